@@ -1,0 +1,104 @@
+#include "base/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/error.h"
+#include "base/scope.h"
+
+namespace quelmor::files {
+namespace {
+
+// The result of a system call, tried again when a signal interrupted it.
+auto checked(auto call) {
+  for (;;) {
+    if (const auto result = call(); result >= 0) return result;
+    if (errno != EINTR) throw file_error({errno, std::generic_category()});
+  }
+}
+
+Descriptor open_file(const fs::path& path, int flags) {
+  // The system would end the path at a NUL byte, and open another file than the one named.
+  if (path.native().find('\0') != std::string::npos) {
+    throw file_error(make_error_code(std::errc::invalid_argument));
+  }
+  return Descriptor(checked([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); }));
+}
+
+void write_synced(const fs::path& path, ByteView content) {
+  const Descriptor file = open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  while (!content.empty()) {
+    content = content.subspan(checked([&] { return ::write(file.get(), content.data(), content.size()); }));
+  }
+  checked([&] { return ::fsync(file.get()); });
+}
+
+// The change is already made, and some file systems cannot sync a folder, so this reports nothing.
+void sync_folder_of(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const Descriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.get() >= 0) ::fsync(handle.get());
+}
+
+}
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Bytes read(const fs::path& path, size_t limit) {
+  const Descriptor file = open_file(path, O_RDONLY | O_NONBLOCK);
+  struct stat status;
+  checked([&] { return ::fstat(file.get(), &status); });
+  if (!S_ISREG(status.st_mode)) throw file_error(make_error_code(std::errc::invalid_argument));
+
+  // One byte of room beyond the stated size shows whether the file has grown.
+  Bytes content(std::min<size_t>(limit, status.st_size + 1));
+  size_t size = 0;
+  while (size < limit) {
+    if (size == content.size()) content.resize(std::min(limit, 2 * size));
+    const size_t got = checked([&] { return ::read(file.get(), &content[size], content.size() - size); });
+    if (got == 0) break;
+    size += got;
+  }
+  content.resize(size);
+  return content;
+}
+
+void replace(const fs::path& path, const fs::path& temporary, ByteView content) {
+  OnFailure remove_temporary([&] { ::unlink(temporary.c_str()); });
+  write_synced(temporary, content);
+  checked([&] { return ::rename(temporary.c_str(), path.c_str()); });
+  sync_folder_of(path);
+}
+
+void make_folders(const fs::path& folder) {
+  std::error_code error;
+  if (folder.empty() || fs::is_directory(folder, error)) return;
+  make_folders(folder.parent_path());
+  fs::create_directory(folder, error);
+  if (error) throw file_error(error);
+  sync_folder_of(folder);
+}
+
+bool is_file(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_regular_file(path, ignored);
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::optional<fs::path> resources_folder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return program.parent_path().parent_path() / "Resources";
+}
+
+}

@@ -1,0 +1,55 @@
+// Whole files, and the places where the program finds things. Failures are thrown as `file_error`.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/bytes.h"
+
+namespace quelmor {
+namespace fs = std::filesystem;
+}
+
+namespace quelmor::files {
+
+// Owns a file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor();
+
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// At most `limit` bytes from the start of a regular file. A pipe or a device is refused, not waited for.
+Bytes read(const fs::path& path, size_t limit = std::numeric_limits<size_t>::max());
+
+// Writes `temporary`, a sibling of `path`, and renames it. After a crash or a power cut `path` holds the
+// old content or the new; once this returns, the new. A failure leaves no temporary file.
+void replace(const fs::path& path, const fs::path& temporary, ByteView content);
+
+// Makes a folder and its missing parents, durably.
+void make_folders(const fs::path& folder);
+
+// False also when the path cannot be looked at.
+bool is_file(const fs::path& path);
+
+// Absent when the variable is not set.
+std::optional<std::string> environment(const char* name);
+
+// The bundle's "Resources" folder, which lies beside the folder of the running program.
+std::optional<fs::path> resources_folder();
+
+}

@@ -1,0 +1,109 @@
+// The exact bytes written here are hashed into audit chains, so they must never change.
+#include <cmath>
+
+#include "base/bytes.h"
+#include "base/json_value.h"
+#include "base/text.h"
+
+namespace quelmor::json {
+namespace {
+
+void append_escape(std::string& out, uint8_t c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default: out += "\\u00" + to_hex({&c, 1});
+  }
+}
+
+class Writer {
+ public:
+  explicit Writer(bool pretty) : pretty_(pretty) {}
+
+  std::string text_of(const Value& value) && {
+    write_value(value);
+    return std::move(out_);
+  }
+
+ private:
+  void write_value(const Value& value) {
+    std::visit([this](const auto& held) { write(held); }, value.variant());
+  }
+
+  void write(std::nullptr_t) { out_ += "null"; }
+  void write(bool flag) { out_ += flag ? "true" : "false"; }
+  void write(int64_t number) { out_ += text::concat(number); }
+  void write(uint64_t number) { out_ += text::concat(number); }
+  void write(const std::string& text) { append_quoted(out_, text); }
+
+  void write(double number) {
+    if (!std::isfinite(number)) return write(nullptr);
+    const std::string digits = text::concat(number);
+    out_ += digits;
+    if (digits.find_first_of(".e") == std::string::npos) out_ += ".0";
+  }
+
+  void write(const Array& items) {
+    write_list('[', items, ']', [this](const Value& item) { write_value(item); });
+  }
+
+  void write(const Object& members) {
+    write_list('{', members, '}', [this](const auto& member) {
+      write(member.first);
+      out_ += pretty_ ? ": " : ":";
+      write_value(member.second);
+    });
+  }
+
+  void write_list(char open, const auto& elements, char close, auto write_element) {
+    out_ += open;
+    ++depth_;
+    for (const auto& element : elements) {
+      if (&element != elements.data()) out_ += ',';
+      new_line();
+      write_element(element);
+    }
+    --depth_;
+    if (!elements.empty()) new_line();
+    out_ += close;
+  }
+
+  void new_line() {
+    if (pretty_) out_.append("\n").append(2 * depth_, ' ');
+  }
+
+  bool pretty_;
+  size_t depth_ = 0;
+  std::string out_;
+};
+
+}
+
+void append_quoted(std::string& out, std::string_view text) {
+  if (!text::is_utf8(text)) return append_quoted(out, text::repaired(text));
+  const auto needs_escape = [](uint8_t c) { return c < 0x20 || c == '"' || c == '\\'; };
+  out += '"';
+  for (auto start = text.begin();;) {
+    const auto special = std::find_if(start, text.end(), needs_escape);
+    out.append(start, special - start);
+    if (special == text.end()) break;
+    append_escape(out, *special);
+    start = special + 1;
+  }
+  out += '"';
+}
+
+std::string dump(const Value& value) {
+  return Writer(false).text_of(value);
+}
+
+std::string dump_pretty(const Value& value) {
+  return Writer(true).text_of(value);
+}
+
+}

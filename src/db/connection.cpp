@@ -1,0 +1,75 @@
+#include "db/connection.h"
+
+#include <sqlite3.h>
+
+namespace quelmor::db {
+namespace {
+
+// How long to wait for another connection: the same vault may be opened again while it is open.
+constexpr int kBusyTimeoutMillis = 5000;
+
+}
+
+Connection::Connection(const fs::path& file) {
+  // An absolute path can be taken neither for a "file:" address nor for ":memory:".
+  const int result =
+      sqlite3_open_v2(fs::absolute(file).c_str(), &handle_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (result != SQLITE_OK) {
+    sqlite3_close(handle_);
+    throw error_for(result);
+  }
+  sqlite3_busy_timeout(handle_, kBusyTimeoutMillis);
+}
+
+Connection::~Connection() {
+  for (const auto& [sql, statement] : idle_statements_) sqlite3_finalize(statement);
+  sqlite3_close_v2(handle_);
+}
+
+Statement Connection::prepare(std::string_view sql) {
+  // A full disk makes SQLite roll everything back by itself. Should a caller carry on after that error,
+  // its further statements must not be stored one by one.
+  if (open_transactions_ > 0 && sqlite3_get_autocommit(handle_)) throw storage_error();
+
+  auto home = idle_statements_.find(sql);
+  if (home == idle_statements_.end()) home = idle_statements_.emplace(sql, nullptr).first;
+  sqlite3_stmt* statement = std::exchange(home->second, nullptr);
+  if (!statement) {
+    const int result = sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (result != SQLITE_OK) throw error_for(result);
+  }
+  return Statement(statement, home->second);
+}
+
+void Connection::execute_script(std::string_view sql) {
+  SecretString terminated(sql);  // it may hold the key
+  terminated.append({"", 1});
+  const int result = sqlite3_exec(handle_, terminated.expose().data(), nullptr, nullptr, nullptr);
+  if (result != SQLITE_OK) throw error_for(result);
+}
+
+void Connection::begin() {
+  execute(open_transactions_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  ++open_transactions_;
+}
+
+void Connection::commit() {
+  execute(open_transactions_ == 1 ? "COMMIT" : "RELEASE nested");
+  --open_transactions_;
+}
+
+void Connection::roll_back() {
+  --open_transactions_;
+  if (sqlite3_get_autocommit(handle_)) return;
+  execute_script(open_transactions_ == 0 ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
+}
+
+void Connection::without_triggers(const std::function<void()>& work) {
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  OnExit switch_on([this] { sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); });
+  work();
+}
+
+}

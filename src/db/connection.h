@@ -1,0 +1,75 @@
+// The connection to a vault's encrypted database. One thread uses it at a time.
+//
+// A failure is thrown as "vault.bad_passphrase" when the key does not fit the file, else as "db".
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/files.h"
+#include "base/scope.h"
+#include "db/statement.h"
+
+struct sqlite3;
+
+namespace quelmor::db {
+
+class Connection {
+ public:
+  // Opens the file, creating it when missing. Nothing is read until the first statement.
+  explicit Connection(const fs::path& file);
+  Connection(const Connection&) = delete;
+  ~Connection();
+
+  // The arguments are bound to ?1, ?2, ... Statements are prepared once and kept.
+  template <class... Arguments>
+  [[nodiscard]] Statement query(std::string_view sql, const Arguments&... arguments) {
+    Statement statement = prepare(sql);
+    (statement.bind(arguments), ...);
+    return statement;
+  }
+
+  // Runs a statement to its end; returns how many rows it changed itself.
+  template <class... Arguments>
+  size_t execute(std::string_view sql, const Arguments&... arguments) {
+    return query(sql, arguments...).run();
+  }
+
+  // Runs any number of statements without arguments, keeping neither them nor their text.
+  void execute_script(std::string_view sql);
+
+  // Runs `work` and returns its result. All of its changes are stored or, when it throws, none.
+  // Transactions nest: only the outermost one commits.
+  template <class Work>
+  auto transaction(Work&& work) {
+    begin();
+    OnFailure undo([this] { roll_back(); });
+    if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
+      work();
+      commit();
+    } else {
+      auto result = work();
+      commit();
+      return result;
+    }
+  }
+
+  // Runs `work` with the schema's triggers switched off, for a caller that does their job in bulk.
+  void without_triggers(const std::function<void()>& work);
+
+ private:
+  Statement prepare(std::string_view sql);
+  void begin();
+  void commit();
+  void roll_back();
+
+  sqlite3* handle_ = nullptr;
+  // A statement in use is taken out of here, so a query may run again inside its own loop.
+  std::map<std::string, sqlite3_stmt*, std::less<>> idle_statements_;
+  int open_transactions_ = 0;
+};
+
+}

@@ -1,0 +1,48 @@
+// Chat threads and their turns.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/traits.h"
+#include "base/words.h"
+
+namespace quelmor {
+
+struct Conversation {
+  std::string id;
+  std::string workspace_id;
+  std::string title;
+  std::optional<std::string> provider_id;  // the one last used
+  std::optional<std::string> model_id;
+  std::string created_at;
+  std::string updated_at;
+  std::optional<std::string> parent_message_id;
+};
+BOOST_DESCRIBE_STRUCT(Conversation, (),
+                      (id, workspace_id, title, provider_id, model_id, created_at, updated_at,
+                       parent_message_id))
+
+enum class Role { User, Assistant };
+constexpr auto words_of(Role) {
+  return std::array{"user", "assistant"};
+}
+
+struct Message {
+  std::string id;
+  std::string conversation_id;
+  std::string workspace_id;
+  Role role = Role::User;
+  std::string content_real;                 // what the user sees
+  std::optional<std::string> content_sent;  // what left the computer
+  std::optional<uint32_t> tokens_in;
+  std::optional<uint32_t> tokens_out;
+  std::optional<std::string> audit_id;  // the audit entry's number, in decimal
+  std::string created_at;
+};
+BOOST_DESCRIBE_STRUCT(Message, (),
+                      (id, conversation_id, workspace_id, role, content_real, content_sent, tokens_in,
+                       tokens_out, audit_id, created_at))
+
+}

@@ -1,0 +1,86 @@
+#include "platform/crypto.h"
+
+#include <argon2.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <sodium.h>
+
+#include <stdexcept>
+
+#include "base/scope.h"
+
+namespace quelmor::crypto {
+namespace {
+
+constexpr size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+
+// Until it is initialised, libsodium uses its slowest code.
+void start_sodium() {
+  static const bool started = sodium_init() >= 0;
+  if (!started) throw std::runtime_error("libsodium could not start");
+}
+
+}
+
+std::string sha256_hex(ByteView bytes) {
+  std::array<uint8_t, 32> digest;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  return to_hex(digest);
+}
+
+std::optional<Key> hkdf_sha256(ByteView key_material, ByteView salt, std::string_view info) {
+  const Handle<EVP_PKEY_CTX, EVP_PKEY_CTX_free> owner(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
+  EVP_PKEY_CTX* context = owner.get();
+  Key key;
+  size_t size = key.size();
+  const bool derived = context && EVP_PKEY_derive_init(context) > 0 &&
+                       EVP_PKEY_CTX_set_hkdf_md(context, EVP_sha256()) > 0 &&
+                       (salt.empty() || EVP_PKEY_CTX_set1_hkdf_salt(context, salt.data(), salt.size()) > 0) &&
+                       EVP_PKEY_CTX_set1_hkdf_key(context, key_material.data(), key_material.size()) > 0 &&
+                       EVP_PKEY_CTX_add1_hkdf_info(context, bytes_of(info).data(), info.size()) > 0 &&
+                       EVP_PKEY_derive(context, key.data(), &size) > 0;
+  return derived ? std::optional(key) : std::nullopt;
+}
+
+std::optional<Key> argon2id(std::string_view password, const Salt& salt, Argon2Costs costs) {
+  start_sodium();
+  const char* characters = password.empty() ? "" : password.data();
+  Key key;
+  // libsodium takes half the time, but knows only one lane.
+  const int result =
+      costs.p_cost == 1
+          ? crypto_pwhash(key.data(), key.size(), characters, password.size(), salt.data(), costs.t_cost,
+                          size_t{costs.m_cost} * 1024, crypto_pwhash_ALG_ARGON2ID13)
+          : argon2id_hash_raw(costs.t_cost, costs.m_cost, costs.p_cost, characters, password.size(),
+                              salt.data(), salt.size(), key.data(), key.size());
+  return result == 0 ? std::optional(key) : std::nullopt;
+}
+
+void seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView plaintext) {
+  start_sodium();
+  const size_t start = out.size();
+  out.resize(start + kNonceSize + plaintext.size() + kTagSize);
+  const auto nonce = std::span(out).subspan(start, kNonceSize);
+  fill_random(nonce);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(&out[start + kNonceSize], nullptr, plaintext.data(),
+                                             plaintext.size(), bytes_of(associated_data).data(),
+                                             associated_data.size(), nullptr, nonce.data(), key.data());
+}
+
+std::optional<SecretBytes> unseal(const Key& key, std::string_view associated_data, ByteView sealed) {
+  start_sodium();
+  if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
+  const ByteView ciphertext = sealed.subspan(kNonceSize);
+  SecretBytes plaintext(ciphertext.size() - kTagSize);
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), nullptr, nullptr, ciphertext.data(),
+                                                 ciphertext.size(), bytes_of(associated_data).data(),
+                                                 associated_data.size(), sealed.data(), key.data()) != 0) {
+    return std::nullopt;
+  }
+  return plaintext;
+}
+
+}
