@@ -1,0 +1,32 @@
+import type { Progress } from "../bridge/records";
+
+export function isRunning({ phase }: Progress): boolean {
+  return phase !== "done" && phase !== "stopped";
+}
+
+/** Where the reading of a folder stands, in one line. */
+export function progressPhrase(progress: Progress): string {
+  const { done, total, current, added, updated } = progress;
+  switch (progress.phase) {
+    case "scanning":
+      return "Looking through the folder…";
+    case "reading":
+      if (total === 0) return "Nothing new to read.";
+      return `Reading ${Math.min(done + 1, total)} of ${total}${current ? `: ${current}` : ""}`;
+    case "indexing":
+      return `Indexing for search by meaning: ${done} of ${total} passages`;
+    case "done": {
+      const changes = [added && `${added} added`, updated && `${updated} updated`].filter(Boolean);
+      return changes.length > 0 ? `Folder read: ${changes.join(", ")}.` : "Up to date with the folder.";
+    }
+    case "stopped":
+      return stoppedPhrase(progress.stopped);
+  }
+}
+
+function stoppedPhrase(reason: string | undefined): string {
+  if (reason === "cancelled") return "Stopped. Check the folder to carry on.";
+  if (reason === "locked")
+    return "Paused while the vault was locked. It carries on the next time you unlock.";
+  return reason || "Stopped.";
+}

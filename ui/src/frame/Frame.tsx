@@ -1,0 +1,61 @@
+import type { RefObject } from "react";
+import { Segmented } from "../kit";
+import { useAction } from "../lib/useAction";
+import { useShortcut } from "../lib/useShortcut";
+import { Sidebar } from "../sidebar/Sidebar";
+import { Screen, titleOf } from "./screens";
+import { useActivityPing } from "./useActivityPing";
+import { useVault, type Vault } from "./useVault";
+import "./Frame.css";
+
+const VIEWS = [
+  { value: false, label: "You see" },
+  { value: true, label: "Provider sees" },
+];
+
+interface FrameProps {
+  path: string;
+  /** Read on mounting, and kept up to date for the next unlock. */
+  lastWorkspaceId: RefObject<string>;
+  onLock(): Promise<void>;
+}
+
+/** The window while a vault is open. State that must outlast a change of screen is held here. */
+export function Frame({ path, lastWorkspaceId, onLock }: FrameProps) {
+  const vault = useVault(path, lastWorkspaceId);
+  const locking = useAction();
+  const lock = () => locking.run(onLock);
+
+  useActivityPing();
+  useShortcut("l", lock);
+  useShortcut("k", () => vault.show("find"));
+  useShortcut("p", () => vault.setProviderView((on) => !on), { shift: true });
+
+  return (
+    <div className="frame">
+      <Sidebar vault={vault} lockError={locking.error} onLock={lock} />
+      <main className="frame-main">
+        <TopBar vault={vault} />
+        <div key={`${vault.screen} ${vault.workspace?.id}`} className="frame-screen">
+          <Screen vault={vault} />
+        </div>
+      </main>
+    </div>
+  );
+}
+
+function TopBar({ vault }: { vault: Vault }) {
+  return (
+    <header className="top-bar">
+      <h1 className="cut">{titleOf(vault)}</h1>
+      {vault.screen === "chat" && vault.choice.provider && (
+        <Segmented
+          label="What to show"
+          choices={VIEWS}
+          value={vault.providerView}
+          onChange={vault.setProviderView}
+        />
+      )}
+    </header>
+  );
+}

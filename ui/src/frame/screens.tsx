@@ -1,0 +1,57 @@
+// Where each screen plugs into the frame: its title, and what it is given of the vault.
+
+import { ModelScreen } from "../providers/ModelScreen";
+import { ProviderForm } from "../providers/ProviderForm";
+import { SettingsScreen } from "../settings/SettingsScreen";
+import { applyAppearance } from "./appearance";
+import type { ScreenId, Vault } from "./useVault";
+
+const TITLES: Record<ScreenId, string> = {
+  chat: "New chat",
+  find: "Find a document",
+  redline: "Edit a document",
+  model: "Model",
+  dictionary: "Dictionary",
+  audit: "Audit log",
+  documents: "Documents",
+  editor: "Editor",
+  workspace: "Workspace settings",
+  "new-workspace": "New workspace",
+  settings: "Settings",
+};
+
+const USABLE_WITHOUT_PROVIDER: ScreenId[] = ["settings", "editor", "workspace", "new-workspace", "model"];
+
+export function titleOf({ screen, lists, choice, conversations }: Vault): string {
+  if (!lists.settled) return "";
+  if (!choice.provider) return "Set up a provider";
+  return (screen === "chat" && conversations.current?.title) || TITLES[screen];
+}
+
+/** Built afresh for each screen and workspace, so a screen never sees its workspace change. */
+export function Screen({ vault }: { vault: Vault }) {
+  const { screen, lists, workspace, choice } = vault;
+  if (!lists.settled) return null;
+  if (!choice.provider && !USABLE_WITHOUT_PROVIDER.includes(screen)) {
+    return <ProviderForm first listError={lists.error} onSaved={lists.putFirstProvider} />;
+  }
+
+  switch (screen) {
+    case "model":
+      return (
+        <ModelScreen
+          providers={lists.providers}
+          allowedIds={choice.allowedIds}
+          selectedId={choice.provider?.id}
+          onSelect={choice.selectProvider}
+          onChanged={lists.reload}
+        />
+      );
+
+    case "settings":
+      return <SettingsScreen vaultPath={vault.path} workspace={workspace} onSaved={applyAppearance} />;
+
+    default:
+      return null;
+  }
+}

@@ -1,0 +1,77 @@
+import { type RefObject, useEffect, useState } from "react";
+import type { StoredDocument } from "../bridge/records";
+import { useModelChoice } from "../providers/useModelChoice";
+import { useContents } from "./useContents";
+import { useConversations } from "./useConversations";
+import { useCatchUp, useFolder } from "./useFolder";
+import { useLists } from "./useLists";
+
+export type ScreenId =
+  | "chat"
+  | "find"
+  | "redline"
+  | "model"
+  | "dictionary"
+  | "audit"
+  | "documents"
+  | "editor"
+  | "workspace"
+  | "new-workspace"
+  | "settings";
+
+/** A place in a PDF, for the viewer. */
+export interface Viewing {
+  document: StoredDocument;
+  page?: number;
+  passage?: string;
+  note?: string;
+}
+
+export type Vault = ReturnType<typeof useVault>;
+
+/** Everything the page knows of the open vault. It lives as long as the frame, which a lock ends. */
+export function useVault(path: string, lastWorkspaceId: RefObject<string>) {
+  const [screen, setScreen] = useState<ScreenId>("chat");
+  const lists = useLists(lastWorkspaceId);
+  const { workspace } = lists;
+  const contents = useContents(workspace?.id);
+  const { folder, progress } = useFolder(workspace?.id, screen, contents.reload);
+  const choice = useModelChoice(lists.providers, workspace);
+  const conversations = useConversations(workspace?.id, choice.resume);
+  const [providerView, setProviderView] = useProviderView();
+  const [viewing, view] = useState<Viewing>();
+  if (viewing && viewing.document.workspace_id !== workspace?.id) view(undefined);
+  useCatchUp(lists.workspaces);
+
+  return {
+    path,
+    screen,
+    /** Also closes the viewer, which would hide the screen. */
+    show(next: ScreenId) {
+      setScreen(next);
+      view(undefined);
+    },
+    workspace,
+    lists,
+    contents,
+    folder,
+    progress,
+    choice,
+    conversations,
+    /** "Provider sees" rather than "You see". */
+    providerView,
+    setProviderView,
+    /** What the viewer's layer over the main column shows. */
+    viewing,
+    view,
+  };
+}
+
+function useProviderView() {
+  const [on, setOn] = useState(false);
+  useEffect(() => {
+    document.body.classList.toggle("provider", on);
+    return () => document.body.classList.remove("provider");
+  }, [on]);
+  return [on, setOn] as const;
+}

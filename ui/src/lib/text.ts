@@ -1,0 +1,28 @@
+// Small pieces of wording that many screens share.
+
+/** "1 model", "2 models"; give `many` when it is not `one` with an "s". */
+export function counted(count: number, one: string, many = `${one}s`): string {
+  return `${count} ${count === 1 ? one : many}`;
+}
+
+/** "a", "a and b", "a, b and c". */
+export function listed(parts: string[]): string {
+  return parts.length < 2 ? parts.join("") : `${parts.slice(0, -1).join(", ")} and ${parts.at(-1)}`;
+}
+
+export function capitalised(text: string): string {
+  return text.replace(/^./u, (first) => first.toUpperCase());
+}
+
+/** The last segment of a path that is not empty. */
+export function fileName(path: string): string {
+  return path.split(/[/\\]/).findLast(Boolean) ?? "";
+}
+
+/** The terms of a box that holds one a line: trimmed, without the empty lines. */
+export function termsOf(text: string): string[] {
+  return text
+    .split("\n")
+    .map((line) => line.trim())
+    .filter(Boolean);
+}

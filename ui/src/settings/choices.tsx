@@ -1,0 +1,36 @@
+import type { Palette, Sensitivity, Theme } from "../bridge/records";
+import type { Choice } from "../kit";
+
+export const THEMES: Choice<Theme>[] = [
+  { value: "system", label: "System" },
+  { value: "light", label: "Light" },
+  { value: "dark", label: "Dark" },
+];
+
+function palette(value: Palette, name: string, first: string, second: string): Choice<Palette> {
+  const background = `linear-gradient(135deg, ${first} 50%, ${second} 50%)`;
+  return {
+    value,
+    label: (
+      <>
+        <span className="settings-swatch" style={{ background }} />
+        {name}
+      </>
+    ),
+  };
+}
+
+export const PALETTES = [
+  palette("quelmor", "Quelmor, blue and violet", "#1A5FE6", "#5B3FD0"),
+  palette("clinic", "Clinic, teal and violet", "#0E8F80", "#4B4FBF"),
+  palette("ledger", "Ledger, navy and amber", "#1F2D3D", "#B9772A"),
+  palette("ink", "Ink, forest and rust", "#2F6B4F", "#9A4A2E"),
+];
+
+export const LOCK_DELAYS = [5, 15, 30, 60].map((value) => ({ value, label: `${value} minutes` }));
+
+export const SENSITIVITIES: Choice<Sensitivity>[] = [
+  { value: "high", label: "High: replace more, sometimes too much" },
+  { value: "standard", label: "Standard" },
+  { value: "low", label: "Low: replace only what is surely a name" },
+];
