@@ -10,10 +10,6 @@
 namespace quelmor::text {
 namespace {
 
-bool is_ascii(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return (c & 0x80) == 0; });
-}
-
 std::string transformed(auto transform) {
   std::string result;
   icu::StringByteSink sink(&result);
@@ -60,6 +56,10 @@ bool is_control(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return (c & 0x80) == 0; });
+}
+
 std::string_view trim_start(std::string_view text, CharTest cut) {
   for (Char c : Chars(text)) {
     if (!cut(c.value)) return text.substr(c.start);
@@ -78,6 +78,10 @@ std::string_view trim_end(std::string_view text, CharTest cut) {
 
 std::string_view trim(std::string_view text, CharTest cut) {
   return trim_end(trim_start(text, cut), cut);
+}
+
+std::string_view trim_to_alnum(std::string_view text) {
+  return trim(text, [](char32_t c) { return !is_alnum(c); });
 }
 
 std::string lower(std::string_view text) {

@@ -28,6 +28,9 @@ constexpr bool is_ascii_digit(char32_t c) {
 constexpr bool is_ascii_letter(char32_t c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
+constexpr bool is_ascii_upper(char32_t c) {
+  return c >= 'A' && c <= 'Z';
+}
 constexpr bool is_ascii_alnum(char32_t c) {
   return is_ascii_digit(c) || is_ascii_letter(c);
 }
@@ -38,12 +41,37 @@ bool any_char(std::string_view text, std::predicate<char32_t> auto test) {
 bool all_chars(std::string_view text, std::predicate<char32_t> auto test) {
   return std::ranges::all_of(Chars(text), test, &Char::value);
 }
+size_t count_chars(std::string_view text, std::predicate<char32_t> auto test) {
+  return std::ranges::count_if(Chars(text), test, &Char::value);
+}
+
+// Both are false for an empty text.
+bool starts_with(std::string_view text, std::predicate<char32_t> auto test) {
+  return !text.empty() && test(char_at(text, 0).value);
+}
+bool ends_with(std::string_view text, std::predicate<char32_t> auto test) {
+  return !text.empty() && test(char_before(text, text.size()).value);
+}
+
+// The characters that pass the test, in their order.
+std::string only(std::string_view text, std::predicate<char32_t> auto test) {
+  std::string kept;
+  for (Char c : Chars(text)) {
+    if (test(c.value)) append(kept, c.value);
+  }
+  return kept;
+}
+
+bool is_ascii(std::string_view text);
 
 // These cut white space, or the characters that pass another test.
 using CharTest = bool (*)(char32_t);
 std::string_view trim_start(std::string_view text, CharTest cut = is_space);
 std::string_view trim_end(std::string_view text, CharTest cut = is_space);
 std::string_view trim(std::string_view text, CharTest cut = is_space);
+
+// The text without whatever is neither letter nor number at its ends.
+std::string_view trim_to_alnum(std::string_view text);
 
 inline bool is_blank(std::string_view text) {
   return trim_start(text).empty();
@@ -61,6 +89,11 @@ std::string nfd(std::string_view text);
 
 inline bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
+}
+
+// Where a view into the text starts.
+inline size_t offset_in(std::string_view text, std::string_view view) {
+  return static_cast<size_t>(view.data() - text.data());
 }
 
 // The stretches between white space, or between the characters that pass another test; none is empty.

@@ -1,0 +1,55 @@
+#include "dict/keys.h"
+
+#include "base/text.h"
+
+namespace quelmor::dict {
+namespace {
+
+bool is_apostrophe(char32_t c) {
+  return c == U'\u2018' || c == U'\u2019' || c == U'\u02BC';
+}
+
+// Soft hyphen, zero-width space, word joiner and zero-width no-break space.
+bool is_invisible(char32_t c) {
+  return c == U'\u00AD' || c == U'\u200B' || c == U'\u2060' || c == U'\uFEFF';
+}
+
+}
+
+void fold_char(std::string& folded, char32_t c) {
+  if (text::is_space(c)) {
+    folded += ' ';
+  } else if (c < 0x80) {
+    folded += static_cast<char>(text::is_ascii_upper(c) ? c - 'A' + 'a' : c);
+  } else if (is_apostrophe(c)) {
+    folded += '\'';
+  } else if (text::is_letter(c) && !text::is_lower(c)) {
+    // One character at a time, so that a sigma folds the same wherever it stands in its word.
+    folded += text::lower(text::to_utf8(std::u32string_view(&c, 1)));
+  } else if (!is_invisible(c)) {
+    text::append(folded, c);
+  }
+}
+
+std::string canonical(std::string_view value) {
+  if (text::is_ascii(value)) return std::string(value);
+  const std::string composed = text::nfc(value);
+  std::string cleaned;
+  cleaned.reserve(composed.size());
+  for (text::Char c : text::Chars(composed)) {
+    if (!is_invisible(c.value)) text::append(cleaned, is_apostrophe(c.value) ? U'\'' : c.value);
+  }
+  return cleaned;
+}
+
+std::string value_key(std::string_view value) {
+  const std::string cleaned = canonical(value);
+  std::string key;
+  key.reserve(cleaned.size());
+  for (text::Char c : text::Chars(text::trim(cleaned))) {
+    if (!text::is_space(c.value) || !key.ends_with(' ')) fold_char(key, c.value);
+  }
+  return key;
+}
+
+}
