@@ -1,0 +1,92 @@
+#include "providers/error.h"
+
+#include <limits>
+
+#include "base/text.h"
+
+namespace quelmor::providers {
+namespace {
+
+using enum ProviderError::Kind;
+
+constexpr size_t kLongestDetail = 40;
+
+AppError for_the_user(ProviderError::Kind kind, std::string_view detail) {
+  switch (kind) {
+    case Auth:
+      return {"provider.auth", "The provider rejected the API key. Check the key on the Model screen."};
+    case RateLimited:
+      return {"provider.rate_limited",
+              "The provider refused for now: this key has reached its rate limit or its quota. Try again "
+              "later, or choose another model."};
+    case Unavailable:
+      return {"provider.unavailable",
+              text::concat("The provider is busy or temporarily down (status ", detail,
+                           "). Nothing is wrong with your message; try again in a moment.")};
+    case Network:
+      return {"provider.network", "The provider could not be reached. Check the internet connection."};
+    case BadRequest:
+      return {"provider.bad_request",
+              text::concat("The provider rejected the request (", detail,
+                           "). If the model was changed recently, this key may not have access to it.")};
+    case OutOfCredit: return {"provider.out_of_credit", "There is no credit left for this model."};
+    case Refused:
+      return {
+          "provider.refused",
+          "The model declined to answer this request. Rephrasing it, or choosing another model, may help."};
+    case Cancelled: return {"provider.cancelled", "The answer was stopped."};
+    case Other: break;
+  }
+  return {"provider.error",
+          text::concat("The provider returned an error it did not explain (", detail, ").")};
+}
+
+ProviderError rate_limited(std::optional<uint64_t> seconds) {
+  ProviderError error(RateLimited);
+  if (seconds) error.retry_after_ms = std::min(*seconds, std::numeric_limits<uint64_t>::max() / 1000) * 1000;
+  return error;
+}
+
+}
+
+ProviderError::ProviderError(Kind kind, std::string_view detail)
+    : AppError(for_the_user(kind, safe_detail(detail))), kind(kind), detail(detail) {}
+
+ProviderError status_error(int status, std::optional<uint64_t> retry_after_seconds) {
+  const auto among = [&](auto... statuses) { return ((status == statuses) || ...); };
+  if (among(401, 403)) return ProviderError(Auth);
+  if (among(402)) return ProviderError(OutOfCredit);
+  if (among(429)) return rate_limited(retry_after_seconds);
+  if (among(500, 502, 503, 504, 529)) return ProviderError(Unavailable, text::concat(status));
+  return ProviderError(among(400, 404, 422) ? BadRequest : Other, text::concat("status ", status));
+}
+
+ProviderError stream_error(std::string_view type) {
+  const auto among = [&](auto... types) { return ((type == types) || ...); };
+  if (among("refusal")) return ProviderError(Refused);
+  if (among("UNAUTHENTICATED", "invalid_api_key", "permission_error", "PERMISSION_DENIED",
+            "authentication_error")) {
+    return ProviderError(Auth);
+  }
+  if (among("rate_limit_error", "RESOURCE_EXHAUSTED", "insufficient_quota", "rate_limit_exceeded")) {
+    return ProviderError(RateLimited);
+  }
+  if (among("INTERNAL", "api_error")) return status_error(500);
+  if (among("UNAVAILABLE", "server_error", "service_unavailable")) return status_error(503);
+  if (among("DEADLINE_EXCEEDED")) return status_error(504);
+  if (among("overloaded_error")) return status_error(529);
+  if (among("NOT_FOUND", "not_found_error", "model_not_found", "INVALID_ARGUMENT", "request_too_large",
+            "FAILED_PRECONDITION", "invalid_request_error")) {
+    return ProviderError(BadRequest, type);
+  }
+  return ProviderError(Other, type);
+}
+
+std::string_view safe_detail(std::string_view detail) {
+  const auto is_plain = [](char32_t c) {
+    return text::is_ascii_alnum(c) || c == '_' || c == '.' || c == ' ';
+  };
+  return detail.size() <= kLongestDetail && text::all_chars(detail, is_plain) ? detail : "no details";
+}
+
+}

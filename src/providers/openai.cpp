@@ -1,0 +1,85 @@
+#include "providers/openai.h"
+
+#include "base/json.h"
+
+namespace quelmor::providers {
+namespace {
+
+std::string_view default_base(ProviderKind kind) {
+  if (kind == ProviderKind::OpenAi) return "https://api.openai.com/v1";
+  return kind == ProviderKind::Mistral ? "https://api.mistral.ai/v1" : "";
+}
+
+void yield_content(const json::Value& delta, const OnDelta& yield) {
+  if (!delta["content"].text().empty()) return yield(Text{std::string(delta["content"].text())});
+  if (const json::Value& call = delta["tool_calls"][0]; call.get_if<json::Object>()) {
+    const json::Value& function = call["function"];
+    yield(
+        ToolCall{text_or(call["id"], ""), text_or(function["name"], ""), text_or(function["arguments"], "")});
+  }
+}
+
+std::optional<Ending> ending_of(const json::Value& choice) {
+  const std::string_view reason = choice["finish_reason"].text();
+  if (reason == "content_filter" || !choice["delta"]["refusal"].text().empty()) throw stream_error("refusal");
+  if (reason.empty()) return std::nullopt;
+  // The last two are Mistral's.
+  const bool is_cut_off = reason == "length" || reason == "model_length" || reason == "error";
+  return is_cut_off ? Ending::CutOff : Ending::Complete;
+}
+
+}
+
+std::optional<Ending> openai::delta_from_event(const json::Value& event, const OnDelta& yield) {
+  if (const json::Value& error = event["error"]; !error.is_null()) {
+    throw stream_error(text_or(error["code"], text_or(error["type"], "stream_error")));
+  }
+  // Alternative answers arrive mixed, each as the only choice of its event.
+  const json::Value& choice = event["choices"][0];
+  const bool is_first_answer = count_in(choice["index"]).value_or(0) == 0;
+  if (is_first_answer) yield_content(choice["delta"], yield);
+  yield_usage(event["usage"]["prompt_tokens"], event["usage"]["completion_tokens"], yield);
+  return is_first_answer ? ending_of(choice) : std::nullopt;
+}
+
+OpenAiAdapter::OpenAiAdapter(ProviderKind kind, SecretString api_key,
+                             const std::optional<std::string>& base_url, Region region)
+    : WireAdapter(kind, std::move(api_key), base_url, default_base(kind), std::move(region),
+                  openai::delta_from_event) {}
+
+std::vector<http::Header> OpenAiAdapter::headers(std::string_view api_key) const {
+  http::Header authorization("authorization", "Bearer ");
+  authorization.value.append(api_key);
+  return {authorization};
+}
+
+std::string OpenAiAdapter::stream_path(std::string_view) const {
+  return "/chat/completions";
+}
+
+std::string OpenAiAdapter::models_path() const {
+  return "/models";
+}
+
+json::Object OpenAiAdapter::body(const ChatRequest& request) const {
+  json::Array messages;
+  if (!request.system.empty())
+    messages.push_back(json::Object{{"role", "system"}, {"content", request.system}});
+  for (const ChatMessage& message : request.messages) messages.push_back(json::encode(message));
+
+  json::Object body{
+      {"model", request.model},
+      {"messages", std::move(messages)},
+      {kind() == ProviderKind::OpenAi ? "max_completion_tokens" : "max_tokens", request.max_tokens},
+      {"stream", true},
+      {"stream_options", json::Object{{"include_usage", true}}}};
+  if (!request.tools.empty()) body.emplace_back("tools", json::encode(request.tools));
+  add_temperature(body, request);
+  return body;
+}
+
+std::vector<ModelInfo> OpenAiAdapter::models_in(const json::Value& list) const {
+  return sorted_by_id(models_in_data(list, "context_length"));
+}
+
+}
