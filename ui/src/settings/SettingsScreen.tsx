@@ -42,7 +42,9 @@ export function SettingsScreen({ vaultPath, workspace, onSaved }: SettingsScreen
   const notices = (
     <>
       <Banner tone="error">{loadError ?? action.error}</Banner>
-      <Banner tone="status">{status}</Banner>
+      <Banner tone="status" className="settings-status">
+        {status}
+      </Banner>
     </>
   );
   return (

@@ -7,7 +7,7 @@ import { copyText } from "../lib/clipboard";
 import { useAction } from "../lib/useAction";
 import { Intro } from "./GateCard";
 
-export function recoveryKeyFile(key: string, vaultName: string | undefined): string {
+function recoveryKeyFile(key: string, vaultName: string | undefined): string {
   return [
     `Quelmor AI recovery key${vaultName ? ` for the vault "${vaultName}"` : ""}`,
     "",
