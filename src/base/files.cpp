@@ -94,11 +94,17 @@ std::optional<std::string> environment(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-std::optional<fs::path> resources_folder() {
+std::optional<fs::path> own_program() {
   std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  return program.parent_path().parent_path() / "Resources";
+  return program;
+}
+
+std::optional<fs::path> resources_folder() {
+  const auto program = own_program();
+  if (!program) return std::nullopt;
+  return program->parent_path().parent_path() / "Resources";
 }
 
 }

@@ -49,6 +49,9 @@ bool is_file(const fs::path& path);
 // Absent when the variable is not set.
 std::optional<std::string> environment(const char* name);
 
+// The file of the running program.
+std::optional<fs::path> own_program();
+
 // The bundle's "Resources" folder, which lies beside the folder of the running program.
 std::optional<fs::path> resources_folder();
 
