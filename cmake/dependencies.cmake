@@ -8,11 +8,13 @@ foreach(library
     curl:libcurl
     expat:expat
     gmime:gmime-3.0
+    html:libxml-2.0
     httplib:cpp-httplib
     icu:icu-uc
+    leptonica:lept
     pango:pangocairo
     pcre2:libpcre2-8
-    poppler:poppler-cpp
+    poppler:poppler
     qpdf:libqpdf
     sodium:libsodium
     webkit:webkit2gtk-4.1

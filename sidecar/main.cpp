@@ -1,0 +1,71 @@
+// The detection service: finds names in text and reads the text of files, for the application that
+// started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "base/text.h"
+#include "extract/worker.h"
+#include "names/rule_finder.h"
+#include "server/routes.h"
+
+namespace quelmor::service {
+namespace {
+
+// An orphan gets a new parent. The application also has the kernel kill its children, but whatever else
+// starts the service may not.
+void end_with_parent() {
+  std::thread([parent = getppid()] {
+    while (getppid() == parent) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    _exit(EXIT_SUCCESS);
+  }).detach();
+}
+
+// A core dump would put documents on the disk.
+void forbid_core_dumps() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+// The application takes this file to mean that the computer has been checked. There is nothing to measure:
+// the built-in engines run on any processor.
+void write_runner_file(const fs::path& path) try {
+  const json::Object record{{"runner", kRunner},
+                            {"version", files::environment("TW_APP_VERSION").value_or("")}};
+  files::make_folders(path.parent_path());
+  files::replace(path, fs::path(path).concat(".new"), bytes_of(json::dump(record)));
+} catch (const AppError&) {
+  // Without the file, the check is only shown again at the next start.
+}
+
+int serve() {
+  const auto port = text::to_number<uint16_t>(files::environment("TW_PORT").value_or(""));
+  const std::string token = files::environment("TW_TOKEN").value_or("");
+  if (!port || token.empty()) return EXIT_FAILURE;
+  unsetenv("TW_TOKEN");  // the parsers have no use for it
+  forbid_core_dumps();
+  end_with_parent();
+
+  httplib::Server server;
+  server.set_tcp_nodelay(true);
+  // The library's default would let another program listen on the same port.
+  server.set_socket_options([](socket_t) {});
+  if (!server.bind_to_port("127.0.0.1", *port)) return EXIT_FAILURE;
+
+  if (const auto path = files::environment("TW_RUNNER_FILE")) write_runner_file(*path);
+  const RuleFinder finder;
+  add_routes(server, {token, finder, extract_in_worker});
+  return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}
+}
+
+int main(int argc, char** argv) {
+  using namespace quelmor::service;
+  return argc == 3 && argv[1] == kWorkerFlag ? worker_main(argv[2]) : serve();
+}

@@ -1,0 +1,161 @@
+#include <algorithm>
+
+#include "names/rules.h"
+
+namespace quelmor::service::rules {
+namespace {
+
+Match organisation(Position first, Position end, float score) {
+  return {first, end, EntityType::Org, score};
+}
+
+// Whether the run at `at` should rather be read from its second word on.
+bool starts_too_early(const Words& words, Position at) {
+  return is_mere_opener(words, at) || (words[at].is(Trait::Calendar) && !is_name_part(words[at + 1]));
+}
+
+bool is_legal_form(const Word& word) {
+  if (!word.is(Trait::LegalForm)) return false;
+  // In lower case only "plc" and its like count, not "company" or "limited".
+  return word.shape != Shape::Lower || !word.is(Trait::Ordinary) || word.key == "ltd" || word.key == "inc";
+}
+
+// "Smith and Sons Ltd" is one name; "Ann Smith and Zentrix Ltd" are two.
+bool joins_by_and(const Words& words, Position first, Position end) {
+  return end == first + 1 && words[end].key == "and" && words[end].gap == Gap::Space &&
+         words[end + 1].gap == Gap::Space && is_name_part(words[end + 1]) &&
+         !words[first].is({Trait::LegalForm, Trait::Institution, Trait::Rank});
+}
+
+// The position past "of Defence" or "for the Blind" at `at`; `at` itself when there is none.
+Position complement_end(const Words& words, Position at) {
+  const std::string& link = words[at].key;
+  if (words[at].gap != Gap::Space || (link != "of" && link != "for")) return at;
+  const Position first = words[at + 1].key == "the" ? at + 2 : at + 1;
+  if (words[first].gap != Gap::Space) return at;
+  const Position end = run_end(words, first);
+  if (end == first || words[end - 1].is({Trait::Document, Trait::Calendar})) return at;
+  if (link == "for" && words[first].is(Trait::GivenName)) return at;
+
+  // "Lands and Surveys" goes on; "Defence and Zentrix" does not.
+  if (words[end].key == "and" && words[end].gap == Gap::Space && words[end + 1].gap == Gap::Space) {
+    const Position further = run_end(words, end + 1);
+    const auto is_other_name = [](const Word& w) { return is_namelike(w) || w.is(Trait::Institution); };
+    if (further > end + 1 && !any_word(words, end + 1, further, is_other_name)) return further;
+  }
+  return end;
+}
+
+bool is_specific(const Word& word) {
+  return is_namelike(word) || word.is(Trait::Brand);
+}
+
+// "Professional Services" describes; "Pinnacle Services" names.
+bool could_be_coined(const Word& word) {
+  constexpr std::string_view kDescriptiveEndings[] = {"ing", "al", "ed", "ion", "ive", "ment"};
+  return !word.is({Trait::Common, kGeneric}) &&
+         std::ranges::none_of(kDescriptiveEndings, [&](auto e) { return word.key.ends_with(e); });
+}
+
+// "Charlotte Church" is a person, "the Charlotte Church" is not.
+bool is_rather_a_person(const Words& words, Position first, Position end) {
+  return end == first + 2 && words[first].is(Trait::GivenName) && words[first + 1].is(Trait::Surname) &&
+         !follows_determiner(words, first);
+}
+
+float score_of(const Words& words, Position first, Position head, Position end) {
+  const bool strong = words[head].is(Trait::Institution);
+  if (any_word(words, first, end, is_specific)) return kSure;
+  // In a line of capitals, any words may happen to stand together.
+  if (words[head].shape == Shape::Capitals && !words[first].opens_sentence) return kPossible;
+  if (strong) return words[end - 1].is(Trait::Rank) && end > head + 1 ? kPossible : kProbable;
+  const auto is_national = [](const Word& word) { return word.is(Trait::Nationality); };
+  return any_word(words, first, head, could_be_coined) || any_word(words, first, head, is_national)
+             ? kLikely
+             : kPossible;
+}
+
+}
+
+std::optional<Match> company(const Words& words, Position at) {
+  Position end = run_end(words, at);
+  if (end == at || starts_too_early(words, at)) return std::nullopt;
+  if (joins_by_and(words, at, end)) end = run_end(words, end + 1);
+  if (words[end - 1].is(Trait::Institution)) end = complement_end(words, end);
+
+  Position form = at + 1;
+  while (form < end && !is_legal_form(words[form])) ++form;
+  const bool after_comma = words[form].gap == Gap::Comma && words[form].key != "company";
+  if (!is_legal_form(words[form]) || !(words[form].gap == Gap::Space || after_comma)) {
+    return std::nullopt;
+  }
+  Position last = form;
+  while (is_legal_form(words[last + 1]) && words[last + 1].gap != Gap::Other &&
+         words[last + 1].key != "company") {
+    ++last;
+  }
+
+  if (any_word(words, at, form, is_specific)) return organisation(at, last + 1, kCertain);
+  // "EXPRESSLY LIMITED" and "Holding Company" are no firms.
+  if (words[last].key == "company" || (words[last].key == "limited" && words[last + 1].key == "to")) {
+    return organisation(at, last + 1, form > at + 1 ? kLikely : kPossible);
+  }
+  return organisation(at, last + 1, kSure);
+}
+
+std::optional<Match> institution(const Words& words, Position at) {
+  Position run = run_end(words, at);
+  if (run == at || starts_too_early(words, at)) return std::nullopt;
+  if (words[at].is(Trait::Ordinary) && joins_by_and(words, at, run)) run = run_end(words, run + 1);
+
+  Position head = run - 1;
+  while (head >= at && !words[head].is({Trait::Institution, Trait::Business})) --head;
+  if (head < at) {
+    // "Okafor & Hale" has no head word, but little else is written so.
+    const auto is_ampersand = [](const Word& word) { return word.shape == Shape::Ampersand; };
+    if (!any_word(words, at, run, is_ampersand) || !any_word(words, at, run, is_specific)) {
+      return std::nullopt;
+    }
+    return organisation(at, run, kProbable);
+  }
+
+  Position end = head + 1;
+  if (head == at && words[head].is(Trait::Institution)) {
+    while (end < run && (is_namelike(words[end]) || words[end].is(Trait::Particle))) ++end;
+  }
+  if (end == run && (head > at || words[head].is(Trait::Institution))) {
+    for (Position further; end - at < 2 * kMaxNameWords && (further = complement_end(words, end)) > end;) {
+      end = further;
+    }
+  }
+  if (end == at + 1 || is_rather_a_person(words, at, end)) return std::nullopt;
+  const bool names_a_paper = end < run && words[run - 1].is(Trait::Document);
+  if (names_a_paper && !any_word(words, at, end, is_specific)) return std::nullopt;
+  return organisation(at, end, score_of(words, at, head, end));
+}
+
+std::optional<Match> described_firm(const Words& words, Position at) {
+  const Position end = run_end(words, at);
+  if (end == at || is_mere_opener(words, at) || (end == at + 1 && words[at].is(kGeneric))) {
+    return std::nullopt;
+  }
+  if (words[at].gap == Gap::Space && words[at - 1].shape == Shape::Lower &&
+      words.follows(at, Trait::BeforeOrganisation) && !words[at].is(Trait::GivenName)) {
+    return organisation(at, end, kProbable);
+  }
+  if (words[end].gap != Gap::Comma || (words[end].key != "a" && words[end].key != "an")) {
+    return std::nullopt;
+  }
+  constexpr Position kLongestDescription = 5;  // "a New York limited liability company"
+  for (Position next = end + 1; next <= end + kLongestDescription; ++next) {
+    const Word& word = words[next];
+    if (word.gap != Gap::Space || word.is({Trait::Function, Trait::Rank})) break;
+    const bool ends_description = words[next + 1].gap != Gap::Space || !words[next + 1].is(Trait::Rank);
+    if (word.shape == Shape::Lower && word.is(Trait::LegalForm) && ends_description) {
+      return organisation(at, end, kSure);
+    }
+  }
+  return std::nullopt;
+}
+
+}

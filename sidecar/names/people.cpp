@@ -1,0 +1,139 @@
+#include "names/rules.h"
+
+namespace quelmor::service::rules {
+namespace {
+
+constexpr Position kMaxPersonWords = 6;
+
+Match person(Position first, Position end, float score) {
+  return {first, end, EntityType::Person, score};
+}
+
+// Whether a word can carry on a person's name that has begun: "Hill" can, "Director" cannot.
+bool can_follow(const Word& word) {
+  if (word.shape == Shape::Initials || !word.is(kGeneric)) return true;
+  if (word.is(Trait::Calendar)) return word.key == "may";
+  return word.is({kPersonName, Trait::NameSuffix}) && !word.is(Trait::Jargon);
+}
+
+// Any word can be a surname, but a third ordinary word more likely begins something else.
+Position name_end(const Words& words, Position first) {
+  Position last = first;
+  int full_words = words[first].shape != Shape::Initials;
+  while (last - first < kMaxPersonWords && !words[last].possessive) {
+    const auto next = next_part(words, last);
+    if (!next) break;
+    const Word& word = words[*next];
+    if (word.is(Trait::NameSuffix)) return *next + 1;
+    if (!can_follow(word)) break;
+    if (word.shape != Shape::Initials && ++full_words > 2 && word.is(Trait::Ordinary) &&
+        !word.is(kPersonName) && !words[last].is(Trait::GivenName)) {
+      break;
+    }
+    last = *next;
+  }
+  return last + 1;
+}
+
+std::optional<Match> name_after_initials(const Words& words, Position at) {
+  const Position end = name_end(words, at);
+  const Word& last = words[end - 1];
+  if (last.shape == Shape::Initials || words[at - 1].is(Trait::Document)) return std::nullopt;
+  const bool dotted = words[at].end - words[at].start > words[at].key.size();
+  if (any_word(words, at, end, is_namelike)) return person(at, end, dotted ? kSure : kLikely);
+  // "B. Payment" opens a clause; "signed by B. Field" does not.
+  if (dotted && !words[at].opens_sentence && words[at - 1].shape == Shape::Lower &&
+      (last.is(Trait::Surname) || words[at].key.size() == 1)) {
+    return person(at, end, kLikely);
+  }
+  return std::nullopt;
+}
+
+}
+
+std::optional<Match> titled_person(const Words& words, Position at) {
+  const Word& title = words[at];
+  if (!title.is(Trait::Honorific) || words[at + 1].gap != Gap::Space) return std::nullopt;
+  const Word& next = words[at + 1];
+  if (next.is(Trait::Honorific) || (next.is(Trait::Rank) && !next.is(Trait::Surname))) {
+    return std::nullopt;
+  }
+  // "MS Word" and "DR Plan" hold no title.
+  if (title.shape == Shape::Capitals && next.shape == Shape::Capitalised && next.is(Trait::Ordinary)) {
+    return std::nullopt;
+  }
+
+  const bool shouted_small_word = next.shape == Shape::Capitals && next.is(Trait::Function);
+  if (next.has_capital() && !shouted_small_word) {
+    return person(at + 1, name_end(words, at + 1), title.has_capital() ? kCertain : kProbable);
+  }
+  if (const auto surname = next_part(words, at)) {
+    return person(at + 1, name_end(words, *surname), kCertain);
+  }
+  if (next.shape == Shape::Lower && words.careless() && !title.is(Trait::Common) &&
+      (next.is(kPersonName) || !next.is({Trait::Ordinary, kGeneric}))) {
+    const auto whole = uncapitalised_name(words, at + 1);
+    return person(at + 1, whole ? whole->end : at + 2, kProbable);
+  }
+  return std::nullopt;
+}
+
+std::optional<Match> ranked_person(const Words& words, Position at) {
+  const Word& next = words[at + 1];
+  if (!words[at].is(Trait::Rank) || !words[at].has_capital() || next.gap != Gap::Space ||
+      next.shape != words[at].shape || next.is(kGeneric) || !(is_distinctive(next) || next.is(kPersonName))) {
+    return std::nullopt;
+  }
+  if (company(words, at + 1) || institution(words, at + 1)) return std::nullopt;
+  const bool plain_name = next.is(kPersonName) && !next.is(Trait::Common);
+  return person(at + 1, name_end(words, at + 1), plain_name ? kSure : kLikely);
+}
+
+std::optional<Match> full_name(const Words& words, Position at) {
+  const Word& first = words[at];
+  if (first.shape == Shape::Initials) return name_after_initials(words, at);
+  if (!is_name_part(first) || !first.is(Trait::GivenName)) return std::nullopt;
+  const Position end = name_end(words, at);
+  if (end == at + 1) return std::nullopt;
+  if (is_distinctive(first)) {
+    const bool plain_surname = any_word(words, at + 1, end, is_namelike) || words[end - 1].is(Trait::Surname);
+    return person(at, end, plain_surname ? kCertain : kProbable);
+  }
+
+  // The first name is also a word, as Mark and Grace are, so the rest has to vouch for it.
+  const Word& second = words[at + 1];
+  if (first.opens_sentence && first.is(Trait::Modal) && second.is(Trait::GivenName) &&
+      (end > at + 2 || !second.is(Trait::Surname) || !second.is(Trait::Ordinary))) {
+    return std::nullopt;
+  }
+  if (any_word(words, at + 1, end, is_namelike)) return person(at, end, kSure);
+  if (words[end - 1].is(kPersonName) || reads_as_person(words, at, end)) {
+    return person(at, end, kProbable);
+  }
+  if (!first.is({Trait::Common, kGeneric}) && !follows_determiner(words, at)) {
+    return person(at, end, first.shape == Shape::Capitals ? kPossible : kLikely);
+  }
+  return std::nullopt;
+}
+
+std::optional<Match> uncapitalised_name(const Words& words, Position at) {
+  const Word &first = words[at], &second = words[at + 1];
+  if (!words.careless() || first.is(kGeneric) || first.shape != Shape::Lower) return std::nullopt;
+  const bool unusual = !first.is(Trait::Ordinary);
+  if (first.is(Trait::GivenName) && second.gap == Gap::Space && !first.possessive &&
+      second.shape == Shape::Lower && !second.is(Trait::Function)) {
+    const bool foreign = !second.is({Trait::Ordinary, kGeneric});
+    const bool listed = second.is(Trait::Surname);
+    if (first.is(Trait::Common) ? foreign && listed
+                                : foreign || (listed && (unusual || !second.is(Trait::Common)))) {
+      return person(at, at + 2, kLikely);
+    }
+  }
+  constexpr size_t kShortestAlone = 4;
+  if (!unusual || first.key.size() < kShortestAlone) return std::nullopt;
+  if (first.is(kPersonName) && !reads_as_place(words, at)) return person(at, at + 1, kLikely);
+  if (first.is(Trait::MajorPlace)) return Match{at, at + 1, EntityType::Location, kLikely};
+  return std::nullopt;
+}
+
+}

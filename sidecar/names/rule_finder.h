@@ -1,0 +1,20 @@
+// The built-in name finder. It needs no model: it works from titles, capitals, head words such as
+// "Bank", the words around a name, and lists of names and places. It leans to recall, since the
+// core drops the roles and defined terms that it mistakes for names.
+#pragma once
+
+#include "names/lexicon.h"
+#include "server/engines.h"
+
+namespace quelmor::service {
+
+class RuleFinder final : public NameFinder {
+ public:
+  std::string name() const override { return "rules"; }
+  std::vector<Guess> find(std::string_view text) const override;
+
+ private:
+  Lexicon lexicon_;
+};
+
+}

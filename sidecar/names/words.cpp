@@ -1,0 +1,234 @@
+#include "names/words.h"
+
+#include "base/text.h"
+
+namespace quelmor::service {
+namespace {
+
+char32_t peek(std::string_view text, size_t offset) {
+  return offset < text.size() ? text::char_at(text, offset).value : 0;
+}
+
+bool is_word_char(char32_t c) {
+  return text::is_alnum(c) || (c >= 0x300 && c <= 0x36F) || c == U'\u00AD';
+}
+
+bool is_apostrophe(char32_t c) {
+  return c == '\'' || c == U'’';
+}
+
+bool is_hyphen(char32_t c) {
+  return c == '-' || c == U'‐' || c == U'‑';
+}
+
+size_t letters_end(std::string_view text, size_t offset) {
+  while (is_word_char(peek(text, offset))) offset = text::char_at(text, offset).end;
+  return offset;
+}
+
+// Past "J." or "J.R.R." or "J.-P."; `start` itself when no initial stands there.
+size_t initials_end(std::string_view text, size_t start) {
+  size_t end = start;
+  for (size_t at = start; text::is_upper(peek(text, at));) {
+    const size_t after = text::char_at(text, at).end;
+    if (peek(text, after) != '.') return end > start && !is_word_char(peek(text, after)) ? after : end;
+    end = after + 1;
+    at = end + (peek(text, end) == '-');
+  }
+  return end;
+}
+
+// Past an e-mail or web address that begins at `start`; `start` itself when none does.
+size_t address_end(std::string_view text, size_t start) {
+  constexpr size_t kLongestLocalPart = 64;
+  const std::string_view ahead = text.substr(start, kLongestLocalPart + 1);
+  const auto mark = std::ranges::find_if_not(ahead, [](char c) {
+    return text::is_ascii_alnum(c) || text::contains("._+-", {&c, 1});
+  });
+  const std::string_view rest(mark, ahead.end());
+  const bool is_mail = rest.starts_with('@') && mark != ahead.begin();
+  if (!is_mail && !rest.starts_with("://") && !ahead.starts_with("www.")) return start;
+  const size_t end = std::min(text.find_first_of(" \t\r\n<>()[]\",;|", start), text.size());
+  return text[end - 1] == '.' ? end - 1 : end;
+}
+
+bool is_ending(std::string_view letters) {
+  const std::string ending = text::ascii_lower(letters);
+  return ending == "s" || ending == "ll" || ending == "d" || ending == "ve" || ending == "re" ||
+         ending == "m";
+}
+
+Shape shape_of(std::string_view written) {
+  if (text::any_char(written, text::is_numeric)) return Shape::Number;
+  if (!text::any_char(written, text::is_upper)) return Shape::Lower;
+  return text::any_char(written, text::is_lower) ? Shape::Capitalised : Shape::Capitals;
+}
+
+class Scanner {
+ public:
+  Scanner(std::string_view text, const Lexicon& lexicon) : text_(text), lexicon_(lexicon) {}
+
+  std::vector<Word> scan() && {
+    for (size_t at = 0; at < text_.size();) {
+      const text::Char c = text::char_at(text_, at);
+      at = text::is_alnum(c.value) || c.value == '&' ? add_word(at) : c.end;
+    }
+    return std::move(words_);
+  }
+
+ private:
+  // Returns where the search for the next word goes on.
+  size_t add_word(size_t start) {
+    Word word{.start = start};
+    if (text_[start] == '&') {
+      word.end = start + 1;
+      word.shape = Shape::Ampersand;
+    } else if (word.end = address_end(text_, start); word.end > start) {
+      const bool bracketed = start > 0 && text_[start - 1] == '<';
+      if (bracketed && !words_.empty()) words_.back().before_address = true;
+    } else {
+      read_word(word);
+    }
+    read_gap(text_.substr(previous_end_, start - previous_end_), word);
+    previous_end_ = past_ending(word);
+    words_.push_back(std::move(word));
+    return previous_end_;
+  }
+
+  void read_word(Word& word) const {
+    word.end = initials_end(text_, word.start);
+    const bool dotted = word.end > word.start;
+    if (!dotted) word.end = compound_end(word.start);
+    const std::string_view written = text_.substr(word.start, word.end - word.start);
+    word.key = key_of(written);
+    word.shape = shape_of(written);
+    word.traits = traits_of(word.key);
+    const bool lone_capital = word.shape == Shape::Capitals && word.key.size() == 1 &&
+                              !word.is(Trait::Function) && text::is_space(peek(text_, word.end));
+    if (dotted || lone_capital) {
+      word.shape = Shape::Initials;
+      word.traits = word.key.size() == 1
+                        ? Traits()
+                        : word.traits.only({Trait::LegalForm, Trait::MajorPlace, Trait::Jargon});
+    }
+  }
+
+  // "O'Neill" and "Lyon-Caen" are one word each, "Ann's" and "London-based" are not.
+  size_t compound_end(size_t start) const {
+    size_t part = start, end = letters_end(text_, start);
+    while (end < text_.size()) {
+      const text::Char mark = text::char_at(text_, end);
+      if (!is_apostrophe(mark.value) && !is_hyphen(mark.value)) break;
+      const size_t next_end = letters_end(text_, mark.end);
+      const std::string_view left = text_.substr(part, end - part);
+      const std::string_view right = text_.substr(mark.end, next_end - mark.end);
+      if (right.empty() || (is_apostrophe(mark.value) ? is_ending(right) : !hyphen_joins(left, right))) break;
+      part = mark.end;
+      end = next_end;
+    }
+    return end;
+  }
+
+  bool hyphen_joins(std::string_view left, std::string_view right) const {
+    const bool left_lower = shape_of(left) == Shape::Lower, right_lower = shape_of(right) == Shape::Lower;
+    if (left_lower == right_lower) return true;
+    if (left_lower) return lexicon_.traits(key_of(left)).any_of(Trait::Particle);  // "al-Rashid"
+    constexpr size_t kLongestSyllable = 4;                                         // "Ki-moon"
+    const bool syllables = left.size() <= kLongestSyllable && right.size() <= kLongestSyllable &&
+                           shape_of(left) == Shape::Capitalised;
+    return syllables || !lexicon_.traits(key_of(right)).any_of(Trait::Ordinary);
+  }
+
+  // A compound that no list holds is judged by its parts.
+  Traits traits_of(const std::string& key) const {
+    Traits traits = lexicon_.traits(key);
+    if (key.ends_with("n't")) return Trait::Function;
+    if (!traits.empty()) return traits;
+    if (key.ends_with('s')) {  // "Germans", "NDAs"
+      traits = lexicon_.traits(key.substr(0, key.size() - 1)).only({Trait::Nationality, Trait::Jargon});
+    }
+    if (key.find_first_of("-'") == std::string::npos) return traits;
+
+    const auto parts = text::words(key, [](char32_t c) { return c == '-' || c == '\''; });
+    const auto of = [&](std::string_view part) { return lexicon_.traits(std::string(part)); };
+    const auto all = [&](Traits wanted) {
+      return std::ranges::all_of(parts,
+                                 [&](auto part) { return part.size() <= 2 || of(part).any_of(wanted); });
+    };
+    constexpr Traits kEnglish{Trait::Ordinary, Trait::Nationality, Trait::Jargon};
+    if (all(Trait::GivenName)) return Trait::GivenName;
+    if (all(kPersonName) || key.starts_with("o'")) return Trait::Surname;
+    return all(kEnglish) ? Traits{Trait::Ordinary, Trait::Common, of(parts.back()).only(Trait::Rank)}
+                         : traits;
+  }
+
+  // Passes a possessive or a contraction, or the full stop of an abbreviation.
+  size_t past_ending(Word& word) const {
+    const char32_t mark = peek(text_, word.end);
+    if (mark == '.' && word.is(Trait::Abbreviation) && word.shape != Shape::Initials) return word.end + 1;
+    if (!is_apostrophe(mark)) return word.end;
+    const size_t after = text::char_at(text_, word.end).end, end = letters_end(text_, after);
+    word.possessive = end > after || word.key.ends_with('s');
+    return word.possessive ? end : word.end;
+  }
+
+  void read_gap(std::string_view gap, Word& word) const {
+    if (words_.empty()) {
+      word.opens_sentence = true;
+      return;
+    }
+    const Word& before = words_.back();
+    const std::string_view marks = text::trim(gap);
+    const bool new_line = gap.find_first_of("\n\t") != std::string_view::npos;
+    // The full stop of "Ltd." or "Jr." may also end the sentence.
+    const bool may_have_ended = before.is({Trait::LegalForm, Trait::NameSuffix}) &&
+                                text_[previous_end_ - 1] == '.' && !word.is(Trait::LegalForm) &&
+                                word.has_capital();
+    if (marks.empty() && !new_line && !may_have_ended) word.gap = Gap::Space;
+    if (marks == ",") word.gap = Gap::Comma;
+    if (marks == ":") word.gap = Gap::Label;
+
+    // After "(a)" or "2)" a list item begins; a title or a name may follow an opening quotation mark.
+    const bool numbered = marks.starts_with(')') && before.key.size() <= 3;
+    const bool after_number = before.shape == Shape::Number && before.opens_sentence && marks.empty();
+    word.opens_sentence = new_line || may_have_ended || numbered || after_number ||
+                          marks.find_first_of(".!?:|*#\"") != std::string_view::npos ||
+                          text::contains(marks, "•") || text::contains(marks, "“");
+  }
+
+  std::string_view text_;
+  const Lexicon& lexicon_;
+  std::vector<Word> words_;
+  size_t previous_end_ = 0;
+};
+
+}
+
+Words::Words(std::string_view text, const Lexicon& lexicon)
+    : lexicon_(lexicon), words_(Scanner(text, lexicon).scan()) {
+  // Whoever capitalises some names capitalises them all.
+  careless_ = std::ranges::none_of(words_, [](const Word& word) {
+    return word.stands_out() &&
+           !word.is({Trait::Ordinary, Trait::Calendar, Trait::Nationality, Trait::Jargon});
+  });
+}
+
+const Word& Words::operator[](Position at) const {
+  static const Word kNone;
+  return at >= 0 && at < size() ? words_[static_cast<size_t>(at)] : kNone;
+}
+
+Traits Words::phrase(Position first, Position end) const {
+  std::string key = (*this)[first].key;
+  for (Position at = first + 1; at < end; ++at) {
+    if ((*this)[at].gap != Gap::Space) return {};
+    key.append(" ").append((*this)[at].key);
+  }
+  return lexicon_.traits(key);
+}
+
+bool Words::follows(Position at, Trait cue) const {
+  return (*this)[at].gap != Gap::Other && ((*this)[at - 1].is(cue) || phrase(at - 2, at).any_of(cue));
+}
+
+}

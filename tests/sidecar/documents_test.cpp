@@ -1,0 +1,148 @@
+#include "base/text.h"
+#include "platform/zip.h"
+#include "service_test.h"
+
+namespace quelmor::service {
+namespace {
+
+using namespace std::string_literals;
+
+std::string links(std::initializer_list<std::pair<std::string, std::string>> types_and_targets) {
+  std::string xml = "<Relationships>";
+  for (const auto& [type, target] : types_and_targets) {
+    xml += text::concat("<Relationship Id='", target, "' Type='x/", type, "' Target='", target, "'/>");
+  }
+  return xml + "</Relationships>";
+}
+
+std::string word_part(std::string_view root, std::string_view content) {
+  return text::concat("<", root, " xmlns='urn:w' xmlns:w='urn:w'>", content, "</", root, ">");
+}
+
+std::string paragraph(std::string_view words) {
+  return text::concat("<p><r><t>", words, "</t></r></p>");
+}
+
+std::string table(std::initializer_list<std::initializer_list<const char*>> rows) {
+  std::string xml = "<tbl>";
+  for (const auto& row : rows) {
+    xml += "<tr>";
+    for (const char* cell : row) xml += "<tc>" + paragraph(cell) + "</tc>";
+    xml += "</tr>";
+  }
+  return xml + "</tbl>";
+}
+
+TEST_F(ServiceTest, ReadsTextInThreeEncodings) {
+  for (const std::string& bytes :
+       {"Zoë €\r\nb"s, "\xEF\xBB\xBFZoë €\rb"s, "Zo\xEB \x80\nb"s, "\xFF\xFEZ\0o\0\xEB\0 \0\xAC\x20\n\0b\0"s,
+        "\0Z\0o\0\xEB\0 \x20\xAC\0\n\0b"s}) {
+    EXPECT_EQ(text_of("NOTES.TXT", bytes), "Zoë €\nb");
+  }
+  EXPECT_EQ(text_of("empty.txt", ""), "");
+}
+
+TEST_F(ServiceTest, LabelsTheCellsOfTables) {
+  EXPECT_EQ(text_of("a.csv", "Name;Note;Sum\n\"Lee; Ann\";\"said \"\"no\"\"\ntwice\";1,5\nBo;;2\n"),
+            "Name: Lee; Ann | Note: said \"no\" twice | Sum: 1,5\n\nName: Bo | Sum: 2");
+  EXPECT_EQ(text_of("a.csv", "1,2,3\n4,5,6"), "1 | 2 | 3\n\n4 | 5 | 6");
+  EXPECT_EQ(text_of("a.csv", "Tenant,Ann Lee\nRent:,900"), "Tenant: Ann Lee\n\nRent: 900");
+  EXPECT_EQ(text_of("a.md", "# Fees\n| Who | Amount |\n|---|--:|\n| Ann | 5 |\nEnd"),
+            "# Fees\n\nWho: Ann | Amount: 5\n\nEnd");
+}
+
+TEST_F(ServiceTest, ReadsWordAsIfItsChangesWereAccepted) {
+  const std::string box = "<txbxContent>" + paragraph("Boxed") + "</txbxContent>";
+  const std::string body =
+      "<p><pPr><tabs><tab/></tabs></pPr><r><t>Pay </t></r><del><r><delText>Bob</delText><tab/></r></del>"
+      "<moveFrom><r><t>moved</t></r></moveFrom><ins><r><t>Ann</t></r></ins><r><instrText>PAGE</instrText>"
+      "<Choice>" +
+      box + "</Choice><Fallback>" + box + "</Fallback></r></p>" +
+      table({{"Item", "Note", "Price"}, {"Desk", "", "90"}, {"Lamp", "red", "12"}});
+  const auto file = zip::write({{
+      {"word/document.xml", word_part("document", body)},
+      {"word/_rels/document.xml.rels",
+       links({{"footer", "f.xml"}, {"footnotes", "n.xml"}, {"header", "h.xml"}, {"header", "/word/h.xml"}})},
+      {"word/h.xml", word_part("hdr", paragraph("Head"))},
+      {"word/f.xml", word_part("ftr", paragraph("Foot"))},
+      {"word/n.xml", word_part("footnotes", paragraph("Note"))},
+  }});
+  EXPECT_EQ(text_of("a.docx", *file),
+            "Head\n\nPay Ann\n\nBoxed\n\nItem: Desk | Price: 90\n\nItem: Lamp | Note: red | Price: "
+            "12\n\nNote\n\nFoot");
+}
+
+TEST_F(ServiceTest, ReadsSheetsWithDatesAsDates) {
+  const auto file = zip::write({{
+      {"xl/workbook.xml",
+       "<workbook xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'><sheets>"
+       "<sheet name='Fees' r:id='1.xml'/><sheet name='Empty' r:id='2.xml'/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", links({{"worksheet", "2.xml"},
+                                            {"worksheet", "1.xml"},
+                                            {"styles", "y.xml"},
+                                            {"sharedStrings", "s.xml"}})},
+      {"xl/s.xml",
+       "<sst><si><t>Who</t></si><si><r><t>Wh</t></r><r><t>en</t></r></si><si><t>Sum</t></si></sst>"},
+      {"xl/y.xml",
+       "<styleSheet><numFmts><numFmt numFmtId='164' formatCode='d/m/yy h:mm'/>"
+       "<numFmt numFmtId='165' formatCode='[Red]0 \"days\"'/></numFmts><cellXfs><xf numFmtId='165'/>"
+       "<xf numFmtId='14'/><xf numFmtId='164'/><xf numFmtId='9'/></cellXfs></styleSheet>"},
+      {"xl/1.xml",
+       "<worksheet><sheetData>"
+       "<row><c t='s'><v>0</v></c><c t='s'><v>1</v></c><c t='s'><v>2</v></c></row>"
+       "<row><c t='inlineStr'><is><t>Ann</t></is></c><c s='1'><v>45356</v></c>"
+       "<c><f>A1</f><v>0.30000000000000004</v></c></row>"
+       "<row><c r='B3' s='2'><v>45356.75</v></c><c s='3'><v>0.07</v></c></row>"
+       "</sheetData></worksheet>"},
+      {"xl/2.xml", "<worksheet/>"},
+  }});
+  EXPECT_THAT(
+      extract("a.xlsx", *file).pages,
+      ElementsAre("Fees\n\nWho: Ann | When: 2024-03-05 | Sum: 0.3\n\nWhen: 2024-03-05 18:00 | Sum: 7%", ""));
+}
+
+TEST_F(ServiceTest, ReadsMail) {
+  const std::string headers =
+      "From: =?ISO-8859-1?Q?Zo=EB_Lee?= <zoe@example.com>\r\nTo: \"Hale, Bo\" <bo@example.com>, "
+      "c@example.com\r\n"
+      "Subject: =?UTF-8?B?Q2Fmw6k=?=\r\nX-Mailer: hidden\r\n";
+  const std::string shown =
+      "From: Zoë Lee <zoe@example.com>\n\nTo: Hale, Bo <bo@example.com>, c@example.com\n\nSubject: Café\n\n";
+  EXPECT_EQ(text_of("a.eml", headers + "Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n"
+                                       "Content-Type: text/plain; charset=iso-8859-1\r\n"
+                                       "Content-Transfer-Encoding: quoted-printable\r\n\r\nRen=E9e\r\n--b\r\n"
+                                       "Content-Type: text/html\r\n\r\n<p>again</p>\r\n--b--\r\n"),
+            shown + "Renée");
+  EXPECT_EQ(
+      text_of("a.eml", headers + "Content-Type: text/html\r\n\r\n<style>p{}</style><p>Ren&eacute;<b>e</b></p>"
+                                 "<table><tr><td>Due:</td><td>5</td></tr></table>Bye"),
+      shown + "Renée\n\nDue: 5\n\nBye");
+}
+
+TEST_F(ServiceTest, RefusesBadFilesAndGoesOn) {
+  const auto word = [](std::string xml) { return *zip::write({{{"word/document.xml", std::move(xml)}}}); };
+  std::string nested;
+  for (int i = 0; i < 200'000; ++i) nested += "<tbl><tr><tc>";
+  for (int i = 0; i < 200'000; ++i) nested += "</tc></tr></tbl>";
+
+  const std::tuple<const char*, std::string, const char*> cases[] = {
+      {"a.exe", "MZ", "unsupported"},
+      {"pdf", "%PDF", "unsupported"},
+      {"a.pdf", "%PDF-1.4 and no more", "unreadable"},
+      {"a.txt", "a\0\0\0binary file"s, "unreadable"},
+      {"a.png", "/etc/hostname\n/etc/hosts\n", "unreadable"},
+      {"a.xlsx", word(word_part("document", "")), "unreadable"},
+      {"a.docx", "\xD0\xCF\x11\xE0 E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"s, "encrypted"},
+      {"entity.docx", word("<!DOCTYPE d [<!ENTITY e SYSTEM '/etc/hosts'>]><document>&e;</document>"),
+       "unreadable"},
+      {"bomb.docx", word(word_part("document", std::string(257 << 20, ' '))), "unreadable"},
+      {"crash.docx", word(word_part("document", nested)), "unreadable"},
+  };
+  for (const auto& [name, content, reason] : cases) {
+    EXPECT_EQ(ERROR_OF(extract(name, content)).code, "document."s + reason) << name;
+  }
+  EXPECT_EQ(text_of("a.txt", "still here"), "still here");
+}
+
+}
+}

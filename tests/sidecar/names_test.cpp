@@ -1,0 +1,82 @@
+#include "base/text.h"
+#include "names/rule_finder.h"
+#include "support/expect.h"
+
+namespace quelmor::service {
+namespace {
+
+// The text with each guess in brackets, after the first letter of its type.
+std::string marked(std::string plain, float least_score) {
+  static const RuleFinder finder;
+  const auto guesses = finder.find(plain);
+  for (const Guess& guess : guesses | std::views::reverse) {
+    if (guess.score < least_score) continue;
+    plain.insert(guess.end, "]").insert(guess.start, text::concat(to_word(guess.type)[0], '['));
+  }
+  return plain;
+}
+
+void expect_found(std::initializer_list<std::string> cases, float least_score = kLikely) {
+  for (const std::string& expected : cases) {
+    std::string plain = expected;
+    for (const char* mark : {"P[", "O[", "L[", "]"}) plain = text::replace_all(plain, mark, "");
+    EXPECT_EQ(marked(plain, least_score), expected);
+  }
+}
+
+TEST(Names, People) {
+  expect_found({
+      "Mr P[Łukasz Żółć] met Dr. P[J.R. Okafor] and Mrs P[May].",
+      "P[Anna van der Berg] and P[Jean-Luc D'Arcy] wrote to P[Omar al-Rashid].",
+      "SIGNED BY P[JOHN SMITH] AND P[ZOË MÜLLER]",
+      "Contact P[Priya Raghunathan]'s assistant, P[Mark Price], by Friday.",
+      "It came before Judge P[Stone] and P[H. Winkler], and P[J.S.] appealed.",
+      "Dear P[Bill],\n\nWill P[Sarah] come?\n\nKind regards,\nP[Grace]",
+      "From: P[Xiadani Tlapa] <Xiadani.Tlapa@example.com>",
+      "P[Will Smith] and P[Theresa May] met P[David Lane] in May 2020.",
+      "Ms P[Field] objected. P[Field] later agreed.",
+      "Name: P[Robert T. Hill Jr]. | Title: Managing Director",
+      "what did P[john smith] say to P[sarah] about the price?",
+      "Signed by P[Rene\u0301e Dubois].",
+  });
+}
+
+TEST(Names, Organisations) {
+  expect_found({
+      "between O[Blue Harbor Holdings, Inc]. and O[Smith & Sons Ltd] today",
+      "P[Ann Lee] and O[Zentrix GmbH] sued O[Marks and Spencer plc].",
+      "The O[Ministry of Defence] asked O[Leeds Crown Court] and the O[Bank of England].",
+      "Yesterday O[Okafor & Hale] wrote to O[St Mary's Hospital].",
+      "O[NORTHWIND TRADERS LIMITED] (the \"Supplier\")",
+      "with O[Bright Path], a L[Delaware] corporation, and O[Pinnacle Solutions]",
+      "She left O[Apple] for O[Zentrix], then advised the O[NHS].",
+  });
+}
+
+TEST(Names, Places) {
+  expect_found({
+      "He lives at 12 L[Baker Street], L[London], and works in L[İzmir].",
+      "They drove from L[San Luis Obispo] to L[Lake Tahoe].",
+      "a L[Manchester]-based firm in the village of L[Kalogrea]",
+      "the L[Republic of Ghana] and the L[United Kingdom]",
+      "P[Victoria] lives in L[Reading].",
+  });
+}
+
+TEST(Names, OrdinaryCapitalsAreNoNames) {
+  expect_found({
+      "The Supplier shall give the Customer notice under Section 4 of this Agreement by Monday, 3 June.",
+      "THE SOFTWARE IS PROVIDED AS IS, INCLUDING BUT NOT LIMITED TO ANY WARRANTY.",
+      "B. Payment Terms\n\nMay I see the PDF? Mark the English version. Thanks Again",
+      "The Board of Directors read the Data Protection Act at https://Example.com/Ann.",
+      "",
+  });
+}
+
+TEST(Names, SensitivityWidensTheNet) {
+  expect_found({"Mr P[Okafor] told Zentrix about Quiet Thunder."}, kSure);
+  expect_found({"Mr P[Okafor] told P[Zentrix] about O[Quiet Thunder]."}, kPossible);
+}
+
+}
+}

@@ -1,0 +1,95 @@
+#include <future>
+#include <latch>
+
+#include "base/text.h"
+#include "names/rule_finder.h"
+#include "server/routes.h"
+#include "service_test.h"
+#include "support/loopback_server.h"
+
+namespace quelmor::service {
+namespace {
+
+using dict::sidecar::SidecarClient;
+
+TEST_F(ServiceTest, GuessesWhatWasAskedFor) {
+  const std::string passage = "Zoë Müller of Zentrix Ltd lives in Kraków, near Kalogrea.";
+  const auto found = [&](Sensitivity sensitivity, std::vector<EntityType> categories) {
+    std::vector<std::string> terms;
+    for (const dict::Span& span : client.detect(passage, sensitivity, categories)) {
+      EXPECT_EQ(span.text, passage.substr(span.start, span.end - span.start));
+      terms.push_back(span.text);
+    }
+    return terms;
+  };
+  EXPECT_THAT(found(Sensitivity::Standard, {EntityType::Person, EntityType::Location, EntityType::Iban}),
+              ElementsAre("Zoë Müller", "Kraków", "Kalogrea"));
+  EXPECT_THAT(found(Sensitivity::Low, {EntityType::Org, EntityType::Location}),
+              ElementsAre("Zentrix Ltd", "Kraków"));
+}
+
+TEST_F(ServiceTest, HasNoEmbedderAndSaysSo) {
+  EXPECT_EQ(client.health().runner, "processor");
+  EXPECT_FALSE(client.health().embedder);
+  EXPECT_THAT(ERROR_OF(client.embed("query", {"a"})).text(),
+              StartsWith("search.no_model: Search by meaning is off"));
+}
+
+TEST_F(ServiceTest, WantsItsTokenOnEveryPath) {
+  const SidecarClient stranger(service.base, std::string(64, '0'), [] { return true; });
+  EXPECT_EQ(ERROR_OF(stranger.health()).code, "sidecar.unauthorized");
+  EXPECT_EQ(ERROR_OF(stranger.extract("a.txt", bytes_of("a"))).code, "sidecar.unauthorized");
+  EXPECT_EQ(httplib::Client(service.base).Get("/anything")->status, 401);
+}
+
+TEST_F(ServiceTest, RefusesOversizedFiles) {
+  for (const size_t megabytes : {50, 60}) {
+    EXPECT_EQ(ERROR_OF(extract("a.txt", std::string((megabytes << 20) + 1, 'a'))).code, "document.too_large");
+  }
+}
+
+TEST(Service, EndsWithItsParent) {
+  // `run` returns once nothing holds the output open, and the service inherits it from the shell.
+  const std::string port = text::concat(dict::sidecar::free_loopback_port());
+  const auto outcome = process::run(
+      {.program = "bash",
+       .args = {"-c", "\"$0\" 2>&1 & until (: </dev/tcp/127.0.0.1/$TW_PORT); do kill -0 $! || exit; done",
+                *dict::sidecar::bundled() / "sidecar/tw-sidecar"},
+       .env = {{"TW_PORT", port}, {"TW_TOKEN", "token"}}},
+      "");
+  EXPECT_EQ(outcome->output, "");
+}
+
+class LengthEmbedder final : public Embedder {
+  Model model() const override { return {"lengths", 2, 0.5F}; }
+  std::vector<std::vector<float>> embed(std::span<const std::string> texts, Use use) const override {
+    return {{static_cast<float>(texts[0].size()), use == Use::Query ? 1.0F : 0.0F}};
+  }
+};
+
+TEST(Service, ServesItsEnginesWhileManyExtractionsRun) {
+  constexpr int kExtractions = 40;
+  std::latch all_running(kExtractions), released(1);
+  const RuleFinder finder;
+  const LengthEmbedder embedder;
+  const Extractor slow = [&](std::string_view, std::string_view) {
+    all_running.count_down();
+    released.wait();
+    return Extracted{"txt", {}};
+  };
+  const test::LoopbackServer server([&](httplib::Server& routes) {
+    add_routes(routes, {"token", finder, slow, &embedder});
+  });
+  SidecarClient client(server.url(), "token", [] { return true; });
+
+  std::vector<std::future<Extracted>> extractions(kExtractions);
+  for (auto& one : extractions) one = std::async(std::launch::async, [&] { return client.extract("a", {}); });
+  all_running.wait();
+  EXPECT_EQ(client.health().embedder, "lengths");
+  EXPECT_THAT(client.detect("Mr Okafor", Sensitivity::Low, std::array{EntityType::Person}), SizeIs(1));
+  EXPECT_THAT(client.embed("query", {"abc"}).vectors, ElementsAre(ElementsAre(3, 1)));
+  released.count_down();
+}
+
+}
+}
