@@ -31,4 +31,14 @@ AppError locked_error();
 // The exception being handled, as the user may see it. Call only inside a catch block.
 AppError current_error();
 
+// For a step whose failure must not fail its caller. Returns whether it succeeded.
+bool best_effort(auto&& step) {
+  try {
+    step();
+    return true;
+  } catch (const AppError&) {
+    return false;
+  }
+}
+
 }

@@ -81,6 +81,11 @@ std::optional<T> try_read(std::string_view text) {
   }
 }
 
+template <class T>
+T read_or(std::string_view text, T fallback) {
+  return try_read<T>(text).value_or(std::move(fallback));
+}
+
 namespace detail {
 
 [[noreturn]] void fail_expected(std::string_view what);

@@ -24,6 +24,13 @@ auto map(const List& list, Function function) {
   return results;
 }
 
+// The items that `others` does not hold, in their order.
+template <class Item>
+std::vector<Item> without(std::vector<Item> list, const std::vector<Item>& others) {
+  std::erase_if(list, [&](const Item& item) { return contains(others, item); });
+  return list;
+}
+
 template <class Item>
 void append(std::vector<Item>& list, std::vector<Item> more) {
   list.insert(list.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));

@@ -92,6 +92,7 @@ std::string lower(std::string_view text) {
 }
 
 std::string upper(std::string_view text) {
+  if (is_ascii(text)) return ascii_upper(text);
   return transformed([&](icu::ByteSink& sink, UErrorCode& status) {
     icu::CaseMap::utf8ToUpper("", 0, text, sink, nullptr, status);
   });
@@ -101,6 +102,14 @@ std::string ascii_lower(std::string_view text) {
   std::string result(text);
   for (char& c : result) {
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  }
+  return result;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   }
   return result;
 }

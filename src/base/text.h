@@ -83,6 +83,7 @@ std::string upper(std::string_view text);
 
 // Only A to Z are touched, as protocols and file extensions want it.
 std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
 
 std::string nfc(std::string_view text);
 std::string nfd(std::string_view text);

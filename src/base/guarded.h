@@ -1,0 +1,29 @@
+// A value that can be reached only while its mutex is held.
+#pragma once
+
+#include <mutex>
+
+namespace quelmor {
+
+template <class T>
+class Guarded {
+ public:
+  // The mutex is held for as long as the result lives: `names.lock()->push_back(name);`
+  auto lock() { return Access<T>{std::unique_lock(mutex_), value_}; }
+  auto lock() const { return Access<const T>{std::unique_lock(mutex_), value_}; }
+
+ private:
+  template <class Value>
+  struct Access {
+    Value* operator->() const { return &value; }
+    Value& operator*() const { return value; }
+
+    std::unique_lock<std::mutex> held;
+    Value& value;
+  };
+
+  mutable std::mutex mutex_;
+  T value_{};
+};
+
+}
