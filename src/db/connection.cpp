@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "base/text.h"
+
 namespace quelmor::db {
 namespace {
 
@@ -25,6 +27,11 @@ Connection::Connection(const fs::path& file) {
 Connection::~Connection() {
   for (const auto& [sql, statement] : idle_statements_) sqlite3_finalize(statement);
   sqlite3_close_v2(handle_);
+}
+
+std::string Connection::insert_sql(std::string_view table, std::string_view columns) {
+  const std::vector<std::string_view> parameters(std::ranges::count(columns, ',') + 1, "?");
+  return text::concat("INSERT INTO ", table, " (", columns, ") VALUES (", text::join(parameters, ", "), ")");
 }
 
 Statement Connection::prepare(std::string_view sql) {

@@ -17,6 +17,10 @@ struct sqlite3;
 
 namespace quelmor::db {
 
+// The table modules beside this file take the connection, then the workspace's id, then the row's. A read
+// of a missing row gives nothing, and a write to one changes nothing, unless the module says otherwise.
+using Id = std::string_view;
+
 class Connection {
  public:
   // Opens the file, creating it when missing. Nothing is read until the first statement.
@@ -36,6 +40,14 @@ class Connection {
   template <class... Arguments>
   size_t execute(std::string_view sql, const Arguments&... arguments) {
     return query(sql, arguments...).run();
+  }
+
+  // Adds a row to a table whose `columns` are the record's listed fields, in order.
+  template <Record T>
+  void insert(std::string_view table, std::string_view columns, const T& record) {
+    Statement statement = prepare(insert_sql(table, columns));
+    for_each_field<T>([&](auto field) { statement.bind(record.*field.pointer); });
+    statement.run();
   }
 
   // Runs any number of statements without arguments, keeping neither them nor their text.
@@ -61,6 +73,7 @@ class Connection {
   void without_triggers(const std::function<void()>& work);
 
  private:
+  static std::string insert_sql(std::string_view table, std::string_view columns);
   Statement prepare(std::string_view sql);
   void begin();
   void commit();

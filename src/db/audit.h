@@ -1,0 +1,33 @@
+// The rows of the audit log.
+#pragma once
+
+#include "db/connection.h"
+#include "models/audit.h"
+
+namespace quelmor::db::audit {
+
+using quelmor::audit::Entry;
+using quelmor::audit::Outcome;
+
+void insert(Connection& conn, const Entry& entry);
+// One more than the highest id of any workspace.
+int64_t next_id(Connection& conn);
+std::optional<std::string> last_entry_hash(Connection& conn, Id workspace_id);
+std::optional<Entry> get(Connection& conn, Id workspace_id, int64_t id);
+
+struct Filter {
+  std::optional<std::string> conversation_id;
+  std::optional<uint32_t> limit;
+  std::optional<int64_t> cursor;  // only entries after this id
+  bool with_payloads = true;      // else `payload_sent` is left empty
+};
+
+// In the order of their ids. `for_each` holds one entry at a time, and stops when `visit` returns false.
+std::vector<Entry> list_filtered(Connection& conn, Id workspace_id, const Filter& filter = {});
+void for_each(Connection& conn, Id workspace_id, const Filter& filter,
+              const std::function<bool(Entry&&)>& visit);
+
+void set_outcome(Connection& conn, Id workspace_id, int64_t id, std::string_view response_hash,
+                 Outcome outcome, std::optional<std::string_view> reason);
+
+}

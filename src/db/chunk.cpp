@@ -1,0 +1,99 @@
+#include "db/chunk.h"
+
+#include <set>
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "db/embedding.h"
+#include "embedded/db.h"
+
+namespace quelmor::db::chunk {
+namespace {
+
+const std::string kColumns = "id, document_id, workspace_id, ordinal, page, text_real, text_tokenized";
+const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_id = ?1 ";
+
+// The schema's delete trigger scans the whole index once for every passage. One statement scans it once.
+void delete_where(Connection& conn, const std::string& condition, const auto&... arguments) {
+  embedding::forget_cached();
+  conn.transaction([&] {
+    conn.execute("DELETE FROM chunk_fts WHERE chunk_id IN (SELECT id FROM chunk WHERE " + condition + ")",
+                 arguments...);
+    conn.without_triggers([&] { conn.execute("DELETE FROM chunk WHERE " + condition, arguments...); });
+  });
+}
+
+bool is_stop_word(std::string_view word) {
+  static const auto kStopWords = text::lines(embedded::stop_words_txt());
+  return lists::contains(kStopWords, word);
+}
+
+}
+
+void insert(Connection& conn, const Chunk& chunk) {
+  conn.insert("chunk", kColumns, chunk);
+}
+
+std::vector<Chunk> list_for_document(Connection& conn, Id workspace_id, Id document_id) {
+  return first_of_document(conn, workspace_id, document_id, std::numeric_limits<uint32_t>::max());
+}
+
+std::vector<Chunk> first_of_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit) {
+  return conn
+      .query(kSelect + "AND document_id = ?2 ORDER BY ordinal LIMIT ?3", workspace_id, document_id, limit)
+      .all<Chunk>();
+}
+
+std::vector<Chunk> get_many(Connection& conn, Id workspace_id, std::span<const std::string> ids) {
+  const std::string sql = kSelect + "AND id = ?2";
+  std::vector<Chunk> chunks;
+  for (const std::string& id : ids) {
+    if (auto chunk = conn.query(sql, workspace_id, id).first<Chunk>()) chunks.push_back(std::move(*chunk));
+  }
+  return chunks;
+}
+
+uint32_t count(Connection& conn, Id workspace_id) {
+  return conn.query("SELECT COUNT(*) FROM chunk WHERE workspace_id = ?1", workspace_id).one<uint32_t>();
+}
+
+void delete_for_document(Connection& conn, Id workspace_id, Id document_id) {
+  delete_where(conn, "workspace_id = ?1 AND document_id = ?2", workspace_id, document_id);
+}
+
+void delete_for_workspace(Connection& conn, Id workspace_id) {
+  delete_where(conn, "workspace_id = ?1", workspace_id);
+}
+
+void purge_search_index(Connection& conn) {
+  conn.execute("INSERT INTO chunk_fts (chunk_fts) VALUES ('optimize')");
+}
+
+std::vector<std::string> query_terms(std::string_view question) {
+  std::set<std::string> terms;
+  for (std::string_view word : text::words(question, [](char32_t c) { return !text::is_alnum(c); })) {
+    std::string term = text::lower(word);
+    if (text::count_chars(word) >= 2 && !is_stop_word(term)) terms.insert(std::move(term));
+  }
+  return {terms.begin(), terms.end()};
+}
+
+std::optional<std::string> fts_query(std::string_view question) {
+  const auto terms = query_terms(question);
+  if (terms.empty()) return std::nullopt;
+  // A term holds only letters and digits, so it cannot end its quotation.
+  return "\"" + text::join(terms, "\" OR \"") + "\"";
+}
+
+std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
+  const auto query = fts_query(question);
+  if (!query) return {};
+  // The index holds every column that the join needs, so no passage is read.
+  constexpr auto kSql = R"(
+      WITH hits AS MATERIALIZED (SELECT chunk_id FROM chunk_fts WHERE chunk_fts MATCH ?1 AND workspace_id = ?2)
+      SELECT c.id, c.document_id FROM hits
+      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = hits.chunk_id AND c.workspace_id = ?2)";
+  return conn.query(kSql, *query, workspace_id).all<Hit>();
+}
+
+}

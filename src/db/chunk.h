@@ -1,0 +1,39 @@
+// The passages of documents, and the full-text search over them.
+#pragma once
+
+#include "db/connection.h"
+#include "models/document.h"
+
+namespace quelmor::db::chunk {
+
+void insert(Connection& conn, const Chunk& chunk);
+
+// In the document's order.
+std::vector<Chunk> list_for_document(Connection& conn, Id workspace_id, Id document_id);
+std::vector<Chunk> first_of_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit);
+// In the order of the ids; an unknown id is skipped.
+std::vector<Chunk> get_many(Connection& conn, Id workspace_id, std::span<const std::string> ids);
+uint32_t count(Connection& conn, Id workspace_id);
+
+// The passages go with their words in the index, their vectors and the cache of vectors.
+void delete_for_document(Connection& conn, Id workspace_id, Id document_id);
+void delete_for_workspace(Connection& conn, Id workspace_id);
+
+// Merges the index into one segment, so that no trace of deleted words remains in older ones.
+void purge_search_index(Connection& conn);
+
+// The words of a question that are worth searching for: in lower case, sorted, each once.
+std::vector<std::string> query_terms(std::string_view question);
+// A query for any one of them; absent when there is none.
+std::optional<std::string> fts_query(std::string_view question);
+
+struct Hit {
+  std::string chunk_id;
+  std::string document_id;
+};
+BOOST_DESCRIBE_STRUCT(Hit, (), (chunk_id, document_id))
+
+// Every passage that holds a term of the question in any form of its stem, in no order.
+std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question);
+
+}

@@ -1,0 +1,72 @@
+#include "db/document.h"
+
+#include "db/chunk.h"
+
+namespace quelmor::db::document {
+namespace {
+
+const std::string kColumns =
+    "id, workspace_id, name, mime, size, pages, blob_id, tier, identities_found, created_at, indexed_at, "
+    "source_path, source_modified, source_hash, reader";
+const std::string kSelect = "SELECT " + kColumns + R"(,
+    (SELECT COUNT(*) FROM chunk c WHERE c.document_id = d.id AND c.workspace_id = d.workspace_id)
+    FROM document d WHERE workspace_id = ?1 )";
+
+Document build(const Statement& row) {
+  Document d;
+  row.read(d.id, d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found,
+           d.created_at, d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader, d.chunks);
+  return d;
+}
+
+}
+
+void insert(Connection& conn, const Document& d) {
+  conn.execute("INSERT INTO document (" + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               d.id, d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found,
+               d.created_at, d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader);
+}
+
+std::optional<Document> get(Connection& conn, Id workspace_id, Id id) {
+  return conn.query(kSelect + "AND id = ?2", workspace_id, id).first(build);
+}
+
+Document require(Connection& conn, Id workspace_id, Id id) {
+  auto document = get(conn, workspace_id, id);
+  if (!document) throw AppError("document.not_found", "That document no longer exists.");
+  return std::move(*document);
+}
+
+std::vector<Document> list(Connection& conn, Id workspace_id) {
+  return conn.query(kSelect + "ORDER BY created_at DESC, id DESC", workspace_id).all(build);
+}
+
+std::vector<Document> from_folder(Connection& conn, Id workspace_id) {
+  return conn.query(kSelect + "AND source_path IS NOT NULL", workspace_id).all(build);
+}
+
+void remove(Connection& conn, Id workspace_id, Id id) {
+  conn.transaction([&] {
+    chunk::delete_for_document(conn, workspace_id, id);
+    conn.execute("DELETE FROM document WHERE workspace_id = ?1 AND id = ?2", workspace_id, id);
+  });
+}
+
+void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_found, std::string_view at) {
+  conn.execute(
+      "UPDATE document SET identities_found = ?3, indexed_at = ?4 WHERE workspace_id = ?1 AND id = ?2",
+      workspace_id, id, identities_found, at);
+}
+
+std::vector<std::string> weak_values(Connection& conn, Id workspace_id, Id id) {
+  auto row = conn.query("SELECT COALESCE(weak_values, '') FROM document WHERE workspace_id = ?1 AND id = ?2",
+                        workspace_id, id);
+  return json::read_or<std::vector<std::string>>(row.first<std::string>().value_or(""), {});
+}
+
+void set_weak_values(Connection& conn, Id workspace_id, Id id, const std::vector<std::string>& values) {
+  conn.execute("UPDATE document SET weak_values = ?3 WHERE workspace_id = ?1 AND id = ?2", workspace_id, id,
+               values);
+}
+
+}

@@ -1,0 +1,26 @@
+// The stored files of a workspace.
+#pragma once
+
+#include "db/connection.h"
+#include "models/document.h"
+
+namespace quelmor::db::document {
+
+void insert(Connection& conn, const Document& document);
+std::optional<Document> get(Connection& conn, Id workspace_id, Id id);
+// Throws "document.not_found".
+Document require(Connection& conn, Id workspace_id, Id id);
+// Newest first.
+std::vector<Document> list(Connection& conn, Id workspace_id);
+// Those that came from the workspace's folder, in no order.
+std::vector<Document> from_folder(Connection& conn, Id workspace_id);
+// With its passages.
+void remove(Connection& conn, Id workspace_id, Id id);
+
+void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_found, std::string_view at);
+
+// Empty when none were stored, or what was stored cannot be read.
+std::vector<std::string> weak_values(Connection& conn, Id workspace_id, Id id);
+void set_weak_values(Connection& conn, Id workspace_id, Id id, const std::vector<std::string>& values);
+
+}

@@ -1,0 +1,98 @@
+#include "db/embedding.h"
+
+#include <bit>
+#include <cstring>
+
+#include "base/guarded.h"
+#include "db/chunk.h"
+
+namespace quelmor::db::embedding {
+namespace {
+
+constexpr int64_t kMostCachedVectors = 60'000;
+
+// What a list was read from. Deleting passages empties the cache, and any other change alters this.
+struct Stamp {
+  std::string workspace_id;
+  std::string model;
+  int64_t rows = 0;
+  int64_t highest_rowid = 0;
+
+  bool operator==(const Stamp&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(Stamp, (), (workspace_id, model, rows, highest_rowid))
+
+struct Cached {
+  Stamp stamp;
+  std::shared_ptr<const std::vector<Embedded>> vectors;
+};
+Guarded<Cached> cache;
+
+static_assert(std::endian::native == std::endian::little, "vectors are stored as little-endian floats");
+
+ByteView to_bytes(std::span<const float> vector) {
+  return {reinterpret_cast<const uint8_t*>(vector.data()), vector.size_bytes()};
+}
+
+std::vector<float> from_bytes(ByteView bytes) {
+  std::vector<float> vector(bytes.size() / sizeof(float));
+  if (!vector.empty()) std::memcpy(vector.data(), bytes.data(), vector.size() * sizeof(float));
+  return vector;
+}
+
+Embedded build(const Statement& row) {
+  return {row.column<std::string>(0), row.column<std::string>(1), from_bytes(row.column<ByteView>(2))};
+}
+
+Stamp stamp_of(Connection& conn, Id workspace_id, std::string_view model) {
+  constexpr auto kSql =
+      "SELECT ?1, ?2, COUNT(*), COALESCE(MAX(rowid), 0) FROM chunk_embedding WHERE workspace_id = ?1 AND "
+      "model = ?2";
+  return conn.query(kSql, workspace_id, model).one<Stamp>();
+}
+
+}
+
+void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view model,
+            std::span<const float> vector) {
+  conn.execute(R"(INSERT INTO chunk_embedding (chunk_id, workspace_id, model, vector) VALUES (?1, ?2, ?3, ?4)
+                  ON CONFLICT (chunk_id, model) DO UPDATE SET vector = excluded.vector)",
+               chunk_id, workspace_id, model, to_bytes(vector));
+}
+
+std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view model) {
+  constexpr auto kSql = R"(
+      SELECT e.chunk_id, c.document_id, e.vector FROM chunk_embedding e
+      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = e.chunk_id AND c.workspace_id = e.workspace_id
+      WHERE e.workspace_id = ?1 AND e.model = ?2)";
+  return conn.query(kSql, workspace_id, model).all(build);
+}
+
+std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id workspace_id,
+                                                        std::string_view model) {
+  const Stamp stamp = stamp_of(conn, workspace_id, model);
+  if (auto cached = cache.lock(); cached->vectors && cached->stamp == stamp) return cached->vectors;
+
+  forget_cached();  // first, so that two lists are never in memory at once
+  auto vectors = std::make_shared<const std::vector<Embedded>>(all(conn, workspace_id, model));
+  if (stamp.rows <= kMostCachedVectors) *cache.lock() = {stamp, vectors};
+  return vectors;
+}
+
+void forget_cached() {
+  *cache.lock() = {};
+}
+
+std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit) {
+  constexpr auto kSql = R"(
+      SELECT c.id FROM chunk c WHERE c.workspace_id = ?1
+      AND NOT EXISTS (SELECT 1 FROM chunk_embedding e WHERE e.chunk_id = c.id AND e.model = ?2)
+      ORDER BY c.document_id, c.ordinal LIMIT ?3)";
+  return chunk::get_many(conn, workspace_id, conn.query(kSql, workspace_id, model, limit).all<std::string>());
+}
+
+uint32_t count_missing(Connection& conn, Id workspace_id, std::string_view model) {
+  return chunk::count(conn, workspace_id) - static_cast<uint32_t>(stamp_of(conn, workspace_id, model).rows);
+}
+
+}

@@ -1,0 +1,20 @@
+// Keying a database, and bringing its schema up to date.
+#pragma once
+
+#include "base/secret.h"
+#include "db/connection.h"
+
+namespace quelmor::db::schema {
+
+inline constexpr uint32_t kCurrentVersion = 13;
+
+// Opens the file, creating it when missing, and proves the raw key against it.
+std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key);
+
+// Runs the pending steps up to `version` as one transaction. A later schema is left as it is.
+void migrate(Connection& conn, uint32_t version = kCurrentVersion);
+
+// Rewrites the file without its free pages. Not inside a transaction.
+void vacuum(Connection& conn);
+
+}

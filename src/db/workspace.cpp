@@ -1,0 +1,73 @@
+#include "db/workspace.h"
+
+#include "base/text.h"
+#include "db/chunk.h"
+
+namespace quelmor::db::workspace {
+namespace {
+
+const std::string kSelect = "SELECT id, name, colour, policy, created_at, archived_at FROM workspace ";
+
+Workspace build(const Statement& row) {
+  Workspace workspace;
+  std::string_view stored_policy;
+  row.read(workspace.id, workspace.name, workspace.colour, stored_policy, workspace.created_at,
+           workspace.archived_at);
+  auto policy = json::try_read<Policy>(stored_policy);
+  if (!policy) throw AppError("db", "A workspace policy could not be read.");
+  workspace.policy = std::move(*policy);
+  return workspace;
+}
+
+std::string name_key(std::string_view name) {
+  return text::lower(text::trim(name));
+}
+
+}
+
+std::optional<Workspace> get(Connection& conn, Id id) {
+  return conn.query(kSelect + "WHERE id = ?1", id).first(build);
+}
+
+Workspace require(Connection& conn, Id id) {
+  auto workspace = get(conn, id);
+  if (!workspace) throw AppError("workspace.not_found", "That workspace no longer exists.");
+  return std::move(*workspace);
+}
+
+std::vector<Workspace> list(Connection& conn) {
+  return conn.query(kSelect + "ORDER BY created_at, id").all(build);
+}
+
+std::optional<Workspace> find_by_name(Connection& conn, std::string_view name) {
+  for (Workspace& workspace : list(conn)) {
+    if (name_key(workspace.name) == name_key(name)) return std::move(workspace);
+  }
+  return std::nullopt;
+}
+
+bool exists_by_name(Connection& conn, std::string_view name) {
+  return conn.query("SELECT COUNT(*) FROM workspace WHERE name = ?1", name).one<bool>();
+}
+
+void insert(Connection& conn, const Workspace& workspace) {
+  conn.execute(
+      "INSERT INTO workspace (id, name, colour, policy, created_at, archived_at) VALUES (?1, ?2, ?3, ?4, ?5, "
+      "?6)",
+      workspace.id, workspace.name, workspace.colour, workspace.policy, workspace.created_at,
+      workspace.archived_at);
+}
+
+void update(Connection& conn, const Workspace& workspace) {
+  conn.execute("UPDATE workspace SET name = ?2, colour = ?3, policy = ?4 WHERE id = ?1", workspace.id,
+               workspace.name, workspace.colour, workspace.policy);
+}
+
+void remove(Connection& conn, Id id) {
+  conn.transaction([&] {
+    chunk::delete_for_workspace(conn, id);
+    conn.execute("DELETE FROM workspace WHERE id = ?1", id);
+  });
+}
+
+}

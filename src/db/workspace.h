@@ -1,0 +1,26 @@
+// The workspaces of the vault.
+#pragma once
+
+#include "db/connection.h"
+#include "models/workspace.h"
+
+namespace quelmor::db::workspace {
+
+std::optional<Workspace> get(Connection& conn, Id id);
+// Throws "workspace.not_found".
+Workspace require(Connection& conn, Id id);
+// Oldest first.
+std::vector<Workspace> list(Connection& conn);
+
+// Ignores case and surrounding white space.
+std::optional<Workspace> find_by_name(Connection& conn, std::string_view name);
+// Byte for byte.
+bool exists_by_name(Connection& conn, std::string_view name);
+
+void insert(Connection& conn, const Workspace& workspace);
+// Writes the name, the colour and the policy.
+void update(Connection& conn, const Workspace& workspace);
+// With every row that belongs to it.
+void remove(Connection& conn, Id id);
+
+}

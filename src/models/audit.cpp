@@ -1,0 +1,18 @@
+#include "models/audit.h"
+
+#include <unordered_set>
+
+namespace quelmor::audit {
+
+Replaced Replaced::from_replacements(std::span<const Replacement> replacements) {
+  Replaced summary;
+  std::unordered_set<std::string_view> seen;
+  for (const Replacement& replacement : replacements) {
+    const std::string& token = replacement.token;
+    ++summary.by_type[token.substr(0, token.find('_'))];
+    if (seen.insert(token).second) summary.tokens.push_back(token);
+  }
+  return summary;
+}
+
+}
