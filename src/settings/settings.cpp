@@ -1,0 +1,135 @@
+#include "settings/settings.h"
+
+#include <set>
+
+#include "audit/audit.h"
+#include "base/lists.h"
+#include "base/text.h"
+#include "db/setting.h"
+#include "db/workspace.h"
+
+namespace quelmor::settings {
+namespace {
+
+using Terms = std::vector<std::string>;
+
+constexpr std::array kAutoLockChoices{5u, 15u, 30u, 60u};
+constexpr std::array kPalettes{"ink", "clinic", "ledger", "quelmor"};
+constexpr std::array kThemes{"system", "light", "dark"};
+
+// A setting's key is the name of its field. Texts are stored as they are, the rest as JSON.
+std::string stored_form(const std::string& text) {
+  return text;
+}
+std::string stored_form(const auto& value) {
+  return json::write(value);
+}
+
+void load(std::string& text, std::string_view stored) {
+  text = stored;
+}
+void load(uint32_t& number, std::string_view stored) {
+  number = text::to_number<uint32_t>(stored.substr(stored.starts_with('+'))).value_or(number);
+}
+void load(Terms& terms, std::string_view stored) {
+  terms = json::read_or<Terms>(stored, {});
+}
+
+template <class T>
+void choose(T& setting, const std::optional<T>& choice, const auto& allowed, const AppError& refusal) {
+  if (!choice) return;
+  if (!lists::contains(allowed, *choice)) throw refusal;
+  setting = *choice;
+}
+
+Settings changed(Settings settings, const Changes& changes) {
+  choose(settings.auto_lock_minutes, changes.auto_lock_minutes, kAutoLockChoices,
+         {"settings.auto_lock", "Choose 5, 15, 30 or 60 minutes."});
+  choose(settings.palette, changes.palette, kPalettes, {"settings.palette", "That palette does not exist."});
+  choose(settings.theme, changes.theme, kThemes, {"settings.theme", "Choose system, light or dark."});
+  choose(settings.sensitivity, changes.sensitivity, words_of(Sensitivity{}),
+         {"settings.sensitivity", "Sensitivity is low, standard or high."});
+  if (changes.global_always_replace) settings.global_always_replace = clean(*changes.global_always_replace);
+  if (changes.global_never_replace) settings.global_never_replace = clean(*changes.global_never_replace);
+  return settings;
+}
+
+void audit_everywhere(db::Connection& conn, const std::vector<std::string>& sentences) {
+  const auto payload =
+      json::dump(json::Object{{"changes", json::encode(sentences)}, {"event", "settings_loosened"}});
+  for (const Workspace& workspace : db::workspace::list(conn)) {
+    audit::write(conn, {.workspace_id = workspace.id,
+                        .payload_sent = payload,
+                        .status = audit::Status::Policy,
+                        .status_reason = "app settings: " + text::join(sentences, "; ")});
+  }
+}
+
+void widen(Terms& own, const Terms& global) {
+  for (const std::string& term : global) {
+    if (!lists::contains(own, term)) own.push_back(term);
+  }
+}
+
+}
+
+Settings get(db::Connection& conn) {
+  Settings settings;
+  for_each_field<Settings>([&](auto field) {
+    if (auto stored = db::setting::get(conn, field.name)) load(settings.*field.pointer, *stored);
+  });
+  return settings;
+}
+
+Sensitivity sensitivity(db::Connection& conn) {
+  return from_word<Sensitivity>(db::setting::get(conn, "sensitivity").value_or(""))
+      .value_or(Sensitivity::Standard);
+}
+
+Settings set(db::Connection& conn, const Changes& changes) {
+  const Settings before = get(conn);
+  const Settings after = changed(before, changes);
+  conn.transaction([&] {
+    if (const auto sentences = loosened(before, after); !sentences.empty()) audit_everywhere(conn, sentences);
+    for_each_field<Settings>(
+        [&](auto field) { db::setting::set(conn, field.name, stored_form(after.*field.pointer)); });
+  });
+  return after;
+}
+
+Policy effective_policy(db::Connection& conn, Policy policy) {
+  const Settings settings = get(conn);
+  widen(policy.always_replace, settings.global_always_replace);
+  widen(policy.never_replace, settings.global_never_replace);
+  return policy;
+}
+
+Terms clean(const Terms& terms) {
+  Terms kept;
+  std::set<std::string> seen;
+  for (const std::string& term : terms) {
+    const std::string_view trimmed = text::trim(term);
+    if (!trimmed.empty() && seen.insert(text::lower(trimmed)).second) kept.emplace_back(trimmed);
+  }
+  return kept;
+}
+
+std::vector<std::string> loosened(const Settings& before, const Settings& after) {
+  std::vector<std::string> sentences;
+  const auto old_level = from_word<Sensitivity>(before.sensitivity);
+  const auto new_level = from_word<Sensitivity>(after.sensitivity);
+  if (old_level && new_level && *new_level < *old_level) {
+    sentences.push_back("detection sensitivity lowered from " + before.sensitivity + " to " +
+                        after.sensitivity);
+  }
+  if (const size_t added = lists::without(after.global_never_replace, before.global_never_replace).size()) {
+    sentences.push_back(text::concat(added, " never-replace term(s) added for every workspace"));
+  }
+  if (const size_t removed =
+          lists::without(before.global_always_replace, after.global_always_replace).size()) {
+    sentences.push_back(text::concat(removed, " always-replace term(s) removed for every workspace"));
+  }
+  return sentences;
+}
+
+}
