@@ -1,0 +1,67 @@
+#include "vault/blobs.h"
+
+#include "base/error.h"
+#include "base/ids.h"
+#include "base/text.h"
+#include "platform/crypto.h"
+
+namespace quelmor::vault::blobs {
+namespace {
+
+constexpr uint8_t kFormatVersion = 1;
+constexpr std::string_view kLabel = "quelmor/blob/v1";
+
+std::string_view checked(std::string_view id) {
+  if (id.empty() || id.find_first_not_of("0123456789abcdefABCDEF-") != std::string_view::npos) {
+    throw AppError("blob.id", "That document reference is not valid.");
+  }
+  return id;
+}
+
+fs::path folder_of(const fs::path& vault, std::string_view workspace_id) {
+  return vault / kFolder / checked(workspace_id);
+}
+
+std::string associated_data(std::string_view workspace_id, std::string_view id) {
+  return text::concat(kLabel, '|', workspace_id, '|', id);
+}
+
+}
+
+fs::path path_of(const fs::path& vault, std::string_view workspace_id, std::string_view id) {
+  return folder_of(vault, workspace_id) / text::concat(checked(id), ".bin");
+}
+
+std::string put(const fs::path& vault, const Key& key, std::string_view workspace_id, ByteView bytes) {
+  const std::string id = ids::new_id();
+  const fs::path path = path_of(vault, workspace_id, id);
+  Bytes content{kFormatVersion};
+  crypto::seal(content, key, associated_data(workspace_id, id), bytes);
+  files::make_folders(path.parent_path());
+  files::replace(path, fs::path(path).replace_extension(".partial"), content);
+  return id;
+}
+
+SecretBytes get(const fs::path& vault, const Key& key, std::string_view workspace_id, std::string_view id) {
+  const Bytes content = files::read(path_of(vault, workspace_id, id));
+  if (!content.empty() && content.front() == kFormatVersion) {
+    auto bytes = crypto::unseal(key, associated_data(workspace_id, id), ByteView(content).subspan(1));
+    if (bytes) return std::move(*bytes);
+  }
+  throw AppError("blob.unreadable",
+                 "The stored document could not be opened. It may have been altered or moved.");
+}
+
+void remove(const fs::path& vault, std::string_view workspace_id, std::string_view id) {
+  std::error_code error;
+  fs::remove(path_of(vault, workspace_id, id), error);
+  if (error) throw file_error(error);
+}
+
+void remove_workspace(const fs::path& vault, std::string_view workspace_id) {
+  std::error_code error;
+  fs::remove_all(folder_of(vault, workspace_id), error);
+  if (error) throw file_error(error);
+}
+
+}

@@ -1,0 +1,69 @@
+// A vault: a folder with a header, an encrypted database and encrypted files. docs/formats.md describes
+// them. A failed open or reset never removes or overwrites anything.
+#pragma once
+
+#include <memory>
+
+#include "db/connection.h"
+#include "vault/header.h"
+#include "vault/recovery.h"
+
+namespace quelmor::vault {
+
+// The workspace that every vault has. It keeps its name and cannot be deleted.
+inline constexpr std::string_view kPersonalWorkspace = "Personal";
+
+// An open vault; destroying it locks it. One thread uses it at a time.
+class Vault {
+ public:
+  // New passphrase seals are made with `seal_costs`.
+  Vault(fs::path folder, std::string id, MasterKey key, std::unique_ptr<db::Connection> conn,
+        Costs seal_costs);
+  Vault(Vault&&) = default;
+  ~Vault();
+
+  const fs::path& folder() const { return folder_; }
+  const std::string& id() const { return id_; }
+
+  // These two throw "vault.locked" after `lock`.
+  db::Connection& conn() const;
+  Key blob_key() const;
+
+  // Throws "vault.bad_passphrase".
+  void check_passphrase(const SecretString& passphrase) const;
+  // Only the header changes; the recovery key keeps working.
+  void change_passphrase(const SecretString& current, const SecretString& replacement);
+  // The same without any check.
+  void seal_passphrase(const SecretString& passphrase);
+
+  // An earlier recovery key stops working.
+  RecoveryKey new_recovery_key();
+  std::optional<std::string> recovery_key_made_at() const;
+
+  // Closes the database, wipes the key and drops the cached vectors.
+  void lock();
+
+ private:
+  // The header on disk now, refused unless it is this vault's.
+  VaultHeader header() const;
+
+  fs::path folder_;
+  std::string id_;
+  MasterKey key_;
+  std::unique_ptr<db::Connection> conn_;
+  Costs seal_costs_;
+};
+
+// Only tests pass other costs than the default.
+
+// The folder must be empty or missing.
+Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs seal_costs = kDefaultCosts);
+
+// Brings an older schema, and a legacy header, up to date.
+Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs = kDefaultCosts);
+
+// Opens with the recovery key, which stays valid, and sets a new passphrase.
+Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const SecretString& passphrase,
+            Costs seal_costs = kDefaultCosts);
+
+}
