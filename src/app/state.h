@@ -1,0 +1,106 @@
+// The one object that all commands and background jobs share. Any thread may call any member.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <stop_token>
+
+#include "app/jobs.h"
+#include "app/shell.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/task_pool.h"
+#include "settings/settings.h"
+#include "vault/vault.h"
+
+namespace quelmor {
+
+// While one lives, what its thread does is not the user's activity, and keeps no vault from locking.
+class Background {
+ public:
+  Background() : before_(std::exchange(active_, true)) {}
+  Background(const Background&) = delete;
+  ~Background() { active_ = before_; }
+
+  static bool active() { return active_; }
+
+ private:
+  static inline thread_local bool active_ = false;
+  bool before_;
+};
+
+// What only tests change.
+struct AppOptions {
+  const Clock* clock = &Clock::system();
+  vault::Costs seal_costs = vault::kDefaultCosts;
+};
+
+class AppState {
+ public:
+  explicit AppState(Shell& shell, AppOptions options = {});
+  // Locks the vault, which ends every job, and waits for the tasks.
+  ~AppState();
+
+  Shell& shell() const { return shell_; }
+  const AppOptions& options() const { return options_; }
+  // Runs commands, answer streams and background jobs.
+  TaskPool& tasks() { return tasks_; }
+
+  // Records the user's activity.
+  void touch();
+  Instant last_activity() const { return last_activity_; }
+
+  // These record activity, then run the step under the vault's lock, or throw "vault.locked". All
+  // database work waits meanwhile, so a step never waits for a dialog, the network or another task.
+  auto with_vault(auto&& step) {
+    touch();
+    auto slot = vault_.lock();
+    if (!*slot) throw locked_error();
+    return step(**slot);
+  }
+  auto with_conn(auto&& step) {
+    return with_vault([&](vault::Vault& vault) { return step(vault.conn()); });
+  }
+  Sensitivity sensitivity();
+
+  // Locks the vault that was open before.
+  void set_vault(vault::Vault vault);
+  // Also cancels every answer stream. Background jobs end at their next step.
+  void lock_vault();
+
+  // The open vault's folder, and its id (or "vault.locked"). Neither records activity.
+  std::optional<fs::path> status() const;
+  std::string vault_id() const;
+
+  // Answer streams, by the id of the answer's message. An unknown id is no error.
+  void register_stream(const std::string& id, std::stop_source stop);
+  void cancel_stream(const std::string& id);
+  void finish_stream(const std::string& id);
+
+  // Null while such a job of the workspace is running.
+  std::shared_ptr<IndexJob> start_index_job(const std::string& workspace_id);
+  bool indexing(const std::string& workspace_id) const;
+
+  // Where the detection service notes how it runs on this machine.
+  void set_runner_file(fs::path path) { *runner_file_.lock() = std::move(path); }
+  std::optional<fs::path> runner_file() const { return *runner_file_.lock(); }
+
+  // Lets one recovery key be made for that vault without the passphrase. Asking uses the grant up.
+  void grant_recovery_key(std::string vault_id) { *recovery_grant_.lock() = std::move(vault_id); }
+  bool take_recovery_key_grant(std::string_view vault_id);
+
+  std::atomic<uint32_t> auto_lock_minutes = settings::kDefaultAutoLockMinutes;
+
+ private:
+  Shell& shell_;
+  const AppOptions options_;
+  std::atomic<Instant> last_activity_;
+  Guarded<std::optional<vault::Vault>> vault_;
+  Guarded<std::map<std::string, std::stop_source>> streams_;
+  JobRegistry<IndexJob> index_jobs_;
+  Guarded<std::optional<fs::path>> runner_file_;
+  Guarded<std::optional<std::string>> recovery_grant_;
+  TaskPool tasks_;  // last, so that its tasks end before anything that they use
+};
+
+}

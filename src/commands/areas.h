@@ -1,0 +1,12 @@
+// Each file of this folder holds the commands of one area, and adds them to the dispatcher.
+#pragma once
+
+#include "commands/dispatcher.h"
+
+namespace quelmor::commands {
+
+void add_settings_commands(Dispatcher& dispatcher);
+void add_vault_commands(Dispatcher& dispatcher);
+void add_workspace_commands(Dispatcher& dispatcher);
+
+}

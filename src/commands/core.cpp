@@ -1,0 +1,35 @@
+#include "commands/core.h"
+
+#include <csignal>
+
+#include "autolock/autolock.h"
+#include "commands/areas.h"
+
+namespace quelmor::commands {
+
+Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
+  // A peer that has gone, or a file over the user's size limit, is an error to report, not the end.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  add_settings_commands(dispatcher_);
+  add_vault_commands(dispatcher_);
+  add_workspace_commands(dispatcher_);
+
+  if (const auto folder = shell.find_data_folder()) state_.set_runner_file(*folder / "machine.json");
+  auto_lock_ = std::jthread(autolock::run, std::ref(state_));
+}
+
+void Core::call(std::string name, std::string payload, std::function<void(Reply)> on_reply) {
+  try {
+    state_.tasks().run([this, name = std::move(name), payload = std::move(payload), on_reply]() mutable {
+      Reply reply = dispatcher_.dispatch(state_, name, payload);
+      wipe(payload);
+      on_reply(std::move(reply));
+    });
+  } catch (const std::system_error&) {  // the system has no thread to give
+    on_reply({Reply::Kind::Failure, json::write(current_error())});
+  }
+}
+
+}

@@ -1,0 +1,212 @@
+#include "base/ids.h"
+#include "commands/areas.h"
+#include "commands/picked_path.h"
+#include "db/setting.h"
+#include "db/workspace.h"
+#include "vault/known.h"
+#include "vault/location.h"
+
+namespace quelmor::commands {
+namespace {
+
+using vault::Vault;
+
+// Finding vaults. None of this needs an open one, or counts as activity.
+
+fs::path known_vaults_file(AppState& state) {
+  return data_folder(state.shell()) / "vaults.json";
+}
+
+// A vault that cannot be remembered still opens.
+void remember(AppState& state, const Vault& vault) {
+  best_effort([&] {
+    vault::known::record(known_vaults_file(state),
+                         {vault::abbreviate(vault.folder()), vault.id(), ids::now()});
+  });
+}
+
+PickedPath vault_pick_new(AppState& state) {
+  return PickedPath::from(state.shell().ask({DialogKind::Folder, "Choose where to keep the new vault"}));
+}
+
+PickedPath vault_pick_existing(AppState& state) {
+  return PickedPath::from(state.shell().ask({DialogKind::Folder, "Open a vault"}));
+}
+
+struct VaultList {
+  std::vector<vault::known::Known> vaults;
+};
+BOOST_DESCRIBE_STRUCT(VaultList, (), (vaults))
+
+VaultList vault_list(AppState& state) {
+  return {vault::known::list(known_vaults_file(state))};
+}
+
+struct PathArgs {
+  std::string path;
+};
+BOOST_DESCRIBE_STRUCT(PathArgs, (), (path))
+
+VaultList vault_forget(AppState& state, const PathArgs& args) {
+  vault::known::forget(known_vaults_file(state), args.path);
+  return vault_list(state);
+}
+
+struct VaultStatus {
+  bool open = false;
+  std::optional<std::string> path;
+  std::string default_path;
+};
+BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path))
+
+VaultStatus vault_status(AppState& state) {
+  const auto folder = state.status();
+  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path()};
+}
+
+// Opening and locking. The vault that was open stays open until the new one is known to be sound.
+
+struct VaultArgs {
+  std::string path;
+  SecretString passphrase;
+};
+BOOST_DESCRIBE_STRUCT(VaultArgs, (), (path, passphrase))
+
+struct VaultOpened {
+  std::string vault_id;
+  std::vector<Workspace> workspaces;
+  bool offer_recovery_key = false;
+};
+BOOST_DESCRIBE_STRUCT(VaultOpened, (), (vault_id, workspaces, offer_recovery_key))
+
+// True at most once in a vault's life, and only when it has no recovery key.
+bool record_recovery_offer(const Vault& vault) {
+  constexpr auto kOffered = "recovery_key_offered";
+  bool offer = false;
+  best_effort([&] {
+    if (vault.recovery_key_made_at() || db::setting::get(vault.conn(), kOffered)) return;
+    db::setting::set(vault.conn(), kOffered, ids::now());
+    offer = true;
+  });
+  return offer;
+}
+
+VaultOpened opened(AppState& state, Vault vault) {
+  VaultOpened reply{vault.id(), db::workspace::list(vault.conn())};
+  remember(state, vault);
+  reply.offer_recovery_key = record_recovery_offer(vault);
+  state.set_vault(std::move(vault));
+  if (reply.offer_recovery_key) state.grant_recovery_key(reply.vault_id);
+  return reply;
+}
+
+VaultOpened vault_open(AppState& state, const VaultArgs& args) {
+  return opened(state,
+                vault::open_as(vault::resolve(args.path), args.passphrase, state.options().seal_costs));
+}
+
+struct VaultCreated {
+  std::string vault_id;
+  std::optional<std::string> recovery_key;
+};
+BOOST_DESCRIBE_STRUCT(VaultCreated, (), (vault_id, recovery_key))
+
+VaultCreated vault_create(AppState& state, const VaultArgs& args) {
+  Vault vault = vault::create_for(vault::resolve(args.path), args.passphrase, state.options().seal_costs);
+  VaultCreated reply{vault.id()};
+  // Without a recovery key the vault is still sound, and its next open offers one.
+  best_effort([&] { reply.recovery_key = vault.new_recovery_key().display().expose(); });
+  remember(state, vault);
+  state.set_vault(std::move(vault));
+  return reply;
+}
+
+void vault_lock(AppState& state) {
+  state.lock_vault();
+}
+
+// The passphrase and the recovery key.
+
+struct ChangePassphraseArgs {
+  SecretString current;
+  SecretString new_;
+};
+BOOST_DESCRIBE_STRUCT(ChangePassphraseArgs, (), (current, new_))
+
+void vault_passphrase_change(AppState& state, const ChangePassphraseArgs& args) {
+  state.with_vault([&](Vault& vault) { vault.change_passphrase(args.current, args.new_); });
+}
+
+struct NewRecoveryKeyArgs {
+  std::optional<SecretString> passphrase;
+};
+BOOST_DESCRIBE_STRUCT(NewRecoveryKeyArgs, (), (passphrase))
+
+struct RecoveryKeyShown {
+  std::string recovery_key;
+};
+BOOST_DESCRIBE_STRUCT(RecoveryKeyShown, (), (recovery_key))
+
+RecoveryKeyShown vault_recovery_key_new(AppState& state, const NewRecoveryKeyArgs& args) {
+  return state.with_vault([&](Vault& vault) {
+    // Under the vault's lock, so that the grant cannot be spent on a vault opened meanwhile.
+    const bool granted = state.take_recovery_key_grant(vault.id());
+    if (args.passphrase) {
+      vault.check_passphrase(*args.passphrase);
+    } else if (!granted) {
+      throw AppError("vault.passphrase", "Enter your passphrase to make a new recovery key.");
+    }
+    return RecoveryKeyShown{std::string(vault.new_recovery_key().display().expose())};
+  });
+}
+
+struct RecoveryStatus {
+  std::optional<std::string> recovery_key_made_at;
+};
+BOOST_DESCRIBE_STRUCT(RecoveryStatus, (), (recovery_key_made_at))
+
+RecoveryStatus vault_recovery_status(AppState& state) {
+  return {state.with_vault([](Vault& vault) { return vault.recovery_key_made_at(); })};
+}
+
+struct ResetOptions {
+  bool recovery_key = false;
+};
+BOOST_DESCRIBE_STRUCT(ResetOptions, (), (recovery_key))
+
+ResetOptions vault_reset_options(AppState&, const PathArgs& args) {
+  return {vault::VaultHeader::read(vault::resolve(args.path)).recovery.has_value()};
+}
+
+struct ResetWithRecoveryKeyArgs {
+  std::string path;
+  SecretString recovery_key;
+  SecretString passphrase;
+};
+BOOST_DESCRIBE_STRUCT(ResetWithRecoveryKeyArgs, (), (path, recovery_key, passphrase))
+
+VaultOpened vault_reset_with_recovery_key(AppState& state, const ResetWithRecoveryKeyArgs& args) {
+  const auto key = vault::RecoveryKey::parse(args.recovery_key);
+  return opened(state,
+                vault::reset(vault::resolve(args.path), key, args.passphrase, state.options().seal_costs));
+}
+
+}
+
+void add_vault_commands(Dispatcher& dispatcher) {
+  dispatcher.add("vault_pick_new", vault_pick_new);
+  dispatcher.add("vault_pick_existing", vault_pick_existing);
+  dispatcher.add("vault_list", vault_list);
+  dispatcher.add("vault_forget", vault_forget);
+  dispatcher.add("vault_status", vault_status);
+  dispatcher.add("vault_open", vault_open);
+  dispatcher.add("vault_create", vault_create);
+  dispatcher.add("vault_lock", vault_lock);
+  dispatcher.add("vault_passphrase_change", vault_passphrase_change);
+  dispatcher.add("vault_recovery_key_new", vault_recovery_key_new);
+  dispatcher.add("vault_recovery_status", vault_recovery_status);
+  dispatcher.add("vault_reset_options", vault_reset_options);
+  dispatcher.add("vault_reset_with_recovery_key", vault_reset_with_recovery_key);
+}
+
+}
