@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/files.h"
+#include "base/regex.h"
 #include "base/text.h"
 #include "platform/process.h"
 
@@ -19,6 +20,12 @@ std::optional<fs::path> existing_path(const char* variable) {
   std::error_code error;
   if (!path || !fs::exists(*path, error)) return std::nullopt;
   return *path;
+}
+
+// Tesseract often sees a new paragraph in the middle of a sentence.
+std::string tidied(std::string_view recognised) {
+  static const Regex kFalseBreak(R"((?<=[\p{L},-])\n\n(?=\p{Ll}))");
+  return kFalseBreak.replace_all(text::trim(recognised), "\n");
 }
 
 process::Command tesseract() {
@@ -49,7 +56,7 @@ std::vector<std::optional<std::string>> recognise(size_t count,
       lock.unlock();
       const auto outcome = process::run(command, picture);
       if (outcome && outcome->exit_code == 0 && text::is_utf8(outcome->output)) {
-        texts[index] = text::trim(outcome->output);
+        texts[index] = tidied(outcome->output);
       }
     }
   };

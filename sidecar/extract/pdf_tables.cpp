@@ -2,14 +2,19 @@
 // clear than that stays in reading order.
 #include <algorithm>
 #include <map>
+#include <ranges>
+#include <set>
 
+#include "base/lists.h"
 #include "base/regex.h"
+#include "base/text.h"
 #include "extract/pdf_page.h"
 
 namespace quelmor::service {
 namespace {
 
 constexpr size_t kMinRows = 3;
+constexpr size_t kMaxLoneLines = 4;  // between two rows: wrapped cells and subheadings
 constexpr size_t kWordsOfProse = 5;  // a line, on average
 // In line heights:
 constexpr double kWidestRowGap = 2.2;
@@ -20,7 +25,15 @@ using Level = std::vector<const Line*>;
 
 struct Column {
   double left, right;
+
+  double overlap(const Line& cell) const { return std::min(right, cell.right) - std::max(left, cell.left); }
+  Column with(const Line& cell) const { return {std::min(left, cell.left), std::max(right, cell.right)}; }
 };
+
+Column extent_of(const std::vector<Column>& columns) {
+  return {std::ranges::min(columns, {}, &Column::left).left,
+          std::ranges::max(columns, {}, &Column::right).right};
+}
 
 bool has_digit(const Line* line) {
   return line->text.find_first_of("0123456789") != std::string::npos;
@@ -61,24 +74,52 @@ std::vector<Level> levels_of(std::vector<const Line*> cells) {
   return levels;
 }
 
-// Taken from the fullest levels, of which there have to be two.
-std::vector<Column> columns_of(std::span<const Level> levels) {
-  const size_t count = std::ranges::max_element(levels, {}, &Level::size)->size();
-  if (std::ranges::count(levels, count, &Level::size) < 2) return {};
-  std::vector<Column> columns;
+// The greatest number of cells that two levels have.
+size_t usual_width(std::span<const Level> levels) {
+  std::set<size_t> seen;
+  size_t width = 0;
   for (const Level& level : levels) {
-    for (size_t i = 0; level.size() == count && i < count; ++i) {
-      if (i == columns.size()) columns.push_back({level[i]->left, level[i]->right});
-      columns[i] = {std::min(columns[i].left, level[i]->left), std::max(columns[i].right, level[i]->right)};
+    if (!seen.insert(level.size()).second) width = std::max(width, level.size());
+  }
+  return width;
+}
+
+// Taken from the fullest levels, and from any cell that stands between those. None when the fullest levels
+// do not line up.
+std::vector<Column> columns_of(std::span<const Level> levels) {
+  const size_t width = usual_width(levels);
+  if (width < 2) return {};
+  std::vector<const Line*> fullest;
+  for (const Level& level : levels) {
+    if (level.size() == width) lists::append(fullest, level);
+  }
+  // Narrow cells first, so that one which runs across two columns does not make them one.
+  std::ranges::stable_sort(fullest, {}, [](const Line* cell) { return cell->right - cell->left; });
+
+  std::vector<Column> columns;
+  const auto touching = [&](const Line* cell) {
+    return columns | std::views::filter([cell](Column column) { return column.overlap(*cell) > 0; });
+  };
+  for (const Line* cell : fullest) {
+    auto touched = touching(cell);
+    if (touched.empty()) {
+      columns.push_back({cell->left, cell->right});
+    } else if (std::ranges::distance(touched) == 1) {
+      touched.front() = touched.front().with(*cell);
     }
   }
-  const auto overlap = [](Column a, Column b) { return a.right > b.left; };
-  if (std::ranges::adjacent_find(columns, overlap) != columns.end()) return {};
+  if (columns.size() < width || columns.size() > width + width / 3) return {};
+
+  const Column whole = extent_of(columns);
+  for (const Line* cell : levels | std::views::join) {
+    if (whole.overlap(*cell) > 0 && touching(cell).empty()) columns.push_back({cell->left, cell->right});
+  }
+  std::ranges::sort(columns, {}, &Column::left);
   return columns;
 }
 
 size_t column_of(const Line& cell, const std::vector<Column>& columns) {
-  const auto overlap = [&](Column c) { return std::min(c.right, cell.right) - std::max(c.left, cell.left); };
+  const auto overlap = [&](Column c) { return c.overlap(cell); };
   return static_cast<size_t>(std::ranges::max_element(columns, {}, overlap) - columns.begin());
 }
 
@@ -95,22 +136,45 @@ bool reads_across(std::span<const Level> levels, size_t columns) {
   return pairs + 1 >= rows;
 }
 
-PageTable assemble(std::span<const Level> levels, const std::vector<Column>& columns) {
-  PageTable table;
-  bool row_is_full = false, in_header = true;
-  for (const Level& level : levels) {
-    const bool full = level.size() * 2 > columns.size();
-    const bool close = !table.rows.empty() && gap_between(*(&level - 1), level) < kWrappedLineGap;
+// The level that holds most of each row. Those between are lines that wrap inside their cells.
+std::vector<const Level*> main_levels(std::span<const Level> levels, size_t columns) {
+  const auto is_figure = [](const Line* cell) { return !text::any_char(cell->text, text::is_letter); };
+  const auto is_row = [&](const Level& level) {
+    return level.size() * 2 > columns || std::ranges::count_if(level, is_figure) > 1;
+  };
+  std::vector<const Level*> mains{&levels.front()};
+  for (const Level& level : levels.subspan(1)) {
+    const bool close = gap_between(*(&level - 1), level) < kWrappedLineGap;
     const bool wraps_header =
-        in_header && level.size() < columns.size() && std::ranges::none_of(level, has_digit);
-    if (!close || (full && row_is_full && !wraps_header)) {
-      in_header = table.rows.empty();
-      row_is_full = false;
-      table.rows.emplace_back();
+        mains.size() == 1 && level.size() < columns && std::ranges::none_of(level, has_digit);
+    if (!close || (is_row(level) && is_row(*mains.back()) && !wraps_header)) {
+      mains.push_back(&level);
+    } else if (level.size() > mains.back()->size()) {
+      mains.back() = &level;
     }
-    row_is_full |= full;
-    for (const Line* cell : level) table.rows.back().add(column_of(*cell, columns), cell->text);
-    table.lines.insert(table.lines.end(), level.begin(), level.end());
+  }
+  return mains;
+}
+
+PageTable assemble(std::span<const Level> levels, const std::vector<Column>& columns) {
+  const std::vector<const Level*> mains = main_levels(levels, columns.size());
+  // Cells wrap downward from their row, unless they are centred on it, which shifts lines by half a line.
+  const auto interleave = [](const Level& a, const Level& b) { return gap_between(a, b) < -kWrappedLineGap; };
+  const bool centred = std::ranges::adjacent_find(levels, interleave) != levels.end();
+
+  PageTable table{Table(mains.size()), {}};
+  const Column whole = extent_of(columns);
+  for (size_t row = 0; const Level& level : levels) {
+    if (row + 1 < mains.size()) {
+      const double above = gap_between(*mains[row], level), below = gap_between(level, *mains[row + 1]);
+      const bool apart = &level > mains[row] && gap_between(*(&level - 1), level) >= kWrappedLineGap;
+      if (&level == mains[row + 1] || apart || (centred && below < above)) ++row;
+    }
+    for (const Line* cell : level) {
+      if (whole.overlap(*cell) <= 0) continue;
+      table.rows[row].add(column_of(*cell, columns), cell->text);
+      table.lines.push_back(cell);
+    }
   }
   return table;
 }
@@ -118,7 +182,7 @@ PageTable assemble(std::span<const Level> levels, const std::vector<Column>& col
 // The levels from one with several cells to the last such, or to the lines that wrap from it.
 std::span<const Level> stretch_at(std::span<const Level> rest) {
   size_t end = 1;
-  for (size_t i = 1; i < rest.size() && i <= end + 1; ++i) {
+  for (size_t i = 1; i < rest.size() && i <= end + kMaxLoneLines; ++i) {
     const double gap = gap_between(rest[i - 1], rest[i]);
     if (gap > kWidestRowGap) break;
     if (rest[i].size() > 1 || (i == end && gap < kWrappedLineGap)) end = i + 1;

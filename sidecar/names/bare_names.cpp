@@ -1,8 +1,8 @@
 // Names without a title, a first name or a head word. That they are names is often plain; which
 // kind they are is judged from the lists and the words around.
-#include <algorithm>
 
 #include "dict/english.h"
+#include "dict/given_names.h"
 #include "names/rules.h"
 
 namespace quelmor::service::rules {
@@ -20,7 +20,8 @@ Match single_word(const Words& words, Position at) {
   if (reads_as_person(words, at, at + 1) && (word.is(kPersonName) || word.shape != Shape::Capitals)) {
     return as(EntityType::Person, word.is(kPersonName) ? kSure : kProbable);
   }
-  if (word.is(Trait::MajorPlace)) {
+  if (word.is(Trait::MajorPlace) &&
+      !(word.is(Trait::GivenName) && dict::given_names::is_first_name(word.key))) {
     return as(EntityType::Location, word.is(kPersonName) ? kProbable : kSure);
   }
   if (word.is(kPersonName)) return as(EntityType::Person, kProbable);
@@ -41,9 +42,25 @@ Match single_word(const Words& words, Position at) {
 
 // Nouns of roles and notions, which contracts capitalise: "Recipient", "Confidentiality".
 bool has_noun_ending(const Word& word) {
-  constexpr std::string_view kEndings[] = {"ion", "ment", "ity",  "ing", "ed",  "s",  "er",  "or",
-                                           "ee",  "ance", "ence", "al",  "ure", "ty", "ant", "ent"};
-  return std::ranges::any_of(kEndings, [&](auto ending) { return word.key.ends_with(ending); });
+  return word.ends_in({"ion", "ment", "ity", "ing", "ed", "s", "er", "or", "ee", "ance", "ence", "al", "ure",
+                       "ty", "ant", "ent"});
+}
+
+// An English word that may be part of the name beside it: "Nadir Kalkan", "Okafor Green".
+bool may_join(const Word& word) {
+  if (word.is(kGeneric)) return false;
+  return is_namelike(word) || (!word.opens_sentence && word.is(Trait::Surname)) ||
+         (word.stands_out() && !word.is(Trait::Common) && !has_noun_ending(word));
+}
+
+// At the start of a sentence only what follows tells the name from the word: "Mark owes", "Brown denied".
+bool is_subject(const Words& words, Position at) {
+  const Word &word = words[at], &next = words[at + 1];
+  if (word.shape != Shape::Capitalised || !word.is(kPersonName)) return false;
+  if (word.possessive) return true;
+  if (next.gap != Gap::Space || next.shape != Shape::Lower || word.is(Trait::Modal)) return false;
+  return next.ends_in({"ed"}) ||
+         (word.is(Trait::GivenName) && next.ends_in({"s"}) && !next.is(Trait::Determiner));
 }
 
 std::optional<Match> ordinary_word(const Words& words, Position at) {
@@ -72,8 +89,7 @@ std::optional<Match> ordinary_word(const Words& words, Position at) {
     return as(EntityType::Person, kLikely);
   }
   if (!word.stands_out()) {
-    const bool subject = word.shape == Shape::Capitalised && word.possessive && word.is(kPersonName);
-    return subject ? std::optional(as(EntityType::Person, kLikely)) : std::nullopt;
+    return is_subject(words, at) ? std::optional(as(EntityType::Person, kLikely)) : std::nullopt;
   }
   if (word.is(kPlaceName) && reads_as_place(words, at)) return as(EntityType::Location, kLikely);
   if (word.is(kPersonName)) return as(EntityType::Person, free_standing ? kLikely : kPossible);
@@ -87,10 +103,11 @@ std::optional<Match> ordinary_word(const Words& words, Position at) {
 
 std::optional<Match> unknown_words(const Words& words, Position at) {
   const auto second = next_part(words, at);
-  // A surname that is also a word may lead: "Stone Okafor".
-  const bool leads = is_namelike(words[at]) && second && is_distinctive(words[*second]);
+
+  const bool leads =
+      is_name_part(words[at]) && may_join(words[at]) && second && is_distinctive(words[*second]);
   const bool particle =
-      words[at].has_capital() && words[at].is(Trait::Particle) && second && is_namelike(words[*second]);
+      is_name_part(words[at]) && words[at].is(Trait::Particle) && second && is_namelike(words[*second]);
   if (!is_distinctive(words[at]) && !leads && !particle) return std::nullopt;
 
   Position last = at;
@@ -98,8 +115,8 @@ std::optional<Match> unknown_words(const Words& words, Position at) {
     const auto next = next_part(words, last);
     if (!next) break;
     const Word& word = words[*next];
-    const bool surname = word.is(Trait::Surname) && !word.is(kGeneric);
-    if (!is_namelike(word) && !surname && word.shape != Shape::Initials) break;
+
+    if (!may_join(word) && word.shape != Shape::Initials) break;
     last = *next;
   }
   if (last == at) return single_word(words, at);

@@ -75,6 +75,7 @@ void Lexicon::add_vocabulary(std::string_view vocabulary) {
         Traits& traits = entries_[std::string(text::trim(entry))];
         traits.add(section.value());
         if (section == Trait::Function) traits.remove({kPersonName, kPlaceName});
+        if (section == Trait::MajorPlace) traits.remove(Trait::GivenName);
       }
     }
   }

@@ -1,4 +1,4 @@
-#include <algorithm>
+
 
 #include "names/rules.h"
 
@@ -16,6 +16,9 @@ bool starts_too_early(const Words& words, Position at) {
 
 bool is_legal_form(const Word& word) {
   if (!word.is(Trait::LegalForm)) return false;
+  // "NA" and "SE" end firms, "Na" and "Se" people.
+  if (word.key.size() == 2 && word.key != "co" && word.key != "oy")
+    return word.shape == Shape::Capitals || word.shape == Shape::Initials;
   // In lower case only "plc" and its like count, not "company" or "limited".
   return word.shape != Shape::Lower || !word.is(Trait::Ordinary) || word.key == "ltd" || word.key == "inc";
 }
@@ -46,15 +49,17 @@ Position complement_end(const Words& words, Position at) {
   return end;
 }
 
+bool is_ordinal(const Word& word) {
+  return word.shape == Shape::Number && word.ends_in({"st", "nd", "rd", "th"});
+}
+
 bool is_specific(const Word& word) {
   return is_namelike(word) || word.is(Trait::Brand);
 }
 
 // "Professional Services" describes; "Pinnacle Services" names.
 bool could_be_coined(const Word& word) {
-  constexpr std::string_view kDescriptiveEndings[] = {"ing", "al", "ed", "ion", "ive", "ment"};
-  return !word.is({Trait::Common, kGeneric}) &&
-         std::ranges::none_of(kDescriptiveEndings, [&](auto e) { return word.key.ends_with(e); });
+  return !word.is({Trait::Common, kGeneric}) && !word.ends_in({"ing", "al", "ed", "ion", "ive", "ment"});
 }
 
 // "Charlotte Church" is a person, "the Charlotte Church" is not.
@@ -68,7 +73,8 @@ float score_of(const Words& words, Position first, Position head, Position end) 
   if (any_word(words, first, end, is_specific)) return kSure;
   // In a line of capitals, any words may happen to stand together.
   if (words[head].shape == Shape::Capitals && !words[first].opens_sentence) return kPossible;
-  if (strong) return words[end - 1].is(Trait::Rank) && end > head + 1 ? kPossible : kProbable;
+  const bool of_its_members = words[end - 1].is(Trait::Rank) && words[end - 1].key.ends_with('s');
+  if (strong) return of_its_members ? kPossible : kProbable;  // "Board of Directors"
   const auto is_national = [](const Word& word) { return word.is(Trait::Nationality); };
   return any_word(words, first, head, could_be_coined) || any_word(words, first, head, is_national)
              ? kLikely
@@ -131,7 +137,8 @@ std::optional<Match> institution(const Words& words, Position at) {
   if (end == at + 1 || is_rather_a_person(words, at, end)) return std::nullopt;
   const bool names_a_paper = end < run && words[run - 1].is(Trait::Document);
   if (names_a_paper && !any_word(words, at, end, is_specific)) return std::nullopt;
-  return organisation(at, end, score_of(words, at, head, end));
+  const bool numbered = words[at].gap == Gap::Space && is_ordinal(words[at - 1]);
+  return organisation(numbered ? at - 1 : at, end, score_of(words, at, head, end));
 }
 
 std::optional<Match> described_firm(const Words& words, Position at) {

@@ -42,8 +42,8 @@ std::optional<Match> name_after_initials(const Words& words, Position at) {
   const bool dotted = words[at].end - words[at].start > words[at].key.size();
   if (any_word(words, at, end, is_namelike)) return person(at, end, dotted ? kSure : kLikely);
   // "B. Payment" opens a clause; "signed by B. Field" does not.
-  if (dotted && !words[at].opens_sentence && words[at - 1].shape == Shape::Lower &&
-      (last.is(Trait::Surname) || words[at].key.size() == 1)) {
+  if (dotted && !words[at].opens_sentence &&
+      (last.is(Trait::Surname) || (words[at - 1].shape == Shape::Lower && words[at].key.size() == 1))) {
     return person(at, end, kLikely);
   }
   return std::nullopt;
@@ -111,27 +111,33 @@ std::optional<Match> full_name(const Words& words, Position at) {
     return person(at, end, kProbable);
   }
   if (!first.is({Trait::Common, kGeneric}) && !follows_determiner(words, at)) {
-    return person(at, end, first.shape == Shape::Capitals ? kPossible : kLikely);
+    const bool amid_capitals = words[at - 1].shape == Shape::Capitals && first.gap == Gap::Space;
+    const bool is_phrase = second.shape != Shape::Initials && second.is(Trait::Common);  // "Cash Income"
+    return person(at, end, amid_capitals || is_phrase ? kPossible : kLikely);
   }
   return std::nullopt;
 }
 
 std::optional<Match> uncapitalised_name(const Words& words, Position at) {
   const Word &first = words[at], &second = words[at + 1];
-  if (!words.careless() || first.is(kGeneric) || first.shape != Shape::Lower) return std::nullopt;
-  const bool unusual = !first.is(Trait::Ordinary);
-  if (first.is(Trait::GivenName) && second.gap == Gap::Space && !first.possessive &&
-      second.shape == Shape::Lower && !second.is(Trait::Function)) {
-    const bool foreign = !second.is({Trait::Ordinary, kGeneric});
-    const bool listed = second.is(Trait::Surname);
-    if (first.is(Trait::Common) ? foreign && listed
-                                : foreign || (listed && (unusual || !second.is(Trait::Common)))) {
-      return person(at, at + 2, kLikely);
-    }
+  if (!(first.shape == Shape::Lower || first.opens_sentence) || first.is(kGeneric)) return std::nullopt;
+  if (first.is(Trait::GivenName) && !first.possessive && second.gap == Gap::Space &&
+      second.shape == Shape::Lower && !second.is({Trait::Function, Trait::Jargon})) {
+    // "mark price" and "rose garden" are more likely English than not.
+    const bool fits = second.is(Trait::Surname) ? !first.is(Trait::Ordinary) || !second.is(Trait::Ordinary) ||
+                                                      !(first.is(Trait::Common) || second.is(Trait::Common))
+                                                : words.careless() && !first.is(Trait::Common) &&
+                                                      !second.is({Trait::Ordinary, kGeneric});
+    if (fits) return person(at, at + 2, kLikely);
   }
-  constexpr size_t kShortestAlone = 4;
-  if (!unusual || first.key.size() < kShortestAlone) return std::nullopt;
-  if (first.is(kPersonName) && !reads_as_place(words, at)) return person(at, at + 1, kLikely);
+
+  constexpr size_t kShortestAlone = 3;
+  if (!words.careless() || first.shape != Shape::Lower || first.is(Trait::Ordinary) ||
+      first.key.size() < kShortestAlone) {
+    return std::nullopt;
+  }
+  if (first.is(kPersonName) && !(first.is(kPlaceName) && reads_as_place(words, at)))
+    return person(at, at + 1, kLikely);
   if (first.is(Trait::MajorPlace)) return Match{at, at + 1, EntityType::Location, kLikely};
   return std::nullopt;
 }

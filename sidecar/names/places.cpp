@@ -1,4 +1,4 @@
-#include <algorithm>
+
 
 #include "names/rules.h"
 
@@ -17,8 +17,10 @@ std::optional<Match> head_first(const Words& words, Position at) {
   const Position end = run_end(words, *first);
   const bool named =
       any_word(words, *first, end, is_namelike) || words.phrase(*first, end).any_of(Trait::MajorPlace);
-  // "Hall" may be a surname and "State" a verb, so alone they lead only to what is no person.
-  if (!named || (!linked && (end > *first + 1 || words[at].is(Trait::Surname)))) return std::nullopt;
+  // "Hall Anna" is a person, written surname first.
+  if (!named ||
+      (!linked && (end > *first + 1 || (words[at].is(Trait::Surname) && words[*first].is(Trait::GivenName)))))
+    return std::nullopt;
   return place(at, end, linked ? kSure : kProbable);
 }
 

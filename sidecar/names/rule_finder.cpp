@@ -18,6 +18,14 @@ constexpr std::array kRules{
     rules::unknown_words, rules::ordinary_words, rules::uncapitalised_name,
 };
 
+// "Nguyen Van An", "Li Na": a capital that nothing but the name explains.
+bool ends_in_small_word(const Words& words, const Match& match) {
+  const Word &word = words[match.end], &after = words[match.end + 1];
+  return match.type == EntityType::Person && word.gap == Gap::Space && word.stands_out() &&
+         word.key.size() == 2 && !words[match.end - 1].possessive &&
+         !(after.gap == Gap::Space && after.has_capital());
+}
+
 // Doubtful matches wait for a second reading, so that they never swallow a better one.
 void read(const Words& words, float least_score, std::vector<Match>& matches) {
   std::vector<bool> taken(static_cast<size_t>(words.size()));
@@ -27,8 +35,9 @@ void read(const Words& words, float least_score, std::vector<Match>& matches) {
   for (Position at = 0; at < words.size(); ++at) {
     if (taken[static_cast<size_t>(at)]) continue;
     for (const auto rule : kRules) {
-      const auto match = rule(words, at);
+      auto match = rule(words, at);
       if (!match || match->score < least_score) continue;
+      if (ends_in_small_word(words, *match)) ++match->end;
       if (std::count(taken.begin() + match->first, taken.begin() + match->end, true) > 0) continue;
       matches.push_back(*match);
       at = match->end - 1;

@@ -9,7 +9,7 @@
 namespace quelmor::service::rules {
 
 struct Match {
-  Position first;  // may lie beyond the word asked about, when that is a title
+  Position first;  // after the word asked about when that is a title, before it in "5th Chamber"
   Position end;
   EntityType type;
   float score;

@@ -1,6 +1,7 @@
 #include "names/words.h"
 
 #include "base/text.h"
+#include "dict/english.h"
 
 namespace quelmor::service {
 namespace {
@@ -58,6 +59,12 @@ bool is_ending(std::string_view letters) {
          ending == "m";
 }
 
+// "Çan" and "Bär" share their keys with English words, but unlike "café" they are none.
+bool is_foreign(std::string_view written) {
+  return text::any_char(written, [](char32_t c) { return c >= 0x80 && text::is_letter(c); }) &&
+         !dict::english::is_one_ordinary_word(written);
+}
+
 Shape shape_of(std::string_view written) {
   if (text::any_char(written, text::is_numeric)) return Shape::Number;
   if (!text::any_char(written, text::is_upper)) return Shape::Lower;
@@ -103,6 +110,10 @@ class Scanner {
     word.key = key_of(written);
     word.shape = shape_of(written);
     word.traits = traits_of(word.key);
+    if (is_foreign(written)) {
+      word.traits.remove({Trait::Common, Trait::Ordinary, Trait::Function, Trait::Determiner, Trait::Calendar,
+                          Trait::Rank, Trait::Document, Trait::Jargon});
+    }
     const bool lone_capital = word.shape == Shape::Capitals && word.key.size() == 1 &&
                               !word.is(Trait::Function) && text::is_space(peek(text_, word.end));
     if (dotted || lone_capital) {
@@ -113,20 +124,26 @@ class Scanner {
     }
   }
 
-  // "O'Neill" and "Lyon-Caen" are one word each, "Ann's" and "London-based" are not.
+  // "O'Neill", "Lyon-Caen" and "AT&T" are one word each, "Ann's" and "London-based" are not.
   size_t compound_end(size_t start) const {
     size_t part = start, end = letters_end(text_, start);
     while (end < text_.size()) {
       const text::Char mark = text::char_at(text_, end);
-      if (!is_apostrophe(mark.value) && !is_hyphen(mark.value)) break;
+
       const size_t next_end = letters_end(text_, mark.end);
       const std::string_view left = text_.substr(part, end - part);
       const std::string_view right = text_.substr(mark.end, next_end - mark.end);
-      if (right.empty() || (is_apostrophe(mark.value) ? is_ending(right) : !hyphen_joins(left, right))) break;
+      if (right.empty() || !joins(left, mark.value, right)) break;
       part = mark.end;
       end = next_end;
     }
     return end;
+  }
+
+  bool joins(std::string_view left, char32_t mark, std::string_view right) const {
+    if (is_apostrophe(mark)) return !is_ending(right);
+    if (mark == '&') return shape_of(left) == Shape::Capitals && shape_of(right) == Shape::Capitals;
+    return is_hyphen(mark) && hyphen_joins(left, right);
   }
 
   bool hyphen_joins(std::string_view left, std::string_view right) const {
@@ -136,7 +153,8 @@ class Scanner {
     constexpr size_t kLongestSyllable = 4;                                         // "Ki-moon"
     const bool syllables = left.size() <= kLongestSyllable && right.size() <= kLongestSyllable &&
                            shape_of(left) == Shape::Capitalised;
-    return syllables || !lexicon_.traits(key_of(right)).any_of(Trait::Ordinary);
+    return syllables || lexicon_.traits(key_of(right)).any_of(Trait::Particle) ||
+           !lexicon_.traits(key_of(right)).any_of(Trait::Ordinary);
   }
 
   // A compound that no list holds is judged by its parts.
@@ -157,7 +175,7 @@ class Scanner {
     };
     constexpr Traits kEnglish{Trait::Ordinary, Trait::Nationality, Trait::Jargon};
     if (all(Trait::GivenName)) return Trait::GivenName;
-    if (all(kPersonName) || key.starts_with("o'")) return Trait::Surname;
+    if ((all(kPersonName) && !all(Trait::Common)) || key.starts_with("o'")) return Trait::Surname;
     return all(kEnglish) ? Traits{Trait::Ordinary, Trait::Common, of(parts.back()).only(Trait::Rank)}
                          : traits;
   }
@@ -206,11 +224,8 @@ class Scanner {
 
 Words::Words(std::string_view text, const Lexicon& lexicon)
     : lexicon_(lexicon), words_(Scanner(text, lexicon).scan()) {
-  // Whoever capitalises some names capitalises them all.
-  careless_ = std::ranges::none_of(words_, [](const Word& word) {
-    return word.stands_out() &&
-           !word.is({Trait::Ordinary, Trait::Calendar, Trait::Nationality, Trait::Jargon});
-  });
+  careless_ = std::ranges::none_of(
+      words_, [](const Word& word) { return word.stands_out() && !word.is(Trait::Calendar); });
 }
 
 const Word& Words::operator[](Position at) const {

@@ -1,8 +1,8 @@
 // A text as the name finder sees it: words, each with its shape and what stands before it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +40,9 @@ struct Word {
   bool before_address = false;  // as the name in "Ann <ann@example.com>"
 
   bool is(Traits any) const { return traits.any_of(any); }
+  bool ends_in(std::initializer_list<std::string_view> endings) const {
+    return std::ranges::any_of(endings, [&](std::string_view ending) { return key.ends_with(ending); });
+  }
   bool has_capital() const {
     return shape == Shape::Capitalised || shape == Shape::Capitals || shape == Shape::Initials;
   }

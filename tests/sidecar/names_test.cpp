@@ -37,6 +37,7 @@ TEST(Names, People) {
       "Ms P[Field] objected. P[Field] later agreed.",
       "Name: P[Robert T. Hill Jr]. | Title: Managing Director",
       "what did P[john smith] say to P[sarah] about the price?",
+      "P[Mark] owes P[Nguyen Van An] money. P[Brown] denied it. P[Ayla Çan] did not.",
       "Signed by P[Rene\u0301e Dubois].",
   });
 }
@@ -49,7 +50,7 @@ TEST(Names, Organisations) {
       "Yesterday O[Okafor & Hale] wrote to O[St Mary's Hospital].",
       "O[NORTHWIND TRADERS LIMITED] (the \"Supplier\")",
       "with O[Bright Path], a L[Delaware] corporation, and O[Pinnacle Solutions]",
-      "She left O[Apple] for O[Zentrix], then advised the O[NHS].",
+      "She left O[Apple] for O[AT&T], then advised the O[NHS].",
   });
 }
 

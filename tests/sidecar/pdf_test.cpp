@@ -51,13 +51,15 @@ TEST_F(ServiceTest, ReadsPdfPagesInReadingOrder) {
   for (int y = 140;
        const auto& row : {std::array{"Name", "Town", "Sum"}, {"Ann", "Leeds", "5"}, {"Bo", "York", "7"}}) {
     table += line(20, y, row[0]) + line(150, y, row[1]) + line(300, y, row[2]);
-    y -= 20;
+    y -= 30;
   }
+  table += line(150, 97, "North");
   const auto result = extract("a.pdf", pdf({columns, "", table}));
-  EXPECT_THAT(result.pages,
-              ElementsAre("First comes the left column\nwith its two lines of text.\n\n"
-                          "then the one on the right,\nand it is the last one.",
-                          "", "Fees\n\nName: Ann | Town: Leeds | Sum: 5\n\nName: Bo | Town: York | Sum: 7"));
+  EXPECT_THAT(
+      result.pages,
+      ElementsAre("First comes the left column\nwith its two lines of text.\n\n"
+                  "then the one on the right,\nand it is the last one.",
+                  "", "Fees\n\nName: Ann | Town: Leeds North | Sum: 5\n\nName: Bo | Town: York | Sum: 7"));
   EXPECT_THAT(result.ocr_pages, IsEmpty());
   EXPECT_THAT(result.unread_pages, IsEmpty());
 }
