@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/guarded.h"
 #include "base/task_pool.h"
+#include "dict/sidecar/slot.h"
 #include "settings/settings.h"
 #include "vault/vault.h"
 
@@ -81,6 +82,12 @@ class AppState {
   std::shared_ptr<IndexJob> start_index_job(const std::string& workspace_id);
   bool indexing(const std::string& workspace_id) const;
 
+  // A client of the detection service, which the first caller starts and waits for. Never call it, or the
+  // client, inside a step under the vault's lock.
+  dict::sidecar::SidecarClient detector() { return detector_.client(runner_file()); }
+  // For tests: a stub in place of the service.
+  void use_detector(dict::sidecar::SidecarClient client) { detector_.use(std::move(client)); }
+
   // Where the detection service notes how it runs on this machine.
   void set_runner_file(fs::path path) { *runner_file_.lock() = std::move(path); }
   std::optional<fs::path> runner_file() const { return *runner_file_.lock(); }
@@ -98,6 +105,7 @@ class AppState {
   Guarded<std::optional<vault::Vault>> vault_;
   Guarded<std::map<std::string, std::stop_source>> streams_;
   JobRegistry<IndexJob> index_jobs_;
+  dict::sidecar::Slot detector_;
   Guarded<std::optional<fs::path>> runner_file_;
   Guarded<std::optional<std::string>> recovery_grant_;
   TaskPool tasks_;  // last, so that its tasks end before anything that they use

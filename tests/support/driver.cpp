@@ -12,7 +12,7 @@
 
 namespace quelmor::test {
 
-Driver::Driver() {
+Driver::Driver(std::string program) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     throw std::runtime_error("no socket pair");
@@ -29,7 +29,6 @@ Driver::Driver() {
 
   const ScopedVariable home("HOME", home_.path());
   const ScopedVariable data("XDG_DATA_HOME", std::nullopt);
-  std::string program = files::resources_folder()->parent_path() / "bin/quelmor-driver";
   char* arguments[] = {program.data(), nullptr};
   if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environ) != 0) {
     throw std::runtime_error("could not start " + program);

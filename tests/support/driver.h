@@ -13,7 +13,8 @@ namespace quelmor::test {
 class Driver {
  public:
   // Its home and data folders are temporary ones; the rest of the environment is this process's.
-  Driver();
+  // It is the one that was built, unless another is named.
+  explicit Driver(std::string program = files::resources_folder()->parent_path() / "bin/quelmor-driver");
   ~Driver() { kill(); }
 
   // Sends a command and waits for its reply; a failure is thrown as in TestCore.

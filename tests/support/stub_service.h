@@ -86,8 +86,7 @@ class StubService : public StubScript {
 };
 
 // For what runs the driver. Lays out a bundle in `folder` whose service is a stub that knows these terms,
-// and returns the path of the driver in it. The caller's target depends on quelmor-driver and
-// stub-sidecar.
+// and returns the path of the driver in it. The caller's target depends on stub-sidecar.
 fs::path bundle_with_stub_service(const fs::path& folder,
                                   const std::map<std::string, EntityType>& terms = {});
 
