@@ -24,7 +24,7 @@ void delete_where(Connection& conn, const std::string& condition, const auto&...
 }
 
 bool is_stop_word(std::string_view word) {
-  static const auto kStopWords = text::lines(embedded::stop_words_txt());
+  static const auto kStopWords = text::lines(embedded::query_stop_words_txt());
   return lists::contains(kStopWords, word);
 }
 
