@@ -6,6 +6,7 @@
 namespace quelmor::commands {
 
 void add_machine_commands(Dispatcher& dispatcher);
+void add_provider_commands(Dispatcher& dispatcher);
 void add_settings_commands(Dispatcher& dispatcher);
 void add_vault_commands(Dispatcher& dispatcher);
 void add_workspace_commands(Dispatcher& dispatcher);

@@ -13,6 +13,7 @@ Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   add_machine_commands(dispatcher_);
+  add_provider_commands(dispatcher_);
   add_settings_commands(dispatcher_);
   add_vault_commands(dispatcher_);
   add_workspace_commands(dispatcher_);
