@@ -6,8 +6,10 @@ import { createRoot } from "react-dom/client";
 import { App } from "./frame/App";
 import { applyStoredAppearance } from "./frame/appearance";
 import { ErrorBoundary } from "./frame/ErrorBoundary";
+import { bindUndoKeys } from "./lib/undoKeys";
 
 applyStoredAppearance();
+bindUndoKeys();
 
 const root = document.getElementById("root");
 if (!root) throw new Error("index.html is missing its root element");
