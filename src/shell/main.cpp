@@ -1,0 +1,16 @@
+#include "commands/core.h"
+#include "shell/window.h"
+
+namespace quelmor::app {
+
+[[noreturn]] static void run() {
+  shell::Window window;
+  commands::Core core(window);
+  window.run(std::bind_front(&commands::Core::call, &core));
+}
+
+}
+
+int main() {
+  quelmor::app::run();
+}

@@ -1,0 +1,66 @@
+/**
+ * A control by what a person reads: its text, label, placeholder or tooltip. A whole match is preferred to a
+ * part, and a control to plain text. `css` chooses the candidates instead; `within` is the CSS selector of
+ * an ancestor; `nth` counts equally good matches from 0.
+ */
+export type Target = string | { label?: string; css?: string; within?: string; nth?: number };
+
+/**
+ * Runs in the page, so it may use nothing outside itself. Scrolls the target into view and gives the point at
+ * which a click reaches it; null while it is missing, disabled or covered.
+ */
+export function locate(target: Exclude<Target, string>, editable: boolean) {
+  const FIELDS = "input, textarea, select, [contenteditable]";
+  const CONTROLS = `${FIELDS}, button, a, label, summary, [role], [tabindex]`;
+  const { label, css, within, nth = 0 } = target;
+
+  const namesOf = (element: HTMLElement) =>
+    [
+      ...["aria-label", "placeholder", "title"].map((name) => element.getAttribute(name)),
+      ...[...((element as HTMLInputElement).labels ?? [])].map((each) => each.innerText),
+      document.getElementById(element.getAttribute("aria-labelledby") ?? "")?.innerText,
+      ...(element.matches(FIELDS) ? [] : [element.textContent, element.innerText]),
+    ].map((name) => name?.replace(/\s+/g, " ").trim() ?? "");
+
+  const matching = (selector: string, fits: (name: string) => boolean) => {
+    const found = [...document.querySelectorAll<HTMLElement>(selector)].filter(
+      (element) =>
+        element.closest(within ?? "body") && element.getClientRects().length && namesOf(element).some(fits),
+    );
+    return label ? found.filter((outer) => !found.some((it) => it !== outer && outer.contains(it))) : found;
+  };
+
+  const reach = (element: HTMLElement) => {
+    element.scrollIntoView({ block: "nearest", inline: "nearest", behavior: "instant" });
+    const box = element.getClientRects()[0] as DOMRect;
+    const x = Math.round((Math.max(box.left, 0) + Math.min(box.right, innerWidth)) / 2);
+    const y = Math.round((Math.max(box.top, 0) + Math.min(box.bottom, innerHeight)) / 2);
+    const hit = document.elementFromPoint(x, y);
+    const isReached = element.contains(hit) || hit?.closest("label")?.control === element;
+    return isReached && !element.closest(":disabled, [aria-disabled=true]") ? { x, y } : null;
+  };
+
+  const whole = (name: string) => label === undefined || name === label;
+  const part = (name: string) => name.includes(label ?? "");
+  const candidates = css ?? (editable ? FIELDS : CONTROLS);
+  const anything = css ?? (editable ? FIELDS : "body *");
+  const searches = [
+    [candidates, whole],
+    [anything, whole],
+    [candidates, part],
+    [anything, part],
+  ] as const;
+
+  for (const [selector, fits] of searches) {
+    const found = matching(selector, fits);
+    if (!found.length) continue;
+    // Of two "Delete" buttons, the one under a dialog is passed over.
+    let skipped = 0;
+    for (const element of found) {
+      const point = reach(element);
+      if (point && skipped++ === nth) return point;
+    }
+    return null;
+  }
+  return null;
+}
