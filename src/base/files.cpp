@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "base/ids.h"
 #include "base/scope.h"
 
 namespace quelmor::files {
@@ -20,16 +21,18 @@ auto checked(auto call) {
   }
 }
 
-Descriptor open_file(const fs::path& path, int flags) {
+constexpr mode_t kNewFileMode = 0666;
+
+Descriptor open_file(const fs::path& path, int flags, mode_t mode = kNewFileMode) {
   // The system would end the path at a NUL byte, and open another file than the one named.
   if (path.native().find('\0') != std::string::npos) {
     throw file_error(make_error_code(std::errc::invalid_argument));
   }
-  return Descriptor(checked([&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); }));
+  return Descriptor(checked([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }));
 }
 
-void write_synced(const fs::path& path, ByteView content) {
-  const Descriptor file = open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+void write_synced(const fs::path& path, ByteView content, mode_t mode) {
+  const Descriptor file = open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
   while (!content.empty()) {
     content = content.subspan(checked([&] { return ::write(file.get(), content.data(), content.size()); }));
   }
@@ -41,6 +44,13 @@ void sync_folder_of(const fs::path& path) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : ".";
   const Descriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (handle.get() >= 0) ::fsync(handle.get());
+}
+
+void replace_with_mode(const fs::path& path, const fs::path& temporary, ByteView content, mode_t mode) {
+  OnFailure remove_temporary([&] { ::unlink(temporary.c_str()); });
+  write_synced(temporary, content, mode);
+  checked([&] { return ::rename(temporary.c_str(), path.c_str()); });
+  sync_folder_of(path);
 }
 
 }
@@ -69,10 +79,22 @@ Bytes read(const fs::path& path, size_t limit) {
 }
 
 void replace(const fs::path& path, const fs::path& temporary, ByteView content) {
-  OnFailure remove_temporary([&] { ::unlink(temporary.c_str()); });
-  write_synced(temporary, content);
-  checked([&] { return ::rename(temporary.c_str(), path.c_str()); });
-  sync_folder_of(path);
+  replace_with_mode(path, temporary, content, kNewFileMode);
+}
+
+void save(const fs::path& path, ByteView content) {
+  std::error_code error;
+  const fs::path target = fs::weakly_canonical(path, error);
+  if (error) throw file_error(error);
+
+  mode_t mode = kNewFileMode;
+  if (struct stat older; ::stat(target.c_str(), &older) == 0) {
+    // A rename would also replace a device, or a file that the user made read-only.
+    if (!S_ISREG(older.st_mode)) throw file_error(make_error_code(std::errc::invalid_argument));
+    checked([&] { return ::access(target.c_str(), W_OK); });
+    mode = older.st_mode & 0777;
+  }
+  replace_with_mode(target, target.parent_path() / ("." + ids::new_id() + ".partial"), content, mode);
 }
 
 void make_folders(const fs::path& folder) {

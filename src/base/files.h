@@ -40,6 +40,10 @@ Bytes read(const fs::path& path, size_t limit = std::numeric_limits<size_t>::max
 // old content or the new; once this returns, the new. A failure leaves no temporary file.
 void replace(const fs::path& path, const fs::path& temporary, ByteView content);
 
+// Writes a file that the user chose, never leaving an older one half overwritten. It follows a link and
+// keeps the older file's permissions.
+void save(const fs::path& path, ByteView content);
+
 // Makes a folder and its missing parents, durably.
 void make_folders(const fs::path& folder);
 

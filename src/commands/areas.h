@@ -7,6 +7,7 @@ namespace quelmor::commands {
 
 void add_machine_commands(Dispatcher& dispatcher);
 void add_provider_commands(Dispatcher& dispatcher);
+void add_audit_commands(Dispatcher& dispatcher);
 void add_settings_commands(Dispatcher& dispatcher);
 void add_vault_commands(Dispatcher& dispatcher);
 void add_workspace_commands(Dispatcher& dispatcher);

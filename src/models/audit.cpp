@@ -15,4 +15,10 @@ Replaced Replaced::from_replacements(std::span<const Replacement> replacements) 
   return summary;
 }
 
+uint64_t Replaced::total() const {
+  uint64_t total = 0;
+  for (const auto& [prefix, count] : by_type) total += count;
+  return total;
+}
+
 }

@@ -38,6 +38,7 @@ BOOST_DESCRIBE_STRUCT(Context, (), (memory_ids, chunk_ids, file_ids, whole_docum
 // The placeholders in a request.
 struct Replaced {
   static Replaced from_replacements(std::span<const Replacement> replacements);
+  uint64_t total() const;
 
   std::map<std::string, uint32_t> by_type;  // replacements for each prefix
   std::vector<std::string> tokens;          // each once, in the order of first use
