@@ -1,0 +1,129 @@
+#include "base/ids.h"
+#include "base/lists.h"
+#include "base/text.h"
+#include "db/chunk.h"
+#include "db/conversation.h"
+#include "db/document.h"
+#include "db/embedding.h"
+#include "db/entity.h"
+#include "db/entity_usage.h"
+#include "db/folder.h"
+#include "db/message.h"
+#include "support/test_vault.h"
+
+namespace quelmor {
+namespace {
+
+using db::entity::Usage;
+
+class TablesTest : public test::VaultTest {
+ protected:
+  // A passage's id is the document's with its ordinal.
+  void add_document(const std::string& id, const std::vector<std::string>& passages, const std::string& workspace) {
+    db::document::insert(conn, {.id = id, .workspace_id = workspace});
+    for (uint32_t ordinal = 0; const std::string& passage : passages) {
+      db::chunk::insert(conn, {text::concat(id, ordinal), id, workspace, ordinal, std::nullopt, passage, passage});
+      ++ordinal;
+    }
+  }
+
+  void add_chat(const std::string& real, std::optional<std::string> sent) {
+    const std::string id = ids::new_id();
+    db::conversation::insert(conn, {.id = id, .workspace_id = workspace_id});
+    db::message::insert(conn, {id, id, workspace_id, Role::User, real, std::move(sent)});
+  }
+
+  // The name is its id, its value, its alias and its form.
+  void add_person(const std::string& name, std::optional<std::string> merged_into = std::nullopt) {
+    const uint32_t n = db::entity::next_number(conn, workspace_id, EntityType::Person);
+    db::entity::insert(conn, {.id = name, .workspace_id = workspace_id, .type = EntityType::Person, .n = n, .token = text::concat("PERSON_", n), .canonical_value = name, .name = PersonName{.first = name}, .merged_into = merged_into});
+    db::entity::insert_alias(conn, {name, workspace_id, name, name});
+    db::entity::add_form(conn, workspace_id, name, name, text::lower);
+  }
+
+  std::vector<std::string> passages_holding(std::string_view question) {
+    return lists::map(db::chunk::holding(conn, workspace_id, question), &db::chunk::Hit::chunk_id);
+  }
+};
+
+TEST_F(TablesTest, SearchFindsStemsInThisWorkspaceOnlyAndTakesOperatorsAsWords) {
+  db::workspace::insert(conn, {.id = "other"});
+  add_document("a", {"The payment is late.", "Her résumé"}, workspace_id);
+  add_document("b", {"A payment elsewhere."}, "other");
+
+  EXPECT_THAT(passages_holding("What about PAYMENTS?"), ElementsAre("a0"));
+  EXPECT_THAT(passages_holding(R"(resume" NOT (x* NEAR:)"), ElementsAre("a1"));
+  EXPECT_THAT(passages_holding("Is it a PDF?"), IsEmpty());
+  EXPECT_THAT(db::chunk::query_terms("Don't sign A1, don't!"), ElementsAre("a1", "don", "sign"));
+}
+
+TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
+  const auto cached_ids = [&] {
+    return lists::map(*db::embedding::all_cached(conn, workspace_id, "m"), &db::embedding::Embedded::chunk_id);
+  };
+  add_document("old", {"zanzibar"}, workspace_id);
+  db::embedding::insert(conn, workspace_id, "old0", "m", std::array{1.f, -2.f});
+  EXPECT_THAT(cached_ids(), ElementsAre("old0"));
+  EXPECT_EQ(db::embedding::all_cached(conn, workspace_id, "m"), db::embedding::all_cached(conn, workspace_id, "m"));
+  EXPECT_THAT(db::embedding::all(conn, workspace_id, "m").at(0).vector, ElementsAre(1.f, -2.f));
+
+  db::document::remove(conn, workspace_id, "old");
+  add_document("new", {"timbuktu", "later"}, workspace_id);
+  db::embedding::insert(conn, workspace_id, "new0", "m", std::array{3.f});
+
+  EXPECT_THAT(cached_ids(), ElementsAre("new0")) << "the same count and the same rowid as before";
+  EXPECT_EQ(db::embedding::count_missing(conn, workspace_id, "m"), 1u);
+  EXPECT_THAT(db::embedding::missing(conn, workspace_id, "m", 64), ElementsAre(Field(&Chunk::id, "new1")));
+  EXPECT_THAT(conn.query("SELECT text_real FROM chunk_fts").all<std::string>(), ElementsAre("timbuktu", "later"));
+}
+
+TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {
+  add_person("Ann");
+  add_person("Annie", "Ann");
+  add_person("Bob");
+  add_person("Bobby", "Bob");
+  EXPECT_EQ(db::entity::find_by_value_key(conn, workspace_id, "Annie")->id, "Ann");
+
+  db::entity::retire(conn, workspace_id, "Bob", "monday");
+  db::entity::erase(conn, workspace_id, "Ann", "tuesday");
+
+  const Entity erased = db::entity::require(conn, workspace_id, "Annie");
+  EXPECT_TRUE(erased.canonical_value.empty() && !erased.name && erased.retired_at == "tuesday");
+  const Entity retired = db::entity::require(conn, workspace_id, "Bobby");
+  EXPECT_TRUE(retired.canonical_value == "Bobby" && retired.retired_at == "monday");
+  EXPECT_THAT(db::entity::aliases_by_entity(conn, workspace_id), IsEmpty());
+  EXPECT_THAT(db::entity::forms(conn, workspace_id), ElementsAre(Field(&db::entity::Form::value, "Bobby")));
+  EXPECT_EQ(db::entity::erase_all(conn, workspace_id, "friday"), 2u);
+  EXPECT_EQ(db::entity::next_number(conn, workspace_id, EntityType::Person), 5u);
+  EXPECT_EQ(ERROR_OF(db::entity::retire(conn, "other", "Bob", "")).code, "dict.not_found");
+}
+
+TEST_F(TablesTest, RekeyingSkipsAKeyThatIsTaken) {
+  for (const char* name : {"ann", "ANN", "Bob"}) add_person(name);
+  db::entity::rekey(conn, workspace_id, text::lower);
+  EXPECT_THAT(lists::map(db::entity::live_aliases(conn, workspace_id), &db::entity::LiveAlias::value_key), UnorderedElementsAre("ann", "ANN", "bob"));
+}
+
+TEST_F(TablesTest, UsesOfPlaceholdersAreCountedByConversationAndDocument) {
+  add_document("a", {"[PERSON_1] and [PERSON_1.first]", "[PERSON_1]"}, workspace_id);
+  add_document("b", {"[PERSON_10] [PERSONX1] [person_1]"}, workspace_id);
+  add_chat("", "[PERSON_1.last]");
+  add_chat("[PERSON_1] has 50% of ACME Ltd", std::nullopt);
+
+  EXPECT_EQ(db::entity::usage_all(conn, workspace_id), (db::entity::UsageMap{{"PERSON_1", {1, 1}}, {"PERSON_10", {0, 1}}}));
+  EXPECT_EQ(db::entity::usage(conn, workspace_id, "PERSON_1"), (Usage{1, 2}));
+  EXPECT_EQ(db::entity::usage_except(conn, workspace_id, "a").at("PERSON_1"), (Usage{1, 1}));
+  for (auto [value, found] : {std::pair{"Acme", true}, {"50%", true}, {"5%", false}, {"", false}}) {
+    EXPECT_EQ(db::entity::in_legacy_messages(conn, workspace_id, {.canonical_value = value}), found) << value;
+  }
+}
+
+TEST_F(TablesTest, AFolderLinkKeepsItsLastCheckWhenItMoves) {
+  db::folder::set(conn, workspace_id, "/a", true);
+  db::folder::mark_checked(conn, workspace_id, "monday");
+  db::folder::set(conn, workspace_id, "/b", false);
+  EXPECT_EQ(json::write(db::folder::get(conn, workspace_id)), R"({"path":"/b","keep_copies":false,"checked_at":"monday"})");
+}
+
+}
+}

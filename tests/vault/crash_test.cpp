@@ -1,0 +1,68 @@
+// The driver is killed while it writes, and the vault must come through.
+#include <random>
+#include <thread>
+
+#include "legacy_vault.h"
+#include "support/driver.h"
+
+namespace quelmor {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A moment picked over a whole command would nearly always fall into the key derivation, so the wait
+// starts when the writing does.
+void kill_soon_after(test::Driver& driver, const std::function<bool()>& writing_began, std::chrono::microseconds longest) {
+  static std::mt19937 random(std::random_device{}());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!writing_began() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50us);
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % longest.count()));
+  driver.kill();
+}
+
+std::optional<vault::Vault> try_open(const fs::path& folder, std::string_view passphrase) {
+  std::optional<vault::Vault> vault;
+  best_effort([&] { vault.emplace(vault::open_as(folder, SecretString(passphrase), test::kCheapCosts)); });
+  return vault;
+}
+
+TEST(Crash, DuringAPassphraseChangeLeavesTheOldOrTheNew) {
+  constexpr std::string_view kNew = "a brand new passphrase";
+  for (auto longest : {1us, 500us, 3000us}) {
+    test::TestVault before;
+    const fs::path folder = before.vault.folder();
+    before.vault.lock();
+    const std::string header = test::read_file(folder / "vault.json");
+
+    test::Driver driver;
+    driver.call("vault_open", {{"path", folder.string()}, {"passphrase", test::kPassphrase}});
+    driver.start("vault_passphrase_change", {{"current", test::kPassphrase}, {"new", kNew}});
+    kill_soon_after(driver, [&] { return fs::exists(folder / "vault.json.tmp") || test::read_file(folder / "vault.json") != header; }, longest);
+
+    const auto vault = try_open(folder, test::read_file(folder / "vault.json") == header ? test::kPassphrase : kNew);
+    ASSERT_TRUE(vault);
+    EXPECT_TRUE(db::workspace::get(vault->conn(), before.workspace_id));
+  }
+}
+
+TEST(Crash, DuringAMigrationLeavesAVaultThatOpensWithItsData) {
+  constexpr uint32_t kPassages = 3000;
+  const test::TempFolder original;
+  test::write_legacy_vault(original.path(), kPassages);
+  for (auto longest : {2ms, 10ms, 20ms, 40ms, 60ms, 80ms, 120ms, 200ms}) {
+    const test::TempFolder folder;
+    fs::copy(original.path(), folder.path());
+    const auto untouched = fs::last_write_time(folder / "vault.db");
+
+    test::Driver driver;
+    driver.start("vault_open", {{"path", folder.path().string()}, {"passphrase", test::kPassphrase}});
+    kill_soon_after(driver, [&] { return fs::exists(folder / "vault.db-journal") || fs::last_write_time(folder / "vault.db") != untouched; }, longest);
+
+    const auto vault = try_open(folder.path(), test::kPassphrase);
+    ASSERT_TRUE(vault);
+    EXPECT_THAT(db::chunk::holding(vault->conn(), "w", "payment"), SizeIs(kPassages));
+  }
+}
+
+}
+}
