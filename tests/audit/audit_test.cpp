@@ -1,0 +1,118 @@
+#include "audit/audit.h"
+
+#include "base/text.h"
+#include "db/provider.h"
+#include "platform/process.h"
+#include "support/test_core.h"
+
+namespace quelmor {
+namespace {
+
+using audit::Status;
+
+class AuditTest : public test::CoreTest {
+ protected:
+  int64_t write(audit::NewEntry entry) {
+    if (entry.workspace_id.empty()) entry.workspace_id = workspace_id;
+    return state.with_conn([&](db::Connection& conn) { return audit::write(conn, entry).id; });
+  }
+
+  void sql(const std::string& script) {
+    state.with_conn([&](db::Connection& conn) { conn.execute_script(script); });
+  }
+
+  std::string verify() { return json::dump(call("audit_verify", {{"workspace_id", workspace_id}})); }
+
+  json::Value export_as(const std::string& format, json::Object range = {}) {
+    range.insert(range.end(), {{"workspace_id", workspace_id}, {"format", format}});
+    return call("audit_export", range);
+  }
+};
+
+TEST(AuditHash, IsThePublishedRecipe) {
+  audit::Entry entry{{.workspace_id = "w", .model = "m", .region = "eu", .payload_sent = "é\n\"", .replaced = {{{"ORG", 1}}, {"ORG_1"}}}, 1, "2030-01-02T03:04:05.006Z", "genesis"};
+  entry.outcome = audit::Outcome::Failed;
+  EXPECT_EQ(audit::entry_hash(entry), "b515ddba418ffe0700e34e8fe18d5fe3131debc5dda7184658be80b13c49e005");
+}
+
+TEST_F(AuditTest, TheCheckNamesTheEntryAtWhichTheChainBreaks) {
+  const std::string other(call("workspace_create", {{"name", "Other"}, {"colour", "#000000"}})["id"].text());
+  for (int i = 0; i < 4; ++i) {  // ours are 1, 3, 5 and 7
+    write({.payload_sent = "question"});
+    write({.workspace_id = other});
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"UPDATE audit SET outcome = 'unheard of', response_hash = 'x'", R"({"ok":true,"checked":4})"},
+      {"UPDATE audit SET payload_sent = 'Question' WHERE id = 5", R"({"ok":false,"break_at":5,"checked":2})"},
+      {"UPDATE audit SET status_reason = '' WHERE id = 1", R"({"ok":false,"break_at":1,"checked":0})"},
+      {"DELETE FROM audit WHERE id = 3", R"({"ok":false,"break_at":5,"checked":1})"},
+      {"UPDATE audit SET id = 9 WHERE id = 5", R"({"ok":false,"break_at":7,"checked":2})"},
+  };
+  for (const auto& [tampering, result] : cases) {
+    sql(text::concat("BEGIN; ", tampering));
+    EXPECT_EQ(verify(), result) << tampering;
+    sql("ROLLBACK");
+  }
+  EXPECT_EQ(ERROR_OF(call("audit_get", {{"workspace_id", workspace_id}, {"id", 2}})).code, "audit.not_found");
+}
+
+TEST_F(AuditTest, TheListPagesAndSummarises) {
+  const Replacement replacements[] = {{.token = "PERSON_1"}, {.token = "ORG_2"}, {.token = "PERSON_1"}};
+  write({});
+  write({.conversation_id = "c", .context = {.chunk_ids = {"a", "b"}, .file_ids = {"d"}}, .replaced = audit::Replaced::from_replacements(replacements)});
+  write({});
+  state.with_conn([&](db::Connection& conn) { audit::record_outcome(conn, workspace_id, 2, "", audit::Outcome::Stopped); });
+
+  const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 1}, {"limit", 1}});
+  EXPECT_THAT(json::dump(page), EndsWith(R"("status":"sent","outcome":"stopped","replaced_total":3,"tokens":["PERSON_1","ORG_2"],)"
+                                         R"("excerpts":2,"documents":1}],"cursor":2})"));
+  EXPECT_EQ(call("audit_list", {{"workspace_id", workspace_id}, {"conversation_id", "c"}}), page);
+  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 3}})), R"({"entries":[]})");
+}
+
+TEST_F(AuditTest, TheJsonExportHoldsTheRangeAndJudgesTheWholeChain) {
+  const std::string payload("\x01\0(\\ 合同", 11);
+  for (int i = 0; i < 3; ++i) write({.payload_sent = payload});
+  sql("UPDATE audit SET ts = '2020-02-2' || (id + 6) || 'T23:59:59.999Z'");
+
+  shell.will_choose(folder / "log");
+  EXPECT_EQ(export_as("json", {{"from", "2020-02-28"}, {"to", "2020-02-28"}})["entries"], 1);
+  const auto file = json::parse(test::read_file(folder / "log.json"));
+  EXPECT_EQ(file["format"], "tarnwick-audit-export/1");
+  EXPECT_EQ(file["chain"]["break_at"], 1);
+  EXPECT_EQ(file["entries"][0]["id"], 2);
+  EXPECT_EQ(file["entries"][0]["payload_sent"], payload);
+}
+
+TEST_F(AuditTest, AnExportThatCannotBeMadeSaysWhy) {
+  EXPECT_EQ(ERROR_OF(export_as("PDF")).code, "audit.format");
+  for (const char* day : {"", "2021-02-29", "2020-2-028", "+020-01-01"}) {
+    EXPECT_EQ(ERROR_OF(export_as("pdf", {{"to", day}})).code, "audit.range") << day;
+  }
+  EXPECT_EQ(json::dump(export_as("pdf")), R"({"entries":0})") << "cancelled";
+  shell.will_choose(folder / "missing/log.pdf");
+  EXPECT_EQ(ERROR_OF(export_as("pdf")).code, "audit.write");
+}
+
+TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
+  workspace_id = call("workspace_create", {{"name", "Café (a/b) \\ 合同"}, {"colour", "#000000"}})["id"].text();
+  state.with_conn([](db::Connection& conn) { db::provider::insert(conn, {.id = "p", .name = "Example"}, {}); });
+  for (int i = 0; i < 30; ++i) {
+    write({.provider_id = "p", .model = "a-model-with-a-very-long-name", .region = "eu", .replaced = {{{"ORG", 2}}}});
+  }
+  write({.provider_id = "gone", .model = ") Tj\x01\n", .status = Status::Blocked, .status_reason = "This workspace keeps everything on this computer."});
+  write({.status = Status::Policy, .status_reason = "local-only turned off"});
+
+  shell.will_choose(folder / "log.pdf");
+  export_as("pdf");
+  EXPECT_THAT(shell.dialogs().at(0).name, StartsWith("Audit log - Café (a-b) - 合同 - 2"));
+  EXPECT_EQ(process::run({"qpdf", {"--check", folder / "log.pdf"}}, "")->exit_code, 0);
+  const auto printed = process::run({"pdftotext", {"-layout", folder / "log.pdf", "-"}}, "")->output;
+  const std::string words = text::join(text::words(printed), " ");
+  for (const char* expected : {"Audit log: Cafe (a/b) \\ ??", "Intact. All 32 entries", "replaced 60", "Providers used Example (EU)", "Example a-model-with-a-very-l... EU 2 Sent", "a removed provider ) Tj", "Loosened: local-only", "Page 2 of 2"}) {
+    EXPECT_THAT(words, HasSubstr(expected));
+  }
+}
+
+}
+}

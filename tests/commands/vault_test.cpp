@@ -1,0 +1,157 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "autolock/autolock.h"
+#include "support/test_core.h"
+
+namespace quelmor {
+namespace {
+
+using namespace std::chrono_literals;
+using test::kPassphrase;
+
+class VaultCommandsTest : public test::CoreTest {
+ protected:
+  json::Value open(std::string_view passphrase) {
+    return call("vault_open", {{"path", vault_folder.string()}, {"passphrase", passphrase}});
+  }
+
+  json::Value reset(std::string_view key, std::string_view passphrase) {
+    return call("vault_reset_with_recovery_key", {{"path", vault_folder.string()}, {"recovery_key", key}, {"passphrase", passphrase}});
+  }
+
+  json::Value create(const std::string& path) { return call("vault_create", {{"path", path}, {"passphrase", kPassphrase}}); }
+
+  bool is_open() { return state.status().has_value(); }
+};
+
+TEST_F(VaultCommandsTest, APassphraseIsChangedLostAndReset) {
+  call("workspace_create", {{"name", "Acme"}, {"colour", "#112233"}});
+  EXPECT_EQ(ERROR_OF(call("vault_passphrase_change", {{"current", "wrong"}, {"new", "short"}})).code, "vault.bad_passphrase");
+  EXPECT_EQ(ERROR_OF(call("vault_passphrase_change", {{"current", kPassphrase}, {"new", "short"}})).code, "vault.passphrase");
+  call("vault_passphrase_change", {{"current", kPassphrase}, {"new", "soon to be forgotten"}});
+  call("vault_lock");
+  EXPECT_EQ(ERROR_OF(call("workspace_list")).code, "vault.locked");
+  EXPECT_EQ(ERROR_OF(open(kPassphrase)).code, "vault.bad_passphrase");
+
+  EXPECT_EQ(call("vault_reset_options", {{"path", vault_folder.string()}})["recovery_key"], true);
+  EXPECT_EQ(ERROR_OF(reset(std::string(32, 'A'), "written down this time")).code, "vault.recovery_key_wrong");
+  EXPECT_EQ(reset(recovery_key, "written down this time")["workspaces"][1]["name"], "Acme");
+  EXPECT_EQ(ERROR_OF(open("soon to be forgotten")).code, "vault.bad_passphrase");
+  EXPECT_TRUE(is_open()) << "a failed open leaves the open vault open";
+
+  const auto newer_key = call("vault_recovery_key_new", {{"passphrase", "written down this time"}});
+  EXPECT_EQ(ERROR_OF(reset(recovery_key, kPassphrase)).code, "vault.recovery_key_wrong");
+  reset(newer_key["recovery_key"].text(), kPassphrase);
+  open(kPassphrase);
+}
+
+TEST_F(VaultCommandsTest, AVaultWithoutARecoveryKeyIsOfferedOneOnce) {
+  auto header = vault::VaultHeader::read(vault_folder);
+  header.recovery.reset();
+  header.write(vault_folder);
+  EXPECT_EQ(ERROR_OF(reset(recovery_key, kPassphrase)).code, "vault.no_recovery_key");
+  EXPECT_EQ(ERROR_OF(call("vault_recovery_key_new")).code, "vault.passphrase");
+
+  EXPECT_EQ(unlock()["offer_recovery_key"], true);
+  EXPECT_EQ(unlock()["offer_recovery_key"], false);
+  EXPECT_THAT(call("vault_recovery_key_new")["recovery_key"].text(), SizeIs(39));
+  EXPECT_EQ(ERROR_OF(call("vault_recovery_key_new")).code, "vault.passphrase") << "the grant is spent";
+  EXPECT_THAT(call("vault_recovery_status")["recovery_key_made_at"].text(), SizeIs(24));
+}
+
+TEST_F(VaultCommandsTest, VaultsAreRememberedRelativeToHome) {
+  const test::ScopedVariable home("HOME", folder / "ann");
+  test::write_file(folder / "data/vaults.json", "not JSON");
+  create(" ~/Clients/acme.vault ");
+  EXPECT_EQ(call("vault_status")["path"], (folder / "ann/Clients/acme.vault").string());
+  create(folder / "anne/gone.vault");
+  fs::remove_all(folder / "anne");
+
+  const auto listed = call("vault_list")["vaults"];
+  ASSERT_THAT(listed.items(), SizeIs(2));
+  EXPECT_EQ(listed[0]["path"], (folder / "anne/gone.vault").string());
+  EXPECT_EQ(listed[0]["found"], false);
+  EXPECT_EQ(listed[1]["path"], "~/Clients/acme.vault");
+  EXPECT_EQ(listed[1]["name"], "acme");
+  EXPECT_EQ(listed[1]["found"], true);
+  EXPECT_THAT(call("vault_forget", {{"path", "~/Clients/acme.vault"}})["vaults"].items(), ElementsAre(listed[0]));
+}
+
+TEST_F(VaultCommandsTest, AFullDiskChangesNothing) {
+  const std::string header = test::read_file(vault_folder / "vault.json");
+  rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto code_with_room_for = [&](rlim_t bytes, const std::function<void()>& action) {
+    const rlimit tight{bytes, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tight);
+    OnExit restore([&] { setrlimit(RLIMIT_FSIZE, &before); });
+    return error_from(action).code;
+  };
+
+  EXPECT_EQ(code_with_room_for(100, [&] { call("vault_recovery_key_new", {{"passphrase", kPassphrase}}); }), "vault.io");
+  EXPECT_EQ(code_with_room_for(100, [&] { call("settings_set", {{"theme", "dark"}}); }), "db");
+  EXPECT_EQ(code_with_room_for(10'000, [&] { create(folder / "new/one.vault"); }), "db");
+  EXPECT_FALSE(fs::exists(folder / "new"));
+  EXPECT_EQ(test::read_file(vault_folder / "vault.json"), header);
+  EXPECT_EQ(call("settings_get")["theme"], "system");
+}
+
+TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
+  constexpr uid_t kNobody = 65534;
+  fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::remove);
+  const bool was_root = geteuid() == 0 && seteuid(kNobody) == 0;  // root may write anywhere
+  OnExit restore([&] {
+    if (was_root) std::ignore = seteuid(0);
+    fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::add);
+  });
+
+  EXPECT_THAT(ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})).message, HasSubstr("permission denied"));
+  EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
+  EXPECT_EQ(ERROR_OF(unlock()).code, "db");
+  EXPECT_TRUE(is_open());
+}
+
+TEST_F(VaultCommandsTest, TheVaultLocksWhenTheUserIsAwayWhateverRunsInTheBackground) {
+  autolock::Watch watch(state);
+  std::stop_source answer;
+  state.register_stream("answer", answer);
+  call("settings_set", {{"auto_lock_minutes", 5}});
+
+  clock.pass(4min);
+  call("vault_touch");
+  clock.pass(5min - 100ms);
+  {
+    const Background background;
+    call("workspace_list");
+  }
+  watch.wake();
+  EXPECT_TRUE(is_open());
+
+  clock.pass(100ms);
+  watch.wake();
+  EXPECT_FALSE(is_open());
+  EXPECT_TRUE(answer.stop_requested());
+  EXPECT_THAT(shell.events("vault-locked"), ElementsAre(json::parse(R"({"reason":"idle","minutes":5})")));
+}
+
+TEST_F(VaultCommandsTest, TheVaultLocksAfterSleepThatHappenedWhileItWasOpen) {
+  autolock::Watch watch(state);
+  call("vault_lock");
+  clock.sleep(10min);
+  watch.wake();
+  unlock();
+  for (auto harmless : {30s, -3600s}) {
+    clock.sleep(harmless);
+    watch.wake();
+  }
+  EXPECT_TRUE(is_open());
+
+  clock.sleep(31s);
+  watch.wake();
+  EXPECT_FALSE(is_open());
+  EXPECT_THAT(shell.events("vault-locked"), ElementsAre(json::parse(R"({"reason":"sleep","minutes":15})")));
+}
+
+}
+}
