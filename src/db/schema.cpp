@@ -23,6 +23,14 @@ std::vector<std::string_view> steps() {
   return scripts;
 }
 
+uint32_t version_of(Connection& conn) {
+  return conn.query("PRAGMA user_version").one<uint32_t>();
+}
+
+void set_version(Connection& conn, uint32_t version) {
+  conn.execute_script(text::concat("PRAGMA user_version = ", version));
+}
+
 }
 
 std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key) {
@@ -35,12 +43,16 @@ std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key) {
 
 void migrate(Connection& conn, uint32_t version) {
   conn.transaction([&] {
-    auto reached = conn.query("PRAGMA user_version").one<uint32_t>();
     const auto scripts = steps();
-    while (reached < version) conn.execute_script(scripts.at(++reached));
-    // Written even when unchanged: a vault that cannot be written fails here, not in the user's work.
-    conn.execute_script(text::concat("PRAGMA user_version = ", reached));
+    for (uint32_t step = version_of(conn) + 1; step <= version; ++step) {
+      conn.execute_script(scripts.at(step));
+      set_version(conn, step);
+    }
   });
+}
+
+void prove_writable(Connection& conn) {
+  set_version(conn, version_of(conn));
 }
 
 void vacuum(Connection& conn) {

@@ -14,6 +14,9 @@ std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key);
 // Runs the pending steps up to `version` as one transaction. A later schema is left as it is.
 void migrate(Connection& conn, uint32_t version = kCurrentVersion);
 
+// Throws unless the database takes a write.
+void prove_writable(Connection& conn);
+
 // Rewrites the file without its free pages. Not inside a transaction.
 void vacuum(Connection& conn);
 

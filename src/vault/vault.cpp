@@ -84,6 +84,8 @@ Vault finish_open(const fs::path& folder, const VaultHeader& header, const Maste
   auto conn = db::schema::open_keyed(folder / kDatabaseFile, key.database_key());
   db::schema::migrate(*conn);
   ensure_personal_workspace(*conn);
+  // Last, so that an open which meets damage has written nothing; and here, not in the user's work.
+  db::schema::prove_writable(*conn);
   return Vault(folder, header.vault_id, key, std::move(conn), seal_costs);
 }
 
