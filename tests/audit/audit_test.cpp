@@ -30,7 +30,14 @@ class AuditTest : public test::CoreTest {
 };
 
 TEST(AuditHash, IsThePublishedRecipe) {
-  audit::Entry entry{{.workspace_id = "w", .model = "m", .region = "eu", .payload_sent = "é\n\"", .replaced = {{{"ORG", 1}}, {"ORG_1"}}}, 1, "2030-01-02T03:04:05.006Z", "genesis"};
+  audit::Entry entry{{.workspace_id = "w",
+                      .model = "m",
+                      .region = "eu",
+                      .payload_sent = "é\n\"",
+                      .replaced = {{{"ORG", 1}}, {"ORG_1"}}},
+                     1,
+                     "2030-01-02T03:04:05.006Z",
+                     "genesis"};
   entry.outcome = audit::Outcome::Failed;
   EXPECT_EQ(audit::entry_hash(entry), "b515ddba418ffe0700e34e8fe18d5fe3131debc5dda7184658be80b13c49e005");
 }
@@ -59,15 +66,22 @@ TEST_F(AuditTest, TheCheckNamesTheEntryAtWhichTheChainBreaks) {
 TEST_F(AuditTest, TheListPagesAndSummarises) {
   const Replacement replacements[] = {{.token = "PERSON_1"}, {.token = "ORG_2"}, {.token = "PERSON_1"}};
   write({});
-  write({.conversation_id = "c", .context = {.chunk_ids = {"a", "b"}, .file_ids = {"d"}}, .replaced = audit::Replaced::from_replacements(replacements)});
+  write({.conversation_id = "c",
+         .context = {.chunk_ids = {"a", "b"}, .file_ids = {"d"}},
+         .replaced = audit::Replaced::from_replacements(replacements)});
   write({});
-  state.with_conn([&](db::Connection& conn) { audit::record_outcome(conn, workspace_id, 2, "", audit::Outcome::Stopped); });
+  state.with_conn([&](db::Connection& conn) {
+    audit::record_outcome(conn, workspace_id, 2, "", audit::Outcome::Stopped);
+  });
 
   const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 1}, {"limit", 1}});
-  EXPECT_THAT(json::dump(page), EndsWith(R"("status":"sent","outcome":"stopped","replaced_total":3,"tokens":["PERSON_1","ORG_2"],)"
-                                         R"("excerpts":2,"documents":1}],"cursor":2})"));
+  EXPECT_THAT(
+      json::dump(page),
+      EndsWith(R"("status":"sent","outcome":"stopped","replaced_total":3,"tokens":["PERSON_1","ORG_2"],)"
+               R"("excerpts":2,"documents":1}],"cursor":2})"));
   EXPECT_EQ(call("audit_list", {{"workspace_id", workspace_id}, {"conversation_id", "c"}}), page);
-  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 3}})), R"({"entries":[]})");
+  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 3}})),
+            R"({"entries":[]})");
 }
 
 TEST_F(AuditTest, TheJsonExportHoldsTheRangeAndJudgesTheWholeChain) {
@@ -95,12 +109,20 @@ TEST_F(AuditTest, AnExportThatCannotBeMadeSaysWhy) {
 }
 
 TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
-  workspace_id = call("workspace_create", {{"name", "Café (a/b) \\ 合同"}, {"colour", "#000000"}})["id"].text();
-  state.with_conn([](db::Connection& conn) { db::provider::insert(conn, {.id = "p", .name = "Example"}, {}); });
+  workspace_id =
+      call("workspace_create", {{"name", "Café (a/b) \\ 合同"}, {"colour", "#000000"}})["id"].text();
+  state.with_conn(
+      [](db::Connection& conn) { db::provider::insert(conn, {.id = "p", .name = "Example"}, {}); });
   for (int i = 0; i < 30; ++i) {
-    write({.provider_id = "p", .model = "a-model-with-a-very-long-name", .region = "eu", .replaced = {{{"ORG", 2}}}});
+    write({.provider_id = "p",
+           .model = "a-model-with-a-very-long-name",
+           .region = "eu",
+           .replaced = {{{"ORG", 2}}}});
   }
-  write({.provider_id = "gone", .model = ") Tj\x01\n", .status = Status::Blocked, .status_reason = "This workspace keeps everything on this computer."});
+  write({.provider_id = "gone",
+         .model = ") Tj\x01\n",
+         .status = Status::Blocked,
+         .status_reason = "This workspace keeps everything on this computer."});
   write({.status = Status::Policy, .status_reason = "local-only turned off"});
 
   shell.will_choose(folder / "log.pdf");
@@ -109,7 +131,9 @@ TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
   EXPECT_EQ(process::run({"qpdf", {"--check", folder / "log.pdf"}}, "")->exit_code, 0);
   const auto printed = process::run({"pdftotext", {"-layout", folder / "log.pdf", "-"}}, "")->output;
   const std::string words = text::join(text::words(printed), " ");
-  for (const char* expected : {"Audit log: Cafe (a/b) \\ ??", "Intact. All 32 entries", "replaced 60", "Providers used Example (EU)", "Example a-model-with-a-very-l... EU 2 Sent", "a removed provider ) Tj", "Loosened: local-only", "Page 2 of 2"}) {
+  for (const char* expected : {"Audit log: Cafe (a/b) \\ ??", "Intact. All 32 entries", "replaced 60",
+                               "Providers used Example (EU)", "Example a-model-with-a-very-l... EU 2 Sent",
+                               "a removed provider ) Tj", "Loosened: local-only", "Page 2 of 2"}) {
     EXPECT_THAT(words, HasSubstr(expected));
   }
 }

@@ -34,9 +34,12 @@ TEST_F(DispatcherTest, EveryCallIsAnswered) {
       {"greet", "{}", R"("Hello nobody")"},
       {"vault_touch", "never read", "null"},
       {"greet ", "{}", R"("The command \"greet \" was not found.")"},
-      {"settings_set", "{}", R"x("The \"args\" of \"settings_set\" could not be read (expected an object).")x"},
-      {"greet", std::string(100'000, '['), R"x("The \"args\" of \"greet\" could not be read (JSON nested too deeply).")x"},
-      {"stumble", "{}", R"({"code":"app.internal","message":"Something unexpected went wrong. Please try again."})"},
+      {"settings_set", "{}",
+       R"x("The \"args\" of \"settings_set\" could not be read (expected an object).")x"},
+      {"greet", std::string(100'000, '['),
+       R"x("The \"args\" of \"greet\" could not be read (JSON nested too deeply).")x"},
+      {"stumble", "{}",
+       R"({"code":"app.internal","message":"Something unexpected went wrong. Please try again."})"},
   };
   for (const auto& [command, payload, reply] : cases) {
     EXPECT_EQ(core.dispatcher().dispatch(state, command, payload).body, reply);
@@ -58,7 +61,9 @@ TEST_F(DispatcherTest, AHundredBlockedCommandsDoNotDelayTheNext) {
 
 TEST(Driver, SpeaksItsProtocolAndSurvivesBadLines) {
   test::Driver driver;
-  const auto next_line = [&] { return json::dump(driver.read_until([](const json::Value&) { return true; })); };
+  const auto next_line = [&] {
+    return json::dump(driver.read_until([](const json::Value&) { return true; }));
+  };
 
   driver.send_line(R"({"dialog":"/some/path"})");
   for (const char* reply : {R"({"id":7,"ok":{"path":"/some/path"}})", R"({"id":7,"ok":{}})"}) {

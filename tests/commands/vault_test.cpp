@@ -17,18 +17,23 @@ class VaultCommandsTest : public test::CoreTest {
   }
 
   json::Value reset(std::string_view key, std::string_view passphrase) {
-    return call("vault_reset_with_recovery_key", {{"path", vault_folder.string()}, {"recovery_key", key}, {"passphrase", passphrase}});
+    return call("vault_reset_with_recovery_key",
+                {{"path", vault_folder.string()}, {"recovery_key", key}, {"passphrase", passphrase}});
   }
 
-  json::Value create(const std::string& path) { return call("vault_create", {{"path", path}, {"passphrase", kPassphrase}}); }
+  json::Value create(const std::string& path) {
+    return call("vault_create", {{"path", path}, {"passphrase", kPassphrase}});
+  }
 
   bool is_open() { return state.status().has_value(); }
 };
 
 TEST_F(VaultCommandsTest, APassphraseIsChangedLostAndReset) {
   call("workspace_create", {{"name", "Acme"}, {"colour", "#112233"}});
-  EXPECT_EQ(ERROR_OF(call("vault_passphrase_change", {{"current", "wrong"}, {"new", "short"}})).code, "vault.bad_passphrase");
-  EXPECT_EQ(ERROR_OF(call("vault_passphrase_change", {{"current", kPassphrase}, {"new", "short"}})).code, "vault.passphrase");
+  EXPECT_EQ(ERROR_OF(call("vault_passphrase_change", {{"current", "wrong"}, {"new", "short"}})).code,
+            "vault.bad_passphrase");
+  EXPECT_EQ(ERROR_OF(call("vault_passphrase_change", {{"current", kPassphrase}, {"new", "short"}})).code,
+            "vault.passphrase");
   call("vault_passphrase_change", {{"current", kPassphrase}, {"new", "soon to be forgotten"}});
   call("vault_lock");
   EXPECT_EQ(ERROR_OF(call("workspace_list")).code, "vault.locked");
@@ -75,7 +80,8 @@ TEST_F(VaultCommandsTest, VaultsAreRememberedRelativeToHome) {
   EXPECT_EQ(listed[1]["path"], "~/Clients/acme.vault");
   EXPECT_EQ(listed[1]["name"], "acme");
   EXPECT_EQ(listed[1]["found"], true);
-  EXPECT_THAT(call("vault_forget", {{"path", "~/Clients/acme.vault"}})["vaults"].items(), ElementsAre(listed[0]));
+  EXPECT_THAT(call("vault_forget", {{"path", "~/Clients/acme.vault"}})["vaults"].items(),
+              ElementsAre(listed[0]));
 }
 
 TEST_F(VaultCommandsTest, AFullDiskChangesNothing) {
@@ -89,7 +95,11 @@ TEST_F(VaultCommandsTest, AFullDiskChangesNothing) {
     return error_from(action).code;
   };
 
-  EXPECT_EQ(code_with_room_for(100, [&] { call("vault_recovery_key_new", {{"passphrase", kPassphrase}}); }), "vault.io");
+  EXPECT_EQ(code_with_room_for(100,
+                               [&] {
+                                 call("vault_recovery_key_new", {{"passphrase", kPassphrase}});
+                               }),
+            "vault.io");
   EXPECT_EQ(code_with_room_for(100, [&] { call("settings_set", {{"theme", "dark"}}); }), "db");
   EXPECT_EQ(code_with_room_for(10'000, [&] { create(folder / "new/one.vault"); }), "db");
   EXPECT_FALSE(fs::exists(folder / "new"));
@@ -106,7 +116,8 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
     fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::add);
   });
 
-  EXPECT_THAT(ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})).message, HasSubstr("permission denied"));
+  EXPECT_THAT(ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})).message,
+              HasSubstr("permission denied"));
   EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
   EXPECT_EQ(ERROR_OF(unlock()).code, "db");
   EXPECT_TRUE(is_open());

@@ -10,7 +10,9 @@ namespace {
 class WorkspaceTest : public test::CoreTest {
  protected:
   std::string create(const std::string& name, const Policy& policy = {}) {
-    return std::string(call("workspace_create", {{"name", name}, {"colour", " #aabbcc"}, {"policy", json::encode(policy)}})["id"].text());
+    return std::string(call("workspace_create",
+                            {{"name", name}, {"colour", " #aabbcc"}, {"policy", json::encode(policy)}})["id"]
+                           .text());
   }
 
   std::vector<std::string> audited_reasons(const std::string& id) {
@@ -45,12 +47,18 @@ TEST_F(WorkspaceTest, NamesAndColoursFollowTheirRules) {
 }
 
 TEST_F(WorkspaceTest, LooseningAPolicyIsAuditedAndTighteningIsNot) {
-  const Policy strict{.allowed_providers = {{"a", "eu"}}, .local_only = true, .tier_ceiling = 1, .hosted_tools = HostedTools::None, .always_replace = {"Falcon"}, .describe_tokens = false};
+  const Policy strict{.allowed_providers = {{"a", "eu"}},
+                      .local_only = true,
+                      .tier_ceiling = 1,
+                      .hosted_tools = HostedTools::None,
+                      .always_replace = {"Falcon"},
+                      .describe_tokens = false};
   Policy loose{.allowed_providers = {{"a", "us"}, {"b", "eu"}}, .never_replace = {"x", "y"}};
   loose.detection_categories.resize(10);
   const std::string id = create("Acme", strict);
 
-  for (const Policy& policy : {loose, strict}) call("workspace_update", {{"id", id}, {"policy", json::encode(policy)}});
+  for (const Policy& policy : {loose, strict})
+    call("workspace_update", {{"id", id}, {"policy", json::encode(policy)}});
 
   EXPECT_THAT(audited_reasons(id),
               ElementsAre("local-only turned off; a provider allowed; placeholder descriptions turned on; "
@@ -61,18 +69,23 @@ TEST_F(WorkspaceTest, LooseningAPolicyIsAuditedAndTighteningIsNot) {
 
 TEST_F(WorkspaceTest, LooseningTheSettingsIsAuditedInEveryWorkspace) {
   const std::string other = create("Acme");
-  const auto stored = call("settings_set", {{"sensitivity", "low"}, {"global_never_replace", json::Array{" Acme ", "acme", "", "ACME Ltd"}}});
+  const auto stored =
+      call("settings_set",
+           {{"sensitivity", "low"}, {"global_never_replace", json::Array{" Acme ", "acme", "", "ACME Ltd"}}});
   EXPECT_EQ(stored["global_never_replace"], json::parse(R"(["Acme","ACME Ltd"])"));
   call("settings_set", {{"sensitivity", "high"}, {"theme", "dark"}});
-  EXPECT_EQ(ERROR_OF(call("settings_set", {{"sensitivity", "low"}, {"auto_lock_minutes", 10}})).code, "settings.auto_lock");
+  EXPECT_EQ(ERROR_OF(call("settings_set", {{"sensitivity", "low"}, {"auto_lock_minutes", 10}})).code,
+            "settings.auto_lock");
 
   EXPECT_EQ(state.sensitivity(), Sensitivity::High);
   for (const std::string& id : {workspace_id, other}) {
-    EXPECT_THAT(audited_reasons(id), ElementsAre("app settings: detection sensitivity lowered from standard to low; "
-                                                 "2 never-replace term(s) added for every workspace"));
+    EXPECT_THAT(audited_reasons(id),
+                ElementsAre("app settings: detection sensitivity lowered from standard to low; "
+                            "2 never-replace term(s) added for every workspace"));
   }
   state.with_conn([](db::Connection& conn) {
-    EXPECT_THAT(settings::effective_policy(conn, {.never_replace = {"ACME Ltd"}}).never_replace, ElementsAre("ACME Ltd", "Acme"));
+    EXPECT_THAT(settings::effective_policy(conn, {.never_replace = {"ACME Ltd"}}).never_replace,
+                ElementsAre("ACME Ltd", "Acme"));
     for (auto [text, minutes] : {std::pair{"+30", 30u}, {"-5", 15u}, {"abc", 15u}}) {
       db::setting::set(conn, "auto_lock_minutes", text);
       EXPECT_EQ(settings::get(conn).auto_lock_minutes, minutes);
@@ -94,13 +107,15 @@ TEST_F(WorkspaceTest, DeletingTakesItsRowsAndFilesEvenWhenTheTidyingFails) {
   EXPECT_EQ(remove(id, "acme"), "workspace.confirm");
   {
     // No vacuum can run while a query is under way.
-    auto under_way = state.with_conn([](db::Connection& conn) { return conn.query("SELECT key FROM setting"); });
+    auto under_way =
+        state.with_conn([](db::Connection& conn) { return conn.query("SELECT key FROM setting"); });
     under_way.next();
     EXPECT_EQ(remove(id, " Acme "), "db");
   }
 
   EXPECT_TRUE(fs::is_empty(vault_folder / "blobs"));
-  EXPECT_FALSE(state.with_conn([](db::Connection& conn) { return conn.query("SELECT COUNT(*) FROM chunk_fts").one<bool>(); }));
+  EXPECT_FALSE(state.with_conn(
+      [](db::Connection& conn) { return conn.query("SELECT COUNT(*) FROM chunk_fts").one<bool>(); }));
   EXPECT_EQ(remove(create("Other"), "Other"), "no error");
   EXPECT_THAT(call("workspace_list").items(), SizeIs(1));
 }

@@ -23,7 +23,8 @@ TEST_F(ConnectionTest, TransactionsNestAndOnlyTheFailedOneIsUndone) {
     set_then_fail("outer");
   }));
 
-  EXPECT_THAT(conn.query("SELECT key FROM setting WHERE value = '1'").all<std::string>(), ElementsAre("kept"));
+  EXPECT_THAT(conn.query("SELECT key FROM setting WHERE value = '1'").all<std::string>(),
+              ElementsAre("kept"));
 }
 
 TEST_F(ConnectionTest, AFullDiskStoresNothingOfATransactionWhoseCallerCarriesOn) {

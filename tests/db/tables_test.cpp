@@ -19,10 +19,12 @@ using db::entity::Usage;
 class TablesTest : public test::VaultTest {
  protected:
   // A passage's id is the document's with its ordinal.
-  void add_document(const std::string& id, const std::vector<std::string>& passages, const std::string& workspace) {
+  void add_document(const std::string& id, const std::vector<std::string>& passages,
+                    const std::string& workspace) {
     db::document::insert(conn, {.id = id, .workspace_id = workspace});
     for (uint32_t ordinal = 0; const std::string& passage : passages) {
-      db::chunk::insert(conn, {text::concat(id, ordinal), id, workspace, ordinal, std::nullopt, passage, passage});
+      db::chunk::insert(conn,
+                        {text::concat(id, ordinal), id, workspace, ordinal, std::nullopt, passage, passage});
       ++ordinal;
     }
   }
@@ -36,7 +38,14 @@ class TablesTest : public test::VaultTest {
   // The name is its id, its value, its alias and its form.
   void add_person(const std::string& name, std::optional<std::string> merged_into = std::nullopt) {
     const uint32_t n = db::entity::next_number(conn, workspace_id, EntityType::Person);
-    db::entity::insert(conn, {.id = name, .workspace_id = workspace_id, .type = EntityType::Person, .n = n, .token = text::concat("PERSON_", n), .canonical_value = name, .name = PersonName{.first = name}, .merged_into = merged_into});
+    db::entity::insert(conn, {.id = name,
+                              .workspace_id = workspace_id,
+                              .type = EntityType::Person,
+                              .n = n,
+                              .token = text::concat("PERSON_", n),
+                              .canonical_value = name,
+                              .name = PersonName{.first = name},
+                              .merged_into = merged_into});
     db::entity::insert_alias(conn, {name, workspace_id, name, name});
     db::entity::add_form(conn, workspace_id, name, name, text::lower);
   }
@@ -59,12 +68,14 @@ TEST_F(TablesTest, SearchFindsStemsInThisWorkspaceOnlyAndTakesOperatorsAsWords) 
 
 TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
   const auto cached_ids = [&] {
-    return lists::map(*db::embedding::all_cached(conn, workspace_id, "m"), &db::embedding::Embedded::chunk_id);
+    return lists::map(*db::embedding::all_cached(conn, workspace_id, "m"),
+                      &db::embedding::Embedded::chunk_id);
   };
   add_document("old", {"zanzibar"}, workspace_id);
   db::embedding::insert(conn, workspace_id, "old0", "m", std::array{1.f, -2.f});
   EXPECT_THAT(cached_ids(), ElementsAre("old0"));
-  EXPECT_EQ(db::embedding::all_cached(conn, workspace_id, "m"), db::embedding::all_cached(conn, workspace_id, "m"));
+  EXPECT_EQ(db::embedding::all_cached(conn, workspace_id, "m"),
+            db::embedding::all_cached(conn, workspace_id, "m"));
   EXPECT_THAT(db::embedding::all(conn, workspace_id, "m").at(0).vector, ElementsAre(1.f, -2.f));
 
   db::document::remove(conn, workspace_id, "old");
@@ -74,7 +85,8 @@ TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
   EXPECT_THAT(cached_ids(), ElementsAre("new0")) << "the same count and the same rowid as before";
   EXPECT_EQ(db::embedding::count_missing(conn, workspace_id, "m"), 1u);
   EXPECT_THAT(db::embedding::missing(conn, workspace_id, "m", 64), ElementsAre(Field(&Chunk::id, "new1")));
-  EXPECT_THAT(conn.query("SELECT text_real FROM chunk_fts").all<std::string>(), ElementsAre("timbuktu", "later"));
+  EXPECT_THAT(conn.query("SELECT text_real FROM chunk_fts").all<std::string>(),
+              ElementsAre("timbuktu", "later"));
 }
 
 TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {
@@ -101,7 +113,8 @@ TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {
 TEST_F(TablesTest, RekeyingSkipsAKeyThatIsTaken) {
   for (const char* name : {"ann", "ANN", "Bob"}) add_person(name);
   db::entity::rekey(conn, workspace_id, text::lower);
-  EXPECT_THAT(lists::map(db::entity::live_aliases(conn, workspace_id), &db::entity::LiveAlias::value_key), UnorderedElementsAre("ann", "ANN", "bob"));
+  EXPECT_THAT(lists::map(db::entity::live_aliases(conn, workspace_id), &db::entity::LiveAlias::value_key),
+              UnorderedElementsAre("ann", "ANN", "bob"));
 }
 
 TEST_F(TablesTest, UsesOfPlaceholdersAreCountedByConversationAndDocument) {
@@ -110,7 +123,8 @@ TEST_F(TablesTest, UsesOfPlaceholdersAreCountedByConversationAndDocument) {
   add_chat("", "[PERSON_1.last]");
   add_chat("[PERSON_1] has 50% of ACME Ltd", std::nullopt);
 
-  EXPECT_EQ(db::entity::usage_all(conn, workspace_id), (db::entity::UsageMap{{"PERSON_1", {1, 1}}, {"PERSON_10", {0, 1}}}));
+  EXPECT_EQ(db::entity::usage_all(conn, workspace_id),
+            (db::entity::UsageMap{{"PERSON_1", {1, 1}}, {"PERSON_10", {0, 1}}}));
   EXPECT_EQ(db::entity::usage(conn, workspace_id, "PERSON_1"), (Usage{1, 2}));
   EXPECT_EQ(db::entity::usage_except(conn, workspace_id, "a").at("PERSON_1"), (Usage{1, 1}));
   for (auto [value, found] : {std::pair{"Acme", true}, {"50%", true}, {"5%", false}, {"", false}}) {
@@ -122,7 +136,8 @@ TEST_F(TablesTest, AFolderLinkKeepsItsLastCheckWhenItMoves) {
   db::folder::set(conn, workspace_id, "/a", true);
   db::folder::mark_checked(conn, workspace_id, "monday");
   db::folder::set(conn, workspace_id, "/b", false);
-  EXPECT_EQ(json::write(db::folder::get(conn, workspace_id)), R"({"path":"/b","keep_copies":false,"checked_at":"monday"})");
+  EXPECT_EQ(json::write(db::folder::get(conn, workspace_id)),
+            R"({"path":"/b","keep_copies":false,"checked_at":"monday"})");
 }
 
 }

@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 
 // A moment picked over a whole command would nearly always fall into the key derivation, so the wait
 // starts when the writing does.
-void kill_soon_after(test::Driver& driver, const std::function<bool()>& writing_began, std::chrono::microseconds longest) {
+void kill_soon_after(test::Driver& driver, const std::function<bool()>& writing_began,
+                     std::chrono::microseconds longest) {
   static std::mt19937 random(std::random_device{}());
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (!writing_began() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50us);
@@ -37,9 +38,15 @@ TEST(Crash, DuringAPassphraseChangeLeavesTheOldOrTheNew) {
     test::Driver driver;
     driver.call("vault_open", {{"path", folder.string()}, {"passphrase", test::kPassphrase}});
     driver.start("vault_passphrase_change", {{"current", test::kPassphrase}, {"new", kNew}});
-    kill_soon_after(driver, [&] { return fs::exists(folder / "vault.json.tmp") || test::read_file(folder / "vault.json") != header; }, longest);
+    kill_soon_after(
+        driver,
+        [&] {
+          return fs::exists(folder / "vault.json.tmp") || test::read_file(folder / "vault.json") != header;
+        },
+        longest);
 
-    const auto vault = try_open(folder, test::read_file(folder / "vault.json") == header ? test::kPassphrase : kNew);
+    const auto vault =
+        try_open(folder, test::read_file(folder / "vault.json") == header ? test::kPassphrase : kNew);
     ASSERT_TRUE(vault);
     EXPECT_TRUE(db::workspace::get(vault->conn(), before.workspace_id));
   }
@@ -56,7 +63,13 @@ TEST(Crash, DuringAMigrationLeavesAVaultThatOpensWithItsData) {
 
     test::Driver driver;
     driver.start("vault_open", {{"path", folder.path().string()}, {"passphrase", test::kPassphrase}});
-    kill_soon_after(driver, [&] { return fs::exists(folder / "vault.db-journal") || fs::last_write_time(folder / "vault.db") != untouched; }, longest);
+    kill_soon_after(
+        driver,
+        [&] {
+          return fs::exists(folder / "vault.db-journal") ||
+                 fs::last_write_time(folder / "vault.db") != untouched;
+        },
+        longest);
 
     const auto vault = try_open(folder.path(), test::kPassphrase);
     ASSERT_TRUE(vault);
