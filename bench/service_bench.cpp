@@ -62,7 +62,7 @@ void extract_pdf(benchmark::State& state, const fs::path& file) {
     try {
       state.counters["scanned_pages"] = service.client().extract("a.pdf", content).ocr_pages.size();
     } catch (const AppError& refusal) {
-      return state.SetLabel(refusal.code);
+      return state.SkipWithError(refusal.code.c_str());
     }
     state.PauseTiming();
     const Instant start = Clock::system().monotonic();

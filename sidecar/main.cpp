@@ -1,5 +1,6 @@
 // The detection service: finds names in text and reads the text of files, for the application that
 // started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ void forbid_core_dumps() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
+// Left to itself, the allocator raises this threshold after a large file and then keeps that much memory.
+void return_large_blocks() {
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
+
 // The application takes this file to mean that the computer has been checked. There is nothing to measure:
 // the built-in engines run on any processor.
 void write_runner_file(const fs::path& path) try {
@@ -48,6 +54,7 @@ int serve() {
   if (!port || token.empty()) return EXIT_FAILURE;
   unsetenv("TW_TOKEN");  // the parsers have no use for it
   forbid_core_dumps();
+  return_large_blocks();
   end_with_parent();
 
   httplib::Server server;

@@ -133,14 +133,24 @@ std::string render_pgm(PDFDoc& document, int page) {
                     static_cast<size_t>(bitmap.getRowSize() * bitmap.getHeight()));
 }
 
+// Recognition misses a stamp that is small, faint or sideways.
+std::string with_stamp(std::string_view recognised, std::string_view stamp) {
+  Paragraphs page;
+  page.add(recognised);
+  for (const std::string_view line : text::lines(stamp)) {
+    if (!text::contains(recognised, line)) page.add(line);
+  }
+  return page.text();
+}
+
 void read_scans(PDFDoc& document, const std::vector<int>& scans, Extracted& extracted) {
   auto texts = recognise(scans.size(), [&](size_t i) { return render_pgm(document, scans[i]); });
   for (size_t i = 0; i < scans.size(); ++i) {
     const auto number = static_cast<uint32_t>(scans[i]);
     std::string& page = extracted.pages[number - 1];
-    // Recognition sees the stamp too. When it finds little more, the picture was no text.
+    // When recognition finds little more than the stamp, the picture was no text.
     if (texts[i] && texts[i]->size() > page.size() * 5 / 4) {
-      page = std::move(*texts[i]);
+      page = with_stamp(*texts[i], page);
       extracted.ocr_pages.push_back(number);
     } else if (!texts[i] || page.empty()) {
       extracted.unread_pages.push_back(number);

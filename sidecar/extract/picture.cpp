@@ -2,6 +2,8 @@
 // picture for a list of files to open.
 #include <leptonica/allheaders.h>
 
+#include <set>
+
 #include "base/bytes.h"
 #include "base/scope.h"
 #include "extract/ocr.h"
@@ -35,10 +37,10 @@ std::vector<Picture> decode(ByteView bytes) {
   if (format == IFF_PNG || format == IFF_JFIF_JPEG) {
     pages.push_back(in_grey(Picture(pixReadMem(bytes.data(), bytes.size()))));
   } else if (L_FORMAT_IS_TIFF(format)) {
-    size_t next_page = 0;
-    do {
+    std::set<size_t> seen;  // each page names the next, perhaps in a circle
+    for (size_t next_page = 0; seen.insert(next_page).second;) {
       pages.push_back(in_grey(Picture(pixReadMemFromMultipageTiff(bytes.data(), bytes.size(), &next_page))));
-    } while (next_page != 0);
+    }
   } else {
     throw refusal::damaged();
   }
