@@ -16,6 +16,9 @@ endforeach()
 add_compile_options(-pthread -fstack-protector-strong)
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 add_link_options(-pthread -fuse-ld=mold LINKER:--as-needed LINKER:-z,relro,-z,now,-z,noexecstack)
+# When the code ends in the last bytes of a page, mold 1.10 starts the read-only range in a page that is not
+# mapped, and the program does not load. Starting data on a page of its own avoids that.
+add_link_options(LINKER:-z,separate-code)
 
 # Designated initializers leave members out on purpose. The last five misfire inside g++ 12's own
 # std::string and std::optional.
