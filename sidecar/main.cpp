@@ -74,5 +74,7 @@ int serve() {
 
 int main(int argc, char** argv) {
   using namespace quelmor::service;
-  return argc == 3 && argv[1] == kWorkerFlag ? worker_main(argv[2]) : serve();
+  // A worker does not wait for the parsers' libraries to tidy up.
+  if (argc == 3 && argv[1] == kWorkerFlag) _exit(worker_main(argv[2]));
+  return serve();
 }

@@ -64,6 +64,7 @@ int finish(ExitCode code, const auto& record) {
   const std::string answer = json::write(record);
   if (answer.size() > kMaxAnswerBytes) return kOverLimit;
   fwrite(answer.data(), 1, answer.size(), stdout);
+  fflush(stdout);
   return code;
 }
 
@@ -72,7 +73,7 @@ int finish(ExitCode code, const auto& record) {
 Extracted extract_in_worker(std::string_view filename, std::string_view bytes) {
   const std::string extension =
       text::ascii_lower(filename.substr(std::min(filename.rfind('.'), filename.size())));
-  reader_for(extension);
+  reader_for(extension);  // refuses an unknown kind before a process is started for it
   const auto outcome = process::run({"/proc/self/exe", {std::string(kWorkerFlag), extension}}, bytes);
   if (!outcome) throw std::runtime_error("no worker could be started");
 
