@@ -35,6 +35,12 @@ constexpr bool is_ascii_alnum(char32_t c) {
   return is_ascii_digit(c) || is_ascii_letter(c);
 }
 
+// A test for some characters: trim_end(word, one_of<',', '.'>).
+template <char32_t... Set>
+constexpr bool one_of(char32_t c) {
+  return ((c == Set) || ...);
+}
+
 bool any_char(std::string_view text, std::predicate<char32_t> auto test) {
   return std::ranges::any_of(Chars(text), test, &Char::value);
 }

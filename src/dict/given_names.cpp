@@ -22,7 +22,7 @@ bool looks_like_a_full_name(std::string_view text) {
   const auto capitalised = [](std::string_view word) { return text::starts_with(word, text::is_upper); };
   if (words.size() < 2 || words.size() > 3 || !std::ranges::all_of(words, capitalised)) return false;
 
-  const std::string_view first = text::trim_end(words[0], [](char32_t c) { return c == ','; });
+  const std::string_view first = text::trim_end(words[0], text::one_of<','>);
   if (!text::any_char(first, text::is_lower)) return false;
   return is_first_name(first) || !english::is_one_ordinary_word(first);
 }

@@ -1,0 +1,100 @@
+#include "dict/detect.h"
+
+#include <unordered_set>
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "dict/filters/guesses.h"
+#include "dict/folded.h"
+#include "dict/keys.h"
+#include "dict/patterns/patterns.h"
+#include "dict/spans.h"
+
+namespace quelmor::dict {
+namespace {
+
+using enum EntityType;
+
+// The service often knows the town that the pattern stopped short of.
+void widen_to_guess(Span& address, std::string_view text, std::span<const Span> guesses) {
+  const auto wider = std::ranges::find_if(guesses, [&](const Span& guess) {
+    return guess.type == Address && holds_strictly(guess, address);
+  });
+  if (wider != guesses.end()) move_span(address, text, wider->start, wider->end);
+}
+
+// In "Ann Hall, 12 High Street" the pattern takes the name for a building's.
+void start_after_name(Span& address, std::string_view text, std::span<const Span> guesses) {
+  const auto name = std::ranges::find_if(guesses, [&](const Span& guess) {
+    return guess.start <= address.start && address.start < guess.end && guess.end < address.end &&
+           (guess.type == Person || guess.type == Org || guess.type == Location);
+  });
+  if (name == guesses.end()) return;
+  const std::string_view rest = text::trim_start(text.substr(name->end, address.end - name->end),
+                                                 [](char32_t c) { return text::is_space(c) || c == ','; });
+  if (text::starts_with(rest, text::is_ascii_digit)) {
+    move_span(address, text, text::offset_in(text, rest), address.end);
+  }
+}
+
+std::vector<Span> under_term_lists(std::string_view text, const Policy& policy, std::vector<Span> spans) {
+  lists::append(spans, list_spans(text, policy.always_replace));
+  drop_never_replace(spans, policy.never_replace);
+  return resolve(std::move(spans));
+}
+
+}
+
+std::vector<EntityType> policy_categories(std::span<const std::string> names) {
+  std::vector<EntityType> types;
+  for (const std::string& name : names) {
+    if (const auto type = from_word<EntityType>(text::upper(name))) types.push_back(*type);
+  }
+  return types;
+}
+
+std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector, Sensitivity sensitivity) {
+  return detect_in(text, policy, detector, sensitivity, {.defined = filters::defined_terms(text)});
+}
+
+std::vector<Span> detect_in(std::string_view text, const Policy& policy, Detector& detector,
+                            Sensitivity sensitivity, const DetectContext& context) {
+  return detect_given(text, policy, model_guesses(detector, text, sensitivity, policy), context);
+}
+
+std::vector<Span> model_guesses(Detector& detector, std::string_view text, Sensitivity sensitivity,
+                                const Policy& policy) {
+  const auto types = policy_categories(policy.detection_categories);
+  if (types.empty()) return {};
+  return detector.detect(text, sensitivity, types);
+}
+
+std::vector<Span> detect_given(std::string_view text, const Policy& policy, std::vector<Span> guesses,
+                               const DetectContext& context) {
+  const auto types = policy_categories(policy.detection_categories);
+  guesses = filters::filter(std::move(guesses), text, context);
+  std::erase_if(guesses, [&](const Span& guess) { return !lists::contains(types, guess.type); });
+
+  auto spans = patterns::detect(text, types);
+  for (Span& span : spans) {
+    filters::with_code_letters(text, span);
+    if (span.type != Address) continue;
+    widen_to_guess(span, text, guesses);
+    start_after_name(span, text, guesses);
+  }
+  lists::append(spans, std::move(guesses));
+  return under_term_lists(text, policy, std::move(spans));
+}
+
+std::vector<Span> detect_local(std::string_view text, const Policy& policy) {
+  return under_term_lists(text, policy, patterns::detect(text, policy_categories(policy.detection_categories)));
+}
+
+void drop_never_replace(std::vector<Span>& spans, std::span<const std::string> terms) {
+  if (terms.empty() || spans.empty()) return;
+  std::unordered_set<std::string> keys;
+  for (const std::string& term : terms) keys.insert(value_key(term));
+  std::erase_if(spans, [&](const Span& span) { return keys.contains(value_key(span.text)); });
+}
+
+}

@@ -1,0 +1,62 @@
+#include "dict/filters/context.h"
+
+#include "base/text.h"
+#include "dict/english.h"
+#include "dict/filters/short_names.h"
+#include "dict/given_names.h"
+#include "dict/nicknames.h"
+
+namespace quelmor::dict::filters {
+namespace {
+
+bool is_not_alnum(char32_t c) {
+  return !text::is_alnum(c);
+}
+
+std::string_view last_word(std::string_view text) {
+  text = text::trim_end(text, is_not_alnum);
+  return text.substr(text::trim_end(text, text::is_alnum).size());
+}
+
+std::string_view first_word(std::string_view text) {
+  text = text::trim_start(text, is_not_alnum);
+  return {text.begin(), text::trim_start(text, text::is_alnum).begin()};
+}
+
+// Robert "Bob" Smith, Priyanka "Pri" Nair
+bool is_short_for(std::string_view word, std::string_view term) {
+  if (text::count_chars(term) < 2) return false;
+  return nicknames::related(word, term) ||
+         (text::starts_with(word, text::is_upper) && text::count_chars(word) > text::count_chars(term) &&
+          text::lower(word).starts_with(text::lower(term)));
+}
+
+bool reads_as_a_name(std::string_view text, const QuotedTerm& quoted) {
+  const std::string_view term = quoted.term;
+  if (text::contains(term, " ")) return given_names::looks_like_a_full_name(term);
+  return nicknames::is_first_name(term) || is_short_for(last_word(text.substr(0, quoted.start)), term) ||
+         is_short_for(first_word(text.substr(quoted.end)), term) ||
+         (text::any_char(term, text::is_lower) && !english::is_an_english_word(term));
+}
+
+}
+
+void DefinedTerms::insert(std::string_view lowered_term) {
+  terms_.emplace(lowered_term);
+  for (std::string_view word : text::words(lowered_term)) words_.emplace(word);
+}
+
+void DefinedTerms::merge(DefinedTerms other) {
+  terms_.merge(other.terms_);
+  words_.merge(other.words_);
+}
+
+DefinedTerms defined_terms(std::string_view text) {
+  DefinedTerms defined;
+  for (const QuotedTerm& quoted : quoted_terms(text)) {
+    if (!reads_as_a_name(text, quoted) && !full_name_of(text, quoted)) defined.insert(text::lower(quoted.term));
+  }
+  return defined;
+}
+
+}

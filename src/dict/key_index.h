@@ -1,0 +1,87 @@
+// A map from texts to values that also finds all of its keys in a text in one pass, at a cost that does not
+// grow with their number. Unlike an automaton it takes new keys at any time.
+#pragma once
+
+#include <boost/container/flat_set.hpp>
+#include <boost/container/small_vector.hpp>
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+
+namespace quelmor::dict {
+
+// Hashes only the two ends of a long key, so that trying one at every word of a text stays linear.
+struct KeyHash {
+  using is_transparent = void;
+  static constexpr size_t kEndBytes = 48;
+
+  size_t operator()(std::string_view key) const {
+    const std::hash<std::string_view> hash;
+    if (key.size() <= 2 * kEndBytes) return hash(key);
+    return hash(key.substr(0, kEndBytes)) * 31 + hash(key.substr(key.size() - kEndBytes)) + key.size();
+  }
+};
+
+template <class Value>
+using KeyMap = boost::unordered_flat_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+template <class Value>
+class KeyIndex {
+ public:
+  // The key's value, which is made when it is missing. A key must not be empty.
+  Value& operator[](const std::string& key) {
+    lengths_[KeyHash()(head(key))].insert(key.size());
+    return values_[key];
+  }
+
+  const Value* find(std::string_view key) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+  }
+
+  void erase(std::string_view key) { values_.erase(key); }
+  bool empty() const { return values_.empty(); }
+
+  // Calls `found(start, end, value)` from left to right wherever a key stands with neither a letter nor a
+  // number on either side. Occurrences of different keys may overlap, those of one key do not.
+  void scan(std::string_view text, auto found) const {
+    boost::unordered_flat_map<const Value*, size_t> taken_until;
+    for (size_t start = 0; start < text.size();) {
+      const std::string_view word = head(text.substr(start));
+      if (const auto lengths = lengths_.find(KeyHash()(word)); lengths != lengths_.end()) {
+        for (size_t length : lengths->second) {
+          const Value* value = value_at(text, start, start + length);
+          if (!value || taken_until[value] > start) continue;
+          taken_until[value] = start + length;
+          found(start, start + length, *value);
+        }
+      }
+      start += word.size();
+      // What follows a word directly cannot start a key.
+      if (start < text.size() && text::starts_with(word, text::is_alnum)) start = text::char_at(text, start).end;
+    }
+  }
+
+ private:
+  // The word that a text opens with, or else its first character.
+  static std::string_view head(std::string_view text) {
+    const size_t word = text.size() - text::trim_start(text, text::is_alnum).size();
+    return text.substr(0, word > 0 ? word : text::char_at(text, 0).end);
+  }
+
+  const Value* value_at(std::string_view text, size_t start, size_t end) const {
+    if (!text::is_boundary(text, end) || text::starts_with(text.substr(end), text::is_alnum)) return nullptr;
+    const auto found = values_.find(text.substr(start, end - start));
+    return found == values_.end() ? nullptr : &found->second;
+  }
+
+  using Lengths = boost::container::flat_set<size_t, std::less<>, boost::container::small_vector<size_t, 2>>;
+
+  KeyMap<Value> values_;
+  boost::unordered_flat_map<size_t, Lengths> lengths_;  // of the keys there have been, by their head's hash
+};
+
+}
