@@ -1,5 +1,7 @@
 #include "dict/filters/company_names.h"
 
+#include <unordered_map>
+
 #include "base/lists.h"
 #include "base/text.h"
 #include "dict/english.h"
@@ -78,6 +80,19 @@ bool has_legal_form(std::string_view name) {
   const std::string lowered = text::lower(name);
   return patterns::legal_form(text::trim_end(name, text::one_of<' ', ',', '.'>)) ||
          std::ranges::any_of(pieces_of(lowered), listed<embedded::legal_form_words_txt>);
+}
+
+std::optional<std::string_view> company_kind(std::string_view word) {
+  static const auto kinds = [] {
+    std::unordered_map<std::string, std::string_view> by_lower_case;
+    for (std::string_view kind : entries_of(embedded::company_kinds_txt())) {
+      by_lower_case[text::ascii_lower(kind)] = kind;
+    }
+    return by_lower_case;
+  }();
+  const auto found = kinds.find(text::ascii_lower(word));
+  if (found == kinds.end()) return std::nullopt;
+  return found->second;
 }
 
 bool surely_a_company(std::string_view full_name, std::string_view short_name) {

@@ -1,6 +1,7 @@
 // Whether a name is a company's, and what it is abbreviated to.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ bool is_acronym(std::string_view text);
 
 // At its end, or as any of its words.
 bool has_legal_form(std::string_view name);
+
+// "Consulting" for "CONSULTING": the usual spelling of a word that says what kind of business a name is.
+std::optional<std::string_view> company_kind(std::string_view word);
 
 // It has a legal form, or it is abbreviated to an acronym and is more than contract language.
 bool surely_a_company(std::string_view full_name, std::string_view short_name);

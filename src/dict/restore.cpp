@@ -1,0 +1,86 @@
+#include "dict/restore.h"
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "db/entity.h"
+#include "dict/names/forms.h"
+#include "dict/names/names.h"
+#include "dict/patterns/library.h"
+
+namespace quelmor::dict::restore {
+namespace {
+
+constexpr size_t kMostHeldBytes = 40;
+constexpr size_t kTailBytes = 24;
+
+bool may_be_in_token(char c) {
+  return text::is_ascii_alnum(c) || c == '_' || c == '.';
+}
+
+std::string_view tail_of(std::string_view shown) {
+  return patterns::text_before(shown, shown.size(), kTailBytes);
+}
+
+}
+
+TokenMap token_map(db::Connection& conn, std::string_view workspace_id) {
+  TokenMap values;
+  for (const Entity& entity : db::entity::list(conn, workspace_id)) {
+    if (entity.canonical_value.empty()) continue;
+    values[entity.token] = entity.canonical_value;
+    if (entity.type != EntityType::Person) continue;
+    for (auto& variant : names::variants(names::person_name(entity), entity.canonical_value)) {
+      values[names::form_token(entity.token, variant.form)] = std::move(variant.text);
+    }
+  }
+  return values;
+}
+
+std::string RestoreBuffer::push(std::string_view piece) {
+  std::string shown = tail_;
+  for (char c : piece) {
+    if (c == '[') {
+      shown += std::exchange(pending_, "[");
+    } else if (pending_.empty()) {
+      shown += c;
+    } else if (c == ']') {
+      shown += value_of(take_pending().substr(1), shown);
+    } else if (may_be_in_token(c) && pending_.size() < kMostHeldBytes) {
+      pending_ += c;
+    } else {
+      shown += take_pending() + c;
+    }
+  }
+  const size_t shown_earlier = tail_.size();
+  tail_ = tail_of(shown);
+  return shown.substr(shown_earlier);
+}
+
+std::string RestoreBuffer::value_of(const std::string& token, std::string_view shown_before) {
+  if (const auto known = values_.find(token); known != values_.end()) {
+    restorations_.insert(*known);
+    // "Dr [PERSON_1]" reads better as "Dr Smith".
+    const auto surname = values_.find(names::form_token(token, names::NameForm::Last));
+    if (surname == values_.end() || !names::ends_with_surname_title(text::repaired(tail_of(shown_before)))) {
+      return known->second;
+    }
+    restorations_.insert(*surname);
+    return surname->second;
+  }
+
+  if (const auto entry = values_.find(token.substr(0, token.find('.'))); entry != values_.end()) {
+    restorations_.insert(*entry);
+    restorations_[token] = entry->second;
+    note_unknown(token);
+    return entry->second;
+  }
+
+  if (patterns::named<"TOKEN_SHAPE">().is_match(token)) note_unknown(token);
+  return text::concat('[', token, ']');
+}
+
+void RestoreBuffer::note_unknown(const std::string& token) {
+  if (!lists::contains(unknown_tokens_, token)) unknown_tokens_.push_back(token);
+}
+
+}

@@ -1,0 +1,49 @@
+// Finds known people and companies where a text has only part of their names: "Smith", "J. Smith",
+// "John S.", "Acme" for Acme Widgets Ltd, or the code "ACMW" for Acmeworks.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dict/key_index.h"
+#include "dict/span.h"
+#include "dict/tokenize/parts.h"
+
+namespace quelmor::dict::tokenize {
+
+// An entry must neither move nor change between `add` and `remove`.
+class NameParts {
+ public:
+  void add(const Entry& entry);
+  void remove(const Entry& entry);
+
+  // The parts, each with as much of its name as is written around it. They may overlap.
+  std::vector<Span> spans(std::string_view text) const;
+
+  std::vector<Span> code_spans(std::string_view text) const;
+
+  // Up to `most` of the companies that a word or a code may stand for, oldest first.
+  std::vector<const Entity*> companies_for(std::string_view written, size_t most) const;
+
+ private:
+  struct Bearer {
+    const Entry* entry;
+    Role role;
+  };
+  struct Company {
+    const Entry* entry;
+    std::string letters;  // of its first word, in lower case
+  };
+
+  // The only company whose first word has the code's letters in order, and more.
+  const Entity* company_for_code(std::string_view code) const;
+
+  KeyIndex<std::vector<Bearer>> parts_;
+  KeyMap<std::vector<Company>> companies_by_word_;
+  std::map<char, std::vector<Company>> companies_by_letter_;
+};
+
+}

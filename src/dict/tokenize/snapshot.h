@@ -1,0 +1,71 @@
+// A workspace's dictionary in the shape that matching needs.
+//
+// There is one snapshot a workspace. It lives with the connection, so it is gone when the vault locks, and it
+// follows the database by reading again only the entries that changed, whoever changed them. Asking for it
+// therefore costs next to nothing after the first time, and nobody needs to carry one around.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/changes.h"
+#include "dict/key_index.h"
+#include "dict/span.h"
+#include "dict/tokenize/known_people.h"
+#include "dict/tokenize/name_parts.h"
+
+namespace quelmor::dict::tokenize {
+
+// Keep the snapshot and the entries it returns no longer than until the dictionary next changes, and never
+// beyond the step that holds the connection.
+class Snapshot {
+ public:
+  static Snapshot& current(db::Connection& conn, std::string_view workspace_id);
+
+  // The entry that has an alias with this matching key, or the one which that entry was merged into.
+  const Entity* find(std::string_view key) const;
+
+  // The entry that a written name stands for: by its key, by its key without a title, or as its only
+  // candidate.
+  const Entity* linked(std::string_view written) const;
+
+  // The people and then the companies of whom a written name may be a part or another form.
+  std::vector<const Entity*> candidates(std::string_view written, size_t most = SIZE_MAX) const;
+
+  // The aliases, name parts and company codes in a text, as far as the workspace's categories allow them.
+  // They may overlap.
+  std::vector<Span> known_spans(std::string_view text) const;
+
+  std::vector<KnownPeople::Merge> take_merges() { return people_.take_merges(); }
+
+  Snapshot(Snapshot&&) = default;
+  Snapshot& operator=(Snapshot&&) = default;
+
+ private:
+  struct Value {
+    const Entry* entry;
+    const Alias* alias;
+  };
+
+  Snapshot() = default;
+  static Snapshot load(db::Connection& conn, std::string_view workspace_id);
+  void refresh(db::Connection& conn, std::string_view workspace_id);
+  void put(Entry entry);
+  void index(const Entry& entry);
+  void unindex(const Entry& entry);
+
+  const Entry* entry_for(std::string_view key) const;
+  bool counts(const Value& value, std::string_view written) const;
+  bool detects(EntityType type) const;
+
+  db::changes::Stamp stamp_;
+  std::vector<EntityType> categories_;
+  std::unordered_map<std::string, Entry> entries_;  // by id; the indexes point into it
+  KeyIndex<Value> values_;
+  NameParts name_parts_;
+  KnownPeople people_;
+};
+
+}
