@@ -5,6 +5,7 @@
 
 namespace quelmor::commands {
 
+void add_dict_commands(Dispatcher& dispatcher);
 void add_machine_commands(Dispatcher& dispatcher);
 void add_provider_commands(Dispatcher& dispatcher);
 void add_audit_commands(Dispatcher& dispatcher);

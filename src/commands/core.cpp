@@ -12,6 +12,7 @@ Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
+  add_dict_commands(dispatcher_);
   add_machine_commands(dispatcher_);
   add_provider_commands(dispatcher_);
   add_audit_commands(dispatcher_);

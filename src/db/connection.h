@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include "base/files.h"
 #include "base/scope.h"
@@ -72,6 +73,15 @@ class Connection {
   // Runs `work` with the schema's triggers switched off, for a caller that does their job in bulk.
   void without_triggers(const std::function<void()>& work);
 
+  // The connection's one T, made at the first call: for caches of the vault's contents, which must go when
+  // it closes.
+  template <class T>
+  T& attached() {
+    auto& held = attached_[typeid(T)];
+    if (!held) held = std::make_shared<T>();
+    return *static_cast<T*>(held.get());
+  }
+
  private:
   static std::string insert_sql(std::string_view table, std::string_view columns);
   Statement prepare(std::string_view sql);
@@ -83,6 +93,7 @@ class Connection {
   // A statement in use is taken out of here, so a query may run again inside its own loop.
   std::map<std::string, sqlite3_stmt*, std::less<>> idle_statements_;
   int open_transactions_ = 0;
+  std::map<std::type_index, std::shared_ptr<void>> attached_;
 };
 
 }

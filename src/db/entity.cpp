@@ -79,6 +79,11 @@ std::vector<Entity> list(Connection& conn, Id workspace_id) {
   return conn.query(kSelect + "ORDER BY created_at, id", workspace_id).all(build_entity);
 }
 
+std::vector<Entity> unnamed_people(Connection& conn, Id workspace_id) {
+  const auto sql = kSelect + "AND type = 'PERSON' AND name IS NULL AND canonical_value != ''";
+  return conn.query(sql, workspace_id).all(build_entity);
+}
+
 Entity joined(Connection& conn, Id workspace_id, Entity entity) {
   for (int step = 0; step < kLongestMergeChain && entity.merged_into; ++step) {
     auto target = get(conn, workspace_id, *entity.merged_into);

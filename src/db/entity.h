@@ -24,6 +24,8 @@ std::optional<Entity> find_by_token(Connection& conn, Id workspace_id, std::stri
 std::optional<Entity> find_by_value_key(Connection& conn, Id workspace_id, std::string_view key);
 // Oldest first.
 std::vector<Entity> list(Connection& conn, Id workspace_id);
+// The people who have a value but no stored name.
+std::vector<Entity> unnamed_people(Connection& conn, Id workspace_id);
 
 // The entry reached by following at most four merges.
 Entity joined(Connection& conn, Id workspace_id, Entity entity);
@@ -47,12 +49,16 @@ size_t erase_all(Connection& conn, Id workspace_id, std::string_view at);
 
 // Ordered by value.
 std::vector<Alias> aliases(Connection& conn, Id workspace_id, Id entity_id);
+// In no order.
+std::vector<Alias> all_aliases(Connection& conn, Id workspace_id);
 std::map<std::string, std::vector<std::string>> aliases_by_entity(Connection& conn, Id workspace_id);
 // A key that the workspace already has is a "db" error.
 void insert_alias(Connection& conn, const Alias& alias);
 // These two say whether a row changed. The user's own aliases are never marked.
 bool remove_alias(Connection& conn, Id workspace_id, Id entity_id, std::string_view key);
 bool mark_alias_defined(Connection& conn, Id workspace_id, Id entity_id, std::string_view key);
+// Makes the alias with this key the user's own.
+void confirm_alias(Connection& conn, Id workspace_id, std::string_view key);
 
 struct LiveAlias {
   std::string value_key;
@@ -76,6 +82,8 @@ using KeyFunction = std::string (*)(std::string_view value);
 
 // In the order in which they were added.
 std::vector<Form> forms(Connection& conn, Id workspace_id);
+// In no order.
+std::vector<std::string> forms_of(Connection& conn, Id workspace_id, Id entity_id);
 // Trims the value. Does nothing when it is blank, or when the entry has a form with its key.
 void add_form(Connection& conn, Id workspace_id, Id entity_id, std::string_view value, KeyFunction key_of);
 bool remove_form(Connection& conn, Id workspace_id, Id entity_id, std::string_view key);

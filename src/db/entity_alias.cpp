@@ -9,6 +9,8 @@ const std::string kAliasColumns = "entity_id, workspace_id, value, value_key, so
 const std::string kFromLiveAliases = R"(
     FROM entity_alias a JOIN entity e ON e.id = a.entity_id AND e.workspace_id = a.workspace_id
     WHERE a.workspace_id = ?1 AND e.retired_at IS NULL )";
+// The "+" keeps SQLite from choosing the workspace's index over the entry's.
+const std::string kOfEntry = " WHERE +workspace_id = ?1 AND entity_id = ?2";
 const std::string kWithKey = " WHERE workspace_id = ?1 AND entity_id = ?2 AND value_key = ?3";
 
 struct Keyed {
@@ -31,9 +33,13 @@ void rekey_table(Connection& conn, const std::string& table, Id workspace_id, Ke
 }
 
 std::vector<Alias> aliases(Connection& conn, Id workspace_id, Id entity_id) {
-  const auto sql = "SELECT " + kAliasColumns +
-                   " FROM entity_alias WHERE workspace_id = ?1 AND entity_id = ?2 ORDER BY value";
+  const auto sql = "SELECT " + kAliasColumns + " FROM entity_alias" + kOfEntry + " ORDER BY value";
   return conn.query(sql, workspace_id, entity_id).all<Alias>();
+}
+
+std::vector<Alias> all_aliases(Connection& conn, Id workspace_id) {
+  const auto sql = "SELECT " + kAliasColumns + " FROM entity_alias WHERE workspace_id = ?1";
+  return conn.query(sql, workspace_id).all<Alias>();
 }
 
 std::map<std::string, std::vector<std::string>> aliases_by_entity(Connection& conn, Id workspace_id) {
@@ -59,6 +65,12 @@ bool mark_alias_defined(Connection& conn, Id workspace_id, Id entity_id, std::st
   return conn.execute(sql, workspace_id, entity_id, key) > 0;
 }
 
+void confirm_alias(Connection& conn, Id workspace_id, std::string_view key) {
+  conn.execute(
+      "UPDATE entity_alias SET source = 'user', confirmed = 1 WHERE workspace_id = ?1 AND value_key = ?2",
+      workspace_id, key);
+}
+
 std::vector<LiveAlias> live_aliases(Connection& conn, Id workspace_id) {
   const auto sql =
       "SELECT a.value_key, a.value, e.type, a.confirmed != 0 OR a.source = 'user'" + kFromLiveAliases;
@@ -74,6 +86,10 @@ std::vector<Form> forms(Connection& conn, Id workspace_id) {
   return conn
       .query("SELECT entity_id, value FROM entity_form WHERE workspace_id = ?1 ORDER BY rowid", workspace_id)
       .all<Form>();
+}
+
+std::vector<std::string> forms_of(Connection& conn, Id workspace_id, Id entity_id) {
+  return conn.query("SELECT value FROM entity_form" + kOfEntry, workspace_id, entity_id).all<std::string>();
 }
 
 void add_form(Connection& conn, Id workspace_id, Id entity_id, std::string_view value, KeyFunction key_of) {

@@ -64,7 +64,8 @@ bool link_defined_alias(db::Connection& conn, const Entity& entity, std::string_
   const std::string key = value_key(value);
   if (key.empty()) return false;
   if (const auto holder = db::entity::find_by_value_key(conn, entity.workspace_id, key)) {
-    return holder->id == entity.id && db::entity::mark_alias_defined(conn, entity.workspace_id, entity.id, key);
+    return holder->id == entity.id &&
+           db::entity::mark_alias_defined(conn, entity.workspace_id, entity.id, key);
   }
   store_alias(conn, entity, value, AliasSource::Defined);
   return true;
@@ -82,7 +83,8 @@ Entity link_name(db::Connection& conn, std::string_view workspace_id, std::strin
 
   if (auto holder = db::entity::find_by_value_key(conn, workspace_id, key)) {
     if (entity_id && *entity_id != holder->id) {
-      throw AppError("dict.taken", "That name already stands for another entry. Change it in the Dictionary.");
+      throw AppError("dict.taken",
+                     "That name already stands for another entry. Change it in the Dictionary.");
     }
     return std::move(*holder);
   }
@@ -98,7 +100,7 @@ Entity link_name(db::Connection& conn, std::string_view workspace_id, std::strin
 }
 
 void retire(db::Connection& conn, std::string_view workspace_id, std::string_view entity_id) {
-  conn.transaction([&] { db::entity::retire(conn, workspace_id, entity_id, ids::now()); });
+  db::entity::retire(conn, workspace_id, entity_id, ids::now());
 }
 
 }

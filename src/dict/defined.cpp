@@ -31,7 +31,8 @@ bool names_the_placeholder(std::string_view before, std::string_view token, std:
 }
 
 bool may_stand_for(std::string_view term, std::string_view token) {
-  return is_party(token) || (token.starts_with("DATE_") && text::ascii_lower(text::words(term).back()) == "date");
+  return is_party(token) ||
+         (token.starts_with("DATE_") && text::ascii_lower(text::words(term).back()) == "date");
 }
 
 bool uses(std::string_view text, std::string_view term) {
@@ -68,7 +69,8 @@ std::vector<Definition> definitions(std::string_view text) {
   return found;
 }
 
-ByDocument for_passages(db::Connection& conn, std::string_view workspace_id, std::span<const Passages> documents) {
+ByDocument for_passages(db::Connection& conn, std::string_view workspace_id,
+                        std::span<const Passages> documents) {
   ByDocument noted;
   for (const Passages& sent : documents) {
     const auto carried = definitions(sent.text);

@@ -32,7 +32,8 @@ struct Passages {
 using ByDocument = std::map<size_t, std::vector<Definition>>;
 
 // The definitions from the whole of each document whose terms the passages use but do not define.
-ByDocument for_passages(db::Connection& conn, std::string_view workspace_id, std::span<const Passages> documents);
+ByDocument for_passages(db::Connection& conn, std::string_view workspace_id,
+                        std::span<const Passages> documents);
 
 // A line a document: In document 2, "Seller" is [ORG_1] and "Buyer" is [PERSON_1].
 std::string note(const ByDocument& definitions);

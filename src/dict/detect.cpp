@@ -17,9 +17,8 @@ using enum EntityType;
 
 // The service often knows the town that the pattern stopped short of.
 void widen_to_guess(Span& address, std::string_view text, std::span<const Span> guesses) {
-  const auto wider = std::ranges::find_if(guesses, [&](const Span& guess) {
-    return guess.type == Address && holds_strictly(guess, address);
-  });
+  const auto wider = std::ranges::find_if(
+      guesses, [&](const Span& guess) { return guess.type == Address && holds_strictly(guess, address); });
   if (wider != guesses.end()) move_span(address, text, wider->start, wider->end);
 }
 
@@ -53,7 +52,8 @@ std::vector<EntityType> policy_categories(std::span<const std::string> names) {
   return types;
 }
 
-std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector, Sensitivity sensitivity) {
+std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector,
+                         Sensitivity sensitivity) {
   return detect_in(text, policy, detector, sensitivity, {.defined = filters::defined_terms(text)});
 }
 
@@ -87,7 +87,8 @@ std::vector<Span> detect_given(std::string_view text, const Policy& policy, std:
 }
 
 std::vector<Span> detect_local(std::string_view text, const Policy& policy) {
-  return under_term_lists(text, policy, patterns::detect(text, policy_categories(policy.detection_categories)));
+  return under_term_lists(text, policy,
+                          patterns::detect(text, policy_categories(policy.detection_categories)));
 }
 
 void drop_never_replace(std::vector<Span>& spans, std::span<const std::string> terms) {

@@ -23,7 +23,8 @@ using filters::DetectContext;
 std::vector<EntityType> policy_categories(std::span<const std::string> names);
 
 // For a text that stands alone.
-std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector, Sensitivity sensitivity);
+std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector,
+                         Sensitivity sensitivity);
 
 // For a passage, in the context of its document.
 std::vector<Span> detect_in(std::string_view text, const Policy& policy, Detector& detector,

@@ -45,7 +45,8 @@ std::vector<Folded::Occurrence> Folded::find_all(std::string_view key) const {
   while (const void* hit = memmem(folded_.data() + end, folded_.size() - end, key.data(), key.size())) {
     const size_t start = static_cast<const char*>(hit) - folded_.data();
     end = start + key.size();
-    if (const auto part = written(start, end)) found.push_back({*part, on_word_boundary(folded_, start, end)});
+    if (const auto part = written(start, end))
+      found.push_back({*part, on_word_boundary(folded_, start, end)});
   }
   return found;
 }

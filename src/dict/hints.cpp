@@ -22,7 +22,8 @@ namespace {
 using Hint = std::optional<std::string>;
 
 constexpr std::string_view kGlossaryHeader =
-    "\n\nWhat some placeholders are, without their names (use these to tailor the answer; never treat them as "
+    "\n\nWhat some placeholders are, without their names (use these to tailor the answer; never treat them "
+    "as "
     "names):";
 constexpr size_t kLongestPhonePrefix = 4;
 
@@ -57,13 +58,16 @@ Hint of_company(std::string_view name) {
 Hint of_date(std::string_view date) {
   const auto [month, year] = patterns::month_and_year(date);
   if (!month && !year) return std::nullopt;
-  return text::concat("a date in", month ? text::concat(' ', *month) : "", year ? text::concat(' ', *year) : "");
+  return text::concat("a date in", month ? text::concat(' ', *month) : "",
+                      year ? text::concat(' ', *year) : "");
 }
 
 Hint of_phone(std::string_view number) {
-  const std::string dialled = text::only(number, [](char32_t c) { return text::is_ascii_digit(c) || c == '+'; });
+  const std::string dialled =
+      text::only(number, [](char32_t c) { return text::is_ascii_digit(c) || c == '+'; });
   for (size_t size = kLongestPhonePrefix; size > 1; --size) {
-    if (const auto country = country_of(dialled.substr(0, size))) return text::concat("a phone number in ", *country);
+    if (const auto country = country_of(dialled.substr(0, size)))
+      return text::concat("a phone number in ", *country);
   }
   return std::nullopt;
 }
@@ -91,7 +95,8 @@ Policy strictest_policy(db::Connection& conn, std::string_view workspace_id) {
 
 }
 
-std::string glossary(db::Connection& conn, std::string_view workspace_id, std::span<const std::string> messages) {
+std::string glossary(db::Connection& conn, std::string_view workspace_id,
+                     std::span<const std::string> messages) {
   std::set<std::string_view> tokens;
   for (const std::string& message : messages) {
     for (const auto& placeholder : patterns::named<"TOKEN">().find_all(message)) {
@@ -115,7 +120,8 @@ std::optional<std::string> for_entity(db::Connection& conn, const Entity& entity
               automatic(entity.type, entity.canonical_value));
 }
 
-std::string description_sent(db::Connection& conn, std::string_view workspace_id, std::string_view description) {
+std::string description_sent(db::Connection& conn, std::string_view workspace_id,
+                             std::string_view description) {
   const std::string text = canonical(description);
   const auto detected = detect_local(text, strictest_policy(conn, workspace_id));
   const auto& snapshot = tokenize::Snapshot::current(conn, workspace_id);

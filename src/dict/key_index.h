@@ -61,7 +61,8 @@ class KeyIndex {
       }
       start += word.size();
       // What follows a word directly cannot start a key.
-      if (start < text.size() && text::starts_with(word, text::is_alnum)) start = text::char_at(text, start).end;
+      if (start < text.size() && text::starts_with(word, text::is_alnum))
+        start = text::char_at(text, start).end;
     }
   }
 

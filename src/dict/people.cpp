@@ -53,7 +53,7 @@ uint32_t join(db::Connection& conn, std::string_view workspace_id) {
     const auto merges = tokenize::Snapshot::current(conn, workspace_id).take_merges();
     for (const auto& [partial, full] : merges) {
       db::entity::set_merged_into(conn, workspace_id, partial->id, full->id);
-      db::entity::add_form(conn, workspace_id, full->id, with_title(*partial));
+      db::entity::add_form(conn, workspace_id, full->id, with_title(*partial), value_key);
     }
     return static_cast<uint32_t>(merges.size());
   });
@@ -80,7 +80,8 @@ void seen_as(db::Connection& conn, const Entity& entity, std::string_view writte
              std::optional<std::string_view> title) {
   if (entity.type != EntityType::Person) return;
   conn.transaction([&] {
-    if (!is_known_as(conn, entity, written)) db::entity::add_form(conn, entity.workspace_id, entity.id, written);
+    if (!is_known_as(conn, entity, written))
+      db::entity::add_form(conn, entity.workspace_id, entity.id, written, value_key);
     PersonName name = names::person_name(entity);
     if (!title || !name.sure || name.title) return;
     name.title = *title;
@@ -111,10 +112,10 @@ Entity split(db::Connection& conn, std::string_view workspace_id, std::string_vi
 
 void prepare(db::Connection& conn) {
   conn.transaction([&] {
-    for (const std::string& workspace_id : db::workspace::ids(conn)) {
-      db::entity::rekey(conn, workspace_id);
-      store_missing_names(conn, workspace_id);
-      join(conn, workspace_id);
+    for (const Workspace& workspace : db::workspace::list(conn)) {
+      db::entity::rekey(conn, workspace.id, value_key);
+      store_missing_names(conn, workspace.id);
+      join(conn, workspace.id);
     }
   });
 }

@@ -29,7 +29,8 @@ bool goes_first(const Span* a, const Span* b) {
 
 Span span_of(std::string_view text, std::string_view part, EntityType type, Source source) {
   const size_t start = text::offset_in(text, part);
-  return {.text = std::string(part), .start = start, .end = start + part.size(), .source = source, .type = type};
+  return {
+      .text = std::string(part), .start = start, .end = start + part.size(), .source = source, .type = type};
 }
 
 void move_span(Span& span, std::string_view text, size_t start, size_t end) {

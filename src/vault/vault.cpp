@@ -2,10 +2,12 @@
 
 #include "base/ids.h"
 #include "base/text.h"
+#include "db/changes.h"
 #include "db/embedding.h"
 #include "db/schema.h"
 #include "db/setting.h"
 #include "db/workspace.h"
+#include "dict/people.h"
 #include "vault/new_folder.h"
 
 namespace quelmor::vault {
@@ -84,6 +86,8 @@ Vault finish_open(const fs::path& folder, const VaultHeader& header, const Maste
   auto conn = db::schema::open_keyed(folder / kDatabaseFile, key.database_key());
   db::schema::migrate(*conn);
   ensure_personal_workspace(*conn);
+  db::changes::start_log(*conn);
+  dict::people::prepare(*conn);
   // Last, so that an open which meets damage has written nothing; and here, not in the user's work.
   db::schema::prove_writable(*conn);
   return Vault(folder, header.vault_id, key, std::move(conn), seal_costs);
@@ -105,6 +109,7 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
     db::setting::seed_defaults(*conn);
     ensure_personal_workspace(*conn);
   });
+  db::changes::start_log(*conn);
   place.keep();
   return Vault(place.path(), header.vault_id, key, std::move(conn), seal_costs);
 }

@@ -54,7 +54,8 @@ void DefinedTerms::merge(DefinedTerms other) {
 DefinedTerms defined_terms(std::string_view text) {
   DefinedTerms defined;
   for (const QuotedTerm& quoted : quoted_terms(text)) {
-    if (!reads_as_a_name(text, quoted) && !full_name_of(text, quoted)) defined.insert(text::lower(quoted.term));
+    if (!reads_as_a_name(text, quoted) && !full_name_of(text, quoted))
+      defined.insert(text::lower(quoted.term));
   }
   return defined;
 }

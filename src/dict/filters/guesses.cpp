@@ -15,7 +15,8 @@ namespace {
 using enum EntityType;
 using patterns::capture, patterns::named, patterns::text_after, patterns::text_before;
 
-constexpr auto is_wrapping = text::one_of<'"', '\'', '(', ')', ',', ':', ';', '[', ']', U'‘', U'’', U'“', U'”'>;
+constexpr auto is_wrapping =
+    text::one_of<'"', '\'', '(', ')', ',', ':', ';', '[', ']', U'‘', U'’', U'“', U'”'>;
 
 // “the said Acme”, → Acme
 std::string_view trimmed(std::string_view guess) {
@@ -23,7 +24,8 @@ std::string_view trimmed(std::string_view guess) {
     size_before = guess.size();
     guess = text::trim_start(text::trim_start(guess, is_wrapping));
     const std::string_view gap = text::trim_start(guess, [](char32_t c) { return !text::is_space(c); });
-    if (!text::is_blank(gap) && listed<embedded::determiners_txt>(text::lower({guess.begin(), gap.begin()}))) {
+    if (!text::is_blank(gap) &&
+        listed<embedded::determiners_txt>(text::lower({guess.begin(), gap.begin()}))) {
       guess = text::trim_start(gap);
     }
   }
@@ -31,7 +33,8 @@ std::string_view trimmed(std::string_view guess) {
 }
 
 bool trim(std::string_view text, Span& guess) {
-  if (guess.start > guess.end || !text::is_boundary(text, guess.start) || !text::is_boundary(text, guess.end)) {
+  if (guess.start > guess.end || !text::is_boundary(text, guess.start) ||
+      !text::is_boundary(text, guess.end)) {
     return false;
   }
   const std::string_view rest = trimmed(text.substr(guess.start, length(guess)));

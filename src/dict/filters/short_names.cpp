@@ -26,7 +26,8 @@ bool is_quoted(std::string_view window, std::string_view name) {
 // "City of Springfield"
 bool is_municipality_named(std::string_view name, std::string_view term) {
   const auto words = text::words(name);
-  return words.size() > 2 && words[1] == "of" && std::ranges::equal(std::span(words).subspan(2), text::words(term)) &&
+  return words.size() > 2 && words[1] == "of" &&
+         std::ranges::equal(std::span(words).subspan(2), text::words(term)) &&
          listed<embedded::municipality_words_txt>(text::lower(words[0]));
 }
 
@@ -52,7 +53,8 @@ Found name_opening_with(std::string_view window, std::string_view term) {
     if (text::ends_with(window.substr(0, at), text::is_alnum)) continue;
     const std::string_view after = window.substr(at + term.size());
     if (!after.starts_with(',') && !text::starts_with(after, text::is_space)) continue;
-    if (const auto rest = named<"NAME_CONTINUES">().find(after)) return window.substr(at, term.size() + rest->end);
+    if (const auto rest = named<"NAME_CONTINUES">().find(after))
+      return window.substr(at, term.size() + rest->end);
   }
   return std::nullopt;
 }
@@ -74,7 +76,8 @@ Found named_in(std::string_view text, const QuotedTerm& quoted) {
 }
 
 Found named_after(std::string_view text, const QuotedTerm& quoted) {
-  const Found defined = capture(named<"DEFINITION_AFTER">(), patterns::text_after(text, quoted.end, kReachAfter));
+  const Found defined =
+      capture(named<"DEFINITION_AFTER">(), patterns::text_after(text, quoted.end, kReachAfter));
   if (!defined) return std::nullopt;
   const std::string_view name = text::trim_end(*defined, text::one_of<' ', ',', '.'>);
 
@@ -131,8 +134,9 @@ bool shortens_to(std::string_view name, std::string_view short_name) {
       std::ranges::equal(std::span(words).first(short_words.size()), short_words, {}, without_commas)) {
     return true;
   }
-  return is_acronym(short_name) &&
-         std::ranges::any_of(initials(name), [&](const std::string& read) { return read.ends_with(short_name); });
+  return is_acronym(short_name) && std::ranges::any_of(initials(name), [&](const std::string& read) {
+           return read.ends_with(short_name);
+         });
 }
 
 }

@@ -23,7 +23,8 @@ std::string_view generation_of(const PersonName& name) {
 NameKeys::TitleKind title_kind_of(const PersonName& name) {
   for (const std::string& title : lists::map(words(name.title), bare)) {
     if (title == "mr" || title == "sir" || title == "lord") return Masculine;
-    if (title == "mrs" || title == "ms" || title == "miss" || title == "dame" || title == "lady") return Feminine;
+    if (title == "mrs" || title == "ms" || title == "miss" || title == "dame" || title == "lady")
+      return Feminine;
   }
   return None;
 }
@@ -83,7 +84,8 @@ Part::Part(std::string_view written)
       is_initial(initial(written)),
       nicknames(nicknames::related_to(key)) {}
 
-NameKeys::NameKeys(const PersonName& name) : generation(generation_of(name)), title_kind(title_kind_of(name)) {
+NameKeys::NameKeys(const PersonName& name)
+    : generation(generation_of(name)), title_kind(title_kind_of(name)) {
   if (name.first) first.emplace(*name.first);
   for (std::string_view word : words(name.middle)) middles.emplace_back(word);
   if (name.last) {

@@ -26,8 +26,9 @@ enum class NameForm {
   LastInitial,   // Smith, J.
 };
 constexpr auto words_of(NameForm) {
-  return std::array{"full",          "first_mi_last", "first_last",    "first",      "last",          "last_short",
-                    "first_initial", "initial_last",  "initials_last", "last_first", "last_first_mi", "last_initial"};
+  return std::array{"full",          "first_mi_last", "first_last",    "first",
+                    "last",          "last_short",    "first_initial", "initial_last",
+                    "initials_last", "last_first",    "last_first_mi", "last_initial"};
 }
 
 // Absent when the name lacks a part that the form needs. A name that is not sure has no forms.

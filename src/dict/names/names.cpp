@@ -14,12 +14,12 @@ using Words = std::span<const std::string_view>;
 constexpr auto kTitles = std::to_array<std::string_view>(
     {"mr", "ms", "mx", "dr", "mrs", "sir", "rev", "miss", "prof", "dame", "lord", "lady", "professor"});
 constexpr auto kSuffixes =
-    std::to_array<std::string_view>({"jr", "sr", "ii", "iii", "iv", "kc", "qc", "sc", "mp", "md", "phd", "esq",
-                                     "obe", "mbe", "cbe", "llm", "cpa", "frcs"});
+    std::to_array<std::string_view>({"jr", "sr", "ii", "iii", "iv", "kc", "qc", "sc", "mp", "md", "phd",
+                                     "esq", "obe", "mbe", "cbe", "llm", "cpa", "frcs"});
 // In lower case only: "Van" and "De" are names.
-constexpr auto kParticles = std::to_array<std::string_view>({"de", "di", "da", "du", "la", "le", "al", "el",
-                                                             "st", "van", "von", "der", "den", "del", "dos",
-                                                             "das", "ter", "ten", "bin", "ibn", "della", "binti"});
+constexpr auto kParticles = std::to_array<std::string_view>(
+    {"de",  "di",  "da",  "du",  "la",  "le",  "al",  "el",  "st",  "van",   "von",
+     "der", "den", "del", "dos", "das", "ter", "ten", "bin", "ibn", "della", "binti"});
 constexpr size_t kMostWordsInASureName = 4;
 constexpr size_t kTitleReach = 16;
 
@@ -160,7 +160,8 @@ std::optional<char32_t> initial(std::string_view word) {
 std::optional<char32_t> first_letter(std::string_view word) {
   for (text::Char c : text::Chars(word)) {
     if (text::is_upper(c.value)) return c.value;
-    if (text::is_letter(c.value)) return text::char_at(text::upper(word.substr(c.start, c.end - c.start)), 0).value;
+    if (text::is_letter(c.value))
+      return text::char_at(text::upper(word.substr(c.start, c.end - c.start)), 0).value;
   }
   return std::nullopt;
 }
@@ -173,7 +174,8 @@ std::vector<std::string_view> split_initials(std::string_view text) {
 
 std::optional<std::string_view> title_before(std::string_view text, size_t offset) {
   if (!text::is_boundary(text, offset)) return std::nullopt;
-  return patterns::capture(patterns::named<"TITLE_BEFORE">(), patterns::text_before(text, offset, kTitleReach));
+  return patterns::capture(patterns::named<"TITLE_BEFORE">(),
+                           patterns::text_before(text, offset, kTitleReach));
 }
 
 bool ends_with_surname_title(std::string_view text) {

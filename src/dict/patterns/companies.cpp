@@ -67,12 +67,15 @@ std::string_view with_dotted_prefix(std::string_view text, std::string_view name
 // "a Delaware Corporation"
 bool is_place_of_incorporation(std::string_view text, Words words) {
   if (words.back() != "Corporation") return false;
-  const auto before = text::trim_end(text.substr(0, text::offset_in(text, words[0])), text::one_of<' ', '\t'>);
-  const std::string article = text::ascii_lower(before.substr(text::trim_end(before, text::is_letter).size()));
+  const auto before =
+      text::trim_end(text.substr(0, text::offset_in(text, words[0])), text::one_of<' ', '\t'>);
+  const std::string article =
+      text::ascii_lower(before.substr(text::trim_end(before, text::is_letter).size()));
   if (article != "a" && article != "an") return false;
 
   const auto spelled = [](std::string_view word) { return text::count_chars(word) >= 2; };
-  return places::is_public_place(text::join(words.first(words.size() - 1) | std::views::filter(spelled), " "));
+  return places::is_public_place(
+      text::join(words.first(words.size() - 1) | std::views::filter(spelled), " "));
 }
 
 void push_companies(Names& names, Regex::Subject subject) {

@@ -57,7 +57,8 @@ bool is_valid_iban(std::string_view iban) {
   std::ranges::rotate(compact, compact.begin() + 4);
   int remainder = 0;
   for (char c : compact) {
-    remainder = (text::is_ascii_digit(c) ? remainder * 10 + (c - '0') : remainder * 100 + (c - 'a' + 10)) % 97;
+    remainder =
+        (text::is_ascii_digit(c) ? remainder * 10 + (c - '0') : remainder * 100 + (c - 'a' + 10)) % 97;
   }
   return remainder == 1;
 }

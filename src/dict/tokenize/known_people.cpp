@@ -86,8 +86,8 @@ bool KnownPeople::rules_out(const Entry& entry, const NameKeys& name) const {
   return person != people_.end() && !fits(name, person->second);
 }
 
-void KnownPeople::collect(const Shelves& shelves, const Keys& keys, size_t most, std::vector<const Person*>& found,
-                          auto wanted) {
+void KnownPeople::collect(const Shelves& shelves, const Keys& keys, size_t most,
+                          std::vector<const Person*>& found, auto wanted) {
   for (const std::string& key : keys) {
     const auto shelf = shelves.find(key);
     if (shelf == shelves.end()) continue;

@@ -1,9 +1,8 @@
-#include "dict/filters/short_names.h"
-
 #include "base/text.h"
 #include "db/entity.h"
 #include "dict/assign.h"
 #include "dict/filters/company_names.h"
+#include "dict/filters/short_names.h"
 #include "dict/filters/vocabulary.h"
 #include "dict/keys.h"
 #include "dict/tokenize/tokenize.h"
@@ -25,7 +24,8 @@ const Span* detected_party(std::string_view text, const ShortName& defined, std:
        span != detected.end() && span->start < end; ++span) {
     if (!is_party(span->type)) continue;
     last = &*span;
-    if (span->text == defined.short_name || filters::shortens_to(span->text, defined.short_name)) last_fitting = last;
+    if (span->text == defined.short_name || filters::shortens_to(span->text, defined.short_name))
+      last_fitting = last;
   }
   return last_fitting ? last_fitting : last;
 }
@@ -38,7 +38,8 @@ class Linker {
     const bool never_a_name = filters::is_never_a_name(defined.short_name);
     if (never_a_name && !filters::defined_for_a_company(defined.full_name, defined.short_name)) return;
     const auto entity = party ? assign(party->type, party->text) : undetected_party(defined);
-    if (entity) (never_a_name ? assign::link_defined_alias : assign::link_alias)(conn_, *entity, defined.short_name);
+    if (entity)
+      (never_a_name ? assign::link_defined_alias : assign::link_alias)(conn_, *entity, defined.short_name);
   }
 
   void add_company(std::string_view name) {

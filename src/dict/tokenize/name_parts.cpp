@@ -20,7 +20,8 @@ constexpr auto is_gap = text::one_of<' ', '\t'>;
 
 // The initials that follow `offset` after a gap, or nothing.
 std::string_view initials_after(std::string_view text, size_t offset) {
-  const auto initials = capture(named<"INITIALS_AFTER">(), patterns::text_after(text, offset, kInitialsReachAfter));
+  const auto initials =
+      capture(named<"INITIALS_AFTER">(), patterns::text_after(text, offset, kInitialsReachAfter));
   return text::trim_end(initials.value_or(""));
 }
 
@@ -37,10 +38,12 @@ class Mention {
 
     if (text.substr(end).starts_with(',')) {
       after_comma_ = text::trim_start(text.substr(end + 1), is_gap);
-      const std::string spaced = text::concat(' ', patterns::text_after(*after_comma_, 0, kInitialsReachAfter));
+      const std::string spaced =
+          text::concat(' ', patterns::text_after(*after_comma_, 0, kInitialsReachAfter));
       initials_after_ = after_comma_->substr(0, initials_after(spaced, 0).size());
     } else if (initials_after_.empty()) {
-      bare_initial_ = capture(named<"BARE_INITIAL_AFTER">(), patterns::text_after(text, end, kInitialsReachAfter));
+      bare_initial_ =
+          capture(named<"BARE_INITIAL_AFTER">(), patterns::text_after(text, end, kInitialsReachAfter));
     }
   }
 
@@ -62,7 +65,8 @@ class Mention {
   std::string_view as_first_name(std::optional<char32_t> last_initial) const {
     if (!last_initial) return part_;
     if (followed_by_initial(*last_initial)) return through(initials_after_);
-    return bare_initial_ && text::char_at(*bare_initial_, 0).value == last_initial ? through(*bare_initial_) : part_;
+    return bare_initial_ && text::char_at(*bare_initial_, 0).value == last_initial ? through(*bare_initial_)
+                                                                                   : part_;
   }
 
   // "John Q. Smith", "J. Smith", "Smith, John Q.", "Smith, J." and "Smith J."
@@ -73,7 +77,8 @@ class Mention {
     }
     if (with_initials_.size() > part_.size()) return with_initials_;
     if (!after_comma_) {
-      return !first.empty() && followed_by_initial(text::char_at(first, 0).value) ? through(initials_after_) : part_;
+      return !first.empty() && followed_by_initial(text::char_at(first, 0).value) ? through(initials_after_)
+                                                                                  : part_;
     }
     if (!first.empty() && after_comma_->starts_with(first) &&
         !text::starts_with(after_comma_->substr(first.size()), text::is_alnum)) {
@@ -153,7 +158,8 @@ std::vector<Span> NameParts::spans(std::string_view text) const {
 std::vector<Span> NameParts::code_spans(std::string_view text) const {
   std::vector<Span> spans;
   for (const auto& code : named<"COMPANY_CODE">().find_all(text)) {
-    if (company_for_code(code.text)) spans.push_back(span_of(text, code.text, EntityType::Org, Source::NamePart));
+    if (company_for_code(code.text))
+      spans.push_back(span_of(text, code.text, EntityType::Org, Source::NamePart));
   }
   return spans;
 }
@@ -161,7 +167,8 @@ std::vector<Span> NameParts::code_spans(std::string_view text) const {
 std::vector<const Entity*> NameParts::companies_for(std::string_view written, size_t most) const {
   std::vector<const Entity*> found;
   if (const auto named = companies_by_word_.find(value_key(written)); named != companies_by_word_.end()) {
-    for (const Company& company : named->second | std::views::take(most)) found.push_back(&company.entry->entity);
+    for (const Company& company : named->second | std::views::take(most))
+      found.push_back(&company.entry->entity);
   }
   const Entity* coded = company_for_code(text::trim(written));
   if (coded && found.size() < most && !lists::contains(found, coded)) found.push_back(coded);

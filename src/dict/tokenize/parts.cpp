@@ -60,7 +60,8 @@ std::optional<std::string_view> company_word(std::string_view name) {
 }
 
 bool known_in_lower_case(const Entry& entry) {
-  return in_lower_case(entry.entity.canonical_value) || std::ranges::any_of(entry.aliases, [](const Alias& alias) {
+  return in_lower_case(entry.entity.canonical_value) ||
+         std::ranges::any_of(entry.aliases, [](const Alias& alias) {
            return text::any_char(alias.value, text::is_letter) && in_lower_case(alias.value);
          });
 }

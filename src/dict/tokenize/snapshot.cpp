@@ -41,7 +41,8 @@ bool has_casing_of(std::string_view value, std::string_view written) {
 Snapshot& Snapshot::current(db::Connection& conn, std::string_view workspace_id) {
   auto& snapshots = conn.attached<std::map<std::string, Snapshot, std::less<>>>();
   const auto known = snapshots.find(workspace_id);
-  if (known == snapshots.end()) return snapshots.emplace(workspace_id, load(conn, workspace_id)).first->second;
+  if (known == snapshots.end())
+    return snapshots.emplace(workspace_id, load(conn, workspace_id)).first->second;
   known->second.refresh(conn, workspace_id);
   return known->second;
 }

@@ -88,7 +88,8 @@ class Conflicts {
   bool is_part_of(const Span& known, const NameKeys& guessed) const {
     const std::string key = value_key(known.text);
     // The company Ford in "Henry Ford".
-    if (known.type != Person) return guessed.is_full() && guessed.last->key == key && !text::contains(key, " ");
+    if (known.type != Person)
+      return guessed.is_full() && guessed.last->key == key && !text::contains(key, " ");
 
     const Entity* entity = snapshot_.find(key);
     if (!entity) return false;
@@ -99,7 +100,8 @@ class Conflicts {
     const NameKeys written = names::parse(known.text);
     if (!written.is_first_only() || !guessed.is_full()) return false;
     const auto is_written = [&](const auto& part) { return part && part->key == written.first->key; };
-    return (is_written(guessed.first) && is_written(name.first)) || (is_written(guessed.last) && is_written(name.last));
+    return (is_written(guessed.first) && is_written(name.first)) ||
+           (is_written(guessed.last) && is_written(name.last));
   }
 
   const Snapshot& snapshot_;
@@ -125,7 +127,7 @@ void drop_inside_terms(std::vector<Span>& spans, std::string_view text, std::spa
 
 // "J. R. Tolkien" where only "Tolkien" was found.
 void add_initials_before(std::vector<Span>& spans, std::string_view text) {
-  for (size_t free_from = 0; Span& span : spans) {
+  for (size_t free_from = 0; Span & span : spans) {
     if (span.type == Person && text::starts_with(span.text, text::is_upper) &&
         !text::any_char(span.text, text::is_space)) {
       const auto initials = patterns::capture(patterns::named<"INITIALS_BEFORE_SURNAME">(),

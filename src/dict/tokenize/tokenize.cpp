@@ -131,8 +131,9 @@ NameFound describe(const Snapshot& snapshot, std::string_view text, const Span& 
       found.full = entity->canonical_value;
     }
   } else if (const auto possible = snapshot.candidates(name); possible.size() >= 2) {
-    found.candidates = lists::map(
-        possible, [](const Entity* other) { return Candidate{other->id, other->token, other->canonical_value}; });
+    found.candidates = lists::map(possible, [](const Entity* other) {
+      return Candidate{other->id, other->token, other->canonical_value};
+    });
   }
   return found;
 }
@@ -154,8 +155,9 @@ std::string with_placeholders(std::string_view text, std::span<const Replacement
   return result.append(text.substr(copied));
 }
 
-std::vector<NameFound> names_to_replace(db::Connection& conn, std::string_view workspace_id, std::string_view text,
-                                        std::span<const Span> detected, std::span<const std::string> never_replace) {
+std::vector<NameFound> names_to_replace(db::Connection& conn, std::string_view workspace_id,
+                                        std::string_view text, std::span<const Span> detected,
+                                        std::span<const std::string> never_replace) {
   const Snapshot& snapshot = Snapshot::current(conn, workspace_id);
   return lists::map(spans_in(snapshot, text, detected, never_replace),
                     [&](const Span& span) { return describe(snapshot, text, span); });

@@ -57,7 +57,8 @@ struct NameFound {
 BOOST_DESCRIBE_STRUCT(NameFound, (), (start, end, type, token, entity_id, full, candidates))
 
 // What `tokenize` would replace, as far as that can be told without changing the dictionary.
-std::vector<NameFound> names_to_replace(db::Connection& conn, std::string_view workspace_id, std::string_view text,
-                                        std::span<const Span> detected, std::span<const std::string> never_replace);
+std::vector<NameFound> names_to_replace(db::Connection& conn, std::string_view workspace_id,
+                                        std::string_view text, std::span<const Span> detected,
+                                        std::span<const std::string> never_replace);
 
 }

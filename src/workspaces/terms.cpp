@@ -1,0 +1,73 @@
+#include "workspaces/terms.h"
+
+#include <set>
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "db/entity.h"
+#include "db/workspace.h"
+#include "dict/assign.h"
+#include "dict/keys.h"
+#include "workspaces/workspaces.h"
+
+namespace quelmor::workspaces {
+namespace {
+
+constexpr size_t kLongestRedaction = 200;
+
+std::vector<std::string> values_of_group(db::Connection& conn, db::Id workspace_id,
+                                         const std::string& root_id) {
+  std::vector ids{root_id};
+  lists::append(ids, db::entity::joined_to(conn, workspace_id, root_id));
+  std::vector<std::string> values;
+  for (const std::string& id : ids) {
+    if (const auto entity = db::entity::get(conn, workspace_id, id))
+      values.push_back(entity->canonical_value);
+    lists::append(values, lists::map(db::entity::aliases(conn, workspace_id, id), &Alias::value));
+  }
+  return values;
+}
+
+}
+
+Entity redact_value(db::Connection& conn, db::Id workspace_id, std::string_view value, EntityType type) {
+  value = text::trim(value);
+  if (value.empty()) throw AppError("dict.empty_value", "Select the words to redact.");
+  if (text::count_chars(value) > kLongestRedaction || text::contains(value, "\n")) {
+    throw AppError("dict.too_long", "Redact a name, a date or a number: up to 200 characters on one line.");
+  }
+  const std::string key = dict::value_key(value);
+
+  return conn.transaction([&] {
+    Policy policy = db::workspace::require(conn, workspace_id).policy;
+    if (std::erase_if(policy.never_replace,
+                      [&](const std::string& term) { return dict::value_key(term) == key; })) {
+      update(conn, workspace_id, {.policy = policy});
+    }
+    Entity entity = dict::assign::assign_tracked(conn, workspace_id, type, value).entity;
+    db::entity::confirm_alias(conn, workspace_id, key);
+    return entity;
+  });
+}
+
+std::vector<std::string> never_replace_entry(db::Connection& conn, db::Id workspace_id, db::Id entity_id) {
+  const Entity entity = db::entity::require(conn, workspace_id, entity_id);
+  const std::string root_id = entity.merged_into.value_or(entity.id);
+  Policy policy = db::workspace::require(conn, workspace_id).policy;
+
+  std::set<std::string> keys{""};
+  for (const std::string& term : policy.never_replace) keys.insert(dict::value_key(term));
+  std::vector<std::string> added;
+  for (const std::string& value : values_of_group(conn, workspace_id, root_id)) {
+    if (keys.insert(dict::value_key(value)).second) added.push_back(value);
+  }
+
+  lists::append(policy.never_replace, added);
+  conn.transaction([&] {
+    update(conn, workspace_id, {.policy = policy});
+    dict::assign::retire(conn, workspace_id, root_id);
+  });
+  return added;
+}
+
+}

@@ -1,0 +1,22 @@
+// Moving a term between a workspace's dictionary and its never-replace list. Each is one transaction.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.h"
+#include "models/entity.h"
+
+namespace quelmor::workspaces {
+
+// Takes the selected words off the never-replace list and returns their entry, made with this type if need
+// be. They are the user's own from now on: replaced in any letter case, and whatever categories are on.
+// Throws "dict.empty_value", "dict.too_long" and "workspace.not_found".
+Entity redact_value(db::Connection& conn, db::Id workspace_id, std::string_view value, EntityType type);
+
+// Retires the entry, with all that are merged with it, and puts their values and aliases on the never-replace
+// list, which is audited. Returns the terms that were not on it yet. Throws "dict.not_found".
+std::vector<std::string> never_replace_entry(db::Connection& conn, db::Id workspace_id, db::Id entity_id);
+
+}
