@@ -70,8 +70,8 @@ void KnownPeople::each_shelf(const Person& person, auto visit) {
   if (full) visit(full_by_name_[full_key(person.name.first->key, person.name)]);
   for (const std::string& key : person.word_keys) visit((full ? full_by_word_ : partial_by_word_)[key]);
 
-  for (std::string& key : full ? related_words(person.name) : person.word_keys) {
-    if (partial_by_word_.contains(key)) changed_words_.insert(std::move(key));
+  for (const std::string& key : full ? related_words(person.name) : person.word_keys) {
+    if (partial_by_word_.contains(key)) changed_words_.insert(key);
   }
 }
 

@@ -1,0 +1,181 @@
+#include "base/lists.h"
+#include "dict/filters/company_names.h"
+#include "dict/filters/short_names.h"
+#include "dict/keys.h"
+#include "dict/marked.h"
+#include "dict/share.h"
+#include "dict/spans.h"
+#include "support/stub_service.h"
+
+namespace quelmor::dict {
+namespace {
+
+using enum EntityType;
+
+std::string found(std::string_view guessed, const Policy& policy = {}) {
+  const Marked marked(guessed);
+  return mark(marked.text, marked.detect(policy));
+}
+
+TEST(Keys, FoldWhatAReaderWouldNotTellApart) {
+  EXPECT_EQ(value_key("  Ann\u00A0 O’Bri\u00ADen\n"), "ann o'brien");
+  EXPECT_EQ(value_key("RENE\u0301 ΟΔΟΣ İ"), "ren\u00E9 οδοσ i\u0307");
+  EXPECT_EQ(value_key(" \u200B "), "");
+  EXPECT_EQ(canonical("Rene\u0301  O’Brien\uFEFF"), "Ren\u00E9  O'Brien");
+}
+
+TEST(AlwaysReplace, IsFoundHoweverItIsSpacedAndWhateverIsEnabled) {
+  const Policy policy{.detection_categories = {}, .always_replace = {"Project Falcon", "i", " "}};
+  EXPECT_EQ(found("PROJECT  Falcon, project\r\n\u200B falcons, Pro\u00ADject Falcon, İ", policy),
+            "{CUSTOM PROJECT  Falcon}, {CUSTOM project\r\n\u200B falcon}s, {CUSTOM Pro\u00ADject Falcon}, İ");
+}
+
+TEST(NeverReplace, DropsOnlyFindingsThatAreTheWholeTerm) {
+  const Policy policy{.always_replace = {"Falcon"}, .never_replace = {"falcon", "ACME  ltd", "Borealis"}};
+  EXPECT_EQ(found("falcon, Acme Ltd, Borealis Ltd", policy), "falcon, Acme Ltd, {ORG Borealis Ltd}");
+}
+
+TEST(Resolve, RanksBySourceButLetsALongerRuleTakeOver) {
+  using enum Source;
+  const auto span = [](size_t start, size_t end, Source source, float score = 1) {
+    return Span{.start = start, .end = end, .score = score, .source = source};
+  };
+  const struct {
+    std::vector<Span> spans;
+    std::vector<size_t> winners;
+  } cases[] = {
+      {{span(5, 10, AlwaysReplace), span(0, 10, Dictionary)}, {1}},
+      {{span(5, 10, Pattern), span(0, 10, Guess)}, {0}},
+      {{span(0, 4, Dictionary), span(3, 12, Pattern)}, {0}},
+      {{span(0, 2, Dictionary), span(4, 6, Dictionary), span(0, 6, Pattern)}, {2}},
+      {{span(0, 2, Dictionary), span(4, 7, Dictionary), span(0, 6, Pattern)}, {0, 1}},
+      {{span(4, 8, Guess), span(0, 4, NamePart)}, {1, 0}},
+      {{span(0, 4, Guess, 0.5f), span(2, 6, Guess, 0.6f), span(5, 9, Guess, 0.6f)}, {1}},
+  };
+  for (const auto& [spans, winners] : cases) {
+    EXPECT_EQ(resolve(spans), lists::map(winners, [&](size_t index) { return spans[index]; }));
+  }
+}
+
+TEST(Guesses, AreTrimmedRetypedAndWidened) {
+  for (auto [guessed, expected] : {
+           std::pair{"{ORG “the said Kestrel”,} then", "“the said {ORG Kestrel}”, then"},
+           {"{PERSON Springfield Falls}; {PERSON Austin TX}",
+            "{LOCATION Springfield Falls}; {LOCATION Austin TX}"},
+           {"{LOCATION Leeds} v. {LOCATION Jones}", "{PERSON Leeds} v. {PERSON Jones}"},
+           {"{ID Kestrel}, order AB-{ID 1234}-X9", "{ORG Kestrel}, order {ID AB-1234-X9}"},
+           {"{ADDRESS 12 High Street, near Leeds}", "{ADDRESS 12 High Street, near Leeds}"},
+           {"{PERSON Ann Hall}, 12 High Street", "{PERSON Ann Hall}, {ADDRESS 12 High Street}"},
+       }) {
+    EXPECT_EQ(found(guessed), expected);
+  }
+}
+
+TEST(Guesses, ThatLookLikeNamesAreKept) {
+  for (auto kept : {"{PERSON van der Berg}", "{PERSON Jean de la Fontaine}",
+                    "{ORG Legal Department of Kestrel}", "{LOCATION New York}", "{ID ref_code}",
+                    "{URL Acme.us/terms}", "{DATE 3rd of May}", "{PERSON Bob} (\"{PERSON Zorblat}\")"}) {
+    EXPECT_EQ(found(kept), kept);
+  }
+}
+
+TEST(Guesses, OfContractLanguageAreDropped) {
+  for (auto dropped : {"{ORG (the Affiliates),}",
+                       "{ORG 12.3.}",
+                       "{ID S-1/A}",
+                       "{DATE thirty (30) days}",
+                       "{DATE 2024}",
+                       "{DATE next spring}",
+                       "{ORG Companies Act of 2006}",
+                       "{ORG Sales Operations}",
+                       "{MISC Agreement Parties}",
+                       "{LOCATION the Federal Republic of Germany}",
+                       "{PERSON Section 4}",
+                       "{PERSON Services Agreement}",
+                       "{PERSON Establishments}",
+                       "{PERSON signed by Alice}",
+                       "{PERSON Smith Devices}",
+                       "{ID abc}",
+                       "{ID Ab}",
+                       "{URL A.us}",
+                       "{URL 3Mx.us}",
+                       "{URL Acme.Com}",
+                       "{CUSTOM not enabled}",
+                       "the “Closing Gifts”; each {PERSON Gift}"}) {
+    EXPECT_EQ(found(dropped), Marked(dropped).text);
+  }
+}
+
+TEST(Guesses, WithImpossibleOffsetsAreDropped) {
+  const std::string text = "René Roe";
+  for (auto [start, end] :
+       {std::pair<size_t, size_t>{0, 99}, {6, 2}, {0, 4}, {4, 9}, {SIZE_MAX, SIZE_MAX}, {3, 3}}) {
+    EXPECT_THAT(detect_given(text, {}, {{"René", start, end, 1, Source::Guess, Person}}, {}), IsEmpty());
+  }
+}
+
+TEST(Detect, FailsWithTheServiceButDoesNotAskItWithoutCategories) {
+  test::StubService service;
+  service.knows("Ann Lee", Person);
+  auto client = service.client();
+  const std::string text = "Ann Lee, ann@example.com";
+  EXPECT_EQ(mark(text, detect(text, {}, client, Sensitivity::Standard)),
+            "{PERSON Ann Lee}, {EMAIL ann@example.com}");
+
+  service.fails("/detect", 401);
+  EXPECT_EQ(ERROR_OF(detect(text, {}, client, Sensitivity::Standard)).code, "sidecar.unauthorized");
+  EXPECT_THAT(detect(text, {.detection_categories = {"addr"}}, client, Sensitivity::Standard), IsEmpty());
+}
+
+TEST(WeakValues, AreThoseRarelyAndHesitantlyGuessed) {
+  const auto weak = [](std::string text, std::vector<std::tuple<std::string, float, EntityType>> guessed) {
+    std::vector<Span> guesses;
+    for (auto& [term, score, type] : guessed) guesses.push_back({term, 0, 0, score, Source::Guess, type});
+    return share::weak_values(std::vector<std::string>{"Reef reef, REEF", "reef-reef reefs", text},
+                              std::span(&guesses, 1));
+  };
+  EXPECT_THAT(weak("reef", {{"Reef", 0.5f, Org}}), ElementsAre("reef"));
+  EXPECT_THAT(weak("", {{"Reef", 0.5f, Org}}), IsEmpty());
+  EXPECT_THAT(weak("reef", {{"Reef", 0.7f, Org}}), IsEmpty());
+  EXPECT_THAT(weak("reef", {{"Reef", 0.5f, Url}}), IsEmpty());
+  EXPECT_THAT(weak("ann@reef.com", {{"Reef", 0.5f, Org}}), IsEmpty());
+  EXPECT_THAT(weak("reef", {{"Reef", 0.5f, Org}, {"Reef Divers", 0.8f, Org}}), IsEmpty());
+
+  const Marked marked("{ORG Reef}");
+  EXPECT_THAT(detect_given(marked.text, {}, marked.guesses, {.weak = {"reef"}}), IsEmpty());
+}
+
+TEST(QuotedTerms, AreEitherShortNamesOrTheDocumentsOwnWords) {
+  const struct {
+    std::string_view text, term, full_name;
+    bool generic = false;
+  } cases[] = {
+      {"This Agreement (the “Agreement”)", "Agreement", "", true},
+      {"“Vendor” means Blue Harbor Trading Limited.", "Vendor", "", true},
+      {"“Blue Harbor Trading (“BHT”)", "BHT", "", true},
+      {"with Blue Harbor Trading Limited (the “BHT”)", "BHT", "Blue Harbor Trading Limited"},
+      {"with Blue Harbor, Inc. (\"Blue Harbor\")", "Blue Harbor", "Blue Harbor, Inc."},
+      {"“BHT” means Blue Harbor Trading Limited.", "BHT", "Blue Harbor Trading Limited"},
+      {"with Bank of Orkney, known as “BOO”", "BOO", "Bank of Orkney"},
+      {"with Kestrel Widgets, known as “Kestrel”", "Kestrel", "Kestrel Widgets"},
+      {"with Kestrel Ltd (“XQZW”)", "XQZW", "Kestrel Ltd"},
+      {"the City of Springfield (“Springfield”)", "Springfield", "City of Springfield"},
+      {"Robert “Bob” Smith", "Bob", ""},
+      {"known as “Grace Jones”", "Grace Jones", ""},
+  };
+  for (const auto& [text, term, full_name, generic] : cases) {
+    const auto short_names = filters::defined_short_names(text);
+    EXPECT_EQ(short_names.empty() ? "" : short_names[0].full_name, full_name) << text;
+    EXPECT_EQ(filters::defined_terms(text).contains(text::lower(term)), generic) << text;
+  }
+}
+
+TEST(Initials, AreReadInEveryUsualWay) {
+  EXPECT_THAT(filters::initials("Bank of Orkney, Limited"),
+              testing::IsSupersetOf({"BO", "BOO", "BOL", "BOOL"}));
+  EXPECT_THAT(filters::initials("U.S. ABC & eBay"),
+              UnorderedElementsAre("USAE", "USABCE", "USAeB", "USABCeB"));
+}
+
+}
+}

@@ -1,0 +1,212 @@
+#include "base/lists.h"
+#include "dict/dictionary_test.h"
+#include "dict/people.h"
+
+namespace quelmor::dict {
+namespace {
+
+using Tokenize = DictionaryTest;
+
+TEST_F(Tokenize, AValueKeepsItsPlaceholderAndNumbersAreNeverReused) {
+  const auto first = run("É ann@example.com, 12 High Street, ANN@example.com");
+  EXPECT_EQ(first.text, "É [EMAIL_1], [ADDR_1], [EMAIL_1]");
+  EXPECT_EQ(first.replacements[0], (Replacement{3, 18, "EMAIL_1", entry("EMAIL_1").id}));
+  EXPECT_THAT(lists::map(first.new_entries, &Entity::token), ElementsAre("EMAIL_1", "ADDR_1"));
+  EXPECT_THAT(run("ann@example.com").new_entries, IsEmpty());
+
+  assign::retire(conn, workspace_id, entry("EMAIL_1").id);
+  EXPECT_EQ(sent("ann@example.com"), "[EMAIL_2]");
+}
+
+TEST_F(Tokenize, KnownValuesAreFoundAsWholeWordsHoweverTheyAreSpaced) {
+  know(Location, "Zorbton");
+  know(Misc, "Blue Falcon");
+  know(Phone, "(0) 12");
+  EXPECT_EQ(sent("zorbton's, Zorbton-on-Sea, Zorbtonian, 9Zorbton"),
+            "[LOCATION_1]'s, [LOCATION_1]-on-Sea, Zorbtonian, 9Zorbton");
+  EXPECT_EQ(sent("blue \r\n FALCON; (0) 12; x(0) 12"), "[MISC_1]; [PHONE_1]; x(0) 12");
+}
+
+TEST_F(Tokenize, AnOrdinaryWordCountsOnlyWhereItIsWrittenAsAName) {
+  know(Org, "Apple");
+  know(Org, "AIM");
+  know(Person, "Grace");
+  EXPECT_EQ(sent("apple Apple APPLE, aim Aim AIM, grace"),
+            "apple [ORG_1] [ORG_1], aim Aim [ORG_2], [PERSON_1]");
+}
+
+TEST_F(Tokenize, AValueSpottedOnceIsReplacedEverywhereInItsText) {
+  EXPECT_EQ(
+      sent("In Zorbton, Smith met {PERSON John Smith} of {LOCATION Zorbton}. John left zorbton."),
+      "In [LOCATION_1], [PERSON_1.last] met [PERSON_1] of [LOCATION_1]. [PERSON_1.first] left [LOCATION_1].");
+  EXPECT_EQ(sent("Ann {PERSON Lee} is {PERSON Ann Lee}."), "[PERSON_2] is [PERSON_2].");
+}
+
+TEST_F(Tokenize, PartsOfAKnownNameCarryTheirForm) {
+  know(Person, "John Quincy Smith");
+  for (auto [written, expected] : {
+           std::pair{"John Smith", "[PERSON_1.first_last]"},
+           {"John Q. Smith", "[PERSON_1.first_mi_last]"},
+           {"Mr Smith's", "Mr [PERSON_1.last]'s"},
+           {"J.Q. Smith", "[PERSON_1.initials_last]"},
+           {"Smith, John Q. said", "[PERSON_1.last_first_mi] said"},
+           {"Smith, J. said", "[PERSON_1.last_initial] said"},
+           {"Smith J. said", "[PERSON_1.last_initial] said"},
+           {"John S. said, John S said", "[PERSON_1.first_initial] said, [PERSON_1.first_initial] said"},
+           {"Jonny S. K. said", "[PERSON_1.first] S. K. said"},
+           {"{PERSON John} Smith", "[PERSON_1.first_last]"},
+           {"{PERSON Name: John Quincy Smith Date}", "Name: [PERSON_1] Date"},
+           {"Smithson, Smith-Jones, smith", "Smithson, Smith-Jones, smith"},
+       }) {
+    EXPECT_EQ(sent(written), expected);
+    conn.execute("DELETE FROM entity_form");
+  }
+  EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(1));
+}
+
+TEST_F(Tokenize, NamesakesAreNotTakenForEachOther) {
+  EXPECT_EQ(sent("Mr {PERSON John Smith} and Mrs {PERSON Smith}"), "Mr [PERSON_1] and Mrs [PERSON_2]");
+  EXPECT_EQ(sent("Mr Smith"), "Mr [PERSON_1.last]");
+
+  know(Org, "Ford");
+  EXPECT_EQ(sent("{PERSON Henry Ford} of Ford"), "[PERSON_3] of [ORG_1]");
+  EXPECT_EQ(sent("{PERSON Jane Smith}, J.R. {PERSON Tolkien}"), "[PERSON_4], [PERSON_5]");
+}
+
+TEST_F(Tokenize, CompaniesAreFoundByTheirFirstWordAndTheirCode) {
+  know(Org, "Acmeworks Widgets Ltd");
+  know(Org, "National Widgets plc");
+  EXPECT_EQ(sent("ACMEWORKS, acmeworks, ACMW, national widgets, National"),
+            "[ORG_1], [ORG_1], [ORG_1], [ORG_2], National");
+  EXPECT_EQ(sent("{ORG Acmeworks Holdings}, {ORG Bank of Acmeworks Widgets}"), "[ORG_3], Bank of [ORG_1]");
+  EXPECT_EQ(sent("ACMW"), "ACMW");
+}
+
+TEST_F(Tokenize, AShortNameStandsForItsParty) {
+  EXPECT_EQ(sent("{PERSON Ann Lee} of Blue Harbor Trading Limited (\"BHT\") signs for BHT."),
+            "[PERSON_1] of [ORG_1] (\"[ORG_1]\") signs for [ORG_1].");
+  EXPECT_EQ(sent("with Kestrel Ltd of {PERSON Otley Moor} (“Kestrel”)"),
+            "with [ORG_2] of [PERSON_2] (“[ORG_2]”)");
+  EXPECT_EQ(sent("the Supplier (“Zorblat”) and the Buyer (“Customer”)"),
+            "the Supplier (“[ORG_3]”) and the Buyer (“Customer”)");
+  EXPECT_EQ(sent("“OWG” means Orkney Wool Guild."), "“[ORG_4]” means [ORG_4].");
+
+  // A never-name counts once a document has defined it for a company.
+  EXPECT_EQ(sent("Joint Steering Group (“JSC”), Clyde River Mills Ltd (“CRM”)"),
+            "Joint Steering Group (“JSC”), [ORG_5] (“[ORG_5]”)");
+}
+
+TEST_F(Tokenize, ANeverReplaceTermShieldsOnlyWhatLiesInsideIt) {
+  know(Person, "Edith Smith");
+  know(Location, "Zorbton");
+  policy.never_replace = {"IT", "Zorbton University", "Edith"};
+  EXPECT_EQ(sent("IT told Edith Smith of Zorbton  University, and Edith of Zorbton Universitys"),
+            "IT told [PERSON_1] of Zorbton  University, and Edith of [LOCATION_1] Universitys");
+}
+
+TEST_F(Tokenize, ACategoryThatIsOffIsNotLookedFor) {
+  know(Person, "John Smith");
+  know(Custom, "Zorblat");
+  EXPECT_EQ(sent("Smith"), "[PERSON_1.last]");
+  policy.detection_categories = {"email"};
+  store_policy();
+  EXPECT_EQ(sent("John Smith, Smith, Zorblat"), "John Smith, Smith, [CUSTOM_1]");
+}
+
+TEST_F(Tokenize, ThePreviewNamesEntriesOrCandidatesAndChangesNothing) {
+  const Entity smith = know(Person, "John Smith"), roe = know(Person, "John Roe");
+  const Marked marked("John Roe; Smith; John; a@example.com");
+  const auto found = tokenize::names_to_replace(conn, workspace_id, marked.text, marked.detect(), {});
+  EXPECT_EQ(json::write(found),
+            text::concat(R"([{"start":0,"end":8,"type":"PERSON","token":"PERSON_2"},)",
+                         R"({"start":10,"end":15,"type":"PERSON","token":"PERSON_1","entity_id":")", smith.id,
+                         R"(","full":"John Smith"},{"start":17,"end":21,"type":"PERSON","candidates":[)",
+                         R"({"entity_id":")", smith.id, R"(","token":"PERSON_1","value":"John Smith"},)",
+                         R"({"entity_id":")", roe.id, R"(","token":"PERSON_2","value":"John Roe"}]},)",
+                         R"({"start":23,"end":36,"type":"EMAIL"}])"));
+  EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(2));
+}
+
+using People = DictionaryTest;
+
+TEST_F(People, AFullerNameBecomesTheValueUnderTheSamePlaceholder) {
+  EXPECT_EQ(sent("Dr {PERSON John Smith}"), "Dr [PERSON_1]");
+  EXPECT_EQ(sent("John Smith is {PERSON John Quincy Smith}, or John Q. Smith"),
+            "[PERSON_1.first_last] is [PERSON_1], or [PERSON_1.first_mi_last]");
+  EXPECT_EQ(entry("PERSON_1").canonical_value, "John Quincy Smith");
+  EXPECT_EQ(entry("PERSON_1").name->title, "Dr");
+}
+
+TEST_F(People, APartialNameJoinsItsOnlyFullNameUntilItIsSplitOff) {
+  EXPECT_EQ(sent("Dr {PERSON Smith}"), "Dr [PERSON_1]");
+  EXPECT_EQ(sent("{PERSON John Smith}"), "[PERSON_2]");
+  EXPECT_EQ(entry("PERSON_1").merged_into, entry("PERSON_2").id);
+  EXPECT_EQ(sent("Smith"), "[PERSON_2.last]");
+
+  EXPECT_EQ(people::split(conn, workspace_id, entry("PERSON_2").id, "dr smith").token, "PERSON_1");
+  EXPECT_EQ(people::join(conn, workspace_id), 0u);
+  EXPECT_EQ(sent("Smith"), "[PERSON_1]");
+}
+
+TEST_F(People, AnAmbiguousNameJoinsOnceOnlyOneFullNameIsLeft) {
+  const Entity john = know(Person, "John Smith"), jane = know(Person, "Jane Smith");
+  know(Person, "J. Smith");
+  EXPECT_EQ(people::join(conn, workspace_id), 0u);
+  assign::retire(conn, workspace_id, john.id);
+  EXPECT_EQ(people::join(conn, workspace_id), 1u);
+  EXPECT_EQ(entry("PERSON_3").merged_into, jane.id);
+}
+
+TEST_F(People, OpeningAVaultRenewsKeysAndNamesAndJoins) {
+  know(Person, "Mr O’Brien");
+  const Entity full = know(Person, "Sean O’Brien");
+  conn.execute("UPDATE entity_alias SET value_key = value");
+  conn.execute("UPDATE entity SET name = NULL");
+
+  auto reopened = vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  EXPECT_EQ(db::entity::find_by_value_key(conn, workspace_id, "mr o'brien").value().id, full.id);
+  EXPECT_EQ(entry("PERSON_2").name.value().first, "Sean");
+}
+
+// A snapshot that misses a change lets a name out, or gives one placeholder to two values.
+using Snapshots = DictionaryTest;
+
+TEST_F(Snapshots, FollowEditsThatLeaveEveryCountAsItWas) {
+  const Entity place = know(Location, "Zorbton"), person = know(Person, "John Smith");
+  EXPECT_EQ(sent("Zorbton, Quuxley, Smith, Roe"), "[LOCATION_1], Quuxley, [PERSON_1.last], Roe");
+
+  db::entity::remove_alias(conn, workspace_id, place.id, "zorbton");
+  assign::add_alias(conn, workspace_id, place.id, "Quuxley", AliasSource::User);
+  db::entity::set_name(conn, workspace_id, person.id,
+                       PersonName{.first = "John", .last = "Roe", .sure = true});
+  EXPECT_EQ(sent("Zorbton, Quuxley, Smith, Roe"), "Zorbton, [LOCATION_1], Smith, [PERSON_1.last]");
+}
+
+TEST_F(Snapshots, ForgetWhatWasRolledBack) {
+  ERROR_OF(conn.transaction([&] {
+    EXPECT_EQ(sent("{LOCATION Zorbton}"), "[LOCATION_1]");
+    throw db::storage_error();
+  }));
+  know(Location, "Quuxley");
+  EXPECT_EQ(sent("Quuxley, {LOCATION Zorbton}"), "[LOCATION_1], [LOCATION_2]");
+}
+
+TEST_F(Snapshots, SeeWhatAnotherConnectionWrote) {
+  EXPECT_EQ(sent("Zorbton"), "Zorbton");
+  auto other = vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  assign::assign_tracked(other.conn(), workspace_id, Location, "Zorbton");
+  EXPECT_EQ(sent("Zorbton"), "[LOCATION_1]");
+}
+
+TEST_F(Snapshots, CatchUpAfterMoreChangesThanTheLogHolds) {
+  const Entity busy = know(Location, "Quuxley");
+  EXPECT_EQ(sent("Zorbton"), "Zorbton");
+  know(Location, "Zorbton");
+  conn.transaction([&] {
+    for (int i = 0; i < 35'000; ++i) db::entity::set_kept_apart(conn, workspace_id, busy.id);
+  });
+  EXPECT_EQ(sent("Zorbton"), "[LOCATION_2]");
+}
+
+}
+}
