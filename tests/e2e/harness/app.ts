@@ -5,6 +5,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { BUILD, built, Desktop } from "./desktop";
 import { locate, type Target } from "./locate";
+import { captureScreen } from "./screen";
 import { type Patience, until } from "./wait";
 import { type Point, WebDriver } from "./webdriver";
 
@@ -194,10 +195,23 @@ export class App {
 
   /** Writes build/screenshots/<name>.png and gives its path. */
   async screenshot(name: string): Promise<string> {
-    await this.evaluate(async () => void (await document.fonts.ready));
+    const [width, height] = await this.evaluate(async (): Promise<[number, number]> => {
+      await document.fonts.ready;
+      // Ending a change of colour may start another in a child, and a frame reaches the screen late.
+      for (let frame = 0; frame < 4; frame++) {
+        for (const animation of document.getAnimations()) {
+          if (animation.effect?.getComputedTiming().endTime !== Infinity) animation.finish();
+        }
+        await new Promise((drawn) => {
+          requestAnimationFrame(drawn);
+          setTimeout(drawn, 500);
+        });
+      }
+      return [innerWidth, innerHeight];
+    });
     const path = join(BUILD, "screenshots", `${name}.png`);
     mkdirSync(dirname(path), { recursive: true });
-    writeFileSync(path, await this.driver.send<string>("screenshot"), "base64");
+    writeFileSync(path, captureScreen(this.desktop, width, height));
     return path;
   }
 
