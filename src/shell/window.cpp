@@ -50,7 +50,11 @@ GtkWindow* new_window(WebKitWebView* view) {
   gtk_window_set_default_size(window, kSizeAtStart.width, kSizeAtStart.height);
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinimumSize.width, kMinimumSize.height);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  connect(window, "destroy", [] { gtk_main_quit(); });
+  // The window is never destroyed: commands and events may still be on their way to it.
+  connect(window, "delete-event", [](GdkEvent*) -> gboolean {
+    gtk_main_quit();
+    return true;
+  });
   return window;
 }
 
