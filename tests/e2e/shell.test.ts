@@ -116,6 +116,7 @@ test("the page runs no inline script, reaches no other origin and cannot be left
       document.body.appendChild(Object.assign(document.createElement(tag), properties));
     add("script", { textContent: "document.title = 'inline'" });
     add("style", { textContent: "body { z-index: 7 }" });
+    add("a", { href: URL.createObjectURL(new Blob(["secret"])), download: "download.txt" }).click();
     for (const tag of ["script", "img", "iframe"] as const) add(tag, { src: address });
     add("a", {
       href: address,
@@ -148,6 +149,7 @@ test("the page runs no inline script, reaches no other origin and cannot be left
   await app.waitForText("Leave");
   expect(await app.driver.send("window/handles")).toHaveLength(1);
   expect(visits).toEqual([]);
+  expect(readdirSync(app.path()).join()).not.toContain("download");
 });
 
 test("the window opens at its size and has a smallest one", async ({ app }) => {

@@ -6,6 +6,7 @@
 //     await app.waitForText("not right");
 //   });
 
+import { setTimeout as sleep } from "node:timers/promises";
 import { test as plainTest } from "vitest";
 import { App } from "./app";
 
@@ -21,7 +22,9 @@ export const test = plainTest.extend<{ app: App }>({
     await use(app);
     if (task.result?.state === "fail") {
       console.error(app.desktop.log);
-      await app.screenshot(`failed/${task.name.replace(/\W+/g, "-")}`).catch(() => {});
+      // The page may be past answering.
+      const screenshot = app.screenshot(`failed/${task.name.replace(/\W+/g, "-")}`).catch(() => {});
+      await Promise.race([screenshot, sleep(10_000, undefined, { ref: false })]);
     }
     await app.close();
   },

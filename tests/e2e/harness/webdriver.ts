@@ -8,7 +8,7 @@ import { until } from "./wait";
 
 const START_ATTEMPTS = 3;
 const START_TIMEOUT_MS = 30_000;
-const SCRIPT_TIMEOUT_MS = 240_000;
+const COMMAND_TIMEOUT_MS = 90_000;
 
 const KEY_CODES: Record<string, string> = {
   Backspace: "\uE003",
@@ -44,7 +44,7 @@ async function freePort(): Promise<number> {
   return port;
 }
 
-async function request<T>(url: string, body?: object, signal?: AbortSignal): Promise<T> {
+async function request<T>(url: string, body: object | undefined, signal: AbortSignal): Promise<T> {
   const response = await fetch(url, { method: body ? "POST" : "GET", body: JSON.stringify(body), signal });
   const { value } = await response.json();
   if (!response.ok) throw new Error(`WebDriver: ${value.error}: ${value.message}`);
@@ -77,7 +77,7 @@ export class WebDriver {
     const signal = AbortSignal.timeout(START_TIMEOUT_MS);
     await until("WebKitWebDriver", () => request(`${server}/status`, undefined, signal).catch(() => false));
     const alwaysMatch = {
-      timeouts: { script: SCRIPT_TIMEOUT_MS },
+      timeouts: { script: COMMAND_TIMEOUT_MS, pageLoad: START_TIMEOUT_MS },
       "webkitgtk:browserOptions": { binary, args: [] },
     };
     const { sessionId } = await request<{ sessionId: string }>(
@@ -90,7 +90,7 @@ export class WebDriver {
 
   /** A POST with a body, else a GET; the path lies below the session. */
   send<T>(path: string, body?: object): Promise<T> {
-    return request(`${this.session}/${path}`, body);
+    return request(`${this.session}/${path}`, body, AbortSignal.timeout(COMMAND_TIMEOUT_MS));
   }
 
   async mouse(steps: MouseStep[]): Promise<void> {
