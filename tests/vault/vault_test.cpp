@@ -24,7 +24,8 @@ void flip_byte(const fs::path& file, size_t offset) {
   write_file(file, content);
 }
 
-vault::Vault create(const fs::path& path, std::string_view passphrase = test::kPassphrase, vault::Costs costs = kCheapCosts) {
+vault::Vault create(const fs::path& path, std::string_view passphrase = test::kPassphrase,
+                    vault::Costs costs = kCheapCosts) {
   return vault::create_for(path, SecretString(passphrase), costs);
 }
 
@@ -116,7 +117,9 @@ TEST_F(VaultTest, ADamagedDatabaseIsRefusedQuietlyAndLeftAsItIs) {
   const auto expect_refusal = [&](const char* on_open, const char* on_reset) {
     const auto before = files_under(path);
     EXPECT_EQ(ERROR_OF(open(path)).code, on_open);
-    EXPECT_EQ(ERROR_OF(vault::reset(path, recovery_key, SecretString("another passphrase"), kCheapCosts)).code, on_reset);
+    EXPECT_EQ(
+        ERROR_OF(vault::reset(path, recovery_key, SecretString("another passphrase"), kCheapCosts)).code,
+        on_reset);
     EXPECT_TRUE(files_under(path) == before);
     write_file(database, sound);
   };
@@ -155,7 +158,8 @@ TEST(RecoveryKey, IsReadAsPeopleTypeIt) {
     return std::string(RecoveryKey::parse(SecretString(typed)).display().expose());
   };
   EXPECT_EQ(reread("oI23 4567 89ab cdef\nghjk-mnpq-rstv-wxyl"), "0123-4567-89AB-CDEF-GHJK-MNPQ-RSTV-WXY1");
-  for (const std::string& typed : {std::string(31, 'A'), std::string(33, 'A'), std::string(31, 'A') + "U", std::string(31, 'A') + "Ł"}) {
+  for (const std::string& typed :
+       {std::string(31, 'A'), std::string(33, 'A'), std::string(31, 'A') + "U", std::string(31, 'A') + "Ł"}) {
     EXPECT_EQ(ERROR_OF(reread(typed)).code, "vault.recovery_key_format");
   }
 }
@@ -181,13 +185,14 @@ TEST(OldVaults, TheFrozenVaultStillOpensBothWays) {
     const vault::Vault vault = open(folder.path());
     const std::string workspace_id = db::workspace::list(vault.conn()).at(0).id;
     const Document document = db::document::list(vault.conn(), workspace_id).at(0);
-    EXPECT_EQ(chars_of(vault::blobs::get(vault.folder(), vault.blob_key(), workspace_id, document.blob_id)), "Payments are due monthly.");
+    EXPECT_EQ(chars_of(vault::blobs::get(vault.folder(), vault.blob_key(), workspace_id, document.blob_id)),
+              "Payments are due monthly.");
     EXPECT_THAT(db::chunk::holding(vault.conn(), workspace_id, "payment"), SizeIs(1));
     EXPECT_EQ(json::write(audit::verify(vault.conn(), workspace_id)), R"({"ok":true,"checked":2})");
   }
-  vault::reset(folder.path(), RecoveryKey::parse(SecretString("V7H7-S4RJ-NRF6-0VY1-8MXC-XAY2-FDX7-RFH8")), SecretString("another passphrase"), kCheapCosts);
+  vault::reset(folder.path(), RecoveryKey::parse(SecretString("V7H7-S4RJ-NRF6-0VY1-8MXC-XAY2-FDX7-RFH8")),
+               SecretString("another passphrase"), kCheapCosts);
 }
-
 
 }
 }
