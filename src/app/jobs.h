@@ -8,6 +8,8 @@
 #include <string>
 
 #include "base/guarded.h"
+#include "base/scope.h"
+#include "models/progress.h"
 
 namespace quelmor {
 
@@ -18,6 +20,10 @@ struct Job {
 };
 
 struct IndexJob : Job {};
+
+struct FolderJob : Job {
+  Guarded<std::optional<Progress>> progress;  // the last that was emitted
+};
 
 template <std::derived_from<Job> Kind>
 class JobRegistry {
@@ -35,6 +41,13 @@ class JobRegistry {
     auto jobs = jobs_.lock();
     const auto found = jobs->find(workspace_id);
     return found == jobs->end() ? nullptr : found->second;
+  }
+
+  // Ends the job and says so in one step: whoever hears of it can start the next, whose news comes later.
+  void finish(Kind& job, auto&& announce) {
+    const auto held = jobs_.lock();
+    OnExit ended([&] { job.running = false; });
+    announce();
   }
 
  private:

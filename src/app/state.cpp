@@ -2,6 +2,13 @@
 
 namespace quelmor {
 
+bool SameVault::admits(const vault::Vault& vault) {
+  if (!outermost_) return true;
+  auto& first = outermost_->id_and_folder_;
+  if (!first) first.emplace(vault.id(), vault.folder());
+  return first->first == vault.id() && first->second == vault.folder();
+}
+
 AppState::AppState(Shell& shell, AppOptions options)
     : shell_(shell), options_(options), last_activity_(options.clock->monotonic()) {}
 
@@ -74,6 +81,14 @@ std::shared_ptr<IndexJob> AppState::start_index_job(const std::string& workspace
 bool AppState::indexing(const std::string& workspace_id) const {
   const auto job = index_jobs_.find(workspace_id);
   return job && job->running;
+}
+
+std::shared_ptr<FolderJob> AppState::start_folder_job(const std::string& workspace_id) {
+  return folder_jobs_.start(workspace_id);
+}
+
+std::shared_ptr<FolderJob> AppState::folder_job(const std::string& workspace_id) const {
+  return folder_jobs_.find(workspace_id);
 }
 
 bool AppState::take_recovery_key_grant(std::string_view vault_id) {

@@ -30,6 +30,25 @@ class Background {
   bool before_;
 };
 
+// For work of several steps. While one lives, its thread keeps to the vault of its first step: should the
+// user open another meanwhile, even a copy, further steps find the vault locked.
+class SameVault {
+ public:
+  SameVault() {
+    if (!outermost_) outermost_ = this;
+  }
+  SameVault(const SameVault&) = delete;
+  ~SameVault() {
+    if (outermost_ == this) outermost_ = nullptr;
+  }
+
+  static bool admits(const vault::Vault& vault);
+
+ private:
+  static inline thread_local SameVault* outermost_ = nullptr;
+  std::optional<std::pair<std::string, fs::path>> id_and_folder_;
+};
+
 // What only tests change.
 struct AppOptions {
   const Clock* clock = &Clock::system();
@@ -56,7 +75,7 @@ class AppState {
   auto with_vault(auto&& step) {
     touch();
     auto slot = vault_.lock();
-    if (!*slot) throw locked_error();
+    if (!*slot || !SameVault::admits(**slot)) throw locked_error();
     return step(**slot);
   }
   auto with_conn(auto&& step) {
@@ -80,7 +99,11 @@ class AppState {
 
   // Null while such a job of the workspace is running.
   std::shared_ptr<IndexJob> start_index_job(const std::string& workspace_id);
+  std::shared_ptr<FolderJob> start_folder_job(const std::string& workspace_id);
   bool indexing(const std::string& workspace_id) const;
+  // The last one, running or finished; null when there was none.
+  std::shared_ptr<FolderJob> folder_job(const std::string& workspace_id) const;
+  void finish_folder_job(FolderJob& job, auto&& announce) { folder_jobs_.finish(job, announce); }
 
   // A client of the detection service, which the first caller starts and waits for. Never call it, or the
   // client, inside a step under the vault's lock.
@@ -105,6 +128,7 @@ class AppState {
   Guarded<std::optional<vault::Vault>> vault_;
   Guarded<std::map<std::string, std::stop_source>> streams_;
   JobRegistry<IndexJob> index_jobs_;
+  JobRegistry<FolderJob> folder_jobs_;
   dict::sidecar::Slot detector_;
   Guarded<std::optional<fs::path>> runner_file_;
   Guarded<std::optional<std::string>> recovery_grant_;

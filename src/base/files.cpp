@@ -31,6 +31,26 @@ Descriptor open_file(const fs::path& path, int flags, mode_t mode = kNewFileMode
   return Descriptor(checked([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }));
 }
 
+template <class Buffer>
+Buffer read_into(const fs::path& path, size_t limit) {
+  const Descriptor file = open_file(path, O_RDONLY | O_NONBLOCK);
+  struct stat status;
+  checked([&] { return ::fstat(file.get(), &status); });
+  if (!S_ISREG(status.st_mode)) throw file_error(make_error_code(std::errc::invalid_argument));
+
+  // One byte of room beyond the stated size shows whether the file has grown.
+  Buffer content(std::min<size_t>(limit, status.st_size + 1));
+  size_t size = 0;
+  while (size < limit) {
+    if (size == content.size()) content.resize(std::min(limit, 2 * size));
+    const size_t got = checked([&] { return ::read(file.get(), &content[size], content.size() - size); });
+    if (got == 0) break;
+    size += got;
+  }
+  content.resize(size);
+  return content;
+}
+
 void write_synced(const fs::path& path, ByteView content, mode_t mode) {
   const Descriptor file = open_file(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
   while (!content.empty()) {
@@ -60,22 +80,11 @@ Descriptor::~Descriptor() {
 }
 
 Bytes read(const fs::path& path, size_t limit) {
-  const Descriptor file = open_file(path, O_RDONLY | O_NONBLOCK);
-  struct stat status;
-  checked([&] { return ::fstat(file.get(), &status); });
-  if (!S_ISREG(status.st_mode)) throw file_error(make_error_code(std::errc::invalid_argument));
+  return read_into<Bytes>(path, limit);
+}
 
-  // One byte of room beyond the stated size shows whether the file has grown.
-  Bytes content(std::min<size_t>(limit, status.st_size + 1));
-  size_t size = 0;
-  while (size < limit) {
-    if (size == content.size()) content.resize(std::min(limit, 2 * size));
-    const size_t got = checked([&] { return ::read(file.get(), &content[size], content.size() - size); });
-    if (got == 0) break;
-    size += got;
-  }
-  content.resize(size);
-  return content;
+SecretBytes read_secret(const fs::path& path, size_t limit) {
+  return read_into<SecretBytes>(path, limit);
 }
 
 void replace(const fs::path& path, const fs::path& temporary, ByteView content) {
@@ -98,9 +107,9 @@ void save(const fs::path& path, ByteView content) {
 }
 
 void make_folders(const fs::path& folder) {
-  std::error_code error;
-  if (folder.empty() || fs::is_directory(folder, error)) return;
+  if (folder.empty() || is_folder(folder)) return;
   make_folders(folder.parent_path());
+  std::error_code error;
   fs::create_directory(folder, error);
   if (error) throw file_error(error);
   sync_folder_of(folder);
@@ -109,6 +118,11 @@ void make_folders(const fs::path& folder) {
 bool is_file(const fs::path& path) {
   std::error_code ignored;
   return fs::is_regular_file(path, ignored);
+}
+
+bool is_folder(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_directory(path, ignored);
 }
 
 std::optional<std::string> environment(const char* name) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/secret.h"
 
 namespace quelmor {
 namespace fs = std::filesystem;
@@ -35,6 +36,7 @@ class Descriptor {
 
 // At most `limit` bytes from the start of a regular file. A pipe or a device is refused, not waited for.
 Bytes read(const fs::path& path, size_t limit = std::numeric_limits<size_t>::max());
+SecretBytes read_secret(const fs::path& path, size_t limit);
 
 // Writes `temporary`, a sibling of `path`, and renames it. After a crash or a power cut `path` holds the
 // old content or the new; once this returns, the new. A failure leaves no temporary file.
@@ -49,6 +51,7 @@ void make_folders(const fs::path& folder);
 
 // False also when the path cannot be looked at.
 bool is_file(const fs::path& path);
+bool is_folder(const fs::path& path);
 
 // Absent when the variable is not set.
 std::optional<std::string> environment(const char* name);

@@ -6,6 +6,9 @@
 namespace quelmor::commands {
 
 void add_dict_commands(Dispatcher& dispatcher);
+void add_document_commands(Dispatcher& dispatcher);
+void add_folder_commands(Dispatcher& dispatcher);
+void add_search_commands(Dispatcher& dispatcher);
 void add_machine_commands(Dispatcher& dispatcher);
 void add_provider_commands(Dispatcher& dispatcher);
 void add_audit_commands(Dispatcher& dispatcher);

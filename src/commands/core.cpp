@@ -13,6 +13,9 @@ Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   add_dict_commands(dispatcher_);
+  add_document_commands(dispatcher_);
+  add_folder_commands(dispatcher_);
+  add_search_commands(dispatcher_);
   add_machine_commands(dispatcher_);
   add_provider_commands(dispatcher_);
   add_audit_commands(dispatcher_);

@@ -2,6 +2,7 @@
 #include "base/text.h"
 #include "commands/areas.h"
 #include "commands/dict_views.h"
+#include "commands/workspace_args.h"
 #include "db/entity.h"
 #include "db/workspace.h"
 #include "dict/assign.h"
@@ -17,22 +18,18 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-struct DictArgs {
-  std::string workspace_id;
-};
-BOOST_DESCRIBE_STRUCT(DictArgs, (), (workspace_id))
-
-struct EntryArgs : DictArgs {
+struct EntryArgs : WorkspaceArgs {
   std::string entity_id;
 };
-BOOST_DESCRIBE_STRUCT(EntryArgs, (DictArgs), (entity_id))
+BOOST_DESCRIBE_STRUCT(EntryArgs, (WorkspaceArgs), (entity_id))
 
-struct ListArgs : DictArgs {
+struct ListArgs : WorkspaceArgs {
   std::optional<bool> with_usage;
 };
-BOOST_DESCRIBE_STRUCT(ListArgs, (DictArgs), (with_usage))
+BOOST_DESCRIBE_STRUCT(ListArgs, (WorkspaceArgs), (with_usage))
 
 std::vector<EntityView> dict_list(AppState& state, const ListArgs& args) {
+  const Background refresh;  // the page asks by itself throughout a folder run
   return state.with_conn([&](db::Connection& conn) {
     return all_views(conn, args.workspace_id, args.with_usage.value_or(true));
   });
@@ -130,11 +127,11 @@ EntityView dict_split(AppState& state, const SplitArgs& args) {
   });
 }
 
-struct RedactArgs : DictArgs {
+struct RedactArgs : WorkspaceArgs {
   std::string value;
   EntityType type = EntityType::Custom;
 };
-BOOST_DESCRIBE_STRUCT(RedactArgs, (DictArgs), (value, type))
+BOOST_DESCRIBE_STRUCT(RedactArgs, (WorkspaceArgs), (value, type))
 
 struct Linked {
   std::string entity_id;
@@ -182,7 +179,7 @@ struct DeletedAll {
 };
 BOOST_DESCRIBE_STRUCT(DeletedAll, (), (erased))
 
-DeletedAll dict_delete_all(AppState& state, const DictArgs& args) {
+DeletedAll dict_delete_all(AppState& state, const WorkspaceArgs& args) {
   return {state.with_conn(
       [&](db::Connection& conn) { return db::entity::erase_all(conn, args.workspace_id, ids::now()); })};
 }

@@ -58,6 +58,11 @@ void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_
       workspace_id, id, identities_found, at);
 }
 
+void set_source_modified(Connection& conn, Id workspace_id, Id id, int64_t modified) {
+  conn.execute("UPDATE document SET source_modified = ?3 WHERE workspace_id = ?1 AND id = ?2", workspace_id,
+               id, modified);
+}
+
 std::vector<std::string> weak_values(Connection& conn, Id workspace_id, Id id) {
   auto row = conn.query("SELECT COALESCE(weak_values, '') FROM document WHERE workspace_id = ?1 AND id = ?2",
                         workspace_id, id);

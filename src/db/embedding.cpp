@@ -55,7 +55,8 @@ Stamp stamp_of(Connection& conn, Id workspace_id, std::string_view model) {
 
 void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view model,
             std::span<const float> vector) {
-  conn.execute(R"(INSERT INTO chunk_embedding (chunk_id, workspace_id, model, vector) VALUES (?1, ?2, ?3, ?4)
+  conn.execute(R"(INSERT INTO chunk_embedding (chunk_id, workspace_id, model, vector)
+                  SELECT id, workspace_id, ?3, ?4 FROM chunk WHERE id = ?1 AND workspace_id = ?2
                   ON CONFLICT (chunk_id, model) DO UPDATE SET vector = excluded.vector)",
                chunk_id, workspace_id, model, to_bytes(vector));
 }

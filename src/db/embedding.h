@@ -12,7 +12,7 @@ struct Embedded {
   std::vector<float> vector;
 };
 
-// Replaces the passage's vector for that model, if it has one.
+// Replaces the passage's vector for that model, if it has one. Does nothing when the passage is gone.
 void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view model,
             std::span<const float> vector);
 

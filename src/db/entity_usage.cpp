@@ -5,9 +5,15 @@
 
 #include "base/regex.h"
 #include "base/text.h"
+#include "db/chunk.h"
 
 namespace quelmor::db::entity {
 namespace {
+
+const Regex& well_formed_placeholder() {
+  static const Regex kToken(R"(\[([A-Z]+_[0-9]+)(?:\.[a-z_]+)?\])");
+  return kToken;
+}
 
 // `rows` are pairs of an owner's id and a text; a token counts once for each owner.
 void count_owners(Statement rows, const Regex& placeholder, uint32_t Usage::*count, UsageMap& usage) {
@@ -48,8 +54,7 @@ std::string escape_like(std::string_view literal) {
 }
 
 UsageMap usage_all(Connection& conn, Id workspace_id) {
-  static const Regex kToken(R"(\[([A-Z]+_[0-9]+)(?:\.[a-z_]+)?\])");
-  return count_all(conn, workspace_id, "", kToken);
+  return count_all(conn, workspace_id, "", well_formed_placeholder());
 }
 
 UsageMap usage_except(Connection& conn, Id workspace_id, Id document_id) {
@@ -65,6 +70,16 @@ Usage usage(Connection& conn, Id workspace_id, std::string_view token) {
               AND (text_tokenized LIKE ?2 ESCAPE '\' OR text_tokenized LIKE ?3 ESCAPE '\')))";
   const std::string start = "%[" + escape_like(token);
   return conn.query(kSql, workspace_id, start + "]%", start + ".%").one<Usage>();
+}
+
+std::set<std::string> tokens_in(Connection& conn, Id workspace_id, Id document_id) {
+  std::set<std::string> tokens;
+  for (const Chunk& passage : chunk::list_for_document(conn, workspace_id, document_id)) {
+    for (const auto& match : well_formed_placeholder().find_all(passage.text_tokenized)) {
+      tokens.emplace(match.group(1)->text);
+    }
+  }
+  return tokens;
 }
 
 bool in_legacy_messages(Connection& conn, Id workspace_id, const Entity& entity) {

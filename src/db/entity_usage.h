@@ -1,6 +1,8 @@
 // Where placeholders are used: in the texts that conversations sent, and in the passages of documents.
 #pragma once
 
+#include <set>
+
 #include "db/connection.h"
 #include "models/entity.h"
 
@@ -23,6 +25,9 @@ using UsageMap = std::map<std::string, Usage, std::less<>>;
 UsageMap usage_all(Connection& conn, Id workspace_id);
 UsageMap usage_except(Connection& conn, Id workspace_id, Id document_id);
 Usage usage(Connection& conn, Id workspace_id, std::string_view token);
+
+// The tokens of the well-formed placeholders in one document.
+std::set<std::string> tokens_in(Connection& conn, Id workspace_id, Id document_id);
 
 // Whether a message that was stored without its sent text holds the entry's value.
 bool in_legacy_messages(Connection& conn, Id workspace_id, const Entity& entity);

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "dict/keys.h"
 #include "platform/http.h"
 
 namespace quelmor::dict::sidecar {
@@ -98,7 +99,7 @@ std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensi
 ExtractResponse SidecarClient::extract(std::string_view filename, ByteView content) const {
   const std::string request = json::write(ExtractRequest{std::string(filename), to_base64(content)});
   auto response = read<ExtractResponse>(exchange({"/extract", kLengthy, "document", true}, request));
-  for (std::string& page : response.pages) page = text::nfc(page);
+  for (std::string& page : response.pages) page = canonical(page);
   return response;
 }
 

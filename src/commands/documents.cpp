@@ -1,0 +1,124 @@
+// Adding, listing, opening and deleting a workspace's documents.
+#include "commands/areas.h"
+#include "commands/picked_path.h"
+#include "commands/workspace_args.h"
+#include "db/document.h"
+#include "db/folder.h"
+#include "documents/kinds.h"
+#include "documents/names.h"
+#include "documents/original.h"
+#include "documents/removal.h"
+#include "indexing/indexing.h"
+#include "ingest/ingest.h"
+#include "platform/desktop.h"
+
+namespace quelmor::commands {
+namespace {
+
+struct DocumentArgs : WorkspaceArgs {
+  std::string id;
+};
+BOOST_DESCRIBE_STRUCT(DocumentArgs, (WorkspaceArgs), (id))
+
+// A small document can be found by its meaning at once; the background job does the rest of a large one.
+void embed_new_passages(AppState& state, const std::string& workspace_id) {
+  best_effort([&] { indexing::index_meaning(state, state.detector(), workspace_id); });
+  indexing::start(state, workspace_id);
+}
+
+struct AddArgs : WorkspaceArgs {
+  std::string path;
+};
+BOOST_DESCRIBE_STRUCT(AddArgs, (WorkspaceArgs), (path))
+
+Document document_add(AppState& state, const AddArgs& args) {
+  const fs::path path = args.path;
+  const SecretBytes bytes = documents::read_file(path);
+  OnFailure embed_the_others([&] { embed_new_passages(state, args.workspace_id); });
+  Document document = ingest::ingest(state, args.workspace_id, {path.filename(), bytes});
+  embed_new_passages(state, args.workspace_id);
+  return document;
+}
+
+documents::Reindexed document_reindex(AppState& state, const DocumentArgs& args) {
+  auto reindexed = ingest::reread(state, args.workspace_id, args.id);
+  embed_new_passages(state, args.workspace_id);
+  return reindexed;
+}
+
+std::vector<Document> document_list(AppState& state, const WorkspaceArgs& args) {
+  const Background refresh;  // the page asks by itself throughout a folder run
+  return state.with_conn([&](db::Connection& conn) { return db::document::list(conn, args.workspace_id); });
+}
+
+documents::NameImpact document_delete_impact(AppState& state, const DocumentArgs& args) {
+  return state.with_conn(
+      [&](db::Connection& conn) { return documents::name_impact(conn, args.workspace_id, args.id); });
+}
+
+struct DeleteArgs : DocumentArgs {
+  bool erase_chat_names = false;
+
+  static constexpr std::array json_defaulted{"erase_chat_names"};
+};
+BOOST_DESCRIBE_STRUCT(DeleteArgs, (DocumentArgs), (erase_chat_names))
+
+documents::Removed document_delete(AppState& state, const DeleteArgs& args) {
+  return state.with_vault([&](vault::Vault& vault) {
+    return documents::delete_with(vault, args.workspace_id, args.id, args.erase_chat_names);
+  });
+}
+
+PickedPath document_pick(AppState& state) {
+  const FileFilter filter{"Documents", {documents::kExtensions.begin(), documents::kExtensions.end()}};
+  return PickedPath::from(state.shell().ask({.title = "Add a document", .filters = {filter}}));
+}
+
+RawBytes document_original(AppState& state, const DocumentArgs& args) {
+  return state.with_vault([&](vault::Vault& vault) {
+    const Document document = db::document::require(vault.conn(), args.workspace_id, args.id);
+    if (document.mime != documents::kPdfMime) {
+      throw AppError("document.not_pdf", "Only a PDF opens here; this file opens in its own app.");
+    }
+    return RawBytes{documents::original_of(vault, args.workspace_id, document)};
+  });
+}
+
+struct OpenArgs : DocumentArgs {
+  bool reveal = false;
+
+  static constexpr std::array json_defaulted{"reveal"};
+};
+BOOST_DESCRIBE_STRUCT(OpenArgs, (DocumentArgs), (reveal))
+
+// Never the vault's copy, which would have to lie on the disk in the clear.
+void document_open(AppState& state, const OpenArgs& args) {
+  const auto file = state.with_conn([&](db::Connection& conn) {
+    const Document document = db::document::require(conn, args.workspace_id, args.id);
+    const auto link = db::folder::get(conn, args.workspace_id);
+    if (!document.source_path || !link) {
+      throw AppError("document.no_file",
+                     "This document was copied into the vault; it has no file in a folder to open.");
+    }
+    return documents::resolve(link->path, *document.source_path);
+  });
+  if (!file) throw AppError("document.source_missing", "The file is no longer in the workspace's folder.");
+  if (!(args.reveal ? desktop::reveal(*file) : desktop::open(*file))) {
+    throw AppError("document.open_failed", "The file could not be opened.");
+  }
+}
+
+}
+
+void add_document_commands(Dispatcher& dispatcher) {
+  dispatcher.add("document_add", document_add);
+  dispatcher.add("document_reindex", document_reindex);
+  dispatcher.add("document_list", document_list);
+  dispatcher.add("document_delete_impact", document_delete_impact);
+  dispatcher.add("document_delete", document_delete);
+  dispatcher.add("document_pick", document_pick);
+  dispatcher.add("document_original", document_original);
+  dispatcher.add("document_open", document_open);
+}
+
+}

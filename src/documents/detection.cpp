@@ -1,0 +1,42 @@
+#include "documents/detection.h"
+
+#include "base/lists.h"
+#include "db/chunk.h"
+#include "db/document.h"
+#include "dict/share.h"
+
+namespace quelmor::documents {
+namespace {
+
+dict::DetectContext context_of(std::span<const std::string> texts, std::span<const std::string> weak_values) {
+  dict::DetectContext context{.weak = {weak_values.begin(), weak_values.end()}};
+  for (const std::string& text : texts) context.defined.merge(dict::filters::defined_terms(text));
+  return context;
+}
+
+}
+
+Detected detect_weighed(std::vector<Piece> pieces, dict::Detector& detector, const Policy& policy,
+                        Sensitivity sensitivity) {
+  const auto texts = lists::map(pieces, &Piece::text);
+  auto guesses = lists::map(texts, [&](const std::string& text) {
+    return dict::model_guesses(detector, text, sensitivity, policy);
+  });
+
+  Detected detected{.pieces = std::move(pieces),
+                    .weak_values = dict::share::weak_values(texts, guesses),
+                    .never_replace = policy.never_replace};
+  const dict::DetectContext context = context_of(texts, detected.weak_values);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    detected.spans.push_back(dict::detect_given(texts[i], policy, std::move(guesses[i]), context));
+  }
+  return detected;
+}
+
+dict::DetectContext stored_context(db::Connection& conn, db::Id workspace_id, db::Id document_id) {
+  const auto passages = db::chunk::list_for_document(conn, workspace_id, document_id);
+  return context_of(lists::map(passages, &Chunk::text_real),
+                    db::document::weak_values(conn, workspace_id, document_id));
+}
+
+}

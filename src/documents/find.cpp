@@ -1,0 +1,72 @@
+#include "documents/find.h"
+
+#include <unordered_map>
+
+#include "db/chunk.h"
+#include "db/document.h"
+
+namespace quelmor::documents {
+namespace {
+
+// What the passages of one document have for a query.
+struct Tally {
+  void add(const Close& close) {
+    if (!closest || close.z > closest->z) closest = &close;
+  }
+
+  void add(const WordMatch& match) {
+    terms.merge(match.terms);
+    const size_t most = wordiest ? wordiest->terms.size() : 0;
+    const size_t count = match.terms.size();
+    if (count > most || (count == most && match.chunk_id < wordiest->chunk_id)) wordiest = &match;
+  }
+
+  std::vector<std::string> best_passages() const {
+    std::vector<std::string> ids;
+    if (closest) ids.push_back(closest->chunk_id);
+    if (wordiest && (!closest || closest->chunk_id != wordiest->chunk_id)) ids.push_back(wordiest->chunk_id);
+    return ids;
+  }
+
+  const Close* closest = nullptr;
+  const WordMatch* wordiest = nullptr;
+  TermSet terms;
+};
+
+}
+
+std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std::string_view query,
+                                  const std::optional<Meaning>& meaning, size_t limit) {
+  const auto terms = db::chunk::query_terms(query);
+  const auto close = close_passages(conn, workspace_id, meaning);
+  const auto matches = word_matches(conn, workspace_id, terms);
+  std::unordered_map<std::string, Tally> tallies;
+  for (const Close& passage : close) tallies[passage.document_id].add(passage);
+  for (const WordMatch& passage : matches) tallies[passage.document_id].add(passage);
+
+  const Weights weighed = weights(terms);
+  StemMatcher matcher(terms);
+  std::vector<Found> found;
+  for (Document& document : db::document::list(conn, workspace_id)) {
+    Tally& tally = tallies[document.id];
+    const TermSet in_name = matcher.terms_in(document.source_path.value_or(document.name));
+    tally.terms.merge(in_name);
+    Evidence evidence{.coverage = tally.terms.share_of(terms.size())};
+    if (tally.closest) evidence.z = tally.closest->z;
+    if (!evidence.suffices()) continue;
+    found.push_back({.document = std::move(document),
+                     .score = evidence.score(weighed),
+                     .name_match = in_name.size() > 0});
+  }
+  std::ranges::stable_sort(found, std::greater(), &Found::score);
+  if (found.size() > limit) found.resize(limit);
+
+  for (Found& hit : found) {
+    for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, tallies[hit.document.id].best_passages())) {
+      hit.passages.push_back({std::move(chunk.id), chunk.page, std::move(chunk.text_real)});
+    }
+  }
+  return found;
+}
+
+}

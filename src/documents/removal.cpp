@@ -1,0 +1,44 @@
+#include "documents/removal.h"
+
+#include "base/ids.h"
+#include "db/chunk.h"
+#include "db/document.h"
+#include "db/entity.h"
+#include "documents/names.h"
+#include "vault/blobs.h"
+
+namespace quelmor::documents {
+
+Removed delete_with(vault::Vault& vault, db::Id workspace_id, db::Id document_id, bool erase_chat_names) {
+  const Document document = db::document::require(vault.conn(), workspace_id, document_id);
+  const Removed removed = delete_rows(vault.conn(), document, erase_chat_names);
+  delete_copy(vault, document);
+  return removed;
+}
+
+Removed delete_rows(db::Connection& conn, const Document& document, bool erase_chat_names) {
+  return conn.transaction([&] {
+    const std::string now = ids::now();
+    Removed removed;
+    for (const auto& [entity, elsewhere] : names_in(conn, document.workspace_id, document.id)) {
+      if (elsewhere == Elsewhere::Documents) {
+        ++removed.kept_for_documents;
+      } else if (elsewhere == Elsewhere::Chats && !erase_chat_names) {
+        ++removed.kept_for_chats;
+      } else {
+        db::entity::erase(conn, document.workspace_id, entity.id, now);
+        ++removed.identities_removed;
+      }
+    }
+    db::document::remove(conn, document.workspace_id, document.id);
+    db::chunk::purge_search_index(conn);
+    return removed;
+  });
+}
+
+void delete_copy(const vault::Vault& vault, const Document& document) {
+  if (!document.blob_id.empty())
+    vault::blobs::remove(vault.folder(), document.workspace_id, document.blob_id);
+}
+
+}

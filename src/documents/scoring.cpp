@@ -1,0 +1,113 @@
+#include "documents/scoring.h"
+
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "base/text.h"
+#include "db/chunk.h"
+#include "db/embedding.h"
+
+namespace quelmor::documents {
+namespace {
+
+constexpr uint32_t kFewestPassagesToCompare = 30;
+constexpr double kLeastCloseZ = 2.0;
+constexpr double kLeastDeviation = 0.02;
+constexpr double kLeastCoverage = 0.5;
+constexpr size_t kMostStemmedPassages = 300;
+constexpr size_t kFewestDigitsOfCode = 4;
+
+struct Spread {
+  double mean;
+  double deviation;
+};
+
+Spread spread_of(const std::vector<float>& scores) {
+  const double mean = std::accumulate(scores.begin(), scores.end(), 0.0) / scores.size();
+  double squares = 0;
+  for (const float score : scores) squares += (score - mean) * (score - mean);
+  return {mean, std::max(std::sqrt(squares / scores.size()), kLeastDeviation)};
+}
+
+// The index stems by an older algorithm, so the best passages are read for the forms that it missed.
+void add_matches_by_stem(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms,
+                         std::vector<WordMatch>& matches) {
+  const auto best = std::span(matches).first(std::min(matches.size(), kMostStemmedPassages));
+  std::ranges::nth_element(
+      matches, matches.begin() + best.size(), [](const WordMatch& a, const WordMatch& b) {
+        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size() : a.chunk_id < b.chunk_id;
+      });
+  StemMatcher matcher(terms);
+  for (WordMatch& match : best) {
+    if (match.terms.size() == terms.size()) continue;
+    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.chunk_id, 1})) {
+      match.terms.merge(matcher.terms_in(passage.text_real));
+    }
+  }
+}
+
+bool is_code(std::string_view term) {
+  return text::any_char(term, text::is_ascii_digit) &&
+         (text::any_char(term, text::is_letter) || text::count_chars(term) >= kFewestDigitsOfCode);
+}
+
+}
+
+std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
+                                  const std::optional<Meaning>& meaning) {
+  if (!meaning) return {};
+  const auto stored = db::embedding::all_cached(conn, workspace_id, meaning->model);
+  std::vector<const db::embedding::Embedded*> passages;
+  std::vector<float> scores;
+  for (const auto& passage : *stored) {
+    if (passage.vector.size() != meaning->vector.size()) continue;
+    passages.push_back(&passage);
+    scores.push_back(
+        std::transform_reduce(passage.vector.begin(), passage.vector.end(), meaning->vector.begin(), 0.0F));
+  }
+  if (scores.empty()) return {};
+
+  const auto [mean, deviation] = spread_of(scores);
+  const bool too_few = scores.size() < kFewestPassagesToCompare &&
+                       db::chunk::count(conn, workspace_id) < kFewestPassagesToCompare;
+  std::vector<Close> close;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const double z = (scores[i] - mean) / deviation;
+    if (too_few ? scores[i] >= meaning->threshold : z >= kLeastCloseZ) {
+      close.push_back({passages[i]->chunk_id, passages[i]->document_id, z});
+    }
+  }
+  return close;
+}
+
+std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
+                                    std::span<const std::string> terms) {
+  std::vector<WordMatch> matches;
+  std::unordered_map<std::string, size_t> places;
+  for (size_t term = 0; term < terms.size(); ++term) {
+    for (auto& [chunk_id, document_id] : db::chunk::holding(conn, workspace_id, terms[term])) {
+      const auto [place, is_new] = places.try_emplace(chunk_id, matches.size());
+      if (is_new) matches.push_back({std::move(chunk_id), std::move(document_id)});
+      matches[place->second].terms.insert(term);
+    }
+  }
+  if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);
+  return matches;
+}
+
+Weights weights(std::span<const std::string> terms) {
+  if (!terms.empty() && std::ranges::all_of(terms, is_code)) return {.meaning = 0.5, .words = 4.0};
+  return {.meaning = 1.0, .words = 2.0};
+}
+
+bool Evidence::suffices() const {
+  return z || coverage >= kLeastCoverage;
+}
+
+double Evidence::score(Weights weights) const {
+  // Unlike std::max, fmax also turns a NaN into 0, so scores can always be sorted.
+  return weights.words * std::pow(coverage, 1.5) + weights.meaning * std::fmax(z.value_or(0), 0);
+}
+
+}

@@ -1,0 +1,54 @@
+// How well passages answer a query: by its words and, where there are vectors, by its meaning.
+#pragma once
+
+#include "db/connection.h"
+#include "documents/stems.h"
+
+namespace quelmor::documents {
+
+// A query as the detection service embedded it.
+struct Meaning {
+  std::string model;
+  std::vector<float> vector;
+  float threshold = 0;  // the dot product from which the service calls a passage close
+};
+
+struct Close {
+  std::string chunk_id;
+  std::string document_id;
+  double z = 0;  // the standard score of its dot product, among all of the workspace's passages
+};
+
+// The passages that are close to the query, in no order: those that stand out from the rest or, in a
+// workspace too small to tell, those that reach the service's threshold.
+std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
+                                  const std::optional<Meaning>& meaning);
+
+struct WordMatch {
+  std::string chunk_id;
+  std::string document_id;
+  TermSet terms;
+};
+
+// The passages that hold any of the terms (`db::chunk::query_terms`), in no order.
+std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
+                                    std::span<const std::string> terms);
+
+struct Weights {
+  double meaning;
+  double words;
+};
+
+// A query of codes and numbers leans on its words.
+Weights weights(std::span<const std::string> terms);
+
+// What speaks for a passage or a document.
+struct Evidence {
+  std::optional<double> z;  // when it is close
+  double coverage = 0;      // the share of the terms that it has
+
+  bool suffices() const;
+  double score(Weights weights) const;
+};
+
+}

@@ -1,0 +1,64 @@
+#include "ingest/ingest.h"
+
+#include "db/document.h"
+#include "db/workspace.h"
+#include "documents/kinds.h"
+#include "documents/original.h"
+
+namespace quelmor::ingest {
+namespace {
+
+struct Reading {
+  dict::sidecar::ExtractResponse extracted;
+  documents::Detected detected;
+
+  void note_scans_on(Document& document) const {
+    document.ocr_pages = extracted.ocr_pages;
+    document.unread_pages = extracted.unread_pages;
+  }
+};
+
+Reading read(AppState& state, const std::string& workspace_id, std::string_view name, ByteView bytes,
+             const char* message_when_empty) {
+  const Policy policy = state.with_conn([&](db::Connection& conn) {
+    return settings::effective_policy(conn, db::workspace::require(conn, workspace_id).policy);
+  });
+  auto service = state.detector();
+  auto extracted = service.extract(name, bytes);
+  auto pieces = documents::chunk_with(extracted.pages, documents::kind_of(extracted.kind).layout);
+  if (pieces.empty()) throw AppError("document.empty", message_when_empty);
+  return {std::move(extracted),
+          documents::detect_weighed(std::move(pieces), service, policy, state.sensitivity())};
+}
+
+}
+
+Document ingest(AppState& state, const std::string& workspace_id, const documents::NewFile& file) {
+  const SameVault same_vault;
+  const Reading reading = read(state, workspace_id, file.name, file.bytes,
+                               "No text could be found in that document, not even by reading it as a scan.");
+  const documents::Extracted extracted{reading.extracted.kind,
+                                       static_cast<uint32_t>(reading.extracted.pages.size())};
+  Document document = state.with_vault([&](vault::Vault& vault) {
+    return documents::store_from(vault, workspace_id, file, extracted, reading.detected);
+  });
+  reading.note_scans_on(document);
+  return document;
+}
+
+documents::Reindexed reread(AppState& state, const std::string& workspace_id,
+                            const std::string& document_id) {
+  const SameVault same_vault;
+  const auto [name, bytes] = state.with_vault([&](vault::Vault& vault) {
+    const Document document = db::document::require(vault.conn(), workspace_id, document_id);
+    return std::pair(document.name, documents::original_of(vault, workspace_id, document));
+  });
+  const Reading reading = read(state, workspace_id, name, bytes, "No text could be found in that document.");
+  auto reindexed = state.with_conn([&](db::Connection& conn) {
+    return documents::reindex(conn, workspace_id, document_id, reading.detected);
+  });
+  reading.note_scans_on(reindexed.document);
+  return reindexed;
+}
+
+}
