@@ -22,13 +22,18 @@ interface BannerProps {
   children: ReactNode;
 }
 
+/** A form sent with Enter may have its error below the fold. */
+function reveal(banner: HTMLElement | null): void {
+  banner?.scrollIntoView({ block: "nearest" });
+}
+
 /** Draws nothing without a message, so `<Banner tone="error">{error}</Banner>` needs no condition. */
 export function Banner({ tone, className, children }: BannerProps) {
   if (!children) return null;
   return (
     <div
       className={classes("banner", `banner-${tone}`, className)}
-      role={tone === "error" ? "alert" : "status"}
+      {...(tone === "error" ? { role: "alert", ref: reveal } : { role: "status" })}
     >
       <Dot />
       <div>{children}</div>

@@ -39,16 +39,9 @@ export function SettingsScreen({ vaultPath, workspace, onSaved }: SettingsScreen
     return kept;
   }
 
-  const notices = (
-    <>
-      <Banner tone="error">{loadError ?? action.error}</Banner>
-      <Banner tone="status" className="settings-status">
-        {status}
-      </Banner>
-    </>
-  );
   return (
-    <Page title="Settings" lead="Vault, locking and what counts as an identity." notices={notices}>
+    <Page title="Settings" lead="Vault, locking and what counts as an identity." notices={<Banner tone="error">{loadError ?? action.error}</Banner>}>
+<Banner tone="status" className="settings-status">{status}</Banner>
       {settings && (
         <>
           <Rows>
