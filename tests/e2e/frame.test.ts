@@ -1,0 +1,124 @@
+// The sidebar, its menus and the model screen.
+
+import { type App, expect, test } from "./harness";
+import { GOOD_KEY, startKeyChecker } from "./harness/keyChecker";
+import { photograph } from "./harness/looks";
+import { createVault } from "./harness/vault";
+
+const HOSTILE_NAME = `<img src=x onerror=alert(1)> ${"W".repeat(50)}`;
+
+const focused = (app: App) => app.evaluate(() => document.activeElement?.textContent);
+
+test("providers are added, tested, edited, chosen and removed", async ({ app }) => {
+  const base_url = await startKeyChecker();
+  const fields = { kind: "openai_compatible", base_url, region: "us", terms: "", zero_retention: true };
+  await createVault(app);
+  await app.call("provider_add", { ...fields, name: HOSTILE_NAME, api_key: GOOD_KEY });
+  await app.reload();
+  await app.click("Model");
+
+  await app.click("Add a provider");
+  await app.click("OpenAI-compatible");
+  await app.type("API key", "sk-wrong");
+  await app.type("Base URL", base_url);
+  await app.type("Name", "Chambers");
+  await app.click("Save key");
+  await app.waitForText("The key could not be used.");
+  await app.waitForText("2 models available");
+  expect(await app.text("main")).toContain(HOSTILE_NAME);
+  await photograph(app, "providers/list");
+
+  await app.click("Edit Chambers");
+  await app.type("API key", GOOD_KEY);
+  await photograph(app, "providers/edit");
+  await app.click("Save changes");
+  await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
+
+  await app.click("Use Chambers");
+  await expect.poll(() => app.text("nav")).toContain("Chambers, OTHER");
+  await app.click("Remove Chambers");
+  await expect.poll(() => app.text("nav")).toContain(HOSTILE_NAME);
+  await app.click(`Remove ${HOSTILE_NAME}`);
+  await app.waitForText("No provider yet.");
+  expect(await app.text(".top-bar")).toBe("Set up a provider");
+});
+
+test("the sidebar shows the current workspace's chats and folder progress", async ({ app }) => {
+  const personal = await createVault(app);
+  const other = await app.call<{ id: string }>("workspace_create", { name: HOSTILE_NAME, colour: "#B9772A" });
+  await app.call("conversation_create", { workspace_id: personal, title: "Holiday plans" });
+  await app.call("conversation_create", { workspace_id: other.id, title: HOSTILE_NAME });
+  await app.reload();
+  await app.waitForText("Today Holiday plans");
+
+  const progress = {
+    workspace_id: other.id,
+    done: 3,
+    total: 12,
+    added: 3,
+    updated: 0,
+    failed: [],
+    skipped: [],
+    missing: [],
+  };
+  await app.emit("folder-progress", { ...progress, phase: "reading", current: "Lease.pdf" });
+  await app.click("Personal");
+  expect(await app.text("nav")).not.toContain("Reading");
+  await app.press("ArrowDown", "Enter");
+  await app.waitForText(`Today ${HOSTILE_NAME}`);
+  await app.waitForText("Reading 4 of 12: Lease.pdf");
+  expect(await app.text("nav")).not.toContain("Holiday plans");
+  await app.click({ css: "[aria-haspopup=menu]" });
+  await photograph(app, "frame/workspaces");
+
+  await app.emit("folder-progress", { ...progress, phase: "done" });
+  await expect.poll(() => app.texts("nav [role=progressbar]")).toEqual([]);
+});
+
+test("a chat is deleted through its menu and a confirmation", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  await app.call("conversation_create", { workspace_id, title: "Holiday plans" });
+  await app.reload();
+  const askToDelete = async () => {
+    await app.rightClick("Holiday plans");
+    await expect.poll(() => focused(app)).toBe("Delete chat…");
+    await app.screenshot("frame/menu");
+    await app.press("Enter");
+    await expect.poll(() => focused(app)).toBe("Cancel");
+  };
+
+  await askToDelete();
+  await photograph(app, "frame/confirm");
+  await app.click("Its messages are removed");
+  await app.press("Tab", "Tab", "Shift+Tab");
+  expect(await focused(app)).toBe("Cancel");
+  await app.clickAt({ x: 600, y: 20 });
+  await app.waitForNoText("Its messages are removed");
+
+  await askToDelete();
+  await app.press("Escape");
+  await app.waitForNoText("Its messages are removed");
+
+  await askToDelete();
+  await app.click({ label: "Delete chat", within: "[role=alertdialog]" });
+  await app.waitForNoText("Holiday plans");
+  expect(await app.call("conversation_list", { workspace_id })).toEqual([]);
+});
+
+test("a right-click offers to copy selected text, and nothing otherwise", async ({ app }) => {
+  await createVault(app);
+  await app.reload();
+  const heading = await app.pointOf("Local models are not wired up yet.");
+  await app.clickAt({ x: 300, y: 500 }, 2);
+  expect(await app.texts("[role=menu]")).toEqual([]);
+
+  await app.evaluate(
+    ({ x, y }) => getSelection()?.selectAllChildren(document.elementFromPoint(x, y) as Node),
+    heading,
+  );
+  await app.clickAt({ x: heading.x - 250, y: heading.y }, 2);
+  await app.click("Copy");
+  await app.click({ css: "input[aria-label=Name]" });
+  await app.press("Control+v");
+  await expect.poll(() => app.text("input[aria-label=Name]")).toBe("Local models are not wired up yet.");
+});

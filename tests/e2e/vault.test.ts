@@ -1,0 +1,183 @@
+// The screens before the frame, and the way back to them through a lock.
+
+import { readFileSync, rmSync } from "node:fs";
+import { type App, expect, test } from "./harness";
+import { GOOD_KEY, startKeyChecker } from "./harness/keyChecker";
+import { photograph } from "./harness/looks";
+import { createVault, PASSPHRASE, unlock, VAULT_NAME } from "./harness/vault";
+
+const NEW_PASSPHRASE = "a different passphrase";
+
+/** All that the page holds where it could be read: its markup, its fields and its storage. */
+function everythingIn(app: App): Promise<string> {
+  return app.evaluate(() => {
+    const fields = [...document.querySelectorAll<HTMLInputElement>("input, textarea")];
+    return JSON.stringify([
+      document.documentElement.outerHTML,
+      fields.map(({ value }) => value),
+      localStorage,
+      sessionStorage,
+    ]);
+  });
+}
+
+test("a first start: create a vault, add a provider, forget the passphrase and reset it", async ({ app }) => {
+  await app.waitForText("Getting ready");
+  await app.screenshot("vault/machine-check");
+  await app.waitForText("Open your vault");
+  expect(await app.texts("[aria-label='Vault location']")).toEqual(["~/Quelmor AI/personal.vault"]);
+  await photograph(app, "vault/first-start");
+
+  await app.click("Create a new vault");
+  await app.type("Vault name", "  Client work.VAULT ");
+  await app.waitForText("Saved as ~/Quelmor AI/Client work.vault");
+  await app.type("Passphrase", "too short");
+  await app.click("Create vault");
+  await app.waitForText("Choose a passphrase of at least 12 characters.");
+  await photograph(app, "vault/create");
+  await app.type("Passphrase", PASSPHRASE);
+  await app.press("Enter");
+
+  await app.waitForText("Save your recovery key");
+  const key = (await app.text("output")).replaceAll(" ", "");
+  expect(key).toMatch(/^(\w{4}-){7}\w{4}$/);
+  await app.click("Copy");
+  await app.waitForText("Copied.");
+  await app.answerDialog(app.path("key.txt"));
+  await app.click("Save as a file");
+  await app.waitForText("Saved. Move the file off this computer");
+  expect(readFileSync(app.path("key.txt"), "utf8")).toContain(`for the vault "Client work"\n\n${key}\n`);
+  expect(await app.texts("button:disabled")).toEqual(["Continue"]);
+  await photograph(app, "vault/recovery-key");
+  await app.click("I have kept it somewhere safe");
+  await app.click("Continue");
+
+  await app.waitForText("Set up a provider");
+  await app.click("OpenAI-compatible");
+  await app.type("API key", GOOD_KEY);
+  await app.type("Base URL", await startKeyChecker());
+  await app.type("Name", "Chambers");
+  await photograph(app, "providers/first");
+  await app.click("Save key");
+  await app.click("Chambers, OTHER");
+  await app.waitForText("2 models available");
+
+  await app.click("Lock vault");
+  await app.pointOf("Your vaults");
+  await app.type("Passphrase", "not the passphrase");
+  await app.click("Unlock");
+  await app.waitForText("The passphrase is not correct.");
+  expect(await app.texts("[type=password]")).toEqual(["not the passphrase"]);
+  await photograph(app, "vault/wrong-passphrase");
+
+  await app.click("Forgot passphrase?");
+  await app.waitForText("Use my recovery key");
+  await photograph(app, "vault/forgot");
+  await app.click("Use my recovery key");
+  await app.type("Recovery key", key.toLowerCase().replaceAll("-", " "));
+  await app.type("New passphrase", NEW_PASSPHRASE);
+  await app.type("New passphrase again", "a slip of the hand");
+  await app.click("Set passphrase and unlock");
+  await app.waitForText("The two new passphrases are not the same.");
+  await photograph(app, "vault/reset");
+  await app.type("New passphrase again", NEW_PASSPHRASE);
+  await app.click("Set passphrase and unlock");
+  await app.waitForText("Chambers, OTHER");
+
+  await app.restart();
+  await unlock(app, NEW_PASSPHRASE);
+  await app.waitForText("Chambers, OTHER");
+});
+
+test("a lock leaves nothing of the vault in the page, and only the workspace is remembered", async ({
+  app,
+}) => {
+  await createVault(app);
+  const { id } = await app.call<{ id: string }>("workspace_create", {
+    name: "Harrow v Finch",
+    colour: "#B9772A",
+  });
+  await app.call("conversation_create", { workspace_id: id, title: "Settlement terms" });
+  await app.reload();
+  await app.click("Personal");
+  await app.click("Harrow v Finch");
+  await app.click("Settings");
+  await app.type("Always replace in every workspace", "Project Kestrel");
+  await app.click("Make a new recovery key…");
+  await app.type("Current passphrase", PASSPHRASE);
+  await app.press("Enter");
+  await app.waitForText("Save your recovery key");
+  const secrets = ["Harrow", "Settlement", "Kestrel", `${(await app.text("output")).slice(0, 4)}-<wbr>`];
+  await app.rightClick("Settlement terms");
+  await app.click("Delete chat…");
+  await app.press("Control+Shift+p");
+  const before = await everythingIn(app);
+  for (const secret of [...secrets, 'class=\\"provider\\"']) expect(before).toContain(secret);
+
+  await app.press("Control+l");
+  await app.waitForText("Open your vault");
+  const after = await everythingIn(app);
+  for (const secret of [...secrets, PASSPHRASE, 'class=\\"provider\\"']) expect(after).not.toContain(secret);
+
+  await unlock(app);
+  await app.waitForText("Settlement terms");
+  expect(await app.texts("[aria-current], [role=alertdialog], output")).toEqual([]);
+});
+
+test("a lock by the core says why, until a vault is opened", async ({ app }) => {
+  await createVault(app);
+  await app.reload();
+  await app.waitForText("Lock vault");
+  await app.call("vault_lock");
+  await app.emit("vault-locked", { reason: "idle", minutes: 15 });
+  await app.waitForText("Locked after 15 minutes without activity.");
+  await app.pointOf("Your vaults");
+
+  // Before the frame, too, a lock takes away a key that is being shown.
+  await app.click("Create a new vault");
+  await app.type("Vault name", "Second");
+  await app.type("Passphrase", PASSPHRASE);
+  await app.press("Enter");
+  await app.waitForText("Save your recovery key");
+  await app.call("vault_lock");
+  await app.emit("vault-locked", { reason: "sleep", minutes: 15 });
+  await app.waitForText("Locked while the computer was asleep.");
+  expect(await app.texts("output")).toEqual([]);
+
+  await unlock(app);
+  await app.click("Lock vault");
+  await app.waitForText("Open your vault");
+  expect(await app.text()).not.toContain("Locked");
+});
+
+test("the picker offers the known vaults, forgets one that has gone and opens one from elsewhere", async ({
+  app,
+}) => {
+  await createVault(app);
+  await createVault(app, "Gone.vault");
+  await app.call("vault_lock");
+  rmSync(app.path("Gone.vault"), { recursive: true });
+  await app.reload();
+
+  await app.waitForText(`~/${VAULT_NAME}`);
+  await app.choose("Your vaults", "Gone (not found)");
+  await app.type("Passphrase", PASSPHRASE);
+  expect(await app.texts("button:disabled")).toEqual(["Unlock"]);
+  expect(await app.text()).not.toContain("Forgot passphrase?");
+  await photograph(app, "vault/not-found");
+  await app.click("Remove Gone from the list");
+  await expect.poll(() => app.texts("option")).toEqual(["Client work"]);
+
+  await app.click("Open another vault");
+  await app.answerDialog(app.path(VAULT_NAME));
+  await app.click("Change");
+  await expect.poll(() => app.texts("[aria-label='Vault location']")).toEqual([app.path(VAULT_NAME)]);
+  await app.click("Unlock");
+  await app.waitForText(`${VAULT_NAME}, open`);
+});
+
+test("the first screen loads no PDF code", async ({ app }) => {
+  await app.waitForText("Quelmor AI");
+  // The PDF library announces itself under this name as soon as its module runs.
+  expect(await app.evaluate(() => "pdfjsLib" in globalThis)).toBe(false);
+});
