@@ -173,7 +173,8 @@ test("the picker offers the known vaults, forgets one that has gone and opens on
   await app.click("Change");
   await expect.poll(() => app.texts("[aria-label='Vault location']")).toEqual([app.path(VAULT_NAME)]);
   await app.click("Unlock");
-  await app.waitForText(`${VAULT_NAME}, open`);
+  await app.waitForText("Lock vault");
+  expect(await app.text()).toContain(VAULT_NAME);
 });
 
 test("the first screen loads no PDF code", async ({ app }) => {

@@ -4,7 +4,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { BUILD, built, Desktop } from "./desktop";
-import { locate, type Target } from "./locate";
+import { aimHeld, guardAim, locate, type Target } from "./locate";
 import { captureScreen } from "./screen";
 import { type Patience, until } from "./wait";
 import { type Point, WebDriver } from "./webdriver";
@@ -106,11 +106,20 @@ export class App {
   }
 
   async click(target: Target): Promise<void> {
-    await this.clickAt(await this.pointOf(target));
+    await this.clickOn(target, LEFT_BUTTON);
   }
 
   async rightClick(target: Target): Promise<void> {
-    await this.clickAt(await this.pointOf(target), RIGHT_BUTTON);
+    await this.clickOn(target, RIGHT_BUTTON);
+  }
+
+  private async clickOn(target: Target, button: number, editable = false): Promise<void> {
+    await until("a click to land", async () => {
+      const point = await this.pointOf(target, editable);
+      await this.evaluate(guardAim);
+      await this.clickAt(point, button);
+      return this.evaluate(aimHeld);
+    });
   }
 
   clickAt(point: Point, button = LEFT_BUTTON): Promise<void> {
@@ -127,7 +136,7 @@ export class App {
 
   /** Replaces what a field holds. */
   async type(field: Target, text: string): Promise<void> {
-    await this.clickAt(await this.pointOf(field, true));
+    await this.clickOn(field, LEFT_BUTTON, true);
     await this.evaluate((text) => {
       document.execCommand("selectAll");
       document.execCommand(text ? "insertText" : "delete", false, text);

@@ -5,6 +5,8 @@
  */
 export type Target = string | { label?: string; css?: string; within?: string; nth?: number };
 
+type Aiming = Window & { aim?: { element: HTMLElement; missed?: boolean; guard?: AbortController } };
+
 /**
  * Runs in the page, so it may use nothing outside itself. Scrolls the target into view and gives the point at
  * which a click reaches it; null while it is missing, disabled or covered.
@@ -58,9 +60,35 @@ export function locate(target: Exclude<Target, string>, editable: boolean) {
     let skipped = 0;
     for (const element of found) {
       const point = reach(element);
-      if (point && skipped++ === nth) return point;
+      if (!point || skipped++ < nth) continue;
+      (window as Aiming).aim = { element };
+      return point;
     }
     return null;
   }
   return null;
+}
+
+/** Runs in the page. Should the layout move before the next press, that whole click is swallowed. */
+export function guardAim() {
+  const { aim } = window as Aiming;
+  if (!aim) return;
+  aim.guard = new AbortController();
+  const check = (event: Event) => {
+    const hit = event.target as Element;
+    aim.missed ??= !aim.element.contains(hit) && hit.closest("label")?.control !== aim.element;
+    if (!aim.missed) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  };
+  for (const type of ["pointerdown", "mousedown", "pointerup", "mouseup", "click", "contextmenu"]) {
+    addEventListener(type, check, { capture: true, signal: aim.guard.signal });
+  }
+}
+
+/** Runs in the page. Ends the guard, and says whether the click reached what was located. */
+export function aimHeld() {
+  const { aim } = window as Aiming;
+  aim?.guard?.abort();
+  return !aim?.missed;
 }

@@ -40,8 +40,14 @@ export function SettingsScreen({ vaultPath, workspace, onSaved }: SettingsScreen
   }
 
   return (
-    <Page title="Settings" lead="Vault, locking and what counts as an identity." notices={<Banner tone="error">{loadError ?? action.error}</Banner>}>
-<Banner tone="status" className="settings-status">{status}</Banner>
+    <Page
+      title="Settings"
+      lead="Vault, locking and what counts as an identity."
+      notices={<Banner tone="error">{loadError ?? action.error}</Banner>}
+    >
+      <Banner tone="status" className="settings-status">
+        {status}
+      </Banner>
       {settings && (
         <>
           <Rows>
