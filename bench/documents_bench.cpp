@@ -1,0 +1,168 @@
+// A workspace of 2,000 documents, 60,000 passages and 10,000 dictionary entries, worked through the driver.
+// The service is a stub in a process of its own, so the driver's processor time leaves it out.
+#include <time.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "dict/hostile_texts.h"
+#include "measure.h"
+#include "support/driver.h"
+#include "support/stub_service.h"
+#include "support/test_vault.h"
+
+namespace quelmor {
+namespace {
+
+constexpr size_t kDocuments = 2000;
+constexpr size_t kPassagesEach = 30;
+constexpr size_t kPassageBytes = 900;
+constexpr double kVocabulary = 30'000;
+
+// As in real prose, a few words are in every passage and most are rare.
+std::string any_word() {
+  static std::mt19937 random(1);
+  const double rank = std::pow(kVocabulary, std::uniform_real_distribution<>()(random));
+  return text::lower(dict::made_up_word(static_cast<size_t>(rank)));
+}
+
+std::string words(size_t count) {
+  std::string phrase = any_word();
+  while (--count > 0) phrase += " " + any_word();
+  return phrase;
+}
+
+// Each has five parties of its own: a person, two companies and two addresses.
+std::string document_text(size_t number) {
+  const auto name = [&](size_t which) { return dict::made_up_word(100'000 + 4 * number + which); };
+  const std::array parties{"Mr " + name(0) + " " + name(1), name(2) + " Trading Ltd",
+                           name(3) + " Holdings Ltd", text::concat("office", number, "@example.com"),
+                           text::concat("legal", number, "@example.com")};
+  std::string content;
+  for (size_t i = 0; i < kPassagesEach; ++i) {
+    std::string passage = "It is agreed with " + parties[i % parties.size()] + " that";
+    while (passage.size() < kPassageBytes) passage += " " + any_word();
+    content += passage + ".\n\n";
+  }
+  return content;
+}
+
+class Workspace {
+ public:
+  Workspace() {
+    driver_.call("vault_create", vault_);
+    id_ = driver_.call("workspace_list")[0]["id"].text();
+    // Makes the peak of memory forget the key derivation.
+    std::ofstream(text::concat("/proc/", driver_.pid(), "/clear_refs")) << 5;
+  }
+
+  json::Value ask(std::string_view command, json::Object args = {}) {
+    args.emplace_back("workspace_id", id_);
+    return driver_.call(command, args);
+  }
+
+  double seconds_of(std::string_view command, const json::Object& args = {}) {
+    return bench::seconds_of([&] { ask(command, args); });
+  }
+
+  double seconds_to_open() {
+    double best = INFINITY;
+    for (int i = 0; i < 3; ++i)
+      best = std::min(best, bench::seconds_of([&] { driver_.call("vault_open", vault_); }));
+    return best;
+  }
+
+  double processor_seconds() const {
+    clockid_t clock;
+    timespec time{};
+    if (clock_getcpuclockid(driver_.pid(), &clock) == 0) clock_gettime(clock, &time);
+    return time.tv_sec + time.tv_nsec / 1e9;
+  }
+
+  void write_files(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      test::write_file(folder_ / text::concat("files/", 10'000 + i, ".txt"), document_text(i));
+    }
+    ask("folder_set", {{"path", (folder_ / "files").string()}});
+  }
+
+  // Returns the processor time at the start of each file, and at the end of the last.
+  std::vector<double> check_folder() {
+    std::vector<double> starts;
+    ask("folder_check");
+    driver_.read_until([&](const json::Value& line) {
+      const json::Value& progress = line["payload"];
+      if (progress.find("stopped")) throw std::runtime_error(json::dump(progress));
+      if (progress.find("current") || (progress["phase"] == "indexing" && progress["done"] == 0)) {
+        starts.push_back(processor_seconds());
+      }
+      return progress["phase"] == "done";
+    });
+    return starts;
+  }
+
+  // In processor time, with the embedding that follows each.
+  double cost_of_adding(size_t first, size_t count) {
+    const double before = processor_seconds();
+    for (size_t i = first; i < first + count; ++i) {
+      ask("document_add", {{"path", test::write_file(folder_ / "added.txt", document_text(i)).string()}});
+    }
+    return processor_seconds() - before;
+  }
+
+  double peak_megabytes() const { return driver_.megabytes("VmHWM"); }
+
+ private:
+  test::TempFolder folder_;
+  json::Object vault_{{"path", (folder_ / "bench.vault").string()}, {"passphrase", test::kPassphrase}};
+  test::Driver driver_{test::bundle_with_stub_service(folder_ / "bundle")};
+  std::string id_;
+};
+
+void measure_reading(Workspace& workspace, benchmark::UserCounters& figures) {
+  workspace.write_files(kDocuments);
+  const auto starts = workspace.check_folder();
+  figures["read_cpu_s"] = starts.at(kDocuments) - starts[0];
+  figures["embed_cpu_s"] = workspace.processor_seconds() - starts[kDocuments];
+  figures["last_100_times_first"] =
+      (starts[kDocuments] - starts[kDocuments - 100]) / (starts[100] - starts[0]);
+  figures["unchanged_check_s"] = bench::seconds_of([&] { workspace.check_folder(); });
+  figures["passages"] = json::decode<double>(workspace.ask("search_status")["indexed"]);
+  figures["entries"] = workspace.ask("dict_list", {{"with_usage", false}}).items().size();
+}
+
+void measure_finding(Workspace& workspace, benchmark::UserCounters& figures) {
+  std::vector<double> seconds;
+  for (size_t i = 0; i < 100; ++i)
+    seconds.push_back(workspace.seconds_of("document_find", {{"query", words(1 + i % 4)}}));
+  figures["find_first_ms"] = 1000 * seconds.front();
+  std::ranges::sort(seconds);
+  figures["find_median_ms"] = 1000 * seconds[49];
+  figures["find_p95_ms"] = 1000 * seconds[94];
+}
+
+void measure_changing(Workspace& workspace, benchmark::UserCounters& figures) {
+  const json::Object document{{"id", workspace.ask("document_list")[kDocuments / 2]["id"]}};
+  figures["dict_list_s"] = workspace.seconds_of("dict_list");
+  figures["delete_impact_s"] = workspace.seconds_of("document_delete_impact", document);
+  figures["delete_s"] = workspace.seconds_of("document_delete", document);
+  figures["add_times_empty"] = workspace.cost_of_adding(kDocuments, 100) / Workspace().cost_of_adding(0, 100);
+}
+
+void large_workspace(benchmark::State& state) {
+  for (auto _ : state) {
+    Workspace workspace;
+    measure_reading(workspace, state.counters);
+    measure_finding(workspace, state.counters);
+    measure_changing(workspace, state.counters);
+    state.counters["peak_MB"] = workspace.peak_megabytes();
+    state.counters["open_times_empty"] = workspace.seconds_to_open() / Workspace().seconds_to_open();
+  }
+}
+BENCHMARK(large_workspace)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}
+}

@@ -1,0 +1,170 @@
+// Finding documents, choosing passages for a question, and the vectors behind both.
+#include "db/embedding.h"
+#include "documents/passages.h"
+#include "fixture.h"
+#include "indexing/indexing.h"
+
+namespace quelmor::test {
+namespace {
+
+using documents::Hit;
+using Ids = std::vector<std::string>;
+
+class Search : public DocumentsTest {
+ protected:
+  json::Value find(std::string_view query) { return ask("document_find", {{"query", query}}); }
+
+  std::vector<std::string> names_for(std::string_view query) {
+    return lists::map(find(query).items(),
+                      [](const json::Value& hit) { return std::string(hit["document"]["name"].text()); });
+  }
+
+  static std::vector<std::string> texts(const std::vector<Hit>& hits) {
+    return lists::map(hits, [](const Hit& hit) { return hit.chunk.text_real; });
+  }
+
+  // Adds passages that have no vector yet.
+  std::string add_unindexed(const std::string& name, size_t passages) {
+    service.fails("/health", 500);
+    const std::string id = add(name, repeated("words\f", passages));
+    service.fails("/health", 0);
+    return id;
+  }
+
+  uint32_t unindexed() { return stored(db::embedding::count_missing, StubService::kModel); }
+
+  indexing::CatchUpOutcome catch_up() { return indexing::catch_up(state, workspace_id, {}); }
+};
+
+TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
+  add("both.pdf", "Nothing here.\fThe rent.\fRents are paid generously.");
+  add("older.txt", "Rent only.");
+  add("newer.txt", "Rent only.");
+  add("Leases.txt", "No word of it.");
+  service.fails("/health", 500);
+
+  EXPECT_THAT(names_for("the rent paid"), ElementsAre("both.pdf", "newer.txt", "older.txt"));
+  EXPECT_THAT(names_for("rent paid nowhere"), ElementsAre("both.pdf"));
+  EXPECT_THAT(names_for("the \" *"), IsEmpty());
+  EXPECT_THAT(json::dump(find("rent paid")[0]),
+              AllOf(HasSubstr(R"("score":2.0,)"),
+                    EndsWith(R"("page":3,"text":"Rents are paid generously."}],"name_match":false})")));
+  EXPECT_THAT(json::dump(find("lease")), EndsWith(R"("score":2.0,"passages":[],"name_match":true}])"));
+  EXPECT_THAT(ask("document_find", {{"query", "rent"}, {"limit", 1}}).items(), SizeIs(1));
+
+  // Only the newer stemmer takes these two for one word.
+  add("sky.txt", "Grey skies");
+  EXPECT_EQ(find("grey sky")[0]["score"], 2.0);
+
+  call("vault_lock");
+  EXPECT_THAT(find(" \u00A0").items(), IsEmpty());
+  EXPECT_EQ(ERROR_OF(find("rent")).code, "vault.locked");
+}
+
+TEST_F(Search, AQueryOfCodesLeansOnItsWords) {
+  const auto weight = [](Ids terms) { return documents::weights(terms).words; };
+  EXPECT_EQ(weight({"ab1", "1234"}), 4);
+  EXPECT_EQ(weight({"12", "34"}), 2);
+  EXPECT_EQ(weight({"ab12", "lease"}), 2);
+  EXPECT_EQ(weight({}), 2);
+}
+
+TEST_F(Search, ClosenessGoesByThresholdUntilThirtyPassagesCanBeCompared) {
+  service.means("automobile", "car");
+  add("garage.txt", repeated("car park\f", 28));
+  add("kitchen.txt", "soup");
+  EXPECT_THAT(names_for("automobile"), ElementsAre("garage.txt"));
+  EXPECT_THAT(texts_of(find("car")[0]["passages"], "text"), Each("car park"));
+
+  add("thirtieth.txt", "car park");
+  EXPECT_THAT(names_for("automobile"), IsEmpty());
+  service.means("broth", "soup");
+  EXPECT_THAT(names_for("broth"), ElementsAre("kitchen.txt"));
+  EXPECT_THAT(find("soup")[0]["passages"].items(), SizeIs(1));
+}
+
+TEST_F(Search, AQuestionGetsItsThreeBestPassages) {
+  const std::string lease = add("lease.txt", "rent one\fnothing\frent due\frent two\frent three");
+  const std::string memo = add("memo.txt", "opening\fa car");
+  const auto ranked = [&](std::string_view question, auto meaning, std::optional<Ids> within) {
+    return stored(documents::ranked_passages, question, meaning, within);
+  };
+
+  const auto hits = ranked("When is the rent due?", std::nullopt, std::nullopt);
+  EXPECT_THAT(texts(hits), ElementsAre("rent due", "rent one", "rent two"));
+  EXPECT_THAT(hits.at(0), AllOf(Field(&Hit::score, -2), Field(&Hit::document_name, "lease.txt")));
+  EXPECT_THAT(ranked("rent", std::nullopt, Ids{}), IsEmpty());
+  EXPECT_THAT(texts(stored(documents::find_passages_in_with, "due", Ids{"gone", memo, lease}, std::nullopt)),
+              ElementsAre("rent due", "opening"));
+
+  service.means("automobile", "car");
+  const auto meaning = indexing::question_meaning(state, service.client(), workspace_id, "automobile");
+  EXPECT_THAT(texts(ranked("automobile", meaning, std::nullopt)), ElementsAre("a car"));
+  EXPECT_THAT(ranked("automobile", meaning, Ids{lease}), IsEmpty());
+}
+
+TEST_F(Search, WholeDocumentsAreLimitedInCharacters) {
+  const std::string large = add("large.txt", repeated(repeated("é", 800) + "\f", 300));
+  EXPECT_THAT(stored(documents::whole_documents, Ids{"gone", large}), SizeIs(300));
+  EXPECT_EQ(
+      ERROR_OF(stored(documents::whole_documents, Ids{large, add("more.txt", "x")})).text(),
+      "document.too_long: That is too much to send whole: about 40,000 words, and one message can carry "
+      "about 40,000. Send matching passages instead, or fewer documents.");
+}
+
+TEST_F(Search, FourBatchesAreEmbeddedAtOnceAndTheRestInTheBackground) {
+  add_unindexed("a.txt", 300);
+  EXPECT_EQ(indexing::index_meaning(state, service.client(), workspace_id), StubService::kModel);
+  EXPECT_EQ(json::dump(ask("search_status")),
+            R"({"model":"stub-384","runner":"processor","indexed":256,"total":300,"indexing":false})");
+
+  service.before("/embed", [&] {
+    EXPECT_EQ(ask("search_status")["indexing"], true);
+    EXPECT_EQ(ask("search_index")["started"], false);
+  });
+  EXPECT_EQ(ask("search_index")["started"], true);
+  settle();
+  EXPECT_EQ(unindexed(), 0);
+
+  service.has_no_embedder();
+  EXPECT_EQ(json::dump(ask("search_status")), R"({"runner":"processor","indexing":false})");
+}
+
+TEST_F(Search, AnOldDocumentThatIsReadAgainGetsNewVectors) {
+  const std::string old = add("old.txt", "one");
+  add("new.txt", "two");
+  ask("document_reindex", {{"id", old}});
+  EXPECT_EQ(unindexed(), 0);
+}
+
+TEST_F(Search, IndexingSkipsPassagesDeletedMeanwhile) {
+  const std::string doomed = add_unindexed("doomed.txt", 64);
+  add_unindexed("kept.txt", 2);
+  service.before("/embed", [&] { best_effort([&] { ask("document_delete", {{"id", doomed}}); }); });
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(unindexed(), 0);
+}
+
+TEST_F(Search, IndexingEndsOnAnswersThatItCannotStore) {
+  add_unindexed("a.txt", 2);
+  for (const auto& answer : {dict::sidecar::EmbedResponse{"stub-384"}, {"another", 1, {{1}, {1}}}}) {
+    const LoopbackServer server([&](httplib::Server& routes) {
+      routes.Post("/embed", [&](const auto&, httplib::Response& response) {
+        response.set_content(json::write(answer), "application/json");
+      });
+      service.add_routes(routes, "token");
+    });
+    state.use_detector({server.url(), "token", [] { return true; }});
+    EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+    EXPECT_EQ(unindexed(), 2);
+  }
+
+  state.use_detector(service.client());
+  break_storage("INSERT ON chunk_embedding");
+  EXPECT_EQ(ERROR_OF(catch_up()).code, "db");
+  call("vault_lock");
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Locked);
+}
+
+}
+}
