@@ -5,27 +5,20 @@
 #include "embedded/db.h"
 
 namespace quelmor::db::changes {
-namespace {
-
-int64_t data_version(Connection& conn) {
-  return conn.query("PRAGMA data_version").one<int64_t>();
-}
-
-}
 
 void start_log(Connection& conn) {
   conn.execute_script(embedded::change_log_sql());
 }
 
 Stamp stamp(Connection& conn) {
-  Stamp now{.data_version = data_version(conn)};
+  Stamp now{.data_version = conn.data_version()};
   auto last = conn.query("SELECT number, nonce FROM change_log ORDER BY number DESC LIMIT 1");
   if (last.next()) last.read(now.number, now.nonce);
   return now;
 }
 
 std::optional<Changes> since(Connection& conn, Id workspace_id, const Stamp& stamp) {
-  if (data_version(conn) != stamp.data_version) return std::nullopt;
+  if (conn.data_version() != stamp.data_version) return std::nullopt;
   auto rows = conn.query(
       "SELECT number, nonce, workspace_id, entity_id FROM change_log WHERE number >= ?1 ORDER BY number",
       stamp.number);

@@ -5,6 +5,7 @@
 #include "base/lists.h"
 #include "base/text.h"
 #include "db/embedding.h"
+#include "db/passage_notes.h"
 #include "embedded/db.h"
 
 namespace quelmor::db::chunk {
@@ -16,11 +17,19 @@ const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_
 // The schema's delete trigger scans the whole index once for every passage. One statement scans it once.
 void delete_where(Connection& conn, const std::string& condition, const auto&... arguments) {
   embedding::forget_cached();
+  PassageNotes::note_delete(conn);
   conn.transaction([&] {
     conn.execute("DELETE FROM chunk_fts WHERE chunk_id IN (SELECT id FROM chunk WHERE " + condition + ")",
                  arguments...);
     conn.without_triggers([&] { conn.execute("DELETE FROM chunk WHERE " + condition, arguments...); });
   });
+}
+
+PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
+  constexpr auto kSql = R"(
+      SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
+      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
+  return conn.query(kSql, index_row).first<PassageNotes::Owner>().value_or(PassageNotes::Owner());
 }
 
 bool is_stop_word(std::string_view word) {
@@ -31,6 +40,7 @@ bool is_stop_word(std::string_view word) {
 }
 
 void insert(Connection& conn, const Chunk& chunk) {
+  PassageNotes::note_insert(conn, chunk.document_id);
   conn.insert("chunk", kColumns, chunk);
 }
 
@@ -88,12 +98,16 @@ std::optional<std::string> fts_query(std::string_view question) {
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
   const auto query = fts_query(question);
   if (!query) return {};
-  // The index holds every column that the join needs, so no passage is read.
-  constexpr auto kSql = R"(
-      WITH hits AS MATERIALIZED (SELECT chunk_id FROM chunk_fts WHERE chunk_fts MATCH ?1 AND workspace_id = ?2)
-      SELECT c.id, c.document_id FROM hits
-      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = hits.chunk_id AND c.workspace_id = ?2)";
-  return conn.query(kSql, *query, workspace_id).all<Hit>();
+  auto& owners = PassageNotes::of(conn).owners;
+  std::vector<Hit> hits;
+  for (auto rows = conn.query("SELECT rowid FROM chunk_fts WHERE chunk_fts MATCH ?1", *query); rows.next();) {
+    const auto row = rows.column<int64_t>(0);
+    auto known = owners.find(row);
+    if (known == owners.end()) known = owners.emplace(row, owner_of(conn, row)).first;
+    const PassageNotes::Owner& owner = known->second;
+    if (owner.workspace_id == workspace_id) hits.push_back({owner.chunk_id, owner.document_id});
+  }
+  return hits;
 }
 
 }

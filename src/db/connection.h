@@ -70,6 +70,11 @@ class Connection {
     }
   }
 
+  bool in_transaction() const { return open_transactions_ > 0; }
+
+  // Moves when another connection writes.
+  int64_t data_version() { return query("PRAGMA data_version").one<int64_t>(); }
+
   // Runs `work` with the schema's triggers switched off, for a caller that does their job in bulk.
   void without_triggers(const std::function<void()>& work);
 

@@ -5,11 +5,13 @@
 
 #include "base/guarded.h"
 #include "db/chunk.h"
+#include "db/passage_notes.h"
 
 namespace quelmor::db::embedding {
 namespace {
 
 constexpr int64_t kMostCachedVectors = 60'000;
+constexpr std::string_view kAfterEveryId = "\U0010FFFF";
 
 // What a list was read from. Deleting passages empties the cache, and any other change alters this.
 struct Stamp {
@@ -86,10 +88,16 @@ void forget_cached() {
 
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit) {
   constexpr auto kSql = R"(
-      SELECT c.id FROM chunk c WHERE c.workspace_id = ?1
+      SELECT c.id FROM chunk c WHERE c.workspace_id = ?1 AND c.document_id >= ?4
       AND NOT EXISTS (SELECT 1 FROM chunk_embedding e WHERE e.chunk_id = c.id AND e.model = ?2)
       ORDER BY c.document_id, c.ordinal LIMIT ?3)";
-  return chunk::get_many(conn, workspace_id, conn.query(kSql, workspace_id, model, limit).all<std::string>());
+  if (limit == 0) return {};
+  std::string& start =
+      PassageNotes::of(conn).embedded_before[{std::string(workspace_id), std::string(model)}];
+  const auto ids = conn.query(kSql, workspace_id, model, limit, start).all<std::string>();
+  auto passages = chunk::get_many(conn, workspace_id, ids);
+  start = passages.empty() ? kAfterEveryId : passages.front().document_id;
+  return passages;
 }
 
 uint32_t count_missing(Connection& conn, Id workspace_id, std::string_view model) {

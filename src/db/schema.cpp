@@ -37,6 +37,8 @@ std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key) {
   auto conn = std::make_unique<Connection>(file);
   conn->execute_script(sqlcipher_pragma(key).expose());
   conn->execute_script("PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;");
+  // Every page read is decrypted. Up to 64 MB of them are kept, which holds the indexes of a large vault.
+  conn->execute_script("PRAGMA cache_size = -65536;");
   conn->execute("SELECT COUNT(*) FROM sqlite_master");
   return conn;
 }

@@ -61,6 +61,15 @@ TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
   EXPECT_EQ(ERROR_OF(find("rent")).code, "vault.locked");
 }
 
+TEST_F(Search, APassageIsNotTakenForTheDeletedOneWhosePlaceItHas) {
+  service.has_no_embedder();
+  const std::string first = add("first.txt", "rent");
+  EXPECT_THAT(names_for("rent"), ElementsAre("first.txt"));
+  ask("document_delete", {{"id", first}});
+  add("second.txt", "rent");
+  EXPECT_THAT(names_for("rent"), ElementsAre("second.txt"));
+}
+
 TEST_F(Search, AQueryOfCodesLeansOnItsWords) {
   const auto weight = [](Ids terms) { return documents::weights(terms).words; };
   EXPECT_EQ(weight({"ab1", "1234"}), 4);

@@ -1,0 +1,35 @@
+// What a connection remembers about its passages, so that searching and indexing a large workspace need not
+// decrypt all of it again each time. For the modules `chunk` and `embedding` alone, which keep it true.
+#pragma once
+
+#include <unordered_map>
+
+#include "db/connection.h"
+
+namespace quelmor::db {
+
+struct PassageNotes {
+  // Empty whenever they could be wrong: after another connection wrote, and in and after a transaction that
+  // asked for them, since it may be rolled back.
+  static PassageNotes& of(Connection& conn);
+
+  static void note_insert(Connection& conn, Id document_id);
+  static void note_delete(Connection& conn);
+
+  struct Owner {
+    std::string chunk_id;
+    std::string document_id;
+    std::string workspace_id;
+  };
+  // By row of the full-text index, which stores these ids only beside the whole text.
+  std::unordered_map<int64_t, Owner> owners;
+
+  // By workspace and model: every document with a smaller id has all of its vectors.
+  std::map<std::pair<std::string, std::string>, std::string> embedded_before;
+
+ private:
+  std::optional<int64_t> data_version_;
+};
+BOOST_DESCRIBE_STRUCT(PassageNotes::Owner, (), (chunk_id, document_id, workspace_id))
+
+}
