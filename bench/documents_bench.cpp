@@ -38,12 +38,12 @@ std::string words(size_t count) {
 // Each has five parties of its own: a person, two companies and two addresses.
 std::string document_text(size_t number) {
   const auto name = [&](size_t which) { return dict::made_up_word(100'000 + 4 * number + which); };
-  const std::array parties{"Mr " + name(0) + " " + name(1), name(2) + " Trading Ltd",
+  const std::array parties{"Dear " + name(0) + " " + name(1), name(2) + " Trading Ltd",
                            name(3) + " Holdings Ltd", text::concat("office", number, "@example.com"),
                            text::concat("legal", number, "@example.com")};
   std::string content;
   for (size_t i = 0; i < kPassagesEach; ++i) {
-    std::string passage = "It is agreed with " + parties[i % parties.size()] + " that";
+    std::string passage = parties[i % parties.size()] + ", it is agreed that";
     while (passage.size() < kPassageBytes) passage += " " + any_word();
     content += passage + ".\n\n";
   }

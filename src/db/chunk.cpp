@@ -14,14 +14,20 @@ namespace {
 const std::string kColumns = "id, document_id, workspace_id, ordinal, page, text_real, text_tokenized";
 const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_id = ?1 ";
 
-// The schema's delete trigger scans the whole index once for every passage. One statement scans it once.
+// The schema's delete trigger scans the whole index once for every passage. Here it is scanned at most
+// once, and not at all while passages have the same row numbers there as in their table, as they nearly
+// always do.
 void delete_where(Connection& conn, const std::string& condition, const auto&... arguments) {
   embedding::forget_cached();
   PassageNotes::note_delete(conn);
   conn.transaction([&] {
-    conn.execute("DELETE FROM chunk_fts WHERE chunk_id IN (SELECT id FROM chunk WHERE " + condition + ")",
-                 arguments...);
-    conn.without_triggers([&] { conn.execute("DELETE FROM chunk WHERE " + condition, arguments...); });
+    const std::string passages = " FROM chunk WHERE " + condition;
+    const std::string unindex = "DELETE FROM chunk_fts WHERE chunk_id IN (SELECT id" + passages + ")";
+    const size_t found = conn.execute(unindex + " AND rowid IN (SELECT rowid" + passages + ")", arguments...);
+    if (found < conn.query("SELECT COUNT(*)" + passages, arguments...).template one<size_t>()) {
+      conn.execute(unindex, arguments...);
+    }
+    conn.without_triggers([&] { conn.execute("DELETE" + passages, arguments...); });
   });
 }
 

@@ -70,6 +70,16 @@ TEST_F(Search, APassageIsNotTakenForTheDeletedOneWhosePlaceItHas) {
   EXPECT_THAT(names_for("rent"), ElementsAre("second.txt"));
 }
 
+TEST_F(Search, DeletedWordsLeaveAnIndexThatIsNumberedUnlikeThePassages) {
+  add("kept.txt", "kept");
+  const std::string id = add("deleted.txt", "secret");
+  state.with_conn([](db::Connection& conn) { conn.execute("UPDATE chunk SET rowid = rowid - 1"); });
+  ask("document_delete", {{"id", id}});
+  state.with_conn([](db::Connection& conn) {
+    EXPECT_THAT(conn.query("SELECT text_real FROM chunk_fts").all<std::string>(), ElementsAre("kept"));
+  });
+}
+
 TEST_F(Search, AQueryOfCodesLeansOnItsWords) {
   const auto weight = [](Ids terms) { return documents::weights(terms).words; };
   EXPECT_EQ(weight({"ab1", "1234"}), 4);
