@@ -1,0 +1,154 @@
+#include "export/pdf/flow.h"
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "export/pdf/list.h"
+#include "export/pdf/table.h"
+#include "export/pdf/text.h"
+
+namespace quelmor::exports::pdf {
+namespace {
+
+// In em.
+constexpr double kParagraphSpace = 0.9;
+constexpr double kAboveHeading = 1.3;
+constexpr double kBelowHeading = 0.7;
+constexpr double kTableSpace = 1;
+constexpr double kQuoteIndent = 2;
+constexpr double kListIndent = 0.75;
+constexpr double kMarkerGap = 0.6;
+
+constexpr double kCodeInset = 8;
+constexpr Grey kRuleGrey = 170;
+
+// No line of a paragraph stands alone at the foot or the head of a page.
+std::vector<Band> without_strays(std::vector<Band> lines) {
+  if (lines.size() > 1) lines.front().keeps_with_next = lines.end()[-2].keeps_with_next = true;
+  return lines;
+}
+
+class Flow {
+ public:
+  Flow(const Setup& setup, Shaper& shaper) : setup_(setup), shaper_(shaper) {}
+
+  std::vector<Band> of(std::span<const Block> blocks) && {
+    while (!blocks.empty()) {
+      std::visit(
+          [&]<class Kind>(const Kind& block) {
+            if constexpr (std::same_as<Kind, Item>) {
+              add(list(blocks));
+            } else {
+              add(block);
+              blocks = blocks.subspan(1);
+            }
+          },
+          blocks.front());
+    }
+    return std::move(bands_);
+  }
+
+ private:
+  void add(const Heading& heading) {
+    const double size = setup_.heading_size(heading.rank());
+    const Text text(shaper_, heading.runs, {.size = size, .bold = true});
+    if (text.empty()) return;
+    std::vector<Band> lines = text.lines({0, setup_.width});
+    for (Band& line : lines) line.keeps_with_next = true;
+    append(std::move(lines), size * kAboveHeading, size * kBelowHeading);
+  }
+
+  void add(const Paragraph& paragraph) {
+    const Text text(shaper_, paragraph.runs, {.size = setup_.size, .italic = paragraph.quote});
+    if (!text.empty()) append(without_strays(text.lines(measure_of(paragraph))));
+  }
+
+  Measure measure_of(const Paragraph& paragraph) const {
+    if (paragraph.quote) return {setup_.indent(setup_.size * kQuoteIndent), setup_.width};
+    const auto [left, first, align] = paragraph.indent.value_or(Indent());
+    if (align != Align::Left) return {.right = setup_.width, .align = align};
+    const double edge = std::fmax(0, left + std::fmin(0, first));
+    return {.left = setup_.indent(edge + std::fmax(0, -first)),
+            .right = setup_.width,
+            .first_left = setup_.indent(edge + std::fmax(0, first))};
+  }
+
+  void add(const List& list) {
+    std::vector<Band> lines;
+    add_items(list, setup_.size * kListIndent, 0, lines);
+    append(std::move(lines));
+  }
+
+  void add_items(const List& list, double left, size_t nesting, std::vector<Band>& lines) {
+    const Face face{setup_.size};
+    std::vector<Text> markers;
+    double marker_width = 0;
+    for (uint64_t number = list.start; markers.size() < list.items.size(); ++number) {
+      const std::string marker = list.ordered ? text::concat(number, '.') : std::string(bullet_at(nesting));
+      marker_width = std::max(marker_width, markers.emplace_back(shaper_, Runs{{marker}}, face).natural_width());
+    }
+
+    const double text_left = setup_.indent(left + marker_width + setup_.size * kMarkerGap);
+    const double marker_right = text_left - setup_.size * kMarkerGap;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      std::vector<Band> item = Text(shaper_, *list.items[i].runs, face).lines({text_left, setup_.width});
+      Drawing first_line =
+          stacked(markers[i].lines({.left = marker_right - marker_width, .right = marker_right, .align = Align::Right})).drawing;
+      first_line.add(std::move(item.front().drawing), 0, 0);
+      item.front().drawing = std::move(first_line);
+      lists::append(lines, without_strays(std::move(item)));
+      for (const List& child : list.items[i].children) add_items(child, text_left, nesting + 1, lines);
+    }
+  }
+
+  void add(const Table& table) {
+    const double space = setup_.size * kTableSpace;
+    append(table_bands(table, setup_, shaper_), space, space);
+  }
+
+  void add(const Code& code) {
+    const Text text(shaper_, Runs{{.text = code.text, .code = true}}, {kCodeSize});
+    std::vector<Band> lines = text.lines({kCodeInset, setup_.width - kCodeInset});
+    // The leading goes inside the bands, so that the shade closes round the text where a page ends.
+    for (Band& line : lines) {
+      const double above = &line == &lines.front() ? kCodeInset : line.gap / 2;
+      const double below = &line == &lines.back() ? kCodeInset : line.gap / 2;
+      Band shaded{.height = above + line.height + below, .shaded = true};
+      shaded.drawing.add(std::move(line.drawing), 0, above);
+      line = std::move(shaded);
+    }
+    append(without_strays(std::move(lines)));
+  }
+
+  void add(Rule) { append({{.drawing = {.lines = {{0, 0, setup_.width, 0, kRuleGrey}}}}}); }
+
+  void add(PageBreak) { page_break_ = true; }
+
+  void add(const Pictures& pictures) {
+    if (pictures.empty()) return;
+    Band band{.drawing = {.pictures = pictures}};
+    for (const PictureAt& picture : pictures) band.height = std::fmax(band.height, picture.y + picture.height);
+    append({band});
+  }
+
+  // Between two blocks stands the larger space that either asks for, or else that of paragraphs.
+  void append(std::vector<Band> block, std::optional<double> above = {}, std::optional<double> below = {}) {
+    if (block.empty()) return;
+    block.front().gap = std::max(above, std::exchange(space_below_, below)).value_or(setup_.size * kParagraphSpace);
+    block.front().begins_page = std::exchange(page_break_, false);
+    lists::append(bands_, std::move(block));
+  }
+
+  const Setup& setup_;
+  Shaper& shaper_;
+  std::vector<Band> bands_;
+  std::optional<double> space_below_;
+  bool page_break_ = false;
+};
+
+}
+
+std::vector<Band> flow(std::span<const Block> blocks, const Setup& setup, Shaper& shaper) {
+  return Flow(setup, shaper).of(blocks);
+}
+
+}

@@ -1,0 +1,127 @@
+#include "export/pdf/table.h"
+
+#include <numeric>
+
+#include "base/lists.h"
+#include "export/pdf/text.h"
+
+namespace quelmor::exports::pdf {
+namespace {
+
+constexpr double kSideInset = 6;
+constexpr double kEndInset = 4;
+constexpr Grey kRuleGrey = 150;
+
+using Row = std::vector<Text>;
+
+// Narrow columns get the width of their content, and the others share the rest equally.
+std::vector<double> fitted_widths(std::span<const Row> rows, double room) {
+  std::vector<double> widths(rows.front().size());
+  for (const Row& row : rows) {
+    for (size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], row[column].natural_width() + 2 * kSideInset);
+    }
+  }
+  std::vector<size_t> narrowest_first(widths.size());
+  std::iota(narrowest_first.begin(), narrowest_first.end(), 0);
+  std::ranges::sort(narrowest_first, {}, [&](size_t column) { return widths[column]; });
+  for (size_t left = widths.size(); const size_t column : narrowest_first) {
+    widths[column] = std::min(widths[column], room / left--);
+    room -= widths[column];
+  }
+  return widths;
+}
+
+std::vector<double> column_widths(std::span<const float> shares, std::span<const Row> rows, double room) {
+  // A column without width would print its text over its neighbour's.
+  const auto is_usable = [](float share) { return std::isfinite(share) && share > 0; };
+  if (shares.size() != rows.front().size() || !std::ranges::all_of(shares, is_usable)) {
+    return fitted_widths(rows, room);
+  }
+  const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
+  return lists::map(shares, [&](float share) { return room * share / sum; });
+}
+
+class Grid {
+ public:
+  Grid(std::span<const double> widths, bool ruled, const Setup& setup)
+      : edges_(widths.size() + 1), ruled_(ruled), setup_(setup) {
+    std::partial_sum(widths.begin(), widths.end(), edges_.begin() + 1);
+  }
+
+  std::vector<Band> bands_of(const Row& row) const {
+    Cells cells;
+    size_t lines = 0;
+    for (size_t column = 0; column < row.size(); ++column) {
+      cells.push_back(row[column].lines({edges_[column] + kSideInset, edges_[column + 1] - kSideInset}));
+      lines = std::max(lines, cells.back().size());
+    }
+    const size_t step = lines * pitch() <= setup_.height / 2 ? lines : 1;
+    std::vector<Band> bands;
+    for (size_t line = 0; line < lines; line += step) {
+      bands.push_back(slice(cells, line, step, line + step == lines));
+    }
+    return bands;
+  }
+
+ private:
+  using Cells = std::vector<std::vector<Band>>;
+
+  double pitch() const { return setup_.size * (kLineHeight + kLeading); }
+
+  // Takes `count` lines out of each cell.
+  Band slice(Cells& cells, size_t first, size_t count, bool ends_row) const {
+    const bool begins_row = first == 0;
+    const double leading = setup_.size * kLeading;
+    const double above = begins_row ? kEndInset : leading / 2;
+    const double below = ends_row ? kEndInset : leading / 2;
+    Band band{.height = above + count * pitch() - leading + below};
+    for (std::vector<Band>& cell : cells) {
+      for (size_t line = first; line < std::min(first + count, cell.size()); ++line) {
+        band.drawing.add(std::move(cell[line].drawing), 0, above + (line - first) * pitch());
+      }
+    }
+    if (ruled_) {
+      std::vector<Hairline>& rules = band.drawing.lines;
+      for (const double x : edges_) rules.push_back({x, 0, x, band.height, kRuleGrey});
+      if (begins_row) rules.push_back({0, 0, edges_.back(), 0, kRuleGrey});
+      if (ends_row) rules.push_back({0, band.height, edges_.back(), band.height, kRuleGrey});
+    }
+    return band;
+  }
+
+  std::vector<double> edges_;
+  bool ruled_;
+  const Setup& setup_;
+};
+
+}
+
+std::vector<Band> table_bands(const Table& table, const Setup& setup, Shaper& shaper) {
+  const size_t columns = table.columns();
+  if (columns == 0) return {};
+  std::vector<Row> rows(table.rows.size());
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const Face face{.size = setup.size, .bold = row == 0 && table.layout.header};
+    for (size_t column = 0; column < columns; ++column) {
+      rows[row].emplace_back(shaper, table.cell(row, column), face);
+    }
+  }
+
+  const Grid grid(column_widths(table.layout.widths, rows, setup.width), table.layout.ruled, setup);
+  std::vector<Band> bands = grid.bands_of(rows.front());
+  std::shared_ptr<const Band> head;
+  if (table.layout.header && bands.size() == 1 && rows.size() > 1) {
+    bands.front().keeps_with_next = true;
+    head = std::make_shared<const Band>(bands.front());
+  }
+  for (const Row& row : std::span(rows).subspan(1)) {
+    for (Band& band : grid.bands_of(row)) {
+      band.table_head = head;
+      bands.push_back(std::move(band));
+    }
+  }
+  return bands;
+}
+
+}
