@@ -68,6 +68,14 @@ std::string only(std::string_view text, std::predicate<char32_t> auto test) {
   return kept;
 }
 
+// The text with one blank for each character that passes the test, and U+FFFD for whatever is not UTF-8.
+std::string blanked(std::string_view text, std::predicate<char32_t> auto test) {
+  std::string result;
+  result.reserve(text.size());
+  for (Char c : Chars(text)) append(result, test(c.value) ? U' ' : c.value);
+  return result;
+}
+
 bool is_ascii(std::string_view text);
 
 // These cut white space, or the characters that pass another test.

@@ -12,6 +12,7 @@ void add_search_commands(Dispatcher& dispatcher);
 void add_machine_commands(Dispatcher& dispatcher);
 void add_provider_commands(Dispatcher& dispatcher);
 void add_audit_commands(Dispatcher& dispatcher);
+void add_export_commands(Dispatcher& dispatcher);
 void add_settings_commands(Dispatcher& dispatcher);
 void add_vault_commands(Dispatcher& dispatcher);
 void add_workspace_commands(Dispatcher& dispatcher);

@@ -19,6 +19,7 @@ Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
   add_machine_commands(dispatcher_);
   add_provider_commands(dispatcher_);
   add_audit_commands(dispatcher_);
+  add_export_commands(dispatcher_);
   add_settings_commands(dispatcher_);
   add_vault_commands(dispatcher_);
   add_workspace_commands(dispatcher_);

@@ -122,7 +122,8 @@ class Writer {
     office::Relationships relationships;
     std::string paragraphs;
     for (const Running& line : look_.*kind.lines) {
-      if (line.first || !first_page) paragraphs += running_paragraph(line, text_width_, media_, relationships);
+      if (line.first || !first_page)
+        paragraphs += running_paragraph(line, text_width_, media_, relationships);
     }
     if (paragraphs.empty()) paragraphs = paragraph("", "");  // the schema asks for one
     const std::string id = add_part(kind.name, concat(kind.name, first_page ? 2 : 1, ".xml"),

@@ -45,9 +45,9 @@ std::string Numbering::place(const Item& item) {
 
 int Numbering::add_ordered_list(int level, uint32_t start) {
   const int id = kFirstOrderedList + ordered_list_count_++;
-  ordered_lists_ += list(
-      id, kDecimalDefinition,
-      concat(R"(<w:lvlOverride w:ilvl=")", level, R"(">)", valued("startOverride", start), "</w:lvlOverride>"));
+  ordered_lists_ += list(id, kDecimalDefinition,
+                         concat(R"(<w:lvlOverride w:ilvl=")", level, R"(">)", valued("startOverride", start),
+                                "</w:lvlOverride>"));
   return id;
 }
 
@@ -57,9 +57,9 @@ std::string Numbering::part() const {
     bullet_levels += list_level(level, "bullet", bullet_at(level));
     numbered_levels += list_level(level, "decimal", concat('%', level + 1, '.'));
   }
-  return root("numbering",
-              concat(definition(kBulletDefinition, bullet_levels), definition(kDecimalDefinition, numbered_levels),
-                     list(kBulletList, kBulletDefinition), ordered_lists_));
+  return root("numbering", concat(definition(kBulletDefinition, bullet_levels),
+                                  definition(kDecimalDefinition, numbered_levels),
+                                  list(kBulletList, kBulletDefinition), ordered_lists_));
 }
 
 }

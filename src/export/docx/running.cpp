@@ -14,7 +14,9 @@ struct FieldWriter {
   }
   std::string operator()(field::Page) const { return computed("PAGE"); }
   std::string operator()(field::Pages) const { return computed("NUMPAGES"); }
-  std::string operator()(const field::Picture& field) const { return media.picture_run(field, relationships); }
+  std::string operator()(const field::Picture& field) const {
+    return media.picture_run(field, relationships);
+  }
 
   // A run for each step, as Word writes it: other programs lose the size of a field held in one run.
   std::string computed(std::string_view instruction) const {

@@ -19,7 +19,8 @@ std::vector<int> grid_of(std::span<const float> shares, size_t columns, int widt
   if (shares.size() >= columns) {
     shares = shares.first(columns);
     if (const float sum = std::accumulate(shares.begin(), shares.end(), 0.0f); sum > 0) {
-      return lists::map(shares, [&](float share) { return std::max(0, rounded(std::trunc(share * width / sum))); });
+      return lists::map(shares,
+                        [&](float share) { return std::max(0, rounded(std::trunc(share * width / sum))); });
     }
   }
   return std::vector<int>(columns, width / columns);

@@ -84,7 +84,8 @@ class Flow {
     double marker_width = 0;
     for (uint64_t number = list.start; markers.size() < list.items.size(); ++number) {
       const std::string marker = list.ordered ? text::concat(number, '.') : std::string(bullet_at(nesting));
-      marker_width = std::max(marker_width, markers.emplace_back(shaper_, Runs{{marker}}, face).natural_width());
+      marker_width =
+          std::max(marker_width, markers.emplace_back(shaper_, Runs{{marker}}, face).natural_width());
     }
 
     const double text_left = setup_.indent(left + marker_width + setup_.size * kMarkerGap);
@@ -92,7 +93,9 @@ class Flow {
     for (size_t i = 0; i < list.items.size(); ++i) {
       std::vector<Band> item = Text(shaper_, *list.items[i].runs, face).lines({text_left, setup_.width});
       Drawing first_line =
-          stacked(markers[i].lines({.left = marker_right - marker_width, .right = marker_right, .align = Align::Right})).drawing;
+          stacked(markers[i].lines(
+                      {.left = marker_right - marker_width, .right = marker_right, .align = Align::Right}))
+              .drawing;
       first_line.add(std::move(item.front().drawing), 0, 0);
       item.front().drawing = std::move(first_line);
       lists::append(lines, without_strays(std::move(item)));
@@ -126,14 +129,16 @@ class Flow {
   void add(const Pictures& pictures) {
     if (pictures.empty()) return;
     Band band{.drawing = {.pictures = pictures}};
-    for (const PictureAt& picture : pictures) band.height = std::fmax(band.height, picture.y + picture.height);
+    for (const PictureAt& picture : pictures)
+      band.height = std::fmax(band.height, picture.y + picture.height);
     append({band});
   }
 
   // Between two blocks stands the larger space that either asks for, or else that of paragraphs.
   void append(std::vector<Band> block, std::optional<double> above = {}, std::optional<double> below = {}) {
     if (block.empty()) return;
-    block.front().gap = std::max(above, std::exchange(space_below_, below)).value_or(setup_.size * kParagraphSpace);
+    block.front().gap =
+        std::max(above, std::exchange(space_below_, below)).value_or(setup_.size * kParagraphSpace);
     block.front().begins_page = std::exchange(page_break_, false);
     lists::append(bands_, std::move(block));
   }

@@ -87,7 +87,8 @@ struct RunningLines {
     Band columns[]{
         stacked(text_of(line.left).lines({0, side})),
         stacked(center.lines({.left = side, .right = setup.width - side, .align = Align::Center})),
-        stacked(text_of(line.right).lines({.left = setup.width - side, .right = setup.width, .align = Align::Right}))};
+        stacked(text_of(line.right)
+                    .lines({.left = setup.width - side, .right = setup.width, .align = Align::Right}))};
 
     Band row{.gap = columns[0].gap};
     for (Band& column : columns) {
@@ -122,7 +123,7 @@ void add_running_lines(std::span<Page> pages, const Look& look, const Setup& set
       .right = {field::Page(), field::Text{" / "}, field::Pages()}, .size = kPageNumberSize, .first = true};
   const Margins& margins = setup.margins;
 
-  for (size_t number = 1; Page& page : pages) {
+  for (size_t number = 1; Page & page : pages) {
     const RunningLines lines{setup, shaper, number++, pages.size()};
     Band header = lines.set(look.header);
     Band footer = numbered ? lines.set({&page_number, 1}, kPageNumberGrey) : lines.set(look.footer);

@@ -46,7 +46,8 @@ class Painter {
   Painter(std::string_view title, PageSize page, std::span<const Bytes> pictures)
       : pictures_(pictures),
         surface_(cairo_pdf_surface_create_for_stream(append_bytes, &file_, page.width, page.height)) {
-    const std::string writable = text::blanked(title, [](char32_t c) { return c == 0 || is_noncharacter(c); });
+    const std::string writable =
+        text::blanked(title, [](char32_t c) { return c == 0 || is_noncharacter(c); });
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, writable.c_str());
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "Quelmor AI");
     cairo_set_line_width(pen_.get(), kHairlineWidth);

@@ -95,7 +95,8 @@ class Shaper::Engine {
                       .first_glyph = static_cast<uint32_t>(shaped.glyphs.size()),
                       .level = item.analysis.level};
       const PangoGlyphInfo* first = glyphs_->glyphs + (backwards ? at.end_glyph + 1 : at.start_glyph);
-      for (const auto& [glyph, geometry, attributes] : std::span(first, std::abs(at.end_glyph - at.start_glyph))) {
+      for (const auto& [glyph, geometry, attributes] :
+           std::span(first, std::abs(at.end_glyph - at.start_glyph))) {
         if (glyph != PANGO_GLYPH_EMPTY) {
           shaped.glyphs.push_back({glyph & PANGO_GLYPH_UNKNOWN_FLAG ? kMissingGlyph : glyph,
                                    cluster.width + pango_units_to_double(geometry.x_offset),
@@ -114,7 +115,7 @@ class Shaper::Engine {
     ubrk_setUText(line_breaks_.get(), source.get(), &status);
     check(status);
     // The text's end is a break too, so this never runs out.
-    for (uint32_t next_break = 0; Cluster& cluster : clusters) {
+    for (uint32_t next_break = 0; Cluster & cluster : clusters) {
       while (next_break < cluster.start) next_break = ubrk_next(line_breaks_.get());
       cluster.may_begin_line = next_break == cluster.start;
     }
@@ -139,7 +140,8 @@ class Shaper::Engine {
 
 Shaper::Shaper(const std::optional<std::string>& body_font)
     : engine_(std::make_unique<Engine>(
-          body_font ? text::concat(text::blanked(*body_font, text::is_control), ',', kTextFonts) : kTextFonts)) {}
+          body_font ? text::concat(text::blanked(*body_font, text::is_control), ',', kTextFonts)
+                    : kTextFonts)) {}
 
 Shaper::~Shaper() = default;
 

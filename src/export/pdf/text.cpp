@@ -39,7 +39,8 @@ Text::Text(Shaper& shaper, std::span<const Inline> content, Face face, Grey grey
 
 void Text::add(const TextRun& run) {
   if (run.text.empty()) return;
-  const Face face{run.code ? kCodeSize : face_.size, face_.bold || run.bold, face_.italic || run.italic, run.code};
+  const Face face{run.code ? kCodeSize : face_.size, face_.bold || run.bold, face_.italic || run.italic,
+                  run.code};
   for (bool first = true; std::string_view line : text::split(run.text, "\n")) {
     if (!std::exchange(first, false)) stand_in(Stand::For::LineBreak);
     add_line(line, face);
@@ -189,15 +190,17 @@ void Text::add_glyphs(const Cluster& cluster, double x, double baseline, Drawing
   }
   GlyphRun& run = drawing.runs.back();
   run.text.append(text_, cluster.start, cluster.end - cluster.start);
-  run.clusters.push_back({static_cast<int>(cluster.end - cluster.start), static_cast<int>(cluster.glyph_count)});
-  for (const cairo_glyph_t& glyph : std::span(shaped_.glyphs).subspan(cluster.first_glyph, cluster.glyph_count)) {
+  run.clusters.push_back(
+      {static_cast<int>(cluster.end - cluster.start), static_cast<int>(cluster.glyph_count)});
+  for (const cairo_glyph_t& glyph :
+       std::span(shaped_.glyphs).subspan(cluster.first_glyph, cluster.glyph_count)) {
     run.glyphs.push_back({glyph.index, x + glyph.x, baseline + glyph.y});
   }
 }
 
 Band stacked(std::vector<Band> lines) {
   Band stack;
-  for (bool first = true; Band& line : lines) {
+  for (bool first = true; Band & line : lines) {
     if (std::exchange(first, false)) {
       stack.gap = line.gap;
     } else {

@@ -31,8 +31,7 @@ Amount amount_of(std::string_view rest) {
     rest = text::trim(rest.substr(1, rest.size() - 2));
     amount.negative = true;
   }
-  const bool has_minus = !take(rest, {"-", "−"}).empty();
-  amount.negative |= has_minus;
+  if (!take(rest, {"-", "−"}).empty()) amount.negative = true;
   amount.currency = take(rest, {"£", "$", "€"});
   if (amount.currency.empty()) {
     amount.percent = rest.ends_with('%');

@@ -9,7 +9,8 @@ namespace {
 constexpr size_t kMaxLength = 31;
 
 bool separates(char32_t c) {
-  return text::is_space(c) || text::is_control(c) || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos;
+  return text::is_space(c) || text::is_control(c) ||
+         std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos;
 }
 
 bool is_apostrophe(char32_t c) {

@@ -69,19 +69,21 @@ class Styles {
       styles += concat(R"(<xf numFmtId=")", id++,
                        R"(" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)");
     }
-    if (!formats.empty()) formats = concat(R"(<numFmts count=")", formats_.size(), R"(">)", formats, "</numFmts>");
+    if (!formats.empty())
+      formats = concat(R"(<numFmts count=")", formats_.size(), R"(">)", formats, "</numFmts>");
     return root(
         "styleSheet",
-        concat(formats,
-               R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>)"
-               R"(<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>)"
-               R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
-               R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
-               R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-               R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-               R"(<cellXfs count=")",
-               kFixedStyles + formats_.size(), R"(">)", styles,
-               R"(</cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"));
+        concat(
+            formats,
+            R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>)"
+            R"(<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>)"
+            R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
+            R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
+            R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+            R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+            R"(<cellXfs count=")",
+            kFixedStyles + formats_.size(), R"(">)", styles,
+            R"(</cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"));
   }
 
  private:
@@ -129,7 +131,9 @@ class Sheet {
     if (text::count_utf16(cell) > kMaxCellLength) throw office::build_error();
 
     const auto figure = row == 0 ? std::nullopt : number(cell);
-    const size_t style = figure ? styles_.of_format(figure->format) : row == 0 ? Styles::kBold : Styles::kPlain;
+    const size_t style = figure     ? styles_.of_format(figure->format)
+                         : row == 0 ? Styles::kBold
+                                    : Styles::kPlain;
     rows_ += concat(R"(<c r=")", column_name(column), row + 1, R"(" s=")", style);
     rows_ += figure ? concat(R"("><v>)", figure->value, "</v></c>")
                     : concat(R"(" t="inlineStr"><is><t>)", literal(cell), "</t></is></c>");
@@ -182,7 +186,8 @@ Bytes xlsx(std::span<const Block> blocks) {
     }
   }
   if (workbook.empty()) {
-    throw AppError("export.no_table", "There is no table here to put in a spreadsheet. Save it as Word instead.");
+    throw AppError("export.no_table",
+                   "There is no table here to put in a spreadsheet. Save it as Word instead.");
   }
   return workbook.finish();
 }
