@@ -1,8 +1,8 @@
 // The sidebar, its menus and the model screen.
 
 import { type App, expect, test } from "./harness";
-import { GOOD_KEY, startKeyChecker } from "./harness/keyChecker";
 import { photograph } from "./harness/looks";
+import { GOOD_KEY, StubProvider } from "./harness/provider";
 import { createVault } from "./harness/vault";
 
 const HOSTILE_NAME = `<img src=x onerror=alert(1)> ${"W".repeat(50)}`;
@@ -10,7 +10,7 @@ const HOSTILE_NAME = `<img src=x onerror=alert(1)> ${"W".repeat(50)}`;
 const focused = (app: App) => app.evaluate(() => document.activeElement?.textContent);
 
 test("providers are added, tested, edited, chosen and removed", async ({ app }) => {
-  const base_url = await startKeyChecker();
+  const base_url = (await StubProvider.start()).url;
   const fields = { kind: "openai_compatible", base_url, region: "us", terms: "", zero_retention: true };
   await createVault(app);
   await app.call("provider_add", { ...fields, name: HOSTILE_NAME, api_key: GOOD_KEY });

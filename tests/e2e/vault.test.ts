@@ -2,8 +2,8 @@
 
 import { readFileSync, rmSync } from "node:fs";
 import { type App, expect, test } from "./harness";
-import { GOOD_KEY, startKeyChecker } from "./harness/keyChecker";
 import { photograph } from "./harness/looks";
+import { GOOD_KEY, StubProvider } from "./harness/provider";
 import { createVault, PASSPHRASE, unlock, VAULT_NAME } from "./harness/vault";
 
 const NEW_PASSPHRASE = "a different passphrase";
@@ -55,7 +55,7 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   await app.waitForText("Set up a provider");
   await app.click("OpenAI-compatible");
   await app.type("API key", GOOD_KEY);
-  await app.type("Base URL", await startKeyChecker());
+  await app.type("Base URL", (await StubProvider.start()).url);
   await app.type("Name", "Chambers");
   await photograph(app, "providers/first");
   await app.click("Save key");

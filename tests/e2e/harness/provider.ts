@@ -1,0 +1,78 @@
+// The AI provider of the window's tests: an OpenAI-compatible server on loopback.
+
+import { once } from "node:events";
+import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
+import type { AddressInfo } from "node:net";
+import { text } from "node:stream/consumers";
+import { onTestFinished } from "vitest";
+import type { App } from "./app";
+
+export const GOOD_KEY = "sk-good-key";
+
+/** The pieces of an answer. An asynchronous one sets the pace, and may never end. */
+type Answer = Iterable<string> | AsyncIterable<string>;
+
+/** An answer that begins with `pieces` and then stays silent. */
+export async function* stalling(...pieces: string[]): AsyncIterable<string> {
+  yield* pieces;
+  await new Promise(() => {});
+}
+
+/** Lists two models to `GOOD_KEY` and refuses any other key. */
+export class StubProvider {
+  /** The body of each request for an answer, as it arrived. */
+  readonly bodies: string[] = [];
+  private readonly script: Answer[] = [];
+  private readonly server = createServer((request, response) => this.serve(request, response));
+
+  /** Runs until the test ends. */
+  static async start(): Promise<StubProvider> {
+    const provider = new StubProvider();
+    await once(provider.server.listen(0, "127.0.0.1"), "listening");
+    onTestFinished(() => provider.stop());
+    return provider;
+  }
+
+  get url(): string {
+    return `http://127.0.0.1:${(this.server.address() as AddressInfo).port}/v1`;
+  }
+
+  /** Sets it up in the open vault, behind the page's back. Gives the provider's id. */
+  async addTo(app: App, name = "Chambers", region = "eu"): Promise<string> {
+    const fields = { name, region, terms: "No training", zero_retention: true, api_key: GOOD_KEY };
+    const added = await app.call<{ id: string }>("provider_add", {
+      ...fields,
+      kind: "openai_compatible",
+      base_url: this.url,
+    });
+    return added.id;
+  }
+
+  /** Queues the next answer. With none queued, the answer is "Noted.". */
+  answers(answer: Answer): void {
+    this.script.push(answer);
+  }
+
+  stop(): void {
+    this.server.close();
+    this.server.closeAllConnections();
+  }
+
+  private async serve(request: IncomingMessage, response: ServerResponse): Promise<void> {
+    const accepted = request.headers.authorization === `Bearer ${GOOD_KEY}`;
+    if (accepted && request.method === "POST") {
+      this.bodies.push(await text(request));
+      return stream(this.script.shift() ?? ["Noted."], response);
+    }
+    response.writeHead(accepted ? 200 : 401, { "Content-Type": "application/json" });
+    response.end(JSON.stringify(accepted ? { data: [{ id: "large" }, { id: "small" }] } : {}));
+  }
+}
+
+async function stream(answer: Answer, response: ServerResponse): Promise<void> {
+  const send = (choice: object) => response.write(`data: ${JSON.stringify({ choices: [choice] })}\n\n`);
+  response.writeHead(200, { "Content-Type": "text/event-stream" }).flushHeaders();
+  for await (const content of answer) send({ delta: { content } });
+  send({ delta: {}, finish_reason: "stop" });
+  response.end("data: [DONE]\n\n");
+}
