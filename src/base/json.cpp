@@ -20,10 +20,11 @@ FieldSource::FieldSource(const Value& record) : record_(record) {
   if (!record.get_if<Object>() && !record.get_if<Array>()) fail_expected("an object");
 }
 
-const Value* FieldSource::next(std::string_view key) {
+const Value* FieldSource::next(std::string_view key, bool has_default) {
   if (const auto* items = record_.get_if<Array>()) {
-    if (position_ == items->size()) fail_missing(key);
-    return &(*items)[position_++];
+    if (position_ < items->size()) return &(*items)[position_++];
+    if (!has_default) fail_missing(key);
+    return nullptr;
   }
   const Value* found = nullptr;
   for (const auto& [name, value] : *record_.get_if<Object>()) {

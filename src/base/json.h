@@ -103,8 +103,8 @@ const T& expect(const Value& value, std::string_view what) {
 class FieldSource {
  public:
   explicit FieldSource(const Value& record);
-  // Null when the record lacks the field.
-  const Value* next(std::string_view key);
+  // Null when the record lacks the field. An array may end early only before fields with a default.
+  const Value* next(std::string_view key, bool has_default);
   void finish() const;
 
  private:
@@ -294,7 +294,7 @@ struct Codec<T> {
     for_each_field<T>([&]<class Field>(Field) {
       using Type = std::remove_cvref_t<decltype(record.*Field::pointer)>;
       constexpr std::string_view key = detail::key_of(Field::name);
-      if (const Value* given = source.next(key)) {
+      if (const Value* given = source.next(key, detail::has_default<T>(Field::name))) {
         try {
           record.*Field::pointer = json::decode<Type>(*given);
         } catch (const Error& error) {

@@ -4,7 +4,6 @@
 #include "commands/dict_views.h"
 #include "commands/workspace_args.h"
 #include "db/entity.h"
-#include "db/workspace.h"
 #include "dict/assign.h"
 #include "dict/detect.h"
 #include "dict/keys.h"
@@ -67,9 +66,8 @@ struct DescribedTerms {
 std::optional<DescribedTerms> detect_in_description(AppState& state, const UpdateArgs& args) {
   const Text description = trimmed_or_none(args.description);
   if (!description) return std::nullopt;
-  const Policy policy = state.with_conn([&](db::Connection& conn) {
-    return settings::effective_policy(conn, db::workspace::require(conn, args.workspace_id).policy);
-  });
+  const Policy policy = state.with_conn(
+      [&](db::Connection& conn) { return settings::effective_policy_of(conn, args.workspace_id); });
   const std::string text = dict::canonical(*description);
   auto detector = state.detector();
   return DescribedTerms{text, dict::detect(text, policy, detector, state.sensitivity()),

@@ -16,6 +16,12 @@ std::optional<ProviderRecord> get(Connection& conn, Id id) {
   return conn.query(kSelect + "WHERE id = ?1", id).first<ProviderRecord>();
 }
 
+ProviderRecord require(Connection& conn, Id id) {
+  auto record = get(conn, id);
+  if (!record) throw not_found();
+  return std::move(*record);
+}
+
 std::vector<ProviderRecord> list(Connection& conn) {
   return conn.query(kSelect + "ORDER BY created_at, id").all<ProviderRecord>();
 }

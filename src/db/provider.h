@@ -10,6 +10,8 @@ namespace quelmor::db::provider {
 AppError not_found();
 
 std::optional<ProviderRecord> get(Connection& conn, Id id);
+// Throws `not_found`.
+ProviderRecord require(Connection& conn, Id id);
 // Oldest first.
 std::vector<ProviderRecord> list(Connection& conn);
 

@@ -24,15 +24,20 @@ void link_without_legal_form(db::Connection& conn, const Entity& entity, std::st
   if (const auto shorter = patterns::without_legal_form(value)) link_alias(conn, entity, *shorter);
 }
 
-Entity create(db::Connection& conn, std::string_view workspace_id, EntityType type, std::string_view value) {
+Entity next_entry(db::Connection& conn, std::string_view workspace_id, EntityType type,
+                  std::string_view value) {
   const uint32_t n = db::entity::next_number(conn, workspace_id, type);
-  Entity entity{.id = ids::new_id(),
-                .workspace_id = std::string(workspace_id),
-                .type = type,
-                .n = n,
-                .token = text::concat(token_prefix(type), '_', n),
-                .canonical_value = std::string(text::trim(value)),
-                .created_at = ids::now()};
+  return {.id = ids::new_id(),
+          .workspace_id = std::string(workspace_id),
+          .type = type,
+          .n = n,
+          .token = text::concat(token_prefix(type), '_', n),
+          .canonical_value = std::string(text::trim(value)),
+          .created_at = ids::now()};
+}
+
+Entity create(db::Connection& conn, std::string_view workspace_id, EntityType type, std::string_view value) {
+  Entity entity = next_entry(conn, workspace_id, type, value);
   if (type == EntityType::Person) entity.name = names::parse(value);
   db::entity::insert(conn, entity);
   store_alias(conn, entity, value, AliasSource::Detected);
@@ -51,6 +56,14 @@ Assigned assign_tracked(db::Connection& conn, std::string_view workspace_id, Ent
     link_without_legal_form(conn, assigned.entity, value);
     return assigned;
   });
+}
+
+Entity assign_retired(db::Connection& conn, std::string_view workspace_id, EntityType type,
+                      std::string_view value) {
+  Entity entity = next_entry(conn, workspace_id, type, value);
+  entity.retired_at = entity.created_at;
+  db::entity::insert(conn, entity);
+  return entity;
 }
 
 bool link_alias(db::Connection& conn, const Entity& entity, std::string_view value) {

@@ -22,6 +22,10 @@ struct Assigned {
 Assigned assign_tracked(db::Connection& conn, std::string_view workspace_id, EntityType type,
                         std::string_view value);
 
+// A placeholder for a scrap of a term, such as "Ltd" or "12". It restores, but is never looked for.
+Entity assign_retired(db::Connection& conn, std::string_view workspace_id, EntityType type,
+                      std::string_view value);
+
 // Ties a further written form to the entry, unless it is empty or resolves already; true when it did.
 bool link_alias(db::Connection& conn, const Entity& entity, std::string_view value);
 

@@ -1,7 +1,6 @@
 #include "ingest/ingest.h"
 
 #include "db/document.h"
-#include "db/workspace.h"
 #include "documents/kinds.h"
 #include "documents/original.h"
 
@@ -20,9 +19,8 @@ struct Reading {
 
 Reading read(AppState& state, const std::string& workspace_id, std::string_view name, ByteView bytes,
              const char* message_when_empty) {
-  const Policy policy = state.with_conn([&](db::Connection& conn) {
-    return settings::effective_policy(conn, db::workspace::require(conn, workspace_id).policy);
-  });
+  const Policy policy = state.with_conn(
+      [&](db::Connection& conn) { return settings::effective_policy_of(conn, workspace_id); });
   auto service = state.detector();
   auto extracted = service.extract(name, bytes);
   auto pieces = documents::chunk_with(extracted.pages, documents::kind_of(extracted.kind).layout);

@@ -104,6 +104,10 @@ Policy effective_policy(db::Connection& conn, Policy policy) {
   return policy;
 }
 
+Policy effective_policy_of(db::Connection& conn, db::Id workspace_id) {
+  return effective_policy(conn, db::workspace::require(conn, workspace_id).policy);
+}
+
 Terms clean(const Terms& terms) {
   Terms kept;
   std::set<std::string> seen;

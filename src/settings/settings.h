@@ -44,6 +44,8 @@ Settings set(db::Connection& conn, const Changes& changes);
 // The policy with the global always- and never-replace terms after its own. Whatever scans or sends text
 // uses this, not the workspace's policy alone.
 Policy effective_policy(db::Connection& conn, Policy policy);
+// Throws "workspace.not_found".
+Policy effective_policy_of(db::Connection& conn, db::Id workspace_id);
 
 // The terms trimmed, without blank ones and without repeats in another case.
 std::vector<std::string> clean(const std::vector<std::string>& terms);
