@@ -5,6 +5,9 @@
 
 namespace quelmor::commands {
 
+void add_chat_commands(Dispatcher& dispatcher);
+void add_conversation_commands(Dispatcher& dispatcher);
+void add_redline_commands(Dispatcher& dispatcher);
 void add_dict_commands(Dispatcher& dispatcher);
 void add_document_commands(Dispatcher& dispatcher);
 void add_folder_commands(Dispatcher& dispatcher);

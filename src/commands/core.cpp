@@ -12,6 +12,9 @@ Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
+  add_chat_commands(dispatcher_);
+  add_conversation_commands(dispatcher_);
+  add_redline_commands(dispatcher_);
   add_dict_commands(dispatcher_);
   add_document_commands(dispatcher_);
   add_folder_commands(dispatcher_);

@@ -1,0 +1,56 @@
+#include "chat/answer.h"
+
+#include "audit/audit.h"
+#include "db/provider.h"
+#include "providers/error.h"
+
+namespace quelmor::chat {
+
+Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
+                       const providers::ChatRequest& request, audit::NewEntry entry) {
+  Outgoing outgoing{providers::adapter_for(provider, db::provider::api_key(conn, provider.id))};
+  outgoing.payload = outgoing.adapter->render_payload(request);
+  outgoing.token_map = dict::restore::token_map(conn, entry.workspace_id);
+  entry.payload_sent = outgoing.payload.body;
+  outgoing.audit_id = audit::write(conn, std::move(entry)).id;
+  return outgoing;
+}
+
+Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_piece) {
+  Completed answer;
+  dict::restore::RestoreBuffer buffer(std::move(request.token_map));
+  const auto pass_on = [&](const std::string& shown, std::string_view sent) {
+    answer.content_real += shown;
+    answer.content_sent += sent;
+    if (!shown.empty() || !sent.empty()) on_piece(shown, sent);
+  };
+  const auto on_delta = [&](const providers::StreamDelta& delta) {
+    if (const auto* piece = std::get_if<providers::Text>(&delta)) {
+      pass_on(buffer.push(piece->text), piece->text);
+    } else if (const auto* usage = std::get_if<providers::TokenUsage>(&delta)) {
+      if (usage->input_tokens > 0) answer.tokens_in = usage->input_tokens;
+      if (usage->output_tokens > 0) answer.tokens_out = usage->output_tokens;
+    }
+  };
+
+  try {
+    answer.stopped = request.adapter->stream(request.payload, stop, on_delta) == providers::Ending::CutOff;
+  } catch (const providers::ProviderError& error) {
+    if (error.kind != providers::ProviderError::Kind::Cancelled) throw;
+    answer.stopped = true;
+  }
+  pass_on(buffer.take_pending(), "");
+  answer.restorations = buffer.restorations();
+  answer.unknown_tokens = buffer.unknown_tokens();
+  return answer;
+}
+
+void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error) {
+  best_effort([&] {
+    state.with_conn([&](db::Connection& conn) {
+      audit::record_outcome(conn, workspace_id, audit_id, "", audit::Outcome::Failed, error.code);
+    });
+  });
+}
+
+}

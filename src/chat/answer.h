@@ -1,0 +1,42 @@
+// A provider's streamed answer, with the real terms put back. This knows nothing of events or storage.
+#pragma once
+
+#include "app/state.h"
+#include "dict/restore.h"
+#include "models/audit.h"
+#include "providers/adapter.h"
+
+namespace quelmor::chat {
+
+// A request that has been audited, and may now leave.
+struct Outgoing {
+  std::shared_ptr<const providers::ProviderAdapter> adapter;
+  providers::Payload payload;
+  dict::restore::TokenMap token_map;
+  int64_t audit_id = 0;
+};
+
+// The only way to an Outgoing: renders the request and appends `entry` with exactly those bytes. Call it
+// after the last placeholder was assigned.
+Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
+                       const providers::ChatRequest& request, audit::NewEntry entry);
+
+struct Completed {
+  std::string content_real;
+  std::string content_sent;  // as the provider wrote it
+  std::optional<uint32_t> tokens_in;
+  std::optional<uint32_t> tokens_out;
+  dict::restore::TokenMap restorations;
+  std::vector<std::string> unknown_tokens;
+  bool stopped = false;  // cancelled, or cut off by the provider
+};
+
+using OnPiece = std::function<void(std::string_view shown, std::string_view sent)>;
+
+// Sends the request and waits for the end of the answer. Throws the provider's failure.
+Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_piece);
+
+// Records "failed" with the error's code, unless the vault has locked meanwhile.
+void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error);
+
+}

@@ -1,0 +1,47 @@
+#include "chat/material.h"
+
+#include "base/text.h"
+#include "dict/keys.h"
+#include "documents/detection.h"
+
+namespace quelmor::chat {
+
+Material::Material(std::string workspace_id, std::string_view question)
+    : workspace_id_(std::move(workspace_id)), question_(text::trim(dict::canonical(question))) {}
+
+void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, bool whole) {
+  for (documents::Hit& passage : passages) {
+    const std::string& document_id = passage.chunk.document_id;
+    if (!contexts_.contains(document_id))
+      contexts_[document_id] = documents::stored_context(conn, workspace_id_, document_id);
+    passage.chunk.text_real = dict::canonical(passage.chunk.text_real);
+    inputs_.push_back({std::move(passage.chunk), std::move(passage.document_name), whole});
+  }
+}
+
+void Material::detect(AppState& state, const Policy& policy) {
+  const Sensitivity sensitivity = state.sensitivity();
+  auto service = state.detector();
+  question_spans_ = dict::detect(question_, policy, service, sensitivity);
+  for (ExcerptInput& input : inputs_) {
+    input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
+                                  contexts_.at(input.chunk.document_id));
+  }
+}
+
+Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& policy) const {
+  const auto replace = [&](std::string_view text, std::span<const dict::Span> spans) {
+    return dict::tokenize::tokenize(conn, workspace_id_, text, spans, policy.never_replace);
+  };
+  return conn.transaction([&] {
+    Tokenized result{replace(question_, question_spans_)};
+    for (const auto& [chunk, document_name, whole, spans] : inputs_) {
+      auto sent = replace(chunk.text_real, spans);
+      result.excerpts.push_back({chunk.id, chunk.document_id, document_name, chunk.page, chunk.text_real,
+                                 std::move(sent.text), whole, std::move(sent.replacements)});
+    }
+    return result;
+  });
+}
+
+}

@@ -1,0 +1,155 @@
+#include "chat/send.h"
+
+#include "base/ids.h"
+#include "base/lists.h"
+#include "chat/answer_task.h"
+#include "chat/policy.h"
+#include "chat/prompt.h"
+#include "db/chunk.h"
+#include "db/conversation.h"
+#include "db/document.h"
+#include "db/message.h"
+#include "db/provider.h"
+
+namespace quelmor::chat {
+namespace {
+
+constexpr ptrdiff_t kMostChosenPassages = 3;
+
+Route route_of(db::Connection& conn, const SendArgs& args) {
+  std::string workspace_id = db::conversation::workspace_of(conn, args.conversation_id);
+  return {std::move(workspace_id), args.conversation_id, db::provider::require(conn, args.provider_id),
+          args.model};
+}
+
+std::vector<documents::Hit> chosen_passages(db::Connection& conn, db::Id workspace_id, const SendArgs& args) {
+  std::vector<documents::Hit> passages;
+  for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, args.chunk_ids)) {
+    if (lists::contains(args.whole_document_ids, chunk.document_id)) continue;
+    const auto document = db::document::get(conn, workspace_id, chunk.document_id);
+    passages.push_back({std::move(chunk), document ? document->name : ""});
+  }
+  return passages;
+}
+
+void check_size(const Material& material) {
+  if (material.question().empty()) throw AppError("chat.empty", "Type something to send.");
+  if (std::ranges::count(material.inputs(), false, &ExcerptInput::whole) > kMostChosenPassages) {
+    throw AppError("chat.too_many_excerpts", "Too many passages for one message.");
+  }
+}
+
+// The policy may have been tightened while the detection service was asked.
+void check_policy_again(const Policy& policy, const Route& route, const Material& material) {
+  if (const auto refusal = provider_refusal(policy, route.provider, "That provider")) throw *refusal;
+  if (const auto refusal = tier_refusal(policy);
+      refusal && lists::contains(material.inputs(), true, &ExcerptInput::whole))
+    throw *refusal;
+}
+
+Message new_message(const Conversation& conversation, Role role) {
+  return {.id = ids::new_id(),
+          .conversation_id = conversation.id,
+          .workspace_id = conversation.workspace_id,
+          .role = role,
+          .created_at = ids::now()};
+}
+
+void note_question(db::Connection& conn, const Conversation& conversation, const Route& route,
+                   std::string_view question) {
+  db::conversation::set_model(conn, route.workspace_id, conversation.id, route.provider.id, route.model);
+  db::conversation::touch(conn, route.workspace_id, conversation.id, ids::now());
+  if (conversation.title == kUntitled)
+    db::conversation::rename(conn, route.workspace_id, conversation.id, title_from(question));
+}
+
+providers::ChatRequest request_for(db::Connection& conn, const Conversation& conversation, const Route& route,
+                                   const Policy& policy, const std::string& prompt) {
+  auto messages = history(conn, conversation, policy);
+  messages.push_back({Role::User, prompt});
+  const auto contents = lists::map(messages, &providers::ChatMessage::content);
+  return {route.model, system_text(conn, route.workspace_id, policy, contents), std::move(messages),
+          kMaxAnswerTokens};
+}
+
+audit::NewEntry entry_for(const Route& route, const Message& pending, const Material::Tokenized& sent) {
+  const auto first_chosen = std::ranges::find(sent.excerpts, false, &Excerpt::whole);
+  audit::NewEntry entry = route.entry(audit::Status::Sent);
+  entry.message_id = pending.id;
+  entry.context = {.chunk_ids = lists::map(sent.excerpts, &Excerpt::chunk_id),
+                   .file_ids = numbered_documents(sent.excerpts),
+                   .whole_document_ids = numbered_documents({sent.excerpts.begin(), first_chosen})};
+  entry.replaced = audit::Replaced::from_replacements(sent.question.replacements);
+  return entry;
+}
+
+struct Prepared {
+  SendStarted reply;
+  Message pending;
+  Outgoing request;
+};
+
+Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const Material& material) {
+  const Route route = route_of(conn, args);
+  const Policy policy = settings::effective_policy_of(conn, route.workspace_id);
+  const Conversation conversation =
+      db::conversation::get(conn, route.workspace_id, args.conversation_id).value();
+  check_policy_again(policy, route, material);
+
+  Material::Tokenized sent = material.tokenize(conn, policy);
+  Message question = new_message(conversation, Role::User);
+  question.content_real = material.question();
+  question.content_sent =
+      compose_with(sent.excerpts, sent.question.text, defined_note(conn, route.workspace_id, sent.excerpts));
+
+  Message pending = new_message(conversation, Role::Assistant);
+  Outgoing request = audit_request(conn, route.provider,
+                                   request_for(conn, conversation, route, policy, *question.content_sent),
+                                   entry_for(route, pending, sent));
+  db::message::insert(conn, question);
+  db::message::insert(conn, pending);
+  db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id);
+  pending.audit_id = std::to_string(request.audit_id);
+  note_question(conn, conversation, route, material.question());
+
+  auto documents = document_refs(conn, route.workspace_id, numbered_documents(sent.excerpts));
+  return {{.message_id = pending.id,
+           .user_message = std::move(question),
+           .replacements = std::move(sent.question.replacements),
+           .new_entities = std::move(sent.question.new_entries),
+           .excerpts = std::move(sent.excerpts),
+           .documents = std::move(documents),
+           .audit_id = request.audit_id,
+           .stream_channel = stream_channel(pending.id)},
+          std::move(pending),
+          std::move(request)};
+}
+
+}
+
+SendStarted send(AppState& state, const SendArgs& args) {
+  const SameVault same_vault;
+  Policy policy;
+  Material material = state.with_conn([&](db::Connection& conn) {
+    const Route route = route_of(conn, args);
+    policy = settings::effective_policy_of(conn, route.workspace_id);
+    refuse_if_policy_blocks_for(conn, route);
+    refuse_if_tier_blocks(conn, route, args.whole_document_ids);
+
+    Material gathered(route.workspace_id, args.text);
+    gathered.add(conn, documents::whole_documents(conn, route.workspace_id, args.whole_document_ids),
+                 /*whole=*/true);
+    gathered.add(conn, chosen_passages(conn, route.workspace_id, args), /*whole=*/false);
+    return gathered;
+  });
+  check_size(material);
+  material.detect(state, policy);
+
+  return state.with_conn([&](db::Connection& conn) {
+    Prepared prepared = conn.transaction([&] { return prepare_with_excerpts(conn, args, material); });
+    start_answer(state, std::move(prepared.pending), std::move(prepared.request));
+    return std::move(prepared.reply);
+  });
+}
+
+}

@@ -1,0 +1,89 @@
+#include "base/lists.h"
+#include "commands/areas.h"
+#include "commands/editor.h"
+#include "db/chunk.h"
+#include "redline/ask.h"
+#include "redline/document.h"
+#include "redline/docx/docx.h"
+
+namespace quelmor::commands {
+namespace {
+
+using redline::DocumentId;
+
+struct Opened {
+  std::string name;
+  redline::Kind kind;
+  std::vector<redline::docx::RedlineBlock> blocks;  // the page reads a PDF itself
+  std::string version;
+};
+BOOST_DESCRIBE_STRUCT(Opened, (), (name, kind, blocks, version))
+
+Opened redline_open(AppState& state, const DocumentId& args) {
+  const redline::Stored stored = redline::Stored::read(state, args);
+  Opened opened{.name = stored.name, .kind = stored.kind, .version = stored.version()};
+  if (stored.kind == redline::Kind::Docx) opened.blocks = redline::docx::blocks(stored.bytes);
+  return opened;
+}
+
+struct SuggestArgs : DocumentId {
+  size_t paragraph = 0;
+  size_t start = 0;
+  size_t end = 0;
+  std::string instruction;
+  std::string provider_id;
+  std::string model;
+};
+BOOST_DESCRIBE_STRUCT(SuggestArgs, (DocumentId), (paragraph, start, end, instruction, provider_id, model))
+
+redline::Suggestion redline_suggest(AppState& state, const SuggestArgs& args) {
+  const auto paragraphs = redline::docx::texts(redline::Stored::read(state, args).bytes);
+  return redline::ask(state, args, args.provider_id, args.model,
+                      redline::compose(paragraphs, args.paragraph, args.start, args.end, args.instruction));
+}
+
+struct SuggestPdfArgs : DocumentId {
+  uint32_t page = 0;
+  std::string passage;
+  std::string before;
+  std::string after;
+  std::string instruction;
+  std::string provider_id;
+  std::string model;
+};
+BOOST_DESCRIBE_STRUCT(SuggestPdfArgs, (DocumentId),
+                      (page, passage, before, after, instruction, provider_id, model))
+
+redline::Suggestion redline_suggest_pdf(AppState& state, const SuggestPdfArgs& args) {
+  const auto chunks = state.with_conn([&](db::Connection& conn) {
+    const Document document = redline::document(conn, args);
+    return lists::map(db::chunk::list_for_document(conn, args.workspace_id, document.id), &Chunk::text_real);
+  });
+  return redline::ask(state, args, args.provider_id, args.model,
+                      redline::compose_pdf(chunks, args.passage, args.before, args.after, args.instruction));
+}
+
+struct SaveArgs : DocumentId {
+  std::string version;
+  std::vector<redline::docx::Edit> edits;
+};
+BOOST_DESCRIBE_STRUCT(SaveArgs, (DocumentId), (version, edits))
+
+editor::Saved redline_save(AppState& state, const SaveArgs& args) {
+  const redline::Stored stored = redline::Stored::read(state, args);
+  stored.check_version(args.version);
+  const Bytes copy = redline::docx::with_changes(stored.bytes, args.edits, redline::docx::revision_date());
+  return editor::save_as(state.shell(), {"Save the edited copy", "Word document", "docx"},
+                         stored.stem() + " (edited)", copy);
+}
+
+}
+
+void add_redline_commands(Dispatcher& dispatcher) {
+  dispatcher.add("redline_open", redline_open);
+  dispatcher.add("redline_suggest", redline_suggest);
+  dispatcher.add("redline_suggest_pdf", redline_suggest_pdf);
+  dispatcher.add("redline_save", redline_save);
+}
+
+}

@@ -1,0 +1,95 @@
+#include "redline/docx/source.h"
+
+#include "base/lists.h"
+#include "base/text.h"
+
+namespace quelmor::redline::docx {
+namespace {
+
+constexpr std::string_view kCompatibility = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+std::vector<xml::Element> paragraphs_of(const xml::Document& tree) {
+  std::vector<xml::Element> paragraphs;
+  const auto body = tree.root().child(kWord, "body");
+  if (!body) return paragraphs;
+  const auto inside = body->descendants();
+  for (auto at = inside.begin(); at != inside.end();) {
+    if ((*at).is(kWord, "p")) paragraphs.push_back(*at);
+    (*at).is(kWord, "txbxContent") ? at.skip_subtree() : void(++at);
+  }
+  return paragraphs;
+}
+
+std::string_view contributed_text(xml::Element element) {
+  if (element.ns() != kWord) return {};
+  const std::string_view name = element.name();
+  if (name == "t") return element.text();
+  if (name == "tab") return "\t";
+  if (name == "br" || name == "cr") return "\n";
+  if (name == "noBreakHyphen") return "-";
+  return {};
+}
+
+bool is_outside_the_text(xml::Element element) {
+  constexpr std::array kNames{"del", "moveFrom", "p", "txbxContent"};
+  return element.ns() == kWord && lists::contains(kNames, element.name());
+}
+
+// The branches of alternate content say the same thing; the first that has text speaks for all.
+bool repeats_a_branch(xml::Element element, std::span<const Piece> found) {
+  return element.ns() == kCompatibility && !found.empty() &&
+         element.parent()->is(kCompatibility, "AlternateContent") &&
+         found.back().element.index() > element.parent()->index();
+}
+
+}
+
+AppError not_word() {
+  return {"redline.not_word",
+          "That file cannot be opened in the editor. It needs to be a Word document (.docx)."};
+}
+
+AppError edit_does_not_fit() {
+  return {"redline.edit", "An edit no longer fits the document. Open it again and redo it."};
+}
+
+Source Source::open(ByteView file) {
+  auto package = exports::Package::read(file);
+  auto markup = package ? package->text(kMainPart) : std::nullopt;
+  const auto tree = markup ? xml::Document::parse(*markup) : std::nullopt;
+  if (!tree) throw not_word();
+  return {std::move(*package), std::move(*markup), *tree, paragraphs_of(*tree)};
+}
+
+std::vector<Piece> pieces(xml::Element paragraph) {
+  std::vector<Piece> found;
+  std::vector<xml::Element> open_runs;
+  std::optional<xml::Element> holder;
+  const auto inside = paragraph.descendants();
+  for (auto at = inside.begin(); at != inside.end();) {
+    const xml::Element element = *at;
+    if (is_outside_the_text(element) || repeats_a_branch(element, found)) {
+      at.skip_subtree();
+      continue;
+    }
+    while (!open_runs.empty() && open_runs.back().range().end <= element.range().begin) open_runs.pop_back();
+    if (!open_runs.empty() && element.parent() == open_runs.front()) holder = element;
+    if (element.is(kWord, "r")) open_runs.push_back(element);
+
+    const std::string_view text = contributed_text(element);
+    if (text.empty() || open_runs.empty()) {
+      ++at;
+      continue;
+    }
+    const size_t start = found.empty() ? 0 : found.back().end;
+    found.push_back({text, start, start + text::count_chars(text), element, open_runs.back(), *holder});
+    at.skip_subtree();
+  }
+  return found;
+}
+
+std::string text_of(std::span<const Piece> pieces) {
+  return text::join(lists::map(pieces, &Piece::text), "");
+}
+
+}

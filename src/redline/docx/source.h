@@ -1,0 +1,43 @@
+// A Word document, opened: its package, its main part, and the text model that reading and writing share.
+#pragma once
+
+#include "export/office.h"
+#include "platform/xml.h"
+
+namespace quelmor::redline::docx {
+
+inline constexpr std::string_view kMainPart = "word/document.xml";
+inline constexpr std::string_view kWord = exports::office::kWordNamespace;
+
+AppError not_word();
+AppError edit_does_not_fit();
+
+struct Source {
+  static Source open(ByteView file);
+
+  std::string_view markup_of(xml::Element element) const {
+    return std::string_view(markup).substr(element.range().begin,
+                                           element.range().end - element.range().begin);
+  }
+
+  exports::Package package;
+  std::string markup;
+  xml::Document tree;
+  std::vector<xml::Element> paragraphs;  // in document order
+};
+
+// One element's share of a paragraph's text.
+struct Piece {
+  std::string_view text;
+  size_t start;  // characters of the paragraph
+  size_t end;
+  xml::Element element;
+  xml::Element run;  // the nearest above it, whose formatting it has
+  // The child of the outermost run that holds it: the element itself, unless it is nested, as ruby text is.
+  xml::Element holder;
+};
+
+std::vector<Piece> pieces(xml::Element paragraph);
+std::string text_of(std::span<const Piece> pieces);
+
+}

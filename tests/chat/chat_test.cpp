@@ -1,0 +1,243 @@
+#include "base/text.h"
+#include "chat/prompt.h"
+#include "export/docx.h"
+#include "platform/crypto.h"
+#include "support/connected_core.h"
+
+namespace quelmor {
+namespace {
+
+using End = test::StubProvider::End;
+
+class RealServiceChatTest : public testing::Test, public test::ConnectedCore {
+ protected:
+  json::Value send(std::string_view question, json::Object more = {}) {
+    more.insert(more.end(), {{"conversation_id", conversation_id},
+                             {"text", question},
+                             {"provider_id", provider_id},
+                             {"model", "m"}});
+    return call("chat_send", more);
+  }
+
+  json::Value event_of(const json::Value& sent, bool last) {
+    return shell.wait_for(sent["stream_channel"].text(),
+                          [&](const json::Value& event) { return (event["kind"] != "delta") == last; });
+  }
+
+  // The answer's last event.
+  json::Value ask(std::string_view question, json::Object more = {}) {
+    return event_of(send(question, std::move(more)), true);
+  }
+
+  json::Value stored() { return call("conversation_get", {{"id", conversation_id}}); }
+
+  std::string conversation_id{in_workspace("conversation_create")["id"].text()};
+};
+
+class ChatTest : public RealServiceChatTest {
+ protected:
+  ChatTest() { use_stub_service(); }
+};
+
+TEST_F(RealServiceChatTest, ADocumentGoesOutWithoutItsSecretsAndExactlyAsAudited) {
+  const auto blocks = json::read<std::vector<exports::Block>>(R"([{"kind":"paragraph","runs":[{"text":
+      "Dr Ottoline Fairweather of Zentrix Holdings Ltd (ottoline@zentrix.example) must pay the rent in Kraków."}]}])");
+  const std::string document_id = add_document("Falcon merger.docx", chars_of(exports::docx_with(blocks)));
+  const std::string question = "What rent must Ms Fairweather pay?";
+  const auto preview = call("chat_preview", {{"conversation_id", conversation_id}, {"text", question}});
+  provider.answers({"[PERSON_1] of [OR", "G_1] pays."});
+
+  for (const char* kind : {"openai_compatible", "anthropic", "google"}) {
+    provider_id = add_provider(kind);
+    const auto done = ask(question, {{"chunk_ids", json::Array{preview["excerpts"][0]["chunk_id"]}}});
+
+    EXPECT_EQ(done["message"]["content_real"], "Ottoline Fairweather of Zentrix Holdings Ltd pays.") << kind;
+    for (const char* secret : {"ottoline", "fairweather", "zentrix", "kraków", "falcon"}) {
+      EXPECT_THAT(text::lower(provider.last_body()), Not(HasSubstr(secret))) << kind;
+    }
+    EXPECT_THAT(provider.last_body(), AllOf(HasSubstr(preview["excerpts"][0]["text_sent"].text()),
+                                            HasSubstr(preview["content_sent"].text())));
+    EXPECT_EQ(last_audit_entry()["payload_sent"], provider.last_body());
+    EXPECT_THAT(json::dump(last_audit_entry()), Not(HasSubstr("sk-stub-key")));
+    EXPECT_EQ(stored()["documents"][done["message"]["id"].text()][0]["document_id"], document_id);
+  }
+  EXPECT_EQ(json::dump(in_workspace("audit_verify")), R"({"ok":true,"checked":3})");
+}
+
+TEST_F(ChatTest, NamesLeaveAsPlaceholdersAndComeBack) {
+  provider.answers({"Write to [EMA", "IL_1] or [ORG_9] [to"});
+  const auto sent = send("\u200B  \n Who is ann@example.com?\nThanks");
+  const auto done = event_of(sent, true);
+
+  EXPECT_EQ(turns_received().back(), "Who is [EMAIL_1]?\nThanks") << "blanks in front shift nothing";
+  EXPECT_EQ(done["message"]["content_real"], "Write to ann@example.com or [ORG_9] [to");
+  EXPECT_EQ(done["unknown_tokens"], json::Value(json::Array{"ORG_9"}));
+  EXPECT_EQ(json::dump(done["usage"]), R"({"tokens_in":12,"tokens_out":34})");
+  EXPECT_EQ(json::dump(shell.events(sent["stream_channel"].text()).at(0)),
+            R"({"kind":"delta","text_real":"Write to ","text_sent":"Write to [EMA"})");
+  EXPECT_EQ(last_audit_entry()["response_hash"],
+            crypto::sha256_hex(bytes_of("Write to [EMAIL_1] or [ORG_9] [to")));
+  EXPECT_EQ(stored()["messages"][1], done["message"]);
+  EXPECT_EQ(stored()["conversation"]["title"], "Who is ann@example.com?");
+  EXPECT_EQ(stored()["replacements"][sent["user_message"]["id"].text()], sent["replacements"]);
+  EXPECT_EQ(in_workspace("chat_detect", {{"text", "ANN@example.com, ann@example.com"}})["identities"], 1);
+}
+
+TEST_F(ChatTest, HistoryHoldsAnsweredTurnsAndHidesWhatHasBecomeSecretSince) {
+  provider.answers({"Kestrel and Osprey are with [EMAIL_1]."});
+  ask("Tell ann@example.com about Kestrel and Osprey.");
+  provider.follows({.status = 500});
+  ask("This one fails.");
+
+  in_workspace("dict_redact", {{"value", "Kestrel"}, {"type", "ORG"}});
+  call("settings_set", {{"global_always_replace", json::Array{"osprey", "email"}}});
+  ask("And now?");
+
+  EXPECT_THAT(turns_received(),
+              ElementsAre(StartsWith("Some names"), "Tell [EMAIL_1] about [ORG_1] and [CUSTOM_1].",
+                          "[ORG_1] and [CUSTOM_1] are with [EMAIL_1].", "And now?"));
+  EXPECT_EQ(stored()["messages"][0]["content_sent"], "Tell [EMAIL_1] about Kestrel and Osprey.");
+}
+
+TEST_F(ChatTest, ARefusedRequestIsAuditedAndOpensNoConnection) {
+  const std::pair<Policy, const char*> cases[] = {
+      {{.local_only = true}, "policy.local_only"},
+      {{.allowed_providers = {{"another", "eu"}}}, "policy.not_allowed"},
+      {{.tier_ceiling = 1}, "policy.tier"},
+  };
+  for (const auto& [policy, code] : cases) {
+    set_policy(policy);
+    const AppError refusal = ERROR_OF(send("Hello", {{"whole_document_ids", json::Array{"d"}}}));
+    EXPECT_EQ(refusal.code, code);
+    EXPECT_EQ(last_audit_entry()["status"], "blocked");
+    EXPECT_EQ(last_audit_entry()["status_reason"], refusal.message);
+  }
+  EXPECT_THAT(service.requests("/detect"), IsEmpty());
+  EXPECT_THAT(provider.requests(), IsEmpty());
+}
+
+TEST_F(ChatTest, ARequestThatCannotBeMadeSafeSendsAndStoresNothing) {
+  add_document("a.txt", "The rent is due.");
+  const auto passage = call(
+      "chat_preview", {{"conversation_id", conversation_id}, {"text", "rent"}})["excerpts"][0]["chunk_id"];
+  EXPECT_EQ(ERROR_OF(send("Hello", {{"chunk_ids", json::Array(4, passage)}})).code, "chat.too_many_excerpts");
+  EXPECT_EQ(ERROR_OF(send(" \n")).code, "chat.empty");
+
+  service.fails("/detect", 500);
+  EXPECT_THAT(ERROR_OF(send("Hello")).code, StartsWith("sidecar."));
+  service.fails("/detect", 0);
+
+  service.before("/detect", [&] { set_policy({.local_only = true}); });
+  EXPECT_EQ(ERROR_OF(send("Hello")).code, "policy.local_only") << "tightened during detection";
+
+  EXPECT_THAT(stored()["messages"].items(), IsEmpty());
+  EXPECT_THAT(provider.requests(), IsEmpty());
+}
+
+TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
+  const struct {
+    test::StubProvider::Script script;
+    const char* outcome;
+    json::Value error;
+  } cases[] = {
+      {{.pieces = {"Half"}, .end = End::TokenLimit}, "stopped"},
+      {{.pieces = {"Half"}, .end = End::Unsaid}, "stopped"},
+      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network"},
+      {{.pieces = {"Half"}, .end = End::Refusal}, "failed", "provider.refused"},
+      {{.status = 401}, "failed", "provider.auth"},
+      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error"},
+  };
+  for (const auto& [script, outcome, error] : cases) {
+    provider.follows(script);
+    const auto last = ask("Hello");
+    EXPECT_EQ(last["error"]["code"], error);
+    EXPECT_EQ(last["stopped"], error.is_null() ? json::Value(true) : nullptr);
+    EXPECT_EQ(last_audit_entry()["outcome"], outcome);
+    EXPECT_EQ(last_audit_entry()["outcome_reason"], error);
+    EXPECT_EQ(stored()["messages"].items().back()["content_real"], error.is_null() ? "Half" : "");
+  }
+}
+
+TEST_F(ChatTest, ACancelOrALockEndsTheWaitForASilentProvider) {
+  provider.follows({.pieces = {"So far", " and no further"}, .pause_after = 1});
+  const auto cancelled = send("Hello");
+  event_of(cancelled, false);
+  call("chat_cancel", {{"message_id", cancelled["message_id"]}});
+  EXPECT_EQ(event_of(cancelled, true)["message"]["content_real"], "So far");
+  EXPECT_EQ(last_audit_entry()["outcome"], "stopped");
+
+  provider.follows({.pause_at_once = true});
+  const auto locked_out = send("Hello");
+  provider.wait_for_requests(2);
+  call("vault_lock");
+  EXPECT_EQ(event_of(locked_out, true)["error"]["code"], "vault.locked");
+}
+
+TEST_F(ChatTest, AWholeDocumentGoesOnceAndOutlivesItsRemovalAsANumber) {
+  const std::string id = add_document("lease.txt", "The rent is due.");
+  const json::Array whole{id};
+  const auto preview = call("chat_preview", {{"conversation_id", conversation_id},
+                                             {"text", "rent"},
+                                             {"document_ids", whole},
+                                             {"whole_document_ids", whole}});
+  ASSERT_THAT(preview["excerpts"].items(), SizeIs(1));
+  const auto done = ask("Why?", {{"chunk_ids", json::Array{preview["excerpts"][0]["chunk_id"]}},
+                                 {"whole_document_ids", whole}});
+  EXPECT_THAT(turns_received().back(), AllOf(HasSubstr("Document 1, in full:"), Not(HasSubstr("Passage 1"))));
+  EXPECT_EQ(last_audit_entry()["context"]["whole_document_ids"], whole);
+
+  in_workspace("document_delete", {{"id", id}, {"remove_names", false}});
+  EXPECT_EQ(json::dump(stored()["documents"][done["message"]["id"].text()][0]),
+            R"({"number":1,"document_id":")" + id + R"(","removed":true})");
+  call("conversation_delete", {{"id", conversation_id}});
+  EXPECT_THAT(in_workspace("conversation_list").items(), IsEmpty());
+  EXPECT_EQ(in_workspace("audit_verify")["checked"], 1);
+}
+
+TEST(Prompt, NumbersDocumentsAndMarksPages) {
+  const auto excerpt = [](const char* document, std::optional<uint32_t> page, const char* text, bool whole) {
+    return chat::Excerpt{
+        .document_id = document, .document_name = "secret", .page = page, .text_sent = text, .whole = whole};
+  };
+  const chat::Excerpt excerpts[] = {excerpt("w", 1, "a", true),  excerpt("w", {}, "b", true),
+                                    excerpt("w", 1, "c", true),  excerpt("w", 2, "d", true),
+                                    excerpt("y", 4, "e", false), excerpt("x", {}, "f", false),
+                                    excerpt("y", 5, "g", false)};
+  EXPECT_THAT(chat::compose_with(excerpts, "Why?", "A note.\n"), EndsWith(R"(like in the question.
+
+Document 1, in full:
+"""
+[page 1]
+a
+
+b
+
+c
+[page 2]
+d
+"""
+
+Passage 1, document 2, page 4:
+"""
+e
+"""
+
+Passage 2, document 3:
+"""
+f
+"""
+
+Passage 3, document 2, page 5:
+"""
+g
+"""
+
+Defined terms in these documents:
+A note.
+
+Question:
+Why?)"));
+}
+
+}
+}
