@@ -1,8 +1,23 @@
+import { readdirSync, readFileSync } from "node:fs";
 import react from "@vitejs/plugin-react";
-import { defineConfig } from "vitest/config";
+import { defineConfig, type Plugin } from "vitest/config";
+
+/** What pdf.js fetches while it draws, served under /pdfjs/. WebAssembly is off, so its modules stay behind. */
+const pdfData: Plugin = {
+  name: "pdf-data",
+  generateBundle() {
+    for (const folder of ["cmaps", "standard_fonts", "iccs", "wasm"]) {
+      const from = new URL(`node_modules/pdfjs-dist/${folder}/`, import.meta.url);
+      for (const name of readdirSync(from).filter((name) => !name.endsWith(".wasm"))) {
+        const source = readFileSync(new URL(name, from));
+        this.emitFile({ type: "asset", fileName: `pdfjs/${folder}/${name}`, source });
+      }
+    }
+  },
+};
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), pdfData],
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
   build: {
     outDir: "../build/ui",

@@ -30,3 +30,9 @@ function stoppedPhrase(reason: string | undefined): string {
     return "Paused while the vault was locked. It carries on the next time you unlock.";
   return reason || "Stopped.";
 }
+
+/** How full the bar is. Never empty, so that it shows that something runs. */
+export function progressPercent({ phase, done, total }: Progress): number {
+  if (phase === "scanning") return 8;
+  return Math.max(total > 0 ? Math.min(done / total, 1) * 100 : 0, 2);
+}

@@ -2,6 +2,7 @@ import type { RefObject } from "react";
 import { Segmented } from "../kit";
 import { useAction } from "../lib/useAction";
 import { useShortcut } from "../lib/useShortcut";
+import { PdfViewer } from "../pdf/PdfViewer";
 import { Sidebar } from "../sidebar/Sidebar";
 import { Screen, titleOf } from "./screens";
 import { useActivityPing } from "./useActivityPing";
@@ -39,6 +40,9 @@ export function Frame({ path, lastWorkspaceId, onLock }: FrameProps) {
         <div key={`${vault.screen} ${vault.workspace?.id}`} className="frame-screen">
           <Screen vault={vault} />
         </div>
+        {vault.viewing && (
+          <PdfViewer {...vault.viewing} backTo="the chat" onClose={() => vault.view(undefined)} />
+        )}
       </main>
     </div>
   );

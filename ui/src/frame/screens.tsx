@@ -1,5 +1,7 @@
 // Where each screen plugs into the frame: its title, and what it is given of the vault.
 
+import { AuditScreen } from "../audit/AuditScreen";
+import { DocumentsScreen } from "../documents/DocumentsScreen";
 import { ModelScreen } from "../providers/ModelScreen";
 import { ProviderForm } from "../providers/ProviderForm";
 import { SettingsScreen } from "../settings/SettingsScreen";
@@ -47,6 +49,22 @@ export function Screen({ vault }: { vault: Vault }) {
           onChanged={lists.reload}
         />
       );
+
+    case "documents":
+      return (
+        workspace && (
+          <DocumentsScreen
+            workspaceId={workspace.id}
+            folder={vault.folder}
+            progress={vault.progress}
+            onChanged={vault.contents.reload}
+            onChooseFolder={() => vault.show("workspace")}
+          />
+        )
+      );
+
+    case "audit":
+      return workspace && <AuditScreen workspaceId={workspace.id} />;
 
     case "settings":
       return <SettingsScreen vaultPath={vault.path} workspace={workspace} onSaved={applyAppearance} />;

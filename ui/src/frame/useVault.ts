@@ -1,5 +1,5 @@
 import { type RefObject, useEffect, useState } from "react";
-import type { StoredDocument } from "../bridge/records";
+import type { Viewing } from "../pdf/PdfViewer";
 import { useModelChoice } from "../providers/useModelChoice";
 import { useContents } from "./useContents";
 import { useConversations } from "./useConversations";
@@ -18,14 +18,6 @@ export type ScreenId =
   | "workspace"
   | "new-workspace"
   | "settings";
-
-/** A place in a PDF, for the viewer. */
-export interface Viewing {
-  document: StoredDocument;
-  page?: number;
-  passage?: string;
-  note?: string;
-}
 
 export type Vault = ReturnType<typeof useVault>;
 

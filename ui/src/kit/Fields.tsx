@@ -1,6 +1,6 @@
 // Form controls. Each takes a `label` as its accessible name, and reports the value, not the event.
 
-import { ChevronDown } from "lucide-react";
+import { ChevronDown, Search } from "lucide-react";
 import type { ComponentProps, ReactNode } from "react";
 import { classes } from "../lib/classes";
 import type { Choice } from "./Choices";
@@ -31,6 +31,17 @@ export function TextField({ label, onChange, className, ...rest }: Control<"inpu
 /** For passphrases and keys. The label doubles as the placeholder unless one is given. */
 export function SecretField(props: Control<"input", string>) {
   return <TextField type="password" placeholder={props.label} {...props} />;
+}
+
+/** Escape empties it. Its children stand at its right end. */
+export function SearchField({ className, children, ...rest }: Control<"input", string>) {
+  return (
+    <div className={classes("search-field", className)}>
+      <Search />
+      <TextField onKeyDown={(event) => event.key === "Escape" && rest.onChange("")} {...rest} />
+      <span className="search-field-end">{children}</span>
+    </div>
+  );
 }
 
 export function TextArea({ label, onChange, className, ...rest }: Control<"textarea", string>) {

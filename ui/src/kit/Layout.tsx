@@ -30,11 +30,21 @@ export function Page({ title, lead, actions, notices, wide, children }: PageProp
             {actions}
           </header>
         )}
-        <div className="page-notices">{notices}</div>
+        <Notices>{notices}</Notices>
         {children}
       </div>
     </div>
   );
+}
+
+/** For a `Page` whose banners belong further down than under its heading. */
+export function Notices({ children }: { children: ReactNode }) {
+  return <div className="page-notices">{children}</div>;
+}
+
+/** Follows a long list in a `Page`, and waits at the bottom of the view until its place comes up. */
+export function Dock({ children }: { children: ReactNode }) {
+  return <div className="page-dock">{children}</div>;
 }
 
 /** An outlined box. "warning" is for a confirmation that opens in place. */

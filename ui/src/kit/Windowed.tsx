@@ -15,6 +15,8 @@ interface WindowedProps<Item> {
   rowHeight: number;
   /** Draws one row, with a `key`. */
   children(item: Item): ReactNode;
+  /** An item that is drawn wherever it lies, so that its row can bring itself into view. */
+  pinned?: Item;
   className?: string;
 }
 
@@ -57,7 +59,7 @@ function blocksOf<Item>(tag: "div" | "tbody", { items, ...rest }: WindowedProps<
 }
 
 function Block<Item>(props: WindowedProps<Item> & { tag: "div" | "tbody"; first: boolean }) {
-  const { tag: Tag, first, items, rowHeight, children } = props;
+  const { tag: Tag, first, items, rowHeight, pinned, children } = props;
   const element = useRef<HTMLDivElement & HTMLTableSectionElement>(null);
   const [drawn, setDrawn] = useState(first);
   const [measuredRowHeight, setMeasuredRowHeight] = useState(rowHeight);
@@ -80,10 +82,11 @@ function Block<Item>(props: WindowedProps<Item> & { tag: "div" | "tbody"; first:
     return () => observer.disconnect();
   }, [drawn, count]);
 
+  const shown = drawn || (pinned !== undefined && items.includes(pinned));
   const Spacer = Tag === "tbody" ? "tr" : "div";
   return (
     <Tag ref={element} className="windowed-block">
-      {drawn ? items.map((item) => children(item)) : <Spacer style={{ height: measuredRowHeight * count }} />}
+      {shown ? items.map((item) => children(item)) : <Spacer style={{ height: measuredRowHeight * count }} />}
     </Tag>
   );
 }

@@ -6,6 +6,6 @@ export { type Choice, Segmented } from "./Choices";
 export { ContextMenuHost, type MenuItem, openContextMenu } from "./ContextMenu";
 export { ConfirmDialog, Dialog } from "./Dialog";
 export { Banner, Dot, EmptyState, ProgressBar, Spinner, Tag } from "./Feedback";
-export { Checkbox, Form, SecretField, Select, TextArea, TextField } from "./Fields";
-export { Card, Figures, Page, Row, Rows } from "./Layout";
+export { Checkbox, Form, SearchField, SecretField, Select, TextArea, TextField } from "./Fields";
+export { Card, Dock, Figures, Notices, Page, Row, Rows } from "./Layout";
 export { WindowedList, WindowedTable } from "./Windowed";

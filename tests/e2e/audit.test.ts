@@ -1,0 +1,47 @@
+import { readFileSync } from "node:fs";
+import { expect, test, until } from "./harness";
+import { photograph } from "./harness/looks";
+import { StubProvider } from "./harness/provider";
+import { createVault } from "./harness/vault";
+
+test("the log shows what was sent, refused and loosened, and is exported", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  const provider = await StubProvider.start();
+  const provider_id = await provider.addTo(app);
+  const [{ policy }] = await app.call<[{ policy: object }]>("workspace_list");
+  const setLocalOnly = (local_only: boolean) =>
+    app.call("workspace_update", { id: workspace_id, policy: { ...policy, local_only } });
+  const { id: conversation_id } = await app.call<{ id: string }>("conversation_create", { workspace_id });
+  const question = { conversation_id, provider_id, model: "large", text: "Who is ann@example.com?" };
+  const send = () => app.call("chat_send", { ...question, chunk_ids: [], whole_document_ids: [] });
+
+  await setLocalOnly(true);
+  await expect(send()).rejects.toBeDefined();
+  await setLocalOnly(false);
+  await send();
+  await until("the answer", async () =>
+    JSON.stringify(await app.call("audit_list", { workspace_id })).includes("completed"),
+  );
+
+  await app.reload();
+  await app.click("Audit log");
+  await expect.poll(() => app.texts(".figures dd")).toEqual(["2", "1", "1", "Intact"]);
+  expect(await app.texts("td .tag")).toEqual(["Sent", "Policy loosened", expect.stringMatching(/^Blocked\. /)]);
+  await app.click({ label: "Payload", nth: 2 });
+  await app.waitForText("Nothing was sent");
+  await app.click("Payload");
+  await app.waitForText("Who is [EMAIL_1]?");
+  expect(JSON.parse((await app.texts("pre")).join())).toEqual(JSON.parse(provider.bodies.join()));
+  await photograph(app, "audit/entry");
+  await app.click("Close");
+
+  await app.click("Export…");
+  await app.click("JSON, for a reviewer");
+  await app.click("Export…");
+  await until("the cancelled dialog", async () => (await app.dialogs()).length === 1);
+  await photograph(app, "audit/export");
+  await app.answerDialog(app.path("log.json"));
+  await app.click("Export…");
+  await app.waitForText("Saved 3 entries to log.json.");
+  expect(readFileSync(app.path("log.json"), "utf8")).toContain("[EMAIL_1]");
+});

@@ -1,0 +1,46 @@
+import { rmSync } from "node:fs";
+import { expect, test } from "./harness";
+import { writeText } from "./harness/files";
+import { photograph } from "./harness/looks";
+import { StubProvider } from "./harness/provider";
+import { createVault } from "./harness/vault";
+
+test("documents are added, read again, and removed when their file has gone", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  await (await StubProvider.start()).addTo(app);
+  await app.reload();
+  await app.click("Documents");
+  await app.waitForText("No documents yet.");
+  await photograph(app, "documents/empty");
+
+  await app.answerDialog(writeText(app, "broken.pdf", "not a PDF"));
+  await app.click("Add a document");
+  await app.pointOf({ css: "[role=alert]" });
+  await app.answerDialog(writeText(app, "letter.txt", "Write to ann@example.com."));
+  await app.click("Add a document");
+  await app.waitForText("1 identity found");
+  expect(await app.texts("[role=alert]")).toEqual([]);
+
+  const memo = writeText(app, "Client/memo.txt", "Copy ann@example.com and bob@example.com.");
+  writeText(app, "Client/broken.docx", "not a Word file");
+  await app.call("folder_set", { workspace_id, path: app.path("Client"), keep_copies: true });
+  await app.reload();
+  await app.click("Documents");
+  await app.waitForText("2 identities found");
+  await app.click("1 file could not be read");
+  await app.waitForText("broken.docx");
+  await app.click("Re-read all");
+  await app.waitForText("Read 2 documents again with the current detection. The dictionary did not change.");
+
+  rmSync(memo);
+  await app.click("Check folder");
+  await app.click("Remove from workspace");
+  await app.waitForText(
+    "1 name appears only in this document and will be erased from the dictionary. 1 name stays because another document uses it.",
+  );
+  await photograph(app, "documents/removing");
+  await app.click("Remove for good");
+  await app.waitForText("Removed memo.txt. 1 name erased from the dictionary. 1 name kept for other documents.");
+  await expect.poll(() => app.texts(".windowed-block b")).toEqual(["letter.txt"]);
+  await expect.poll(() => app.text("nav, aside")).toMatch(/Documents 1/);
+});

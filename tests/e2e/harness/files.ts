@@ -1,0 +1,30 @@
+// Documents for the window's tests, made on the spot.
+
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname } from "node:path";
+import type { App } from "./app";
+
+/** Writes into the home folder and gives the path. */
+export function writeText(app: App, name: string, text: string): string {
+  const path = app.path(name);
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, text);
+  return path;
+}
+
+/** Has the application typeset the paragraphs, so a vault must be open. Gives the path. */
+export async function writePdf(app: App, name: string, paragraphs: string[]): Promise<string> {
+  const path = app.path(name);
+  mkdirSync(dirname(path), { recursive: true });
+  await app.answerDialog(path);
+  const blocks = paragraphs.map((text) => ({ kind: "paragraph", runs: [{ text }] }));
+  await app.call("text_export", { suggested_name: "document", format: "pdf", blocks });
+  return path;
+}
+
+/** Paragraphs that name nobody; about twelve fill a page. */
+export function filler(count: number): string[] {
+  const clause =
+    "the parties shall act in good faith, keep proper records of what they agree, and give one another such help as may reasonably be asked for in carrying out what is written here, each at its own cost and without needless delay.";
+  return Array.from({ length: count }, (_, index) => `Under clause ${index + 1}, ${clause}`);
+}
