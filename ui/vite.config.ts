@@ -18,6 +18,7 @@ const pdfData: Plugin = {
 
 export default defineConfig({
   plugins: [react(), pdfData],
+  logLevel: "warn",
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
   build: {
     outDir: "../build/ui",

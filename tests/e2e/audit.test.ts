@@ -26,7 +26,11 @@ test("the log shows what was sent, refused and loosened, and is exported", async
   await app.reload();
   await app.click("Audit log");
   await expect.poll(() => app.texts(".figures dd")).toEqual(["2", "1", "1", "Intact"]);
-  expect(await app.texts("td .tag")).toEqual(["Sent", "Policy loosened", expect.stringMatching(/^Blocked\. /)]);
+  expect(await app.texts("td .tag")).toEqual([
+    "Sent",
+    "Policy loosened",
+    expect.stringMatching(/^Blocked\. /),
+  ]);
   await app.click({ label: "Payload", nth: 2 });
   await app.waitForText("Nothing was sent");
   await app.click("Payload");

@@ -40,7 +40,9 @@ test("documents are added, read again, and removed when their file has gone", as
   );
   await photograph(app, "documents/removing");
   await app.click("Remove for good");
-  await app.waitForText("Removed memo.txt. 1 name erased from the dictionary. 1 name kept for other documents.");
+  await app.waitForText(
+    "Removed memo.txt. 1 name erased from the dictionary. 1 name kept for other documents.",
+  );
   await expect.poll(() => app.texts(".windowed-block b")).toEqual(["letter.txt"]);
   await expect.poll(() => app.text("nav, aside")).toMatch(/Documents 1/);
 });
