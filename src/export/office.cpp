@@ -27,6 +27,11 @@ std::string escaped(std::string_view text) {
   return text::replace_all(xml::escape(storable(text)), "\r", "&#13;");
 }
 
+std::string enclosed(std::string_view before, std::string content, std::string_view after) {
+  content.insert(0, before).append(after);
+  return content;
+}
+
 std::string content_type(std::string_view part, std::string_view type) {
   return text::concat(R"(<Override PartName="/)", part,
                       R"(" ContentType="application/vnd.openxmlformats-officedocument.)", type, R"(+xml"/>)");
@@ -54,9 +59,9 @@ Builder::Builder(std::string_view main_part) {
   add_relationships("", root);
 }
 
-void Builder::add_xml(std::string_view part, std::string_view type, std::string_view root,
+void Builder::add_xml(std::string_view part, std::string_view type, std::string root,
                       const Relationships& relationships) {
-  package_.set(part, text::concat(kDeclaration, root));
+  package_.set(part, enclosed(kDeclaration, std::move(root)));
   content_types_ += content_type(part, type);
   if (!relationships.xml().empty()) add_relationships(std::string(part), relationships);
 }

@@ -23,6 +23,9 @@ std::string storable(std::string_view text);
 // The storable text, as content or as the value of an attribute.
 std::string escaped(std::string_view text);
 
+// The content between two pieces of markup. It stays in its own buffer: a part can run to many megabytes.
+std::string enclosed(std::string_view before, std::string content, std::string_view after = {});
+
 // The entry of the content types for a part; `type` is like "wordprocessingml.styles".
 std::string content_type(std::string_view part, std::string_view type);
 
@@ -48,7 +51,7 @@ class Builder {
   explicit Builder(std::string_view main_part);
 
   // `root` is the part's root element.
-  void add_xml(std::string_view part, std::string_view type, std::string_view root,
+  void add_xml(std::string_view part, std::string_view type, std::string root,
                const Relationships& relationships = {});
   void add_png(std::string_view part, ByteView png);
 

@@ -19,9 +19,8 @@ constexpr int kCodeHalfPoints = 20;
 constexpr int kMaxRunningDistance = 720;
 
 // Without it, Word opens the file in the mode of an old version.
-constexpr std::string_view kSettings =
-    R"(<w:compat><w:compatSetting w:name="compatibilityMode" )"
-    R"(w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat>)";
+constexpr auto kSettings = R"(<w:compat><w:compatSetting w:name="compatibilityMode" )"
+                           R"(w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat>)";
 
 struct RunningKind {
   std::string_view name;
@@ -51,7 +50,8 @@ class Writer {
     add_part("styles", "styles.xml", styles_part(look_));
     add_part("numbering", "numbering.xml", numbering_.part());
     add_part("settings", "settings.xml", root("settings", kSettings));
-    builder_.add_xml(kDocumentPart, "wordprocessingml.document.main", root("document", body), relationships_);
+    builder_.add_xml(kDocumentPart, "wordprocessingml.document.main", root("document", std::move(body)),
+                     relationships_);
     media_.add_to(builder_);
     return builder_.finish();
   }
@@ -133,9 +133,9 @@ class Writer {
   }
 
   // Returns the id by which the document refers to the part.
-  std::string add_part(std::string_view kind, std::string_view file, std::string_view xml,
+  std::string add_part(std::string_view kind, std::string_view file, std::string xml,
                        const office::Relationships& relationships = {}) {
-    builder_.add_xml(concat("word/", file), concat("wordprocessingml.", kind), xml, relationships);
+    builder_.add_xml(concat("word/", file), concat("wordprocessingml.", kind), std::move(xml), relationships);
     return relationships_.add(kind, file);
   }
 

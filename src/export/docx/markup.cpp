@@ -19,11 +19,11 @@ int rounded(float value) {
   return std::isnan(value) ? 0 : static_cast<int>(std::lround(std::clamp(value, -kLimit, kLimit)));
 }
 
-std::string root(std::string_view name, std::string_view content) {
-  return concat("<w:", name, R"( xmlns:w=")", office::kWordNamespace, R"(" xmlns:r=")",
-                office::kRelationshipsNamespace,
-                R"(" xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing">)",
-                content, "</w:", name, '>');
+std::string root(std::string_view name, std::string content) {
+  const std::string start_tag = concat(
+      "<w:", name, R"( xmlns:w=")", office::kWordNamespace, R"(" xmlns:r=")", office::kRelationshipsNamespace,
+      R"(" xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing">)");
+  return office::enclosed(start_tag, std::move(content), concat("</w:", name, '>'));
 }
 
 std::string valued(std::string_view name, std::string_view value) {

@@ -18,7 +18,7 @@ inline int half_points(float points) {
 }
 
 // A part's root element, with the namespaces that its content may use.
-std::string root(std::string_view name, std::string_view content);
+std::string root(std::string_view name, std::string content);
 
 // <w:name w:val="value"/>
 std::string valued(std::string_view name, std::string_view value);

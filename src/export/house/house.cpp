@@ -77,6 +77,27 @@ std::string_view section_of(std::string_view content) {
   return content.substr(start, end - start);
 }
 
+// In twips; nothing when the section does not say.
+std::optional<int64_t> text_width(std::string_view section) {
+  const auto measure = [&](std::string_view element, std::string_view attribute) {
+    const Regex pattern(text::concat("<w:", element, R"(\b[^<>]*\bw:)", attribute, R"re(="(\d+)")re"));
+    return text::to_number<int32_t>(captured(pattern, section).value_or(""));
+  };
+  const auto page = measure("pgSz", "w"), left = measure("pgMar", "left"), right = measure("pgMar", "right");
+  if (!page || !left || !right) return std::nullopt;
+  return int64_t{*page} - *left - *right;
+}
+
+// A table wider than the house's text would run off the paper, so it takes the text's width instead.
+std::string with_tables_fitted(std::string_view body, std::string_view section) {
+  static const Regex kTableWidth(R"re(<w:tblW w:w="(\d+" w:type="dxa)")re");
+  const auto room = text_width(section);
+  return rewritten(body, kTableWidth, [&](std::string_view width) {
+    const bool too_wide = room && text::to_number<int64_t>(width.substr(0, width.find('"'))) > room;
+    return std::string(too_wide ? R"(5000" w:type="pct)" : width);  // fiftieths of a percent
+  });
+}
+
 void replace_body(Package& house, std::string_view body) {
   const std::string part = required(house, kDocumentPart);
   const std::string_view document = part;
@@ -84,9 +105,9 @@ void replace_body(Package& house, std::string_view body) {
   const size_t end = document.rfind(kBodyEnd);
   if (tag_end == kNowhere || end == kNowhere || end <= tag_end) throw not_usable();
   const size_t start = tag_end + 1;
-  house.set(kDocumentPart,
-            text::concat(document.substr(0, start), body, section_of(document.substr(start, end - start)),
-                         document.substr(end)));
+  const std::string_view section = section_of(document.substr(start, end - start));
+  house.set(kDocumentPart, text::concat(document.substr(0, start), with_tables_fitted(body, section), section,
+                                        document.substr(end)));
 }
 
 void mark_as_document(Package& house) {

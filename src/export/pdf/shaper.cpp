@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include <unordered_map>
 
@@ -25,6 +26,16 @@ using Object = Handle<T, g_object_unref>;
 
 void free_items(GList* items) {
   g_list_free_full(items, [](void* item) { pango_item_free(static_cast<PangoItem*>(item)); });
+}
+
+// That of the first letter. Otherwise a Latin name in an Arabic sentence would swap the sentence's halves.
+PangoDirection direction_of(std::string_view paragraph) {
+  for (const text::Char c : text::Chars(paragraph)) {
+    const UCharDirection direction = u_charDirection(c.value);
+    if (direction == U_LEFT_TO_RIGHT) break;
+    if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) return PANGO_DIRECTION_RTL;
+  }
+  return PANGO_DIRECTION_LTR;
 }
 
 void check(UErrorCode status) {
@@ -51,7 +62,7 @@ class Shaper::Engine {
   Shaped shape(std::string_view text, std::span<const Stretch> stretches) {
     const auto attributes = attributes_of(stretches);
     const Handle<GList, free_items> items(pango_itemize_with_base_dir(
-        context_.get(), PANGO_DIRECTION_LTR, text.data(), 0, text.size(), attributes.get(), nullptr));
+        context_.get(), direction_of(text), text.data(), 0, text.size(), attributes.get(), nullptr));
     Shaped shaped;
     shaped.clusters.reserve(text.size());
     shaped.glyphs.reserve(text.size());

@@ -14,20 +14,32 @@ constexpr Grey kRuleGrey = 150;
 
 using Row = std::vector<Text>;
 
-// Narrow columns get the width of their content, and the others share the rest equally.
+// Widens the columns towards what they want, as far as the room goes: the modest ones get it all, and the
+// others share the rest equally.
+void widen(std::span<double> widths, std::span<const double> wanted, double room) {
+  room -= std::accumulate(widths.begin(), widths.end(), 0.0);
+  const auto lack = [&](size_t column) { return wanted[column] - widths[column]; };
+  std::vector<size_t> modest_first(widths.size());
+  std::iota(modest_first.begin(), modest_first.end(), 0);
+  std::ranges::sort(modest_first, {}, lack);
+  for (size_t left = widths.size(); const size_t column : modest_first) {
+    const double added = std::min(lack(column), room / left--);
+    widths[column] += added;
+    room -= added;
+  }
+}
+
+// The room goes first to keeping words whole, then to keeping lines whole.
 std::vector<double> fitted_widths(std::span<const Row> rows, double room) {
   std::vector<double> widths(rows.front().size());
-  for (const Row& row : rows) {
-    for (size_t column = 0; column < row.size(); ++column) {
-      widths[column] = std::max(widths[column], row[column].natural_width() + 2 * kSideInset);
+  for (const auto width_of : {&Text::least_width, &Text::natural_width}) {
+    std::vector<double> wanted = widths;
+    for (const Row& row : rows) {
+      for (size_t column = 0; column < row.size(); ++column) {
+        wanted[column] = std::max(wanted[column], (row[column].*width_of)() + 2 * kSideInset);
+      }
     }
-  }
-  std::vector<size_t> narrowest_first(widths.size());
-  std::iota(narrowest_first.begin(), narrowest_first.end(), 0);
-  std::ranges::sort(narrowest_first, {}, [&](size_t column) { return widths[column]; });
-  for (size_t left = widths.size(); const size_t column : narrowest_first) {
-    widths[column] = std::min(widths[column], room / left--);
-    room -= widths[column];
+    widen(widths, wanted, room);
   }
   return widths;
 }

@@ -130,6 +130,16 @@ double Text::natural_width() const {
   return widest;
 }
 
+double Text::least_width() const {
+  const std::vector<Cluster>& clusters = shaped_.clusters;
+  double widest = 0;
+  for (size_t begin = 0, end = 1; end <= clusters.size(); ++end) {
+    if (end < clusters.size() && !clusters[end].may_begin_line) continue;
+    widest = std::max(widest, width_of(visible({std::exchange(begin, end), end})));
+  }
+  return widest;
+}
+
 std::vector<Band> Text::lines(const Measure& measure) const {
   std::vector<Band> lines;
   size_t begin = 0;

@@ -38,6 +38,9 @@ class Text {
   // The width at which no line has to wrap.
   double natural_width() const;
 
+  // The width at which no word has to be broken.
+  double least_width() const;
+
   // At least one line, with the leading as its gap. A word that is wider than a line is broken anywhere.
   std::vector<Band> lines(const Measure& measure) const;
 

@@ -16,9 +16,11 @@ constexpr size_t kMaxRows = 1'048'576;
 constexpr size_t kMaxColumns = 16'384;
 constexpr size_t kMaxCellLength = 32'767;
 
-std::string root(std::string_view name, std::string_view content) {
-  return concat('<', name, R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")",
-                office::kRelationshipsNamespace, R"(">)", content, "</", name, '>');
+std::string root(std::string_view name, std::string content) {
+  const std::string start_tag =
+      concat('<', name, R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")",
+             office::kRelationshipsNamespace, R"(">)");
+  return office::enclosed(start_tag, std::move(content), concat("</", name, '>'));
 }
 
 // Excel reads "_x0041_" as "A" unless its first underscore is itself written that way.
@@ -101,18 +103,19 @@ class Sheet {
     }
   }
 
-  std::string part() const {
+  std::string part() && {
     std::string columns;
     for (size_t column = 1; const double width : widths_) {
       columns += concat(R"(<col min=")", column, R"(" max=")", column, R"(" width=")", width,
                         R"(" customWidth="1"/>)");
       ++column;
     }
-    return root("worksheet",
-                concat(R"(<sheetViews><sheetView workbookViewId="0">)"
-                       R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
-                       "</sheetView></sheetViews><cols>",
-                       columns, "</cols><sheetData>", rows_, "</sheetData>"));
+    const std::string head =
+        concat(R"(<sheetViews><sheetView workbookViewId="0">)"
+               R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
+               "</sheetView></sheetViews><cols>",
+               columns, "</cols><sheetData>");
+    return root("worksheet", office::enclosed(head, std::move(rows_), "</sheetData>"));
   }
 
  private:
