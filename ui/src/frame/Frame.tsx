@@ -41,7 +41,12 @@ export function Frame({ path, lastWorkspaceId, onLock }: FrameProps) {
           <Screen vault={vault} />
         </div>
         {vault.viewing && (
-          <PdfViewer {...vault.viewing} backTo="the chat" onClose={() => vault.view(undefined)} />
+          <PdfViewer
+            {...vault.viewing}
+            backTo="the chat"
+            onAsk={vault.askAbout}
+            onClose={() => vault.view(undefined)}
+          />
         )}
       </main>
     </div>

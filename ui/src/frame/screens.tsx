@@ -1,7 +1,9 @@
 // Where each screen plugs into the frame: its title, and what it is given of the vault.
 
 import { AuditScreen } from "../audit/AuditScreen";
+import { ChatScreen } from "../chat/ChatScreen";
 import { DocumentsScreen } from "../documents/DocumentsScreen";
+import { EditorScreen } from "../editor/EditorScreen";
 import { ModelScreen } from "../providers/ModelScreen";
 import { ProviderForm } from "../providers/ProviderForm";
 import { SettingsScreen } from "../settings/SettingsScreen";
@@ -32,13 +34,23 @@ export function titleOf({ screen, lists, choice, conversations }: Vault): string
 
 /** Built afresh for each screen and workspace, so a screen never sees its workspace change. */
 export function Screen({ vault }: { vault: Vault }) {
-  const { screen, lists, workspace, choice } = vault;
+  const { screen, lists, workspace, choice, editor } = vault;
   if (!lists.settled) return null;
   if (!choice.provider && !USABLE_WITHOUT_PROVIDER.includes(screen)) {
     return <ProviderForm first listError={lists.error} onSaved={lists.putFirstProvider} />;
   }
 
   switch (screen) {
+    case "chat":
+      return <ChatScreen vault={vault} />;
+
+    case "editor":
+      return (
+        editor.document && (
+          <EditorScreen held={editor.document} onChange={editor.change} onClose={editor.close} />
+        )
+      );
+
     case "model":
       return (
         <ModelScreen

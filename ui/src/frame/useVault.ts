@@ -1,4 +1,7 @@
 import { type RefObject, useEffect, useState } from "react";
+import type { StoredDocument } from "../bridge/records";
+import { useChatFlow } from "../chat/useChatFlow";
+import { useEditorDocument } from "../editor/useEditorDocument";
 import type { Viewing } from "../pdf/PdfViewer";
 import { useModelChoice } from "../providers/useModelChoice";
 import { useContents } from "./useContents";
@@ -23,25 +26,36 @@ export type Vault = ReturnType<typeof useVault>;
 
 /** Everything the page knows of the open vault. It lives as long as the frame, which a lock ends. */
 export function useVault(path: string, lastWorkspaceId: RefObject<string>) {
-  const [screen, setScreen] = useState<ScreenId>("chat");
+  const [wanted, setScreen] = useState<ScreenId>("chat");
+  const editor = useEditorDocument();
+  const screen = wanted === "editor" && !editor.document ? "chat" : wanted;
   const lists = useLists(lastWorkspaceId);
   const { workspace } = lists;
   const contents = useContents(workspace?.id);
   const { folder, progress } = useFolder(workspace?.id, screen, contents.reload);
   const choice = useModelChoice(lists.providers, workspace);
   const conversations = useConversations(workspace?.id, choice.resume);
+  const chat = useChatFlow({ lists, contents, choice, conversations });
   const [providerView, setProviderView] = useProviderView();
   const [viewing, view] = useState<Viewing>();
   if (viewing && viewing.document.workspace_id !== workspace?.id) view(undefined);
   useCatchUp(lists.workspaces);
 
+  /** Also closes the viewer, which would hide the screen. */
+  function show(next: ScreenId) {
+    setScreen(next);
+    view(undefined);
+  }
+
   return {
     path,
     screen,
-    /** Also closes the viewer, which would hide the screen. */
-    show(next: ScreenId) {
-      setScreen(next);
-      view(undefined);
+    show,
+    /** Starts a new chat with `document` attached and `text`, if any, as the draft. */
+    askAbout(document: StoredDocument, text?: string) {
+      conversations.choose(undefined);
+      chat.askAbout(document, text);
+      show("chat");
     },
     workspace,
     lists,
@@ -50,6 +64,8 @@ export function useVault(path: string, lastWorkspaceId: RefObject<string>) {
     progress,
     choice,
     conversations,
+    chat,
+    editor,
     /** "Provider sees" rather than "You see". */
     providerView,
     setProviderView,

@@ -6,6 +6,8 @@ import "./Choices.css";
 export interface Choice<Value> {
   value: Value;
   label: ReactNode;
+  /** A tooltip. */
+  hint?: string;
 }
 
 interface SegmentedProps<Value> {
@@ -52,6 +54,7 @@ export function Segmented<Value>({
         <button
           key={String(choice.value)}
           type="button"
+          title={choice.hint}
           onClick={() => onChange(choice.value)}
           {...state(choice.value === value)}
         >

@@ -3,6 +3,7 @@
 import { LoaderCircle, type LucideIcon } from "lucide-react";
 import type { ComponentProps, ReactNode } from "react";
 import { classes } from "../lib/classes";
+import { reveal } from "../lib/focus";
 import "./Feedback.css";
 
 /** Decoration, unless it is given a `label`. */
@@ -20,11 +21,6 @@ interface BannerProps {
   tone: "error" | "warning" | "status" | "token";
   className?: string;
   children: ReactNode;
-}
-
-/** A form sent with Enter may have its error below the fold. */
-function reveal(banner: HTMLElement | null): void {
-  banner?.scrollIntoView({ block: "nearest" });
 }
 
 /** Draws nothing without a message, so `<Banner tone="error">{error}</Banner>` needs no condition. */

@@ -11,6 +11,19 @@ export async function copyText(text: string): Promise<boolean> {
   }
 }
 
+/** As `copyText`, with `html` beside the text for programs that keep formatting. */
+export async function copyFormatted(html: string, text: string): Promise<boolean> {
+  const part = (type: string, content: string) => ({ [type]: new Blob([content], { type }) });
+  try {
+    await navigator.clipboard.write([
+      new ClipboardItem({ ...part("text/html", html), ...part("text/plain", text) }),
+    ]);
+    return true;
+  } catch {
+    return copyText(text);
+  }
+}
+
 function copyBySelecting(text: string): boolean {
   const focused = document.activeElement;
   const area = document.createElement("textarea");

@@ -15,6 +15,11 @@ export function stepFocus(container: Element, step: 1 | -1): HTMLElement | undef
   return next;
 }
 
+/** The `ref` of something that must be seen when it appears, though that may be below the fold. */
+export function reveal(element: HTMLElement | null): void {
+  element?.scrollIntoView({ block: "nearest" });
+}
+
 /** The key handler of a menu: Arrow Down and Arrow Up walk its items. */
 export function walkWithArrows(event: KeyboardEvent): void {
   if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;

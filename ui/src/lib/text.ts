@@ -26,3 +26,12 @@ export function termsOf(text: string): string[] {
     .map((line) => line.trim())
     .filter(Boolean);
 }
+
+export function wordCount(text: string): number {
+  return text.match(/\S+/g)?.length ?? 0;
+}
+
+/** `name`, followed by ", page 3" when there is a page. */
+export function atPage(name: string, page: number | undefined): string {
+  return page === undefined ? name : `${name}, page ${page}`;
+}

@@ -1,7 +1,12 @@
 import { type RefObject, useEffect, useEffectEvent } from "react";
 
-/** Calls `dismiss` on Escape and on a press outside `inside`, before any other handler sees either. */
-export function useDismiss(inside: RefObject<HTMLElement | null>, dismiss: () => void): void {
+type Place = RefObject<HTMLElement | null>;
+
+/**
+ * Calls `dismiss` on Escape and on a press outside both `inside` and the `opener` that toggles it,
+ * before any other handler sees either.
+ */
+export function useDismiss(inside: Place, dismiss: () => void, opener?: Place): void {
   const onDismiss = useEffectEvent(dismiss);
 
   useEffect(() => {
@@ -13,10 +18,10 @@ export function useDismiss(inside: RefObject<HTMLElement | null>, dismiss: () =>
       onDismiss();
     };
     const onPress = (event: MouseEvent) => {
-      if (!inside.current?.contains(event.target as Node)) onDismiss();
+      if (![inside, opener].some((place) => place?.current?.contains(event.target as Node))) onDismiss();
     };
     window.addEventListener("keydown", onKeyDown, first);
     window.addEventListener("mousedown", onPress, first);
     return () => listening.abort();
-  }, [inside]);
+  }, [inside, opener]);
 }

@@ -1,0 +1,154 @@
+// The messages of a conversation. A stored one draws again only when its own inputs change.
+
+import { PencilLine } from "lucide-react";
+import { memo, type ReactNode } from "react";
+import type { AuditSummary, Excerpt, FileType, Message, ProviderRecord } from "../bridge/records";
+import { SaveButtons } from "../editor/SaveButtons";
+import { titleOfText } from "../editor/title";
+import { Button, Mark } from "../kit";
+import { atPage } from "../lib/text";
+import { fileBlocksOf, hasTable } from "../message/fileBlocks";
+import { AnswerBody, QuestionBody, StreamingBody } from "../message/MessageBody";
+import type { KnownTokens } from "../message/resolve";
+import { AuditDetails } from "./AuditDetails";
+import type { Turn } from "./flow/state";
+import type { TurnActions } from "./useTurnActions";
+import { identities, labelsAsSent, madeUpNote, passagesFrom } from "./wording";
+import "./turns.css";
+
+interface TurnProps {
+  turn: Turn;
+  known: KnownTokens;
+  providerView: boolean;
+  actions: TurnActions;
+}
+
+function Bubble({ from, children }: { from: "me" | "ai"; children: ReactNode }) {
+  return (
+    <article className={`msg ${from}`}>
+      <div className="avatar">{from === "me" ? "You" : <Mark size={26} />}</div>
+      {children}
+    </article>
+  );
+}
+
+export const QuestionTurn = memo(({ turn, known, providerView, actions }: TurnProps) => {
+  const { message, replacements, newEntries, excerpts } = turn;
+  return (
+    <Bubble from="me">
+      <div className="question">
+        <QuestionBody {...{ message, replacements, known, providerView }} />
+      </div>
+      {newEntries !== undefined && (
+        <p className="note">
+          {identities(replacements?.length ?? 0)} replaced{newEntries > 0 && `, ${newEntries} new`}
+        </p>
+      )}
+      {excerpts && excerpts.length > 0 && (
+        <SentPassages excerpts={excerpts} providerView={providerView} onShow={actions.showPassage} />
+      )}
+    </Bubble>
+  );
+});
+
+function SentPassages(props: { excerpts: Excerpt[]; providerView: boolean; onShow(excerpt: Excerpt): void }) {
+  const { excerpts, providerView, onShow } = props;
+  const labels = providerView
+    ? labelsAsSent(excerpts)
+    : excerpts.map((one) => atPage(one.document_name, one.page));
+  const documents = new Set(excerpts.map(({ document_id }) => document_id));
+  return (
+    <details className="sent-passages">
+      <summary>Sent with {passagesFrom(excerpts.length, documents.size)}</summary>
+      {excerpts.map((excerpt, index) => (
+        <button
+          key={excerpt.chunk_id}
+          type="button"
+          title="Show it where it is in the document"
+          onClick={() => onShow(excerpt)}
+        >
+          <b>{labels[index]}</b>
+          {providerView ? excerpt.text_sent : excerpt.text_real}
+        </button>
+      ))}
+    </details>
+  );
+}
+
+type AnswerTurnProps = TurnProps & { entry: AuditSummary | undefined; providers: ProviderRecord[] };
+
+export const AnswerTurn = memo(
+  ({ turn, known, providerView, actions, entry, providers }: AnswerTurnProps) => {
+    const { message, documents, restorations, unknownTokens = [], excerpts = [] } = turn;
+    const hasText = message.content_real !== "";
+    return (
+      <Bubble from="ai">
+        {hasText ? (
+          <AnswerBody
+            {...{ message, documents, restorations, unknownTokens, known, providerView }}
+            onOpenDocument={(cited, page) => actions.openCited(cited, page, excerpts)}
+          />
+        ) : (
+          <p className="warning">
+            No answer. {turn.failed} This question will not be sent again with your next message.
+          </p>
+        )}
+        {unknownTokens.length > 0 && <p className="made-up warning">{madeUpNote(unknownTokens)}</p>}
+        {hasText && <AnswerActions answer={message} onEdit={() => actions.openInEditor(message)} />}
+        <AuditDetails entry={entry} providers={providers} />
+        {hasText && (turn.stopped || entry?.outcome === "stopped") && (
+          <p className="note">
+            Stopped before the end. What arrived is kept and goes with your next message.
+          </p>
+        )}
+      </Bubble>
+    );
+  },
+);
+
+function AnswerActions({ answer: { content_real: text }, onEdit }: { answer: Message; onEdit(): void }) {
+  const formats: FileType[] = hasTable(text) ? ["docx", "xlsx", "pdf"] : ["docx", "pdf"];
+  return (
+    <div className="answer-actions cluster">
+      <Button small variant="quiet" icon={PencilLine} onClick={onEdit}>
+        Open in editor
+      </Button>
+      {fileBlocksOf(text).length === 0 && (
+        <SaveButtons formats={formats} title={titleOfText(text)} markdown={text} />
+      )}
+    </div>
+  );
+}
+
+export function StreamingTurn({ text }: { text: string }) {
+  return (
+    <Bubble from="ai">
+      {text ? (
+        <>
+          <StreamingBody text={text} />
+          <p className="note">Writing…</p>
+        </>
+      ) : (
+        <p className="thinking" role="status">
+          Thinking
+          <span />
+          <span />
+          <span />
+        </p>
+      )}
+    </Bubble>
+  );
+}
+
+/** A question on its way, and the place of its answer. */
+export function SendingTurns({ text }: { text: string }) {
+  return (
+    <>
+      <Bubble from="me">
+        <div className="question">{text.trim()}</div>
+        <p className="note">Replacing names…</p>
+      </Bubble>
+      <StreamingTurn text="" />
+    </>
+  );
+}

@@ -1,0 +1,27 @@
+import type { Excerpt } from "../bridge/records";
+import { atPage, counted } from "../lib/text";
+
+export function identities(count: number): string {
+  return counted(count, "identity", "identities");
+}
+
+export function passagesFrom(passages: number, documents: number): string {
+  return `${counted(passages, "passage")} from ${counted(documents, "document")}`;
+}
+
+export function madeUpNote(tokens: string[]): string {
+  const list = tokens.map((token) => `[${token}]`).join(", ");
+  return tokens.length === 1
+    ? `${list} is not in your dictionary: the model made it up.`
+    : `${list} are not in your dictionary: the model made them up.`;
+}
+
+/** The label under which the provider saw each excerpt. */
+export function labelsAsSent(excerpts: Excerpt[]): string[] {
+  const documents = [...new Set(excerpts.map(({ document_id }) => document_id))];
+  let passages = 0;
+  return excerpts.map(({ document_id, whole, page }) => {
+    const number = documents.indexOf(document_id) + 1;
+    return atPage(whole ? `Document ${number}, in full` : `Passage ${++passages}, document ${number}`, page);
+  });
+}

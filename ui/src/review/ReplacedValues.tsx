@@ -1,0 +1,81 @@
+import type { Excerpt } from "../bridge/records";
+import { Button, Card, Dot } from "../kit";
+import { reveal } from "../lib/focus";
+import { kindOfToken } from "../lib/placeholders";
+import { type ReplacedValue, replacedValues } from "./summary";
+
+interface Actions {
+  busy: boolean;
+  /** The entry whose "Don't replace" awaits its confirmation. */
+  confirmingId: string | undefined;
+  onConfirming(entityId: string | undefined): void;
+  onNeverReplace(entityId: string): void;
+}
+
+export function ReplacedValues({ excerpts, ...actions }: Actions & { excerpts: Excerpt[] }) {
+  const values = replacedValues(excerpts);
+  return (
+    <div className="rvvalues">
+      {values.length > 0 ? (
+        <h4>Replaced here</h4>
+      ) : (
+        <p className="note">Nothing in this passage needed replacing.</p>
+      )}
+      {values.map((value) => (
+        <Value key={value.entityId} {...value} {...actions} />
+      ))}
+    </div>
+  );
+}
+
+function Value({ entityId, token, spellings, busy, confirmingId, ...on }: ReplacedValue & Actions) {
+  const { typeClass, label } = kindOfToken(token);
+  const [spelling] = spellings;
+  const confirming = confirmingId === entityId;
+  return (
+    <>
+      <div className={`rvvalue ty-${typeClass}`}>
+        <Dot colour="var(--ty)" />
+        <span className="cut" title={spellings.join(", ")}>
+          {spellings.join(", ")}
+        </span>
+        <span className="note">→</span>
+        <mark>[{token}]</mark>
+        <span className="note">{label}</span>
+        <Button
+          small
+          variant="quiet"
+          aria-label={`Don't replace ${spelling}`}
+          aria-expanded={confirming}
+          disabled={busy}
+          onClick={() => on.onConfirming(confirming ? undefined : entityId)}
+        >
+          Don't replace
+        </Button>
+      </div>
+      {confirming && (
+        <Card ref={reveal} tone="warning" role="alertdialog" aria-label={`Send ${spelling} as written?`}>
+          <p>
+            <b>Send “{spelling}” as written?</b> It goes to the AI provider unreplaced, leaves this
+            workspace's dictionary, and documents read later won't replace it either. You can undo it in the
+            workspace's settings, under Never replace.
+          </p>
+          <div className="cluster">
+            <Button
+              small
+              variant="primary"
+              danger
+              disabled={busy}
+              onClick={() => on.onNeverReplace(entityId)}
+            >
+              {busy ? "Updating…" : "Don't replace it"}
+            </Button>
+            <Button small onClick={() => on.onConfirming(undefined)}>
+              Keep replacing
+            </Button>
+          </div>
+        </Card>
+      )}
+    </>
+  );
+}
