@@ -5,6 +5,7 @@
 #include "redline/ask.h"
 #include "redline/document.h"
 #include "redline/docx/docx.h"
+#include "redline/revised_pdf.h"
 
 namespace quelmor::commands {
 namespace {
@@ -77,6 +78,30 @@ editor::Saved redline_save(AppState& state, const SaveArgs& args) {
                          stored.stem() + " (edited)", copy);
 }
 
+struct RebuildArgs : DocumentId {
+  std::string version;
+  std::vector<redline::rebuild::PdfPage> pages;
+  std::vector<redline::rebuild::PdfTextEdit> edits;
+  exports::FileType format;
+};
+BOOST_DESCRIBE_STRUCT(RebuildArgs, (DocumentId), (version, pages, edits, format))
+
+struct SavedPdf : editor::Saved {
+  std::optional<redline::Layout> layout;
+};
+BOOST_DESCRIBE_STRUCT(SavedPdf, (editor::Saved), (layout))
+
+SavedPdf redline_rebuild_pdf(AppState& state, const RebuildArgs& args) {
+  redline::Stored stored = redline::Stored::read(state, args);
+  stored.check_version(args.version);
+  const std::string name = stored.stem() + " (edited)";
+  // The original is wiped before the dialog, which may stay open for long.
+  const redline::Revised revised =
+      redline::revised_pdf(std::move(stored), args.pages, args.edits, args.format);
+  const auto saved = editor::save_as(state.shell(), editor::dialog_for(args.format), name, revised.file);
+  return {saved, saved.path ? revised.layout : std::nullopt};
+}
+
 }
 
 void add_redline_commands(Dispatcher& dispatcher) {
@@ -84,6 +109,7 @@ void add_redline_commands(Dispatcher& dispatcher) {
   dispatcher.add("redline_suggest", redline_suggest);
   dispatcher.add("redline_suggest_pdf", redline_suggest_pdf);
   dispatcher.add("redline_save", redline_save);
+  dispatcher.add("redline_rebuild_pdf", redline_rebuild_pdf);
 }
 
 }

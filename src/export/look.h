@@ -66,4 +66,7 @@ struct Look {
   std::vector<Bytes> pictures;  // PNG files
 };
 
+// Whether the bytes begin as a PNG file of at least one pixel does.
+bool is_png(ByteView bytes);
+
 }

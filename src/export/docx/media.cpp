@@ -8,12 +8,6 @@ namespace {
 
 using text::concat;
 
-bool is_png(std::string_view file) {
-  constexpr std::string_view kZero("\0\0\0\0", 4);
-  return file.size() >= 24 && file.starts_with("\x89PNG\r\n\x1A\n") && file.substr(12, 4) == "IHDR" &&
-         file.substr(16, 4) != kZero && file.substr(20, 4) != kZero;
-}
-
 std::string path_of(size_t picture) {
   return concat("media/image", picture + 1, ".png");
 }
@@ -25,7 +19,7 @@ int emu(float points) {
 }
 
 std::string Media::picture_run(const field::Picture& shown, office::Relationships& relationships) {
-  if (shown.picture >= pictures_.size() || !is_png(chars_of(pictures_[shown.picture]))) return {};
+  if (shown.picture >= pictures_.size() || !is_png(pictures_[shown.picture])) return {};
   shown_.insert(shown.picture);
   ++drawings_;
 

@@ -1,0 +1,23 @@
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "platform/pdf_document.h"
+
+namespace quelmor::pdfium {
+
+Bytes without_leftovers(ByteView file) try {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);  // they quote the file
+  pdf.processMemoryFile("document", chars_of(file).data(), file.size());
+
+  QPDFWriter writer(pdf);  // writes only what the trailer leads to
+  writer.setOutputMemory();
+  writer.write();
+  const auto buffer = writer.getBufferSharedPointer();
+  return copy_of({buffer->getBuffer(), buffer->getSize()});
+} catch (const std::exception&) {
+  throw Failure();
+}
+
+}

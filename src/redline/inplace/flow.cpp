@@ -1,0 +1,54 @@
+#include "redline/inplace/flow.h"
+
+#include "base/lists.h"
+#include "redline/geometry.h"
+#include "redline/inplace/inplace.h"
+
+namespace quelmor::redline::inplace {
+namespace {
+
+constexpr float kOverhang = 0.5;
+constexpr Extent kJustifiedGaps{0.8, 3};  // in spaces
+
+// What the words leave of the line's width.
+float room_in(const SetLine& line) {
+  float room = line.slot.right - line.slot.left;
+  for (const SetWord& set : line.words) room -= set.word.width;
+  return room;
+}
+
+bool fits(const Word& word, const SetLine& line, float space) {
+  const float spaces = line.words.empty() ? 0 : (line.words.size() + 1) * space;
+  return spaces + word.width <= room_in(line) + kOverhang;
+}
+
+void position(SetLine& line, float space, bool flush) {
+  float gap = space;
+  if (flush && line.words.size() >= 2) {
+    const float spread = room_in(line) / (line.words.size() - 1);
+    if (kJustifiedGaps.holds(spread / space)) gap = spread;
+  }
+  for (float x = line.slot.left; SetWord & set : line.words) {
+    set.x = x;
+    x += set.word.width + gap;
+  }
+}
+
+}
+
+std::vector<SetLine> flow(const Plan& plan) {
+  std::vector<SetLine> lines = lists::map(plan.slots, [](const Slot& slot) { return SetLine{slot}; });
+  size_t current = 0;
+  for (const Word& word : plan.words) {
+    SetLine& line = lines[current];
+    const bool wraps = word.line_breaks == 0 && !line.words.empty() && !fits(word, line, plan.space);
+    if (wraps || word.line_breaks > 0) position(line, plan.space, wraps && plan.justified);
+    current += wraps + word.line_breaks;
+    if (current >= lines.size() || !fits(word, lines[current], plan.space)) throw Reason::TooLong;
+    lines[current].words.push_back({word});
+  }
+  position(lines[current], plan.space, false);
+  return lines;
+}
+
+}

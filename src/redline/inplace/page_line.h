@@ -1,0 +1,45 @@
+// A line of the rebuilt document, found again among the objects of its page.
+#pragma once
+
+#include "redline/inplace/fonts.h"
+#include "redline/rebuild/rebuilt.h"
+
+namespace quelmor::redline::inplace {
+
+// A line that is to be written anew.
+struct Slot {
+  size_t page = 0;
+  std::vector<size_t> objects;  // indices into the page's
+  float baseline = 0;
+  float left = 0;
+  float right = 0;  // how far its words may reach
+};
+
+// The style of the block's characters, by their offset.
+using Styles = std::map<size_t, Style>;
+
+// Throws a `Reason` for a line that cannot be rewritten.
+class LineFinder {
+ public:
+  LineFinder(pdfium::PdfDocument& document, Fonts& fonts) : document_(document), fonts_(fonts) {}
+
+  // The slot with its objects, and as far right as they reach. Nothing else may be drawn into the line.
+  Slot find(const rebuild::TextLine& line);
+
+  // Completes the slot, once its objects prove upright and show the line's part of the block's text.
+  void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles);
+
+ private:
+  struct LoadedPage {
+    pdfium::PdfPage page;
+    std::vector<pdfium::PageObject> objects = page.objects();
+    std::vector<pdfium::DrawnChar> characters = page.characters();
+  };
+  const LoadedPage& load(size_t page);
+
+  pdfium::PdfDocument& document_;
+  Fonts& fonts_;
+  std::map<size_t, LoadedPage> pages_;
+};
+
+}

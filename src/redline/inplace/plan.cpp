@@ -1,0 +1,138 @@
+#include "redline/inplace/plan.h"
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "redline/inplace/inplace.h"
+
+namespace quelmor::redline::inplace {
+namespace {
+
+using rebuild::TextLine;
+using Lines = std::span<const TextLine>;
+
+constexpr float kFlushWithin = 2;
+
+// A character of the edited text.
+struct Letter {
+  char32_t value;
+  std::optional<size_t> was_at;  // in the block's text; absent for a new one
+};
+using Letters = std::span<const Letter>;
+
+std::vector<Letter> edited_text(std::u32string_view old, std::span<const rebuild::Placed> edits) {
+  std::vector<Letter> letters;
+  size_t cursor = 0;
+  const auto keep_up_to = [&](size_t end) {
+    for (; cursor < end; ++cursor) letters.push_back({old[cursor], cursor});
+  };
+  for (const rebuild::Placed& edit : edits) {
+    if (edit.start < cursor || edit.end > old.size()) throw Reason::Mismatch;
+    keep_up_to(edit.start);
+    for (const text::Char c : text::Chars(edit.text)) letters.push_back({c.value});
+    cursor = edit.end;
+  }
+  keep_up_to(old.size());
+  return letters;
+}
+
+// An edit at the very end of a line belongs to it, unless the next line begins there.
+size_t line_at(Lines lines, size_t offset) {
+  size_t line = 0;
+  while (line + 1 < lines.size() && (lines[line].end < offset || lines[line + 1].start <= offset)) ++line;
+  return line;
+}
+
+// From where the line began, with whatever was inserted just before it.
+Letters from_line(Letters letters, const TextLine& line) {
+  auto first = std::ranges::find_if(letters, [&](const Letter& each) { return each.was_at >= line.start; });
+  while (first != letters.begin() && !first[-1].was_at) --first;
+  if (std::any_of(letters.begin(), first, [](const Letter& each) { return !each.was_at; }))
+    throw Reason::Mismatch;
+  return {first, letters.end()};
+}
+
+const Style* old_style(Letters word, const Styles& styles) {
+  for (const Letter& letter : word) {
+    if (letter.was_at && styles.contains(*letter.was_at)) return &styles.at(*letter.was_at);
+  }
+  return nullptr;
+}
+
+// Each in the style that it had, or else in that of the word before.
+std::vector<Word> words_of(Letters letters, const Styles& styles) {
+  if (styles.empty()) throw Reason::Mismatch;
+  const auto is_space = [](const Letter& letter) { return text::is_space(letter.value); };
+  std::vector<Word> words;
+  const Style* style = &styles.begin()->second;
+  for (auto gap = letters.begin();;) {
+    const auto first = std::find_if_not(gap, letters.end(), is_space);
+    if (first == letters.end()) break;
+    const Letters before(gap, first);
+    if (lists::contains(before, U'\t', &Letter::value)) throw Reason::Mismatch;  // its stop is not known
+    gap = std::find_if(first, letters.end(), is_space);
+
+    if (const Style* own = old_style({first, gap}, styles)) style = own;
+    Word& word = words.emplace_back(Word{.style = *style});
+    word.line_breaks = std::ranges::count(before, U'\n', &Letter::value);
+    for (const Letter& letter : Letters(first, gap)) text::append(word.text, letter.value);
+  }
+  if (words.empty()) throw Reason::Mismatch;
+  return words;
+}
+
+// For each line, the greatest of the lines' ends. Where the block runs on in a column further right, those
+// lines do not count, or the words would be set across both columns.
+std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
+  std::vector<size_t> column(lines.size());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    column[i] = column[i - 1] + (lines[i].page != lines[i - 1].page || lines[i].y > lines[i - 1].y);
+  }
+  std::vector<float> edges = ends;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t j = 0; j < lines.size(); ++j) {
+      if (column[j] == column[i] || lines[j].x0 < lines[i].x1) edges[i] = std::fmax(edges[i], ends[j]);
+    }
+  }
+  return edges;
+}
+
+bool is_justified(Lines lines) {
+  const std::vector<float> edges = right_edges(lines, lists::map(lines, &TextLine::x1));
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].x1 < edges[i] - kFlushWithin) return false;
+  }
+  return lines.size() > 1;
+}
+
+}
+
+Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
+          std::span<const rebuild::Placed> edits) {
+  const Lines lines = std::ranges::equal_range(rebuilt.text_lines, block, {}, &TextLine::block);
+  const exports::Runs* runs = rebuild::runs_of(rebuilt.blocks, {block});
+  if (!runs || lines.empty()) throw Reason::NoText;
+  const std::u32string old_text = text::to_utf32(exports::text_of(*runs));
+  const std::vector<Letter> letters = edited_text(old_text, edits);
+  const size_t first = line_at(lines, edits.front().start);
+
+  LineFinder finder(document, fonts);
+  std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
+  const std::vector<float> edges = right_edges(lines, lists::map(slots, &Slot::right));
+  Plan plan{.justified = is_justified(lines)};
+  Styles styles;
+  for (size_t i = first; i < lines.size(); ++i) {
+    finder.read(lines[i], old_text, slots[i], styles);
+    slots[i].right = edges[i];
+    plan.slots.push_back(std::move(slots[i]));
+  }
+
+  plan.words = words_of(from_line(letters, lines[first]), styles);
+  plan.space = fonts.space_width(plan.words.front().style);
+  for (Word& word : plan.words) {
+    word.style.font = fonts.font_for(word.text, word.style.font);
+    word.width = fonts.measure(word.text, word.style);
+  }
+  return plan;
+}
+
+}

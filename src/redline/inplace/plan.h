@@ -1,0 +1,26 @@
+// What it takes to rewrite one block: its lines from the first edited one, and the words that go there.
+#pragma once
+
+#include "redline/inplace/page_line.h"
+
+namespace quelmor::redline::inplace {
+
+struct Word {
+  std::string text;
+  Style style;  // with a font that has its characters
+  float width = 0;
+  size_t line_breaks = 0;  // before it
+};
+
+struct Plan {
+  std::vector<Slot> slots;
+  std::vector<Word> words;
+  float space = 0;
+  bool justified = false;
+};
+
+// The edits are the block's, from first to last. Throws a `Reason`.
+Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
+          std::span<const rebuild::Placed> edits);
+
+}

@@ -1,0 +1,127 @@
+#include "base/lists.h"
+#include "base/regex.h"
+#include "base/text.h"
+#include "redline/rebuild/block_text.h"
+#include "redline/rebuild/tables.h"
+
+namespace quelmor::redline::rebuild {
+namespace {
+
+constexpr size_t kRuledFromPercentFull = 85;
+
+// A cell's share of one line.
+struct Entry {
+  const Line* line;
+  Segment segment;
+};
+
+struct Row {
+  std::vector<std::vector<Entry>> cells;
+  bool bold = true;
+  bool signature = false;
+};
+
+// Each column, up to the next.
+std::vector<Extent> columns_of(const FoundTable& table, const Body& body) {
+  std::vector<Extent> columns;
+  for (const float start : table.starts) {
+    if (!columns.empty()) columns.back().high = start;
+    columns.push_back({start, body.width.high});
+  }
+  return columns;
+}
+
+// Where each column's text stands, if any line has text in all of them.
+std::vector<Extent> bounds_of(const FoundTable& table, const Body& body) {
+  std::vector<Extent> bounds;
+  for (const Line& line : table.lines) {
+    const std::vector<Segment> segments = line.segments();
+    if (segments.size() != table.starts.size()) continue;
+    bounds.resize(segments.size());
+    for (size_t k = 0; k < segments.size(); ++k) bounds[k].take(segments[k].ink);
+  }
+  return bounds.empty() ? columns_of(table, body) : bounds;
+}
+
+size_t best_column(Extent ink, std::span<const Extent> bounds) {
+  const auto fit = [&](const Extent& bound) {
+    const float overlap = std::fmin(ink.high, bound.high) - std::fmax(ink.low, bound.low);
+    return std::pair(std::fmax(overlap, 0.0f), -std::abs(bound.middle() - ink.middle()));
+  };
+  size_t best = 0;
+  for (size_t k = 1; k < bounds.size(); ++k) {
+    if (fit(bounds[k]) >= fit(bounds[best])) best = k;
+  }
+  return best;
+}
+
+std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
+  static const Regex kSignatureCue(R"((?i)^\s*((by|name|title|its|date|signature|signed)\s*:|by\s+/s/))");
+  const std::vector<Extent> bounds = bounds_of(table, body);
+  std::vector<Row> rows;
+  for (const Line& line : table.lines) {
+    const std::vector<Segment> segments = line.segments();
+    if (segments.size() != 1 || rows.empty()) rows.emplace_back().cells.resize(bounds.size());
+    Row& row = rows.back();
+    row.bold &= line.bold();
+    for (size_t k = 0; k < segments.size(); ++k) {
+      const size_t column = segments.size() == bounds.size() ? k : best_column(segments[k].ink, bounds);
+      row.cells[column].push_back({&line, segments[k]});
+      row.signature |= kSignatureCue.is_match(segments[k].text());
+    }
+  }
+  return rows;
+}
+
+// Makes one row of the bold rows at the top, if they are a header. This comes before any text is placed,
+// so that the spots name the rows as they end up.
+bool merge_header(std::vector<Row>& rows) {
+  const auto plain = std::ranges::find(rows, false, &Row::bold);
+  if (plain == rows.begin() || plain == rows.end() || std::ranges::count_if(rows, &Row::signature) >= 2) {
+    return false;
+  }
+  for (Row& row : std::span(rows.begin() + 1, plain)) {
+    for (size_t k = 0; k < row.cells.size(); ++k) lists::append(rows[0].cells[k], std::move(row.cells[k]));
+  }
+  rows.erase(rows.begin() + 1, plain);
+  return true;
+}
+
+BlockText text_of(std::span<const Entry> cell) {
+  BlockText text;
+  for (const auto& [line, segment] : cell) {
+    if (!text.text().empty()) text.separate(' ');
+    for (const Piece* before = nullptr; const Piece* piece : segment.pieces) {
+      if (before && text.lacks_separator(*line, *before, *piece)) text.separate(' ', *piece);
+      text.add(*line, *piece, piece->text);
+      before = piece;
+    }
+  }
+  return text;
+}
+
+}
+
+void add_table(Rebuilt& rebuilt, const Body& body, const FoundTable& found) {
+  std::vector<Row> rows = rows_of(found, body);
+  exports::Table table;
+  table.layout.header = merge_header(rows);
+  table.layout.widths = lists::map(
+      columns_of(found, body), [&](Extent column) { return std::fmax(column.length(), 1.5f * body.size); });
+
+  size_t full = 0;
+  for (const Row& row : rows) {
+    exports::Table::Row cells;
+    for (const auto& cell : row.cells) {
+      const Holder holder{rebuilt.blocks.size(), Cell{table.rows.size(), cells.size()}};
+      cells.push_back(text_of(cell).finish(holder, rebuilt.placed));
+      full += !cell.empty();
+    }
+    table.rows.push_back(std::move(cells));
+  }
+  table.layout.ruled =
+      table.layout.header && full * 100 >= rows.size() * found.starts.size() * kRuledFromPercentFull;
+  rebuilt.blocks.emplace_back(std::move(table));
+}
+
+}

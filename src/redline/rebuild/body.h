@@ -1,0 +1,29 @@
+// The measures of a PDF's body text, against which single lines are judged.
+#pragma once
+
+#include "export/blocks.h"
+#include "export/look.h"
+#include "redline/rebuild/lines.h"
+
+namespace quelmor::redline::rebuild {
+
+// "TimesNewRomanPS-BoldMT" is of the family "Times New Roman".
+std::optional<std::string> family(std::string_view font);
+
+struct Body {
+  // There must be a line.
+  Body(Pages pages, Lines lines);
+
+  exports::Align align(const Line& line) const;
+
+  // With its page, margins, font and sizes.
+  exports::Look look() const;
+
+  Pages pages;
+  Lines lines;
+  float size;    // the commonest
+  Extent width;  // from the left edge to where most full lines end
+  float pitch;   // from one baseline to the next
+};
+
+}

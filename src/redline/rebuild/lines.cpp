@@ -1,0 +1,108 @@
+#include "redline/rebuild/lines.h"
+
+#include "base/lists.h"
+#include "base/text.h"
+#include "export/office.h"
+#include "redline/rebuild/columns.h"
+
+namespace quelmor::redline::rebuild {
+namespace {
+
+// How far back an item looks for its line.
+constexpr ptrdiff_t kWindow = 4;
+
+Piece piece_of(const PdfItem& item, const ItemPlace& place) {
+  std::string text = exports::office::storable(item.text);
+  std::ranges::replace(text, '\r', ' ');
+  const bool blank = text::is_blank(text);
+  return {&item, place.index, std::move(text), blank, place.x0, place.x1};
+}
+
+// The line that the piece continues, or else a new one in its place from top to bottom.
+Line& line_for(const Piece& piece, size_t page, std::vector<Line>& lines) {
+  const PdfItem& item = *piece.item;
+  const auto newest = lines.rbegin();
+  const auto oldest = newest + std::min(kWindow, std::ssize(lines));
+  const auto continued = std::find_if(newest, oldest, [&](const Line& line) {
+    return std::abs(line.y - item.y) <= 0.5f * std::fmax(line.size, item.size) &&
+           piece.x0 >= line.right - line.size;
+  });
+  if (continued != oldest) return *continued;
+
+  const auto before = std::find_if(newest, oldest, [&](const Line& line) {
+    return line.y + 0.5f * item.size >= item.y || item.y - line.y >= 3 * item.size;
+  });
+  return *lines.insert(before.base(), {.page = page, .y = item.y, .size = item.size});
+}
+
+std::string text_of(const auto& pieces) {
+  std::string text;
+  for (const auto& piece : pieces) text += std::invoke(&Piece::text, piece);
+  return text;
+}
+
+}
+
+std::string Segment::text() const {
+  return std::string(text::trim(text_of(pieces)));
+}
+
+void Line::add(Piece piece) {
+  if (!piece.blank) {
+    size = std::fmax(size, piece.item->size);
+    if (blank) left = piece.x0;
+    right = blank ? piece.x1 : std::fmax(right, piece.x1);
+    blank = false;
+  }
+  pieces.push_back(std::move(piece));
+}
+
+std::string Line::text() const {
+  return text_of(pieces);
+}
+
+bool Line::bold() const {
+  return std::ranges::all_of(pieces, [](const Piece& piece) { return piece.blank || piece.item->bold; });
+}
+
+std::vector<Segment> Line::segments() const {
+  const float widest_gap = 2 * size;
+  std::vector<Segment> found;
+  bool open = false;
+  float last_end = 0;
+  for (const Piece& piece : pieces) {
+    if ((piece.blank ? piece.x1 - piece.x0 : piece.x0 - last_end) > widest_gap) open = false;
+    if (!piece.blank) {
+      if (!std::exchange(open, true)) found.push_back({.ink = {piece.x0, piece.x1}});
+      found.back().ink.high = std::fmax(found.back().ink.high, piece.x1);
+      last_end = piece.x1;
+    }
+    if (open) found.back().pieces.push_back(&piece);
+  }
+  return found;
+}
+
+std::vector<Line> lines(Pages pages) {
+  std::vector<Line> all;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    std::vector<Line> on_page;
+    for (const ItemPlace& place : reading_order(pages[page])) {
+      Piece piece = piece_of(pages[page].items[place.index], place);
+      if (piece.text.empty()) continue;
+      Line& line = line_for(piece, page, on_page);
+      line.add(std::move(piece));
+    }
+    lists::append(all, std::move(on_page));
+  }
+  return all;
+}
+
+Extents extents(Lines lines, const std::vector<bool>& flags) {
+  Extents found;
+  for (size_t i = 0; i < std::min(lines.size(), flags.size()); ++i) {
+    if (!flags[i]) found[lines[i].page].take(lines[i].y, lines[i].y);
+  }
+  return found;
+}
+
+}

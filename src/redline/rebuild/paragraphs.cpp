@@ -1,0 +1,140 @@
+#include "redline/rebuild/paragraphs.h"
+
+#include "base/lists.h"
+#include "base/regex.h"
+#include "base/text.h"
+#include "redline/rebuild/block_text.h"
+
+namespace quelmor::redline::rebuild {
+namespace {
+
+using exports::Align;
+
+constexpr float kSameEdge = 2;
+constexpr size_t kMaxTitleChars = 119;
+constexpr size_t kMaxHeadingChars = 99;
+
+bool ends_a_clause(const Line& line) {
+  const std::string text = line.text();
+  return text::ends_with(text::trim_end(text::trim_end(text), text::one_of<U'’', U'”', '"', ')', ']'>),
+                         text::one_of<'.', ':', ';', '?', '!'>);
+}
+
+bool starts_low(const Line& line) {
+  return text::starts_with(text::trim_start(line.text()), text::is_lower);
+}
+
+bool starts_with_marker(const Line& line) {
+  static const Regex kMarker(R"(^\s*(\d+(\.\d+)*\.?|\([a-zA-Z0-9]{1,4}\)|[a-z]\)|[A-Z]\.|[•●▪◦\-–]|)"
+                             R"((ARTICLE|Article|SECTION|Section)\s+[0-9IVX]+)(\s|[A-Z(]|$))");
+  return kMarker.is_match(line.text());
+}
+
+bool is_tab(float gap, const Line& line) {
+  return gap > 2.5f * line.size;
+}
+
+bool has_tab(const Line& line) {
+  for (const Piece* before = nullptr; const Piece& piece : line.pieces) {
+    if (before && is_tab(piece.x0 - before->x1, line)) return true;
+    if (piece.blank && is_tab(piece.x1 - piece.x0, line)) return true;
+    before = &piece;
+  }
+  return false;
+}
+
+bool share_left_edge(const Line& a, const Line& b) {
+  return std::abs(a.left - b.left) <= kSameEdge;
+}
+
+bool breaks(const Line& above, const Line& line, const Body& body) {
+  if (has_tab(above) || has_tab(line) || body.align(above) != Align::Left) return true;
+  if (body.align(line) != Align::Left && !share_left_edge(above, line)) return true;
+
+  const bool ends = ends_a_clause(above);
+  if (above.page != line.page) return (ends && !starts_low(line)) || starts_with_marker(line);
+
+  if (above.y - line.y > 1.5f * body.pitch || std::abs(line.size - above.size) > 0.15f * body.size)
+    return true;
+  const bool is_short = above.right < body.width.high - 3 * body.size;
+  if (ends && is_short) return true;
+  return (ends || is_short) && (starts_with_marker(line) || (above.bold() && !line.bold()));
+}
+
+bool ends_in_broken_word(std::string_view text) {
+  return text.ends_with('-') && text::ends_with(text.substr(0, text.size() - 1), text::is_letter);
+}
+
+void join(BlockText& text, const Line& above, const Line& line, const Body& body) {
+  if (ends_in_broken_word(text.text()) && starts_low(line)) return text.drop_hyphen();
+  if (text::ends_with(text.text(), text::is_space)) return;
+  const bool wrapped = above.right >= body.width.low + 0.7f * body.width.length();
+  text.separate(!wrapped && share_left_edge(above, line) ? '\n' : ' ');
+}
+
+BlockText text_of(Lines lines, const Body& body) {
+  BlockText text;
+  for (const Line* above = nullptr; const Line& line : lines) {
+    if (above) join(text, *above, line, body);
+    for (const Piece* before = nullptr; const Piece& piece : line.pieces) {
+      if (before && text.lacks_separator(line, *before, piece)) {
+        text.separate(is_tab(piece.x0 - before->x1, line) ? '\t' : ' ', piece);
+      }
+      text.add(line, piece, piece.text == " " && is_tab(piece.x1 - piece.x0, line) ? "\t" : piece.text);
+      before = &piece;
+    }
+    above = &line;
+  }
+  return text;
+}
+
+bool is_mostly_bold(std::string_view text, Lines lines) {
+  size_t bold = 0;
+  for (const Line& line : lines) {
+    for (const Piece& piece : line.pieces) {
+      if (piece.item->bold) bold += text::count_chars(text::trim(piece.text));
+    }
+  }
+  return text::count_chars(text, std::not_fn(text::is_space)) * 9 <= bold * 10;
+}
+
+std::optional<uint8_t> heading_level(std::string_view text, Lines lines, const Body& body) {
+  if (body.align(lines.front()) != Align::Left) return std::nullopt;
+  const size_t length = text::count_chars(text);
+  if (lines.front().size >= 1.25f * body.size && length <= kMaxTitleChars) return 1;
+  if (length <= kMaxHeadingChars && !text.ends_with(',') && is_mostly_bold(text, lines)) return 2;
+  return std::nullopt;
+}
+
+std::optional<exports::Indent> indent_of(Lines lines, const Body& body) {
+  if (const Align align = body.align(lines.front()); align != Align::Left) return {{.align = align}};
+  const Lines later = lines.size() > 1 ? lines.subspan(1) : lines;
+  const float edge = std::ranges::min(lists::map(later, &Line::left), Ascending());
+  const float left = edge - body.width.low;
+  const float first = lines.front().left - edge;
+  if (left > kSameEdge || std::abs(first) > kSameEdge) return {{std::fmax(left, 0.0f), first}};
+  return std::nullopt;
+}
+
+}
+
+Lines first_paragraph(Lines lines, const Body& body) {
+  size_t count = 1;
+  while (count < lines.size() && !breaks(lines[count - 1], lines[count], body)) ++count;
+  return lines.first(count);
+}
+
+void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
+  BlockText text = text_of(lines, body);
+  if (text::is_blank(text.text())) return;
+  const auto level = heading_level(text::trim(text.text()), lines, body);
+  exports::Runs runs = std::move(text).finish({rebuilt.blocks.size()}, rebuilt.placed);
+  if (level) {
+    rebuilt.blocks.emplace_back(exports::Heading{*level, std::move(runs)});
+  } else {
+    rebuilt.blocks.emplace_back(
+        exports::Paragraph{.runs = std::move(runs), .indent = indent_of(lines, body)});
+  }
+}
+
+}

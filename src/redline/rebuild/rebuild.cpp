@@ -1,0 +1,94 @@
+#include "redline/rebuild/rebuild.h"
+
+#include "base/lists.h"
+#include "redline/rebuild/paragraphs.h"
+#include "redline/rebuild/pictures.h"
+#include "redline/rebuild/tables.h"
+
+namespace quelmor::redline::rebuild {
+namespace {
+
+bool is_title_page(const Body& body, size_t page) {
+  const auto lines = std::ranges::equal_range(body.lines, page, {}, &Line::page);
+  return lines.size() >= 2 && std::ranges::none_of(lines, [&](const Line& line) {
+           return body.align(line) == exports::Align::Left;
+         });
+}
+
+void add_text_blocks(Rebuilt& rebuilt, const Body& body) {
+  auto next = body.lines.begin();
+  const auto end_title_page = [&] {
+    if (next != body.lines.begin() && next[-1].page != next->page && is_title_page(body, next[-1].page)) {
+      rebuilt.blocks.emplace_back(exports::PageBreak());
+    }
+  };
+  const auto add_paragraphs_up_to = [&](Lines::iterator end) {
+    while (next != end) {
+      end_title_page();
+      const Lines paragraph = first_paragraph({next, end}, body);
+      add_paragraph(rebuilt, body, paragraph);
+      next = paragraph.end();
+    }
+  };
+
+  for (const FoundTable& table : find_tables(body)) {
+    add_paragraphs_up_to(table.lines.begin());
+    end_title_page();
+    add_table(rebuilt, body, table);
+    next = table.lines.end();
+  }
+  add_paragraphs_up_to(body.lines.end());
+}
+
+void add_heads(exports::Look& look, std::vector<Head> heads) {
+  std::ranges::stable_sort(heads, Descending(), &Head::position);
+  for (Head& head : heads) (head.top ? look.header : look.footer).push_back(std::move(head.line));
+}
+
+// A line lies in one block. It is measured by its items, since its pieces may have been moved.
+std::optional<TextLine> text_line_of(const Line& line, const Spots& spots) {
+  std::optional<TextLine> found;
+  for (const Piece& piece : line.pieces) {
+    const auto entry = spots.find({line.page, piece.index});
+    if (piece.blank || entry == spots.end() || entry->second.cell) continue;
+    const Spot& spot = entry->second;
+    const PdfItem& item = *piece.item;
+    if (!found)
+      found = {line.page, spot.block, spot.offsets.front(), 0, item.y, item.size, item.x, item.right()};
+    found->end = spot.offsets.back();
+    found->size = std::fmax(found->size, item.size);
+    found->x0 = std::fmin(found->x0, item.x);
+    found->x1 = std::fmax(found->x1, item.right());
+  }
+  return found;
+}
+
+}
+
+Rebuilt rebuild(Pages pages) {
+  std::vector<Line> all = lines(pages);
+  const std::vector<bool> is_running = running(pages, all);
+  const Extents body_extents = extents(all, is_running);
+  std::vector<Line> running_lines, body_lines;
+  for (size_t i = 0; i < all.size(); ++i)
+    (is_running[i] ? running_lines : body_lines).push_back(std::move(all[i]));
+  if (body_lines.empty()) {
+    throw AppError("redline.no_text", "This PDF has no text to rebuild. A scanned PDF cannot be edited yet.");
+  }
+
+  const Body body(pages, body_lines);
+  Rebuilt rebuilt{.look = body.look()};
+  std::vector<Shown> shown = kept_pictures(pages, body_extents, rebuilt.look.pictures);
+  std::vector<Head> heads = running_pictures(pages, body_extents, shown);
+  lists::append(heads, headers(pages, running_lines, body_extents));
+  add_heads(rebuilt.look, std::move(heads));
+
+  add_text_blocks(rebuilt, body);
+  merge_pictures(rebuilt, body_lines, shown);
+  for (const Line& line : body_lines) {
+    if (const auto text_line = text_line_of(line, rebuilt.placed)) rebuilt.text_lines.push_back(*text_line);
+  }
+  return rebuilt;
+}
+
+}
