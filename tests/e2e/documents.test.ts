@@ -2,12 +2,10 @@ import { rmSync } from "node:fs";
 import { expect, test } from "./harness";
 import { writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
-import { StubProvider } from "./harness/provider";
-import { createVault } from "./harness/vault";
+import { createWorkingVault } from "./harness/vault";
 
 test("documents are added, read again, and removed when their file has gone", async ({ app }) => {
-  const workspace_id = await createVault(app);
-  await (await StubProvider.start()).addTo(app);
+  const workspace_id = await createWorkingVault(app);
   await app.reload();
   await app.click("Documents");
   await app.waitForText("No documents yet.");
@@ -24,8 +22,10 @@ test("documents are added, read again, and removed when their file has gone", as
   const memo = writeText(app, "Client/memo.txt", "Copy ann@example.com and bob@example.com.");
   writeText(app, "Client/broken.docx", "not a Word file");
   await app.call("folder_set", { workspace_id, path: app.path("Client"), keep_copies: true });
-  await app.reload();
+  await app.click("Settings");
   await app.click("Documents");
+  await app.click("Check folder");
+  await app.waitForText("Folder read: 1 added.");
   await app.waitForText("2 identities found");
   await app.click("1 file could not be read");
   await app.waitForText("broken.docx");
@@ -34,6 +34,7 @@ test("documents are added, read again, and removed when their file has gone", as
 
   rmSync(memo);
   await app.click("Check folder");
+  await app.waitForText("Up to date with the folder.");
   await app.click("Remove from workspace");
   await app.waitForText(
     "1 name appears only in this document and will be erased from the dictionary. 1 name stays because another document uses it.",

@@ -1,4 +1,5 @@
 import type { App } from "./app";
+import { StubProvider } from "./provider";
 
 export const PASSPHRASE = "correct horse battery";
 export const VAULT_NAME = "Client work.vault";
@@ -17,4 +18,11 @@ export async function unlock(app: App, passphrase = PASSPHRASE): Promise<void> {
   await app.type("Passphrase", passphrase);
   await app.press("Enter");
   await app.waitForText("Lock vault");
+}
+
+/** A new vault with a provider, without which most screens ask for one. Gives Personal's id. */
+export async function createWorkingVault(app: App): Promise<string> {
+  const workspaceId = await createVault(app);
+  await (await StubProvider.start()).addTo(app);
+  return workspaceId;
 }

@@ -19,7 +19,7 @@ const COLUMNS = [
   { title: "Time", width: 136 },
   { title: "Model" },
   { title: "Replaced", width: "17%" },
-  { title: "Status", width: "25%" },
+  { title: "Status", width: "31%" },
   { title: "", width: 88 },
 ];
 

@@ -2,11 +2,14 @@
 
 import { AuditScreen } from "../audit/AuditScreen";
 import { ChatScreen } from "../chat/ChatScreen";
+import { DictionaryScreen } from "../dictionary/DictionaryScreen";
 import { DocumentsScreen } from "../documents/DocumentsScreen";
 import { EditorScreen } from "../editor/EditorScreen";
+import { FindScreen } from "../find/FindScreen";
 import { ModelScreen } from "../providers/ModelScreen";
 import { ProviderForm } from "../providers/ProviderForm";
 import { SettingsScreen } from "../settings/SettingsScreen";
+import { NewWorkspaceScreen, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { applyAppearance } from "./appearance";
 import type { ScreenId, Vault } from "./useVault";
 
@@ -71,6 +74,53 @@ export function Screen({ vault }: { vault: Vault }) {
             progress={vault.progress}
             onChanged={vault.contents.reload}
             onChooseFolder={() => vault.show("workspace")}
+          />
+        )
+      );
+
+    case "find":
+      return (
+        workspace && (
+          <FindScreen
+            workspace={workspace}
+            folder={vault.folder}
+            progress={vault.progress}
+            onAsk={vault.askAbout}
+            onChooseFolder={() => vault.show("workspace")}
+          />
+        )
+      );
+
+    case "dictionary":
+      return (
+        workspace && (
+          <DictionaryScreen workspaceId={workspace.id} onChanged={vault.contents.reloadDictionary} />
+        )
+      );
+
+    case "new-workspace":
+      return (
+        <NewWorkspaceScreen
+          onStored={lists.putWorkspace}
+          onCreated={({ id }, withFolder) => {
+            lists.chooseWorkspace(id);
+            vault.show(withFolder ? "find" : "chat");
+          }}
+          onCancel={() => vault.show("chat")}
+        />
+      );
+
+    case "workspace":
+      return (
+        workspace && (
+          <WorkspaceScreen
+            workspace={workspace}
+            providers={lists.providers}
+            onSaved={lists.putWorkspace}
+            onDeleted={(id) => {
+              lists.dropWorkspace(id);
+              vault.show("chat");
+            }}
           />
         )
       );

@@ -4,6 +4,7 @@ import { LoaderCircle, type LucideIcon } from "lucide-react";
 import type { ComponentProps, ReactNode } from "react";
 import { classes } from "../lib/classes";
 import { reveal } from "../lib/focus";
+import type { Piece } from "../lib/marks";
 import "./Feedback.css";
 
 /** Decoration, unless it is given a `label`. */
@@ -42,6 +43,19 @@ type TagProps = ComponentProps<"span"> & { tone?: "plain" | "positive" | "warnin
 /** With a "ty-…" class it takes that entity type's colour. */
 export function Tag({ tone = "plain", className, ...rest }: TagProps) {
   return <span className={classes("tag", `tag-${tone}`, className)} {...rest} />;
+}
+
+/** A text with what a search matched in it highlighted. */
+export function Marked({ pieces }: { pieces: Piece<unknown>[] }) {
+  return pieces.map(({ text, mark, at }) =>
+    mark ? (
+      <mark key={at} className="match">
+        {text}
+      </mark>
+    ) : (
+      text
+    ),
+  );
 }
 
 export function ProgressBar({ percent, label }: { percent: number; label: string }) {

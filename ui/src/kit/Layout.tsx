@@ -68,12 +68,13 @@ interface RowProps {
   /** Underneath, at full width. */
   children?: ReactNode;
   className?: string;
+  role?: "listitem";
 }
 
 /** A setting, or an item of a list. */
-export function Row({ label, detail, leading, control, children, className }: RowProps) {
+export function Row({ label, detail, leading, control, children, className, role }: RowProps) {
   return (
-    <div className={classes("row stack", className)}>
+    <div className={classes("row stack", className)} role={role}>
       <div className="row-line">
         {leading}
         <div className="row-text">

@@ -5,7 +5,7 @@ export { Button, IconButton } from "./Button";
 export { type Choice, Segmented } from "./Choices";
 export { ContextMenuHost, type MenuItem, openContextMenu } from "./ContextMenu";
 export { ConfirmDialog, Dialog } from "./Dialog";
-export { Banner, Dot, EmptyState, ProgressBar, Spinner, Tag } from "./Feedback";
+export { Banner, Dot, EmptyState, Marked, ProgressBar, Spinner, Tag } from "./Feedback";
 export { Checkbox, Form, SearchField, SecretField, Select, TextArea, TextField } from "./Fields";
 export { Card, Dock, Figures, Notices, Page, Row, Rows } from "./Layout";
 export { WindowedList, WindowedTable } from "./Windowed";

@@ -35,3 +35,12 @@ export function wordCount(text: string): number {
 export function atPage(name: string, page: number | undefined): string {
   return page === undefined ? name : `${name}, page ${page}`;
 }
+
+/** Keeps the first of the texts that differ only in case or in the white space around them. */
+export function withoutRepeats(texts: string[]): string[] {
+  const seen = new Set<string>();
+  return texts.filter((text) => {
+    const key = text.trim().toLowerCase();
+    return !seen.has(key) && seen.add(key);
+  });
+}

@@ -1,0 +1,71 @@
+import { mkdirSync } from "node:fs";
+import { type App, expect, test } from "./harness";
+import { writeText } from "./harness/files";
+import { photograph } from "./harness/looks";
+import { createWorkingVault } from "./harness/vault";
+
+async function fromWorkspaceMenu(app: App, item: string) {
+  await app.click({ css: ".side-workspace > button" });
+  await app.click({ label: item, css: "[role=menuitem]" });
+}
+
+async function startWorkspace(app: App, name: string, folder: string) {
+  await createWorkingVault(app);
+  await app.reload();
+  await fromWorkspaceMenu(app, "New workspace");
+  await app.type("Name", name);
+  await app.answerDialog(folder);
+  await app.click("Choose…");
+  await app.waitForText("Leave the originals in the folder");
+}
+
+const workspaces = (app: App) =>
+  app.call<{ name: string; policy: { detection_categories: string[] } }[]>("workspace_list");
+
+test("a workspace is made from a preset and a folder, changed, and deleted by its name", async ({ app }) => {
+  writeText(app, "Harrow/memo.txt", "Send the accounts to ann@example.com by 3 May 2024.");
+  await startWorkspace(app, "Harrow", app.path("Harrow"));
+  await app.click("Accounting and finance");
+  await photograph(app, "workspace/new");
+  await app.click("Create workspace");
+  await app.waitForText("1 document in Harrow.");
+  await app.waitForText("1 identity found");
+
+  await fromWorkspaceMenu(app, "Workspace settings");
+  await app.click("Dates");
+  await app.click("Local-only");
+  await app.waitForText("No local model is set up yet");
+  await app.type("Never replace", "ACME\nacme");
+  await app.click("Chambers, EU");
+  await app.click("Save");
+  await app.waitForText("use Re-read all in Documents");
+  expect((await workspaces(app)).find(({ name }) => name === "Harrow")?.policy).toMatchObject({
+    local_only: true,
+    never_replace: ["ACME"],
+    allowed_providers: [{ region: "eu" }],
+    detection_categories: expect.arrayContaining(["date"]),
+  });
+  await photograph(app, "workspace/policy");
+
+  await app.type("Type the workspace name to confirm", "harrow");
+  expect(await app.texts("button:disabled")).toContain("Delete workspace");
+  await app.type("Type the workspace name to confirm", "Harrow ");
+  await photograph(app, "workspace/delete");
+  await app.click("Delete workspace");
+  await app.waitForNoText("Harrow");
+  expect(await workspaces(app)).toHaveLength(1);
+});
+
+test("a workspace whose folder fails is still listed, and a second try finishes it", async ({ app }) => {
+  await startWorkspace(app, "Harrow", app.path("unplugged"));
+  await app.click("Create workspace");
+  await app.pointOf({ css: "[role=alert]" });
+  await app.click({ css: ".side-workspace > button" });
+  expect(await app.text("[role=menu]")).toContain("Harrow");
+  await app.press("Escape");
+
+  mkdirSync(app.path("unplugged"));
+  await app.click("Create workspace");
+  await app.waitForText("0 documents in Harrow.");
+  expect(await workspaces(app)).toHaveLength(2);
+});
