@@ -61,6 +61,7 @@ test("a passage is found, and shown marked on its page", async ({ app }) => {
   await app.click("Next page");
   await app.waitForText(`Page ${Number(page) + 1} of`);
   await app.press("Escape");
+  await app.waitForText("Show on page");
   await app.click("Ask in chat");
   await expect.poll(() => app.texts("textarea")).toEqual(["tenant leases notice"]);
   await app.waitForText("Agreement.pdf");

@@ -4,6 +4,7 @@ import { DocumentIcon } from "../documents/DocumentIcon";
 import { isPdf } from "../documents/kinds";
 import { describeDocument } from "../documents/wording";
 import { Button, IconButton, Marked, Row } from "../kit";
+import { folderOf } from "../lib/text";
 import { snippetOf } from "./snippet";
 
 type Passage = Found["passages"][number];
@@ -19,7 +20,6 @@ interface ResultProps {
 export function Result({ found, pattern, onAsk, onView, onOpen }: ResultProps) {
   const { document, passages, name_match } = found;
   const { name, mime, source_path } = document;
-  const folder = source_path?.split(/[/\\]/).slice(0, -1).join("/");
 
   const control = (
     <>
@@ -61,7 +61,7 @@ export function Result({ found, pattern, onAsk, onView, onOpen }: ResultProps) {
       role="listitem"
       className="find-result"
       label={name}
-      detail={[folder, describeDocument(document)].filter(Boolean).join(" · ")}
+      detail={[folderOf(source_path), describeDocument(document)].filter(Boolean).join(" · ")}
       leading={<DocumentIcon mime={mime} />}
       control={control}
     >

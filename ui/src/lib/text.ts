@@ -19,6 +19,11 @@ export function fileName(path: string): string {
   return path.split(/[/\\]/).findLast(Boolean) ?? "";
 }
 
+/** A path without its last segment. */
+export function folderOf(path = ""): string {
+  return path.replace(/[/\\]?[^/\\]*$/, "");
+}
+
 /** The terms of a box that holds one a line: trimmed, without the empty lines. */
 export function termsOf(text: string): string[] {
   return text

@@ -2,12 +2,12 @@ import type { ComponentProps, ReactNode } from "react";
 import type { StoredDocument } from "../../bridge/records";
 import { iconOfDocument, kindOfDocument } from "../../documents/kinds";
 import { Checkbox, Segmented } from "../../kit";
-import { counted } from "../../lib/text";
+import { counted, folderOf } from "../../lib/text";
 import type { Attachments } from "../flow/Attachments";
 import type { Attachment } from "../flow/state";
 
 function describe({ mime, pages, source_path }: StoredDocument): string {
-  const folder = source_path?.replace(/[/\\]?[^/\\]*$/, "");
+  const folder = folderOf(source_path);
   return [kindOfDocument(mime), pages && counted(pages, "page"), folder].filter(Boolean).join(" · ");
 }
 
