@@ -25,7 +25,8 @@ export function MessageBox({ box, draft, pieces, onChange, onSend, ...rest }: Me
     const isComposing = event.nativeEvent.isComposing || event.keyCode === COMPOSING;
     if (event.key !== "Enter" || event.shiftKey || isComposing) return;
     event.preventDefault();
-    onSend();
+    // A key held down must not carry the question through its review.
+    if (!event.repeat) onSend();
   }
 
   return (

@@ -1,0 +1,206 @@
+// The main road: a document, a question, the review, the answer and its record.
+
+import { readFileSync } from "node:fs";
+import { type App, expect, test, until } from "./harness";
+import { writePdf, writeText } from "./harness/files";
+import { photograph } from "./harness/looks";
+import { StubProvider, stalling } from "./harness/provider";
+import { createVault } from "./harness/vault";
+
+const LEASE = [
+  "The tenant, Mrs Priya Natarajan (priya@example.com), pays the rent on the first day of each month.",
+  "Either party may end the lease with three months of notice, quoting the project name bluebird.",
+];
+
+async function ask(app: App, question: string): Promise<void> {
+  await app.type("Message", question);
+  await app.press("Enter");
+}
+
+async function startChatting(app: App) {
+  const workspace_id = await createVault(app);
+  const provider = await StubProvider.start();
+  await provider.addTo(app);
+  await app.reload();
+  await expect.poll(() => app.text("select")).toBe("large");
+  return { workspace_id, provider };
+}
+
+/** Selects a word of the review and right-clicks it. */
+async function openMenuOn(app: App, word: string): Promise<void> {
+  const point = await app.evaluate((word) => {
+    const texts = document.createTreeWalker(document.querySelector(".rvtext") as Node, NodeFilter.SHOW_TEXT);
+    while (texts.nextNode() && !texts.currentNode.textContent?.includes(word));
+    const start = texts.currentNode.textContent?.indexOf(word) ?? 0;
+    getSelection()?.setBaseAndExtent(texts.currentNode, start, texts.currentNode, start + word.length);
+    const { x, y } = getSelection()?.getRangeAt(0).getBoundingClientRect() as DOMRect;
+    return { x: Math.round(x + 8), y: Math.round(y + 8) };
+  }, word);
+  await app.clickAt(point, 2);
+}
+
+test("what the review shows is what leaves, and the answer comes back with its names", async ({ app }) => {
+  const { provider } = await startChatting(app);
+  await photograph(app, "chat/welcome");
+  await app.answerDialog(await writePdf(app, "Lease.pdf", LEASE));
+  await app.click("Documents");
+  await app.click("Add a document");
+  await expect.poll(() => app.texts("[aria-label='Remove Lease.pdf']")).toHaveLength(1);
+  await app.click("New chat");
+
+  await app.type("Message", "Café ☕😀: what notice must priya@example.com give to end the lease?");
+  await app.waitForText("1 identity will be replaced");
+  expect(await app.texts(".message-box mark")).toEqual(["priya@example.com"]);
+  await photograph(app, "chat/draft");
+  await app.click("Send");
+  await app.waitForText("1 passage will be sent with this message");
+  await openMenuOn(app, "EMAIL_1");
+  await app.waitForText("Already replaced");
+  await app.press("Escape");
+  await openMenuOn(app, "bluebird");
+  await app.click("Redact “bluebird”");
+  await app.click({ label: "Other", within: "[role=menu]" });
+  await expect.poll(() => app.text(".rvtext")).not.toContain("bluebird");
+  const [reviewed = ""] = await app.texts(".rvtext");
+  await photograph(app, "chat/review");
+
+  provider.answers([
+    "Write to [EMA",
+    "IL_1]: **three months** (Document 1, page 1).\n\n- [EMAIL_1]: £5,000\n- [ORG_9]",
+  ]);
+  await app.click("Send with 1 passage");
+  await app.waitForText("[ORG_9] is not in your dictionary: the model made it up.");
+  await app.waitForText("1 passage from 1 document, sent to Chambers in EU");
+  expect(await app.text(".ai .md")).toBe(
+    "Write to priya@example.com: three months (Lease.pdf, page 1). priya@example.com: £5,000 [ORG_9] ⚠",
+  );
+  const [body = ""] = provider.bodies;
+  expect(JSON.parse(body).messages.at(-1).content).toContain(reviewed);
+  expect(body).not.toMatch(/priya|Natarajan|bluebird|Lease\.pdf/i);
+  await app.click("sent to Chambers");
+  await photograph(app, "chat/answer");
+
+  await app.click("Show Lease.pdf at page 1");
+  await app.click("Back to the chat");
+  await app.click("Provider sees");
+  expect(await app.text(".conversation")).not.toMatch(/priya|Lease\.pdf/i);
+  await photograph(app, "chat/provider-sees");
+  await app.click("You see");
+
+  provider.answers(stalling("The rent is due"));
+  await ask(app, "And the rent?");
+  await app.click("Don't replace priya@example.com");
+  await photograph(app, "chat/dont-replace");
+  await app.click("Keep replacing");
+  await app.click("Remove passage from Lease.pdf page 1");
+  await app.waitForText("Nothing from your documents is left to send");
+  await app.click("Send without documents");
+  await app.waitForText("The rent is due Writing…");
+  await photograph(app, "chat/streaming");
+  await app.click("Stop");
+  await app.waitForText("Stopped before the end.");
+
+  await app.reload();
+  await app.click("Café");
+  await app.waitForText("The rent is due Open in editor");
+  await app.waitForText("Stopped before the end.");
+  await app.pointOf("Show Lease.pdf at page 1");
+  await app.click("Audit log");
+  await app.click({ label: "Payload", nth: 1 });
+  await expect.poll(async () => JSON.parse((await app.texts("pre")).join())).toEqual(JSON.parse(body));
+});
+
+test("a reopened chat tells what left and to whom, whatever has changed since", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  await ask(app, "Is bluebird on time?");
+  await app.waitForText("Noted.");
+  await app.call("dict_redact", { workspace_id, value: "bluebird", type: "MISC" });
+  const provider_id = await provider.addTo(app, "Overseas", "us");
+  const [{ policy }] = await app.call<[{ policy: object }]>("workspace_list");
+  const allowed_providers = [{ provider_id, region: "us" }];
+  await app.call("workspace_update", { id: workspace_id, policy: { ...policy, allowed_providers } });
+  await app.reload();
+  await app.click("Is bluebird on time?");
+  await app.click("Provider sees");
+  await app.waitForText("sent to Chambers in EU");
+  expect(await app.text(".composer")).toContain("Overseas, US");
+  expect(await app.text(".question")).toBe("Is bluebird on time?");
+
+  provider.stop();
+  await ask(app, "Still there?");
+  await app.waitForText("No answer.");
+  await app.type("Message", "Again?");
+  await app.pointOf("Send");
+  await photograph(app, "chat/unreachable");
+});
+
+test("files are attached and chosen, and one that was freed leaves as written", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  await app.call("document_add", { workspace_id, path: writeText(app, "Notes.txt", "Nothing of note.") });
+  await app.answerDialog(writeText(app, "Terms.txt", "Invoices go to accounts@example.com."));
+  await app.click("Choose documents");
+  await app.click("Add a new file…");
+  await app.click({ label: "Passages", within: ".attachment" });
+  await app.click("Choose documents");
+  await app.pointOf("Use Notes.txt");
+  await photograph(app, "chat/picker");
+  await app.type("Search documents", "TXT notes");
+  await app.press("Enter", "Escape");
+
+  await ask(app, "What is of note?");
+  await app.waitForText("1 whole document and 1 passage will be sent");
+  await app.click("Audit log");
+  await app.call("dict_redact", { workspace_id, value: "Nothing", type: "MISC" });
+  await app.click("What is of note?");
+  await app.waitForText("[MISC_1] of note.");
+  await app.click("Show text");
+  await app.click("With names");
+  await photograph(app, "chat/review-whole");
+  await app.click("Don't replace accounts@example.com");
+  await app.click("Don't replace it");
+  await app.waitForNoText("[EMAIL_1]");
+  await app.click({ label: "Send", within: ".composer-bar" });
+  await app.waitForText("Sent with 2 passages from 2 documents");
+  expect(provider.bodies.join()).toContain("Invoices go to accounts@example.com.");
+});
+
+test("an answer's file is saved, and the answer reworked in the editor", async ({ app }) => {
+  const { provider } = await startChatting(app);
+  const table = "| Item | Sum |\n|---|---|\n| Rent | £900 |";
+  provider.answers([
+    `Here it is.\n\n\`\`\`file\ntitle: For [EMAIL_1]\nformat: xlsx\n${table}\n\`\`\`\nAsk [PERSON_4].`,
+  ]);
+  await ask(app, "Make a sheet for ann@example.com");
+  await app.answerDialog(app.path("sheet.xlsx"));
+  await app.click("Save as Excel…");
+  await app.waitForText("Saved to sheet.xlsx.");
+  expect(await app.dialogs()).toMatchObject([{ name: "For ann@example.com.xlsx" }]);
+  await photograph(app, "chat/file");
+
+  await app.click("Open in editor");
+  await app.click({ css: ".editor-area" });
+  await app.press("Control+End", "Enter");
+  await app.click("Bulleted list");
+  await app.press("o", "k");
+  await app.waitForText("words, not saved");
+  await photograph(app, "chat/editor");
+  await app.clickAt(await app.pointOf("Close"));
+  await until("the question", () =>
+    app.driver.send("alert/dismiss", {}).then(
+      () => true,
+      () => false,
+    ),
+  );
+  await app.click("Copy");
+  await app.waitForText("Copied.");
+  await app.answerDialog(app.path("letter.txt"));
+  await app.click("Save as text…");
+  await app.waitForText("A placeholder has no name");
+  await app.click("Save anyway");
+  await app.waitForText("Saved to letter.txt.");
+  expect(readFileSync(app.path("letter.txt"), "utf8")).toBe(
+    "Here it is.\n\nItem\tSum\nRent\t£900\n\nAsk [PERSON_4].\n\n• ok",
+  );
+  await app.click("Close");
+  await app.pointOf("Message");
+});
