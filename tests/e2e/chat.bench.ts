@@ -6,8 +6,8 @@ import { createVault } from "./harness/vault";
 const EARLIER_ANSWERS = 100;
 const TOKENS = 16_000;
 const TOKEN_LENGTH = 4;
-/** About 400 tokens a second, each an event of its own: a very fast provider. */
-const TOKENS_A_BURST = 4;
+/** Up to a thousand tokens a second, each an event of its own: faster than providers write. */
+const TOKENS_A_BURST = 10;
 const BURST_MS = 10;
 
 const SECTION = `## Notice and rent

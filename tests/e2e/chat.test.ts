@@ -32,8 +32,9 @@ async function openMenuOn(app: App, word: string): Promise<void> {
     const texts = document.createTreeWalker(document.querySelector(".rvtext") as Node, NodeFilter.SHOW_TEXT);
     while (texts.nextNode() && !texts.currentNode.textContent?.includes(word));
     const start = texts.currentNode.textContent?.indexOf(word) ?? 0;
-    getSelection()?.setBaseAndExtent(texts.currentNode, start, texts.currentNode, start + word.length);
-    const { x, y } = getSelection()?.getRangeAt(0).getBoundingClientRect() as DOMRect;
+    const selection = getSelection() as Selection;
+    selection.setBaseAndExtent(texts.currentNode, start, texts.currentNode, start + word.length);
+    const { x, y } = selection.getRangeAt(0).getBoundingClientRect();
     return { x: Math.round(x + 8), y: Math.round(y + 8) };
   }, word);
   await app.clickAt(point, 2);

@@ -5,6 +5,7 @@ import { renderToStaticMarkup } from "react-dom/server";
 import ReactMarkdown, { type Components, type ExtraProps } from "react-markdown";
 import remarkBreaks from "remark-breaks";
 import remarkGfm from "remark-gfm";
+import { classes } from "../lib/classes";
 import { type FileBlock, sectionsOf } from "./fileBlocks";
 import { stretchesOf } from "./growing";
 import { type Marking, markPlaceholdersAndCitations, textOf } from "./marking";
@@ -79,7 +80,7 @@ export function Markdown({ text, growing, placeholder, citation, file }: Markdow
   let files = 0;
   return (
     <RenderersInUse value={placeholder || citation ? { placeholder, citation } : NO_RENDERERS}>
-      <div className="md">
+      <div className={classes("md", growing && "growing")}>
         {sectionsOf(text).map((section, index) => (
           // biome-ignore lint/suspicious/noArrayIndexKey: a text only grows at its end
           <Fragment key={index}>

@@ -1,5 +1,5 @@
 /** Shorter stretches cost more in components than they save in parsing. */
-const STRETCH_LENGTH = 300;
+const STRETCH_LENGTH = 600;
 const FENCE = /^\s*(`{3,}|~{3,})(?!.*`)/;
 const OUTER_LIST_ITEM = /^(?:[-*+]|\d+[.)]) /;
 

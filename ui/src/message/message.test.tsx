@@ -66,5 +66,5 @@ test("a growing answer is never cut inside a block", () => {
   expect(stretches.length).toBeGreaterThan(2);
   const drawn = (growing: boolean) =>
     renderToStaticMarkup(<Markdown text={text} growing={growing} />).replaceAll(">\n<", "><");
-  expect(drawn(true)).toBe(drawn(false));
+  expect(drawn(true)).toBe(drawn(false).replace("md", "md growing"));
 });
