@@ -1,6 +1,6 @@
 import { rmSync, writeFileSync } from "node:fs";
 import { type App, expect, test } from "./harness";
-import { filler, writePdf, writeText } from "./harness/files";
+import { filler, writeDocument, writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
 import { createWorkingVault } from "./harness/vault";
 
@@ -33,7 +33,7 @@ function hitIsInView(): boolean {
 
 test("a passage is found, and shown marked on its page", async ({ app }) => {
   const workspace_id = await createWorkingVault(app);
-  await writePdf(app, "Client/Premises/Agreement.pdf", [...filler(60), BREAK_CLAUSE, ...filler(60)]);
+  await writeDocument(app, "Client/Premises/Agreement.pdf", [...filler(60), BREAK_CLAUSE, ...filler(60)]);
   writeText(app, "Client/reminder.txt", "The notice for the lease must reach ann@example.com in writing.");
   await openFind(app, workspace_id, "2 documents");
   await photograph(app, "find/recent");
@@ -69,7 +69,7 @@ test("a passage is found, and shown marked on its page", async ({ app }) => {
 
 test("a PDF that cannot be shown says why", async ({ app }) => {
   const workspace_id = await createWorkingVault(app);
-  const path = await writePdf(app, "Client/Agreement.pdf", [BREAK_CLAUSE]);
+  const path = await writeDocument(app, "Client/Agreement.pdf", [BREAK_CLAUSE]);
   await openFind(app, workspace_id, "1 document");
 
   for (const [spoil, message] of [

@@ -1,7 +1,7 @@
 // Documents for the window's tests, made on the spot.
 
 import { mkdirSync, writeFileSync } from "node:fs";
-import { dirname } from "node:path";
+import { dirname, extname } from "node:path";
 import type { App } from "./app";
 
 /** Writes into the home folder and gives the path. */
@@ -12,13 +12,13 @@ export function writeText(app: App, name: string, text: string): string {
   return path;
 }
 
-/** Has the application typeset the paragraphs, so a vault must be open. Gives the path. */
-export async function writePdf(app: App, name: string, paragraphs: string[]): Promise<string> {
+/** Has the application write a PDF or a Word file, so a vault must be open. Gives the path. */
+export async function writeDocument(app: App, name: string, paragraphs: string[]): Promise<string> {
   const path = app.path(name);
   mkdirSync(dirname(path), { recursive: true });
   await app.answerDialog(path);
   const blocks = paragraphs.map((text) => ({ kind: "paragraph", runs: [{ text }] }));
-  await app.call("text_export", { suggested_name: "document", format: "pdf", blocks });
+  await app.call("text_export", { suggested_name: "document", format: extname(name).slice(1), blocks });
   return path;
 }
 

@@ -4,9 +4,13 @@ export function isPdf(mime: string | undefined): boolean {
   return mime === "application/pdf";
 }
 
+export function isWord(mime: string): boolean {
+  return mime.includes("wordprocessingml");
+}
+
 export function kindOfDocument(mime: string): string {
   if (isPdf(mime)) return "PDF";
-  if (mime.includes("wordprocessingml")) return "Word";
+  if (isWord(mime)) return "Word";
   if (mime.includes("spreadsheetml")) return "Excel";
   if (mime === "message/rfc822") return "Email";
   return mime.startsWith("image/") ? "Image" : "Text";

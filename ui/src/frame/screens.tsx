@@ -8,6 +8,7 @@ import { EditorScreen } from "../editor/EditorScreen";
 import { FindScreen } from "../find/FindScreen";
 import { ModelScreen } from "../providers/ModelScreen";
 import { ProviderForm } from "../providers/ProviderForm";
+import { RedlineScreen } from "../redline/RedlineScreen";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { NewWorkspaceScreen, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { applyAppearance } from "./appearance";
@@ -51,6 +52,19 @@ export function Screen({ vault }: { vault: Vault }) {
       return (
         editor.document && (
           <EditorScreen held={editor.document} onChange={editor.change} onClose={editor.close} />
+        )
+      );
+
+    case "redline":
+      return (
+        workspace &&
+        choice.provider && (
+          <RedlineScreen
+            workspaceId={workspace.id}
+            model={{ provider_id: choice.provider.id, model: choice.model }}
+            providerName={choice.provider.name}
+            onAdded={vault.contents.reload}
+          />
         )
       );
 

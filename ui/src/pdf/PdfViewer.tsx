@@ -12,6 +12,7 @@ import { findTarget, showRanges, type Target } from "./target";
 import { usePagesArea } from "./usePagesArea";
 import { usePdf } from "./usePdf";
 import { fitScale, zoomedIn, zoomedOut } from "./zoom";
+import "../documents/bar.css";
 import "./PdfViewer.css";
 
 /** A place in a PDF. */
@@ -73,11 +74,11 @@ function Viewer({ document, page, passage, note, backTo = "the results", onClose
   const subtitle = (target && passage && matchLine(target)) || note;
   return (
     <section className="pdf-viewer" aria-label={name}>
-      <header className="pdf-bar">
+      <header className="document-bar">
         <Button small variant="quiet" icon={ArrowLeft} aria-label={`Back to ${backTo}`} onClick={onClose}>
           Back
         </Button>
-        <div className="pdf-title">
+        <div className="document-title">
           <b className="cut" title={name}>
             {name}
           </b>
