@@ -10,9 +10,14 @@ inline std::string line(int x, int y, std::string_view words) {
   return text::concat("BT /F 12 Tf ", x, ' ', y, " Td (", words, ") Tj ET\n");
 }
 
-// Pages of 400 by 200 points. Readers rebuild the cross-reference table that this leaves out.
-inline std::string pdf(const std::vector<std::string>& pages) {
-  std::string objects, kids;
+inline constexpr std::string_view kSmallPages =
+    "/MediaBox[0 0 400 200]/Resources<</Font<</F<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>>>>>";
+
+// `inherited` is what all pages have, and `objects` what that refers to, numbered from 3 to 9. Readers
+// rebuild the cross-reference table that this leaves out.
+inline std::string pdf(const std::vector<std::string>& pages, std::string_view inherited = kSmallPages,
+                       std::string objects = "") {
+  std::string kids;
   for (size_t id = 10; const std::string& content : pages) {
     kids += text::concat(id, " 0 R ");
     objects +=
@@ -21,10 +26,8 @@ inline std::string pdf(const std::vector<std::string>& pages) {
     id += 2;
   }
   return text::concat("%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n2 0 obj <</Type/Pages/Count ",
-                      pages.size(), "/Kids[", kids,
-                      "]/MediaBox[0 0 400 200]/Resources<</Font<</F<</Type/Font"
-                      "/Subtype/Type1/BaseFont/Helvetica>>>>>>>> endobj\n",
-                      objects, "trailer <</Root 1 0 R>>\n%%EOF");
+                      pages.size(), "/Kids[", kids, ']', inherited, ">> endobj\n", objects,
+                      "trailer <</Root 1 0 R>>\n%%EOF");
 }
 
 inline std::string through(const process::Command& command, const std::string& input) {

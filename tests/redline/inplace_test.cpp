@@ -1,0 +1,145 @@
+#include "redline/inplace/inplace.h"
+
+#include "base/lists.h"
+#include "redline/inplace/flow.h"
+#include "redline/rebuild/rebuild.h"
+#include "support/expect.h"
+#include "support/temp_folder.h"
+#include "support/typed_pdf.h"
+
+namespace quelmor::redline::inplace {
+namespace {
+
+using rebuild::PdfTextEdit;
+using test::TypedPdf;
+using test::samples::through;
+
+const std::vector<std::string> kClause{"The tenant shall pay the whole of the rent in",
+                                       "advance on the first day of each and every cal-", "endar month."};
+
+std::variant<Bytes, Reason> edit(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
+                                 const std::string& file) {
+  const rebuild::Rebuilt rebuilt = rebuild::rebuild(pdf.pages);
+  return inplace::apply(*pdfium::library(), bytes_of(file), rebuilt,
+                        lists::map(edits, [&](const auto& each) { return rebuilt.place(each); }));
+}
+
+std::vector<std::string> shown_after(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits) {
+  const auto outcome = edit(pdf, edits, pdf.file());
+  if (const Reason* reason = std::get_if<Reason>(&outcome)) return {text::concat("refused: ", int(*reason))};
+  return test::lines_shown(std::get<Bytes>(outcome));
+}
+
+std::optional<Reason> refusal(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
+                              const std::optional<std::string>& file = {}) {
+  const auto outcome = edit(pdf, edits, file.value_or(pdf.file()));
+  return std::holds_alternative<Reason>(outcome) ? std::optional(std::get<Reason>(outcome)) : std::nullopt;
+}
+
+TEST(InPlace, TheOldWordsLeaveTheFileAndOtherPagesStay) {
+  TypedPdf pdf;
+  pdf.lines({"Witnessed."}).new_page().lines(kClause);
+  const Bytes copy =
+      std::get<Bytes>(edit(pdf, {pdf.replace("the whole of the", "a third of the €")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy),
+              ElementsAre("Witnessed.", "The tenant shall pay a third of the € rent in",
+                          "advance on the first day of each and every", "calendar month."));
+
+  const test::TempFolder folder;
+  const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
+  EXPECT_EQ(process::run({"qpdf", {"--check", path}}, "")->exit_code, 0);
+  EXPECT_THAT(through({"qpdf", {"--qdf", "--preserve-unreferenced", path, "-"}}, ""),
+              AllOf(HasSubstr("Witnessed"), Not(HasSubstr("whole"))));
+  const process::Command first_page{"pdftoppm", {"-r", "50", "-l", "1", "-"}};
+  EXPECT_TRUE(through(first_page, pdf.file()) == through(first_page, std::string(chars_of(copy))));
+}
+
+TEST(InPlace, AnInsertionAtTheEndOfALineIsKept) {
+  TypedPdf pdf;
+  pdf.lines(kClause);
+  const auto end = pdf.after("rent in");
+  EXPECT_THAT(text::join(shown_after(pdf, {{end, end, " full"}}), " "), HasSubstr("rent in full advance on"));
+}
+
+TEST(InPlace, TheLinesOfAnAddressStayApart) {
+  TypedPdf pdf;
+  pdf.lines(kClause).lines({"The Old Rectory Estate Office", "Elm Road", "Leeds"});
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("Elm", "Ash")}),
+              testing::IsSupersetOf({"The Old Rectory Estate Office", "Ash Road", "Leeds"}));
+}
+
+TEST(InPlace, AParagraphThatRunsOnInTheNextColumnKeepsToItsColumns) {
+  TypedPdf pdf;
+  for (const auto& [name, x] : {std::pair("left", 72.0f), std::pair("next", 324.0f)}) {
+    pdf.at(600).line(text::concat(name, " has the widest line in its column"), {.x = x});
+    for (int row = 1; row < 10; ++row) pdf.line(text::concat(name, row, " has words up to the very edge"), {.x = x});
+  }
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("left8", "here8")}),
+              Contains("here8 has words up to the very edge next8 has words up to the very edge"));
+}
+
+TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
+  struct Case {
+    std::optional<Reason> reason;
+    std::string new_text = "a";
+    TypedPdf::Type type;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {},
+      {Reason::TooLong, "the whole and every single part and parcel of"},
+      {Reason::Mismatch, "a\tb"},
+      {Reason::NoFont, "Ω"},
+      {Reason::NoText, "a", {.operators = "3 Tr"}},
+      {Reason::Transformed, "a", {.operators = "1 0 0.2 1 72 700 Tm"}},
+      {Reason::Decoration, "a", {}, "72 698 50 0.5 re f"},
+      {std::nullopt, "a", {}, "72 680 50 0.5 re f"},
+      {Reason::TextInForm, "a", {}, "q 1 0 0 1 100 700 cm /Stamp Do Q"},
+      {std::nullopt, "a", {}, "q 1 0 0 1 100 500 cm /Stamp Do Q"},
+      {Reason::Mismatch, "a", {}, "BT /Plain 10 Tf 100 702 Td (unseen) Tj ET"},
+  };
+  for (const Case& each : cases) {
+    TypedPdf pdf;
+    pdf.line("Pay the whole rent now.", each.type).draw(each.drawn);
+    EXPECT_EQ(refusal(pdf, {pdf.replace("the whole", each.new_text)}), each.reason) << &each - cases;
+  }
+
+  TypedPdf pdf;
+  pdf.lines(kClause).row({"Rent", "ten pounds"}).row({"Fee", "six pounds"});
+  EXPECT_EQ(refusal(pdf, {pdf.replace("six", "two")}), Reason::TableCell);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("the whole", ""), pdf.replace("whole of", "")}), Reason::Mismatch);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "")}, "%PDF-1.4 and no more"), Reason::Library);
+}
+
+TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {
+  TypedPdf pdf;
+  pdf.line("a bad cab dab.", {.font = "SubsetA"}).new_page();
+  pdf.line("Zoo.", {.font = "SubsetB"}).line("Yes.", {.font = "SubsetA"});
+  EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Yes")}), std::nullopt);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Zoo")}), Reason::NoFont);
+}
+
+TEST(InPlace, DamageBetweenTwoEditsIsSeen) {
+  TypedPdf pdf;
+  pdf.lines(kClause).line("S p a c e d, as a regenerated page is not", {.operators = "1 Tc"});
+  pdf.skip().lines({"The landlord shall keep the whole roof in repair."});
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole of the", ""), pdf.replace("whole roof", "roof")}),
+            Reason::Changed);
+}
+
+TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {
+  const Slot slot{.left = 10, .right = 110};
+  const auto starts = [&](bool justified) {
+    std::vector<float> xs;
+    for (const SetLine& line :
+         flow({{slot, slot, slot}, std::vector<Word>(5, {.width = 28}), 4, justified})) {
+      lists::append(xs, lists::map(line.words, &SetWord::x));
+    }
+    return xs;
+  };
+  EXPECT_THAT(starts(true), ElementsAre(10, 46, 82, 10, 42));
+  EXPECT_THAT(starts(false), ElementsAre(10, 42, 74, 10, 42));
+}
+
+}
+}

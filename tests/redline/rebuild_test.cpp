@@ -1,0 +1,236 @@
+#include "redline/rebuild/rebuild.h"
+
+#include <random>
+
+#include "base/lists.h"
+#include "redline/docx/docx.h"
+#include "redline/rebuild/body.h"
+#include "support/expect.h"
+#include "support/typed_pdf.h"
+
+namespace quelmor::redline::rebuild {
+namespace {
+
+using namespace exports;
+using test::TypedPdf;
+using text::concat;
+
+// From margin to margin.
+std::string full(std::string start, std::string_view end = "on", size_t letters = 78) {
+  start += ' ';
+  start.resize(letters - end.size() - 1, 'x');
+  return concat(start, ' ', end);
+}
+
+std::string outline_of(const Block& block) {
+  if (const auto* heading = std::get_if<Heading>(&block))
+    return concat('h', heading->rank(), ' ', text_of(heading->runs));
+  if (const auto* paragraph = std::get_if<Paragraph>(&block)) return text_of(paragraph->runs);
+  if (const auto* table = std::get_if<Table>(&block)) {
+    const auto row_of = [](const Table::Row& row) { return text::join(lists::map(row, text_of), "|"); };
+    return text::join(lists::map(table->rows, row_of), " / ");
+  }
+  return std::holds_alternative<PageBreak>(block) ? "page break" : "pictures";
+}
+
+std::vector<std::string> outline(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits = {}) {
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  const auto placed = lists::map(edits, [&](const auto& edit) { return rebuilt.place(edit); });
+  return lists::map(applied(rebuilt.blocks, placed), outline_of);
+}
+
+std::string spelled(const std::vector<exports::Field>& fields) {
+  std::string all;
+  for (const auto& each : fields) {
+    const auto* literal = std::get_if<field::Text>(&each);
+    all += literal ? literal->text : std::array{"", "{page}", "{pages}", "{picture}"}[each.index()];
+  }
+  return all;
+}
+
+std::string png(int resolution) {
+  return to_base64(bytes_of(test::samples::through({"pdftoppm", {"-r", concat(resolution), "-png", "-"}},
+                                                   test::samples::pdf({""}))));
+}
+
+TEST(Rebuild, LinesBecomeHeadingsAndParagraphs) {
+  TypedPdf pdf;
+  pdf.line("LEASE", {.x = 291}).line("of a shop", {.x = 279}).new_page();
+  pdf.line("Terms", {.size = 14}).line("Parties", {.bold = true});
+  pdf.lines(
+      {full("One", "stop."), full("Still one", "exam-"), "ple ends.", full("Two", "first;"), "(a) three"});
+  pdf.lines({"Ann Lee", "High Street"});
+  pdf.row({"Signed", "Dated"}).skip().line("Over here", {.x = 486});
+  pdf.line(full("Indented", "on", 73), {.x = 102}).line(full("and"), {}).new_page().lines({"overleaf."});
+
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("LEASE", "of a shop", "page break", "h1 Terms", "h2 Parties",
+                          full("One", "stop.") + " " + full("Still one", "exam", 77) + "ple ends.",
+                          full("Two", "first;"), "(a) three", "Ann Lee\nHigh Street", "Signed\tDated",
+                          "Over here", full("Indented", "on", 73) + " " + full("and") + " overleaf."));
+
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  const auto indent = [&](size_t block) { return std::get<Paragraph>(rebuilt.blocks[block]).indent.value(); };
+  EXPECT_EQ(indent(0).align, Align::Center);
+  EXPECT_EQ(indent(10).align, Align::Right);
+  EXPECT_EQ(indent(11).first, 30);
+  const auto [top, right, bottom, left] = *rebuilt.look.margins;
+  EXPECT_THAT((std::array{top, right, bottom, left}), ElementsAre(82, 72, 72, 72));
+  EXPECT_EQ(rebuilt.look.size, 10);
+  EXPECT_EQ(rebuilt.look.font, "Courier");
+}
+
+TEST(Rebuild, AFontsNameGivesItsFamily) {
+  const std::pair<const char*, const char*> cases[] = {{"TimesNewRomanPSMT", "Times New Roman"},
+                                                       {"Arial-BoldMT", "Arial"},
+                                                       {"Calibri,Bold", "Calibri"},
+                                                       {"ABCFont", "ABC Font"},
+                                                       {"Times New Roman", "Times New Roman"},
+                                                       {"PSMT", "none"},
+                                                       {"-Bold", "none"}};
+  for (const auto& [font, name] : cases) EXPECT_EQ(family(font).value_or("none"), name);
+}
+
+TEST(Rebuild, WhatRepeatsInTheMarginsRunsWithItsNumbersAsFields) {
+  TypedPdf pdf;
+  const std::string logo = png(2);
+  for (int page = 0; page < 4; ++page) {
+    if (page > 0) {
+      pdf.new_page().at(740).put("Lease 2024", {}).put(concat("sheet ", page + 5, " of 4"), {.x = 460});
+    }
+    pdf.at(700)
+        .lines({full("Text", "ends."), "7", "More."})
+        .at(40)
+        .line(concat("Page ", page + 1, " of 9"), {.x = 273});
+    pdf.pages.back().pictures.push_back({500, 755, 30, 20, logo});
+  }
+
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  ASSERT_THAT(rebuilt.look.header, SizeIs(2));
+  EXPECT_EQ(spelled(rebuilt.look.header[0].right), "{picture}");
+  EXPECT_EQ(spelled(rebuilt.look.header[1].left), "Lease 2024");
+  EXPECT_EQ(spelled(rebuilt.look.header[1].right), "sheet {page} of {pages}");
+  EXPECT_FALSE(rebuilt.look.header[1].first);
+  EXPECT_EQ(spelled(rebuilt.look.footer.at(0).center), "Page {page} of {pages}");
+  EXPECT_THAT(rebuilt.look.pictures, SizeIs(1));
+  EXPECT_THAT(outline(pdf), AllOf(Contains("7\nMore."), Not(Contains("pictures"))));
+  EXPECT_EQ(ERROR_OF(rebuilt.place(pdf.replace("Lease", "Deed"))).code, "redline.edit");
+}
+
+TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
+  TypedPdf pdf;
+  pdf.line("A title that lies across the gutter", {.x = 201}).skip();
+  std::array<std::string, 2> columns;
+  for (char row = 'a'; row < 'm'; ++row) {
+    for (const int side : {0, 1}) {
+      const std::string words = full(concat(row, side, " of some words"), "on", 36);
+      pdf.put(words, {.x = side ? 324.0f : 72});
+      columns[side] += words + " ";
+    }
+    pdf.skip();
+  }
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("A title that lies across the gutter", text::trim(columns[0] + columns[1])));
+  EXPECT_EQ(rebuild(pdf.pages).text_lines.back().x0, 324);
+}
+
+TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {
+  TypedPdf pdf;
+  pdf.lines({full("Fees", "are:")}).row({"Kind of", "Net"}, true).row({"work", "price"}, true);
+  pdf.row({"Survey", "£100 a"}).row({"", "day"}).row({"Report", "£250"}).skip().skip();
+  pdf.row({"Scope", "2"}).row({"Annex", "iv"});
+
+  const std::vector edits{pdf.replace("price", "fee"), pdf.replace("day", "week"), pdf.replace("250", "300")};
+  EXPECT_THAT(outline(pdf, edits),
+              ElementsAre(StartsWith("Fees"), "Kind of work|Net fee / Survey|£100 a week / Report|£300",
+                          "Scope\t2", "Annex\tiv"));
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_TRUE(std::get<Table>(rebuilt.blocks[1]).layout.ruled);
+  EXPECT_THAT(docx::texts(word(rebuilt, {rebuilt.place(edits[2])}, "2026-01-01T00:00:00Z")),
+              Contains("£300"));
+  EXPECT_EQ(ERROR_OF(rebuilt.place({pdf.before("Report"), pdf.after("250")})).code, "redline.edit");
+  EXPECT_EQ(ERROR_OF(applied(rebuilt.blocks, {{{1, Cell{3, 0}}}})).code, "redline.edit");
+}
+
+TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
+  TypedPdf pdf;
+  pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});
+  EXPECT_FALSE(std::get<Table>(rebuild(pdf.pages).blocks.at(0)).layout.header);
+}
+
+TEST(Rebuild, PicturesStandWhereTheyStoodAndAScannedPageIsKept) {
+  TypedPdf pdf;
+  const std::string small = png(2), scan = png(4);
+  pdf.lines({full("Above", "it.")}).at(400).lines({full("Below", "it.")});
+  pdf.pages[0].pictures = {{300, 500, 100, 50, small}, {100, 510, 100, 60, small}, {0, 0, 612, 792, scan},
+                           {100, 300, 7, 50, small},   {100, 200, 50, 50, "AAAA"}, {100, 100, 50, 50, "?"}};
+  pdf.new_page().pages[1].pictures = {{0, 0, 612, 792, scan}};
+
+  EXPECT_THAT(outline(pdf, {pdf.replace("Below", "Under")}),
+              ElementsAre(StartsWith("Above"), "pictures", StartsWith("Under"), "pictures"));
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(std::get<Pictures>(rebuilt.blocks[1]),
+              ElementsAre(testing::FieldsAre(0, 28, 0, 100, 60), testing::FieldsAre(0, 228, 20, 100, 50)));
+  EXPECT_FLOAT_EQ(std::get<Pictures>(rebuilt.blocks[3]).at(0).width, 468);
+  EXPECT_THAT(test::samples::through({"pdfimages", {"-list", "-"}},
+                                     std::string(chars_of(rebuild::pdf(rebuilt, {}, "t")))),
+              HasSubstr("image      23    12"));
+}
+
+TEST(Rebuild, AnEditLiesInOrderInOneBlockAndOverlapsNoOther) {
+  TypedPdf pdf;
+  pdf.lines({"Café opens", "at nine."}).lines({full("Closed"), "Sundays."});
+  const PdfPoint opens = pdf.before("opens");
+  EXPECT_EQ(outline(pdf, {{opens, pdf.after("at"), "shuts by"}, pdf.replace("Café", "It")})[0],
+            "It shuts by nine.");
+  EXPECT_EQ(outline(pdf, {{opens, opens, "now "}, pdf.replace("opens", "shuts")})[0],
+            "Café now shuts\nat nine.");
+
+  const std::vector<PdfTextEdit> refused[] = {{{{0, 0, 0}, opens}},
+                                              {{opens, {2, 0, 0}}},
+                                              {{opens, {1, 9, 0}}},
+                                              {{opens, {1, 0, 11}}},
+                                              {{opens, pdf.before("Café")}},
+                                              {{opens, pdf.after("Closed")}},
+                                              {pdf.replace("é op", "x"), pdf.replace("opens", "y")}};
+  for (const auto& edits : refused) EXPECT_EQ(ERROR_OF(outline(pdf, edits)).code, "redline.edit");
+}
+
+TEST(Rebuild, NewTextLooksLikeTheCharacterAtItsStart) {
+  const Runs runs{{"ab"}, {"cd", true}, {""}};
+  EXPECT_EQ(splice(runs, 1, 3, "X"), (Runs{{"a"}, {"X"}, {"d", true}}));
+  EXPECT_EQ(splice(runs, 2, 2, "X"), (Runs{{"ab"}, {"X", true}, {"cd", true}}));
+  EXPECT_EQ(splice(runs, 4, 4, "X"), (Runs{{"ab"}, {"cd", true}, {"X", true}}));
+  EXPECT_EQ(splice(runs, 0, 2, ""), (Runs{{"cd", true}}));
+  EXPECT_EQ(splice({}, 0, 0, "X"), (Runs{{"X"}}));
+}
+
+TEST(Rebuild, ControlCharactersDoNotStopAWordFile) {
+  TypedPdf pdf;
+  pdf.lines({"Pay\x01in\rten days."});
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(docx::texts(word(rebuilt, {rebuilt.place(pdf.replace("ten", "six"))}, "2026-01-01T00:00:00Z")),
+              ElementsAre("Pay in six days."));
+}
+
+TEST(Rebuild, AbsurdMeasuresGiveAFileOrAStatedError) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const float absurd[] = {0, -5, 1e-30, 2e4, 3e38, -3e38, kInfinity, -kInfinity, std::nanf("")};
+  std::minstd_rand random;
+  for (int round = 0; round < 60; ++round) {
+    TypedPdf pdf;
+    for (int row = 0; row < 12; ++row) pdf.row({"one two a b c d-", "three e f g h i"}, row == 0);
+    pdf.lines({" "}).lines({full("Text"), "more."});
+    for (int i = 0; i <= round / 4; ++i) {
+      PdfItem& item = pdf.pages[0].items[random() % pdf.pages[0].items.size()];
+      *std::array{&item.x, &item.y, &item.width, &item.size}[random() % 4] =
+          absurd[random() % std::size(absurd)];
+    }
+    const Rebuilt rebuilt = rebuild(pdf.pages);
+    EXPECT_THAT(ERROR_OF(rebuild::pdf(rebuilt, {}, "t")).code, AnyOf("no error", "export.pdf"));
+    EXPECT_EQ(ERROR_OF(word(rebuilt, {}, "2026-01-01T00:00:00Z")).code, "no error");
+  }
+}
+
+}
+}
