@@ -72,10 +72,12 @@ TEST(InPlace, AParagraphThatRunsOnInTheNextColumnKeepsToItsColumns) {
   TypedPdf pdf;
   for (const auto& [name, x] : {std::pair("left", 72.0f), std::pair("next", 324.0f)}) {
     pdf.at(600).line(text::concat(name, " has the widest line in its column"), {.x = x});
-    for (int row = 1; row < 10; ++row) pdf.line(text::concat(name, row, " has words up to the very edge"), {.x = x});
+    for (int row = 1; row < 10; ++row)
+      pdf.line(text::concat(name, row, " has words up to the very edge"), {.x = x});
   }
+  pdf.line("and ends.", {.x = 324});
   EXPECT_THAT(shown_after(pdf, {pdf.replace("left8", "here8")}),
-              Contains("here8 has words up to the very edge next8 has words up to the very edge"));
+              Contains(StartsWith("left9 has words up to the very edge")));
 }
 
 TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {

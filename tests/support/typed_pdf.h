@@ -86,8 +86,9 @@ class TypedPdf {
                               name, "/FirstChar 32/LastChar 126/Widths[", widths, "]>> endobj\n");
     }
     const std::string stamp = "BT /Plain 10 Tf (COPY) Tj ET";
-    objects += text::concat("7 0 obj <</Subtype/Form/BBox[0 0 30 10]/Resources<</Font<</Plain 3 0 R>>>>/Length ", stamp.size(), ">> stream\n",
-                            stamp, "\nendstream endobj\n");
+    objects +=
+        text::concat("7 0 obj <</Subtype/Form/BBox[0 0 30 10]/Resources<</Font<</Plain 3 0 R>>>>/Length ",
+                     stamp.size(), ">> stream\n", stamp, "\nendstream endobj\n");
     return samples::pdf(contents_,
                         "/MediaBox[0 0 612 792]/Resources<</XObject<</Stamp 7 0 R>>"
                         "/Font<</Plain 3 0 R/Bold 4 0 R/SubsetA 5 0 R/SubsetB 6 0 R>>>>",
