@@ -74,10 +74,13 @@ export function guardAim() {
   const { aim } = window as Aiming;
   if (!aim) return;
   aim.guard = new AbortController();
+  let wasRightClick = false;
   const check = (event: Event) => {
     const hit = event.target as Element;
     aim.missed ??= !aim.element.contains(hit) && hit.closest("label")?.control !== aim.element;
-    if (!aim.missed) return;
+    // The driver lets go of the right button as if it were the left, which makes a click of it.
+    wasRightClick ||= event.type === "contextmenu";
+    if (!aim.missed && !(wasRightClick && event.type === "click")) return;
     event.preventDefault();
     event.stopImmediatePropagation();
   };
