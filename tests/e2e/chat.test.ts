@@ -2,7 +2,7 @@
 
 import { readFileSync } from "node:fs";
 import { type App, expect, test, until } from "./harness";
-import { writePdf, writeText } from "./harness/files";
+import { writeDocument, writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
 import { StubProvider, stalling } from "./harness/provider";
 import { createVault } from "./harness/vault";
@@ -43,7 +43,7 @@ async function openMenuOn(app: App, word: string): Promise<void> {
 test("what the review shows is what leaves, and the answer comes back with its names", async ({ app }) => {
   const { provider } = await startChatting(app);
   await photograph(app, "chat/welcome");
-  await app.answerDialog(await writePdf(app, "Lease.pdf", LEASE));
+  await app.answerDialog(await writeDocument(app, "Lease.pdf", LEASE));
   await app.click("Documents");
   await app.click("Add a document");
   await expect.poll(() => app.texts("[aria-label='Remove Lease.pdf']")).toHaveLength(1);
