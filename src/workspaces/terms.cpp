@@ -8,6 +8,7 @@
 #include "db/workspace.h"
 #include "dict/assign.h"
 #include "dict/keys.h"
+#include "settings/settings.h"
 #include "workspaces/workspaces.h"
 
 namespace quelmor::workspaces {
@@ -37,13 +38,16 @@ Entity redact_value(db::Connection& conn, db::Id workspace_id, std::string_view 
     throw AppError("dict.too_long", "Redact a name, a date or a number: up to 200 characters on one line.");
   }
   const std::string key = dict::value_key(value);
+  const auto is_value = [&](const std::string& term) { return dict::value_key(term) == key; };
+  // That list wins over any entry, and is not one workspace's to change.
+  if (std::ranges::any_of(settings::get(conn).global_never_replace, is_value)) {
+    throw AppError("dict.never_replaced",
+                   "That is a never-replace term for every workspace. Remove it in Settings first.");
+  }
 
   return conn.transaction([&] {
     Policy policy = db::workspace::require(conn, workspace_id).policy;
-    if (std::erase_if(policy.never_replace,
-                      [&](const std::string& term) { return dict::value_key(term) == key; })) {
-      update(conn, workspace_id, {.policy = policy});
-    }
+    if (std::erase_if(policy.never_replace, is_value)) update(conn, workspace_id, {.policy = policy});
     Entity entity = dict::assign::assign_tracked(conn, workspace_id, type, value).entity;
     db::entity::confirm_alias(conn, workspace_id, key);
     return entity;

@@ -12,7 +12,8 @@ namespace quelmor::workspaces {
 
 // Takes the selected words off the never-replace list and returns their entry, made with this type if need
 // be. They are the user's own from now on: replaced in any letter case, and whatever categories are on.
-// Throws "dict.empty_value", "dict.too_long" and "workspace.not_found".
+// Throws "dict.empty_value", "dict.too_long", "dict.never_replaced" (on the global list) and
+// "workspace.not_found".
 Entity redact_value(db::Connection& conn, db::Id workspace_id, std::string_view value, EntityType type);
 
 // Retires the entry, with all that are merged with it, and puts their values and aliases on the never-replace

@@ -67,6 +67,8 @@ TEST_F(DictCommands, ARedactedValueIsReplacedWhateverWouldHaveExcusedIt) {
   for (const char* value : {"Focus", " Zorbton ", "apple"}) redact(value, "ORG");
   EXPECT_EQ(sent("Focus, Zorbton, apple, {ORG Quuxley}"), "[ORG_2], [ORG_3], [ORG_1], Quuxley");
 
+  call("settings_set", {{"global_never_replace", json::Array{"osprey"}}});
+  EXPECT_EQ(ERROR_OF(redact("Osprey", "ORG")).code, "dict.never_replaced");
   EXPECT_EQ(ERROR_OF(redact(" ", "ORG")).code, "dict.empty_value");
   EXPECT_EQ(ERROR_OF(redact("two\nlines", "ORG")).code, "dict.too_long");
   EXPECT_EQ(ERROR_OF(redact(std::string(201, 'x'), "ORG")).code, "dict.too_long");
