@@ -17,7 +17,7 @@ export class Desktop {
   readonly home = mkdtempSync(join(tmpdir(), "quelmor-e2e-"));
   /** The screen's pixels, as an XWD file that is always current. */
   readonly framebuffer = join(this.home, "Xvfb_screen0");
-  /** What the programs wrote to standard error. */
+  /** What the programs wrote to standard output and error. */
   log = "";
   private display = "";
   private readonly running = new Set<ChildProcess>();
@@ -48,9 +48,11 @@ export class Desktop {
       stdio: "pipe",
       env: { ...this.environment(), ...env },
     });
-    child.stderr.on("data", (text) => {
-      this.log += text;
-    });
+    for (const output of [child.stdout, child.stderr]) {
+      output.on("data", (text) => {
+        this.log += text;
+      });
+    }
     this.running.add(child);
     return child;
   }
@@ -77,6 +79,7 @@ export class Desktop {
       PATH: process.env.PATH,
       HOME: this.home,
       XDG_RUNTIME_DIR: this.home,
+      TMPDIR: this.home,
       DISPLAY: this.display,
       LANG: "C.UTF-8",
       TZ: "UTC",

@@ -22,12 +22,15 @@ export async function* stalling(...pieces: string[]): AsyncIterable<string> {
 export class StubProvider {
   /** The body of each request for an answer, as it arrived. */
   readonly bodies: string[] = [];
+  /** Every byte that reached the server, headers included. */
+  readonly received: Buffer[] = [];
   private readonly script: Answer[] = [];
   private readonly server = createServer((request, response) => this.serve(request, response));
 
   /** Runs until the test ends. */
   static async start(): Promise<StubProvider> {
     const provider = new StubProvider();
+    provider.server.on("connection", (socket) => socket.on("data", (bytes) => provider.received.push(bytes)));
     await once(provider.server.listen(0, "127.0.0.1"), "listening");
     onTestFinished(() => provider.stop());
     return provider;
