@@ -24,6 +24,7 @@ export default defineConfig({
     outDir: "../build/ui",
     emptyOutDir: true,
     target: "safari16",
+    license: { fileName: "licences.md" },
     // The content security policy allows fonts from the page's origin only, not as data addresses.
     assetsInlineLimit: 0,
     // Nothing is fetched over a network, so one large script costs less than several small ones.
