@@ -1,6 +1,6 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { median, report, test } from "./harness";
-import { filler, writePdf } from "./harness/files";
+import { filler, writeDocument } from "./harness/files";
 import { createWorkingVault } from "./harness/vault";
 
 const PARAGRAPHS_A_PAGE = 15;
@@ -34,7 +34,7 @@ function residentMegabytes(pid: number | string | undefined): number {
 test("a long PDF", async ({ app }) => {
   const workspace_id = await createWorkingVault(app);
   const paragraphs = filler(500 * PARAGRAPHS_A_PAGE).toSpliced(400 * PARAGRAPHS_A_PAGE, 0, PASSAGE);
-  await app.call("document_add", { workspace_id, path: await writePdf(app, "long.pdf", paragraphs) });
+  await app.call("document_add", { workspace_id, path: await writeDocument(app, "long.pdf", paragraphs) });
   await app.reload();
   await app.click("Find a document");
   await app.type("Describe the document", "tenant lease notice");
@@ -49,15 +49,9 @@ test("a long PDF", async ({ app }) => {
   report(`${pages} pages: to the marked page, loading the library`, times[0] as number, "ms", 1500);
   report(`${pages} pages: to the marked page, later`, median(times.slice(1)), "ms", 1500);
 
-  for (const pass of ["first", "second"]) {
-    for (let last = 25; last <= pages; last += 25) {
-      await app.evaluate(readPages, last - 24, last);
-      if (last % 100 !== 0) continue;
-      report(
-        `all processes' memory, ${pass} reading, at page ${last}`,
-        residentMegabytes(app.driver.process.pid),
-        "MB",
-      );
-    }
+  for (let last = 25; last <= pages; last += 25) {
+    await app.evaluate(readPages, last - 24, last);
+    if (last % 100 > 0) continue;
+    report(`memory of all processes at page ${last}`, residentMegabytes(app.driver.process.pid), "MB");
   }
 });

@@ -22,7 +22,7 @@ export async function writeDocument(app: App, name: string, paragraphs: string[]
   return path;
 }
 
-/** Paragraphs that name nobody; about twelve fill a page. */
+/** Paragraphs that name nobody; about fifteen fill a page. */
 export function filler(count: number): string[] {
   const clause =
     "the parties shall act in good faith, keep proper records of what they agree, and give one another such help as may reasonably be asked for in carrying out what is written here, each at its own cost and without needless delay.";

@@ -41,14 +41,15 @@ export const PdfPage = memo(function PdfPage({ pdf, number, scale, onDrawn, chil
   useEffect(() => {
     if (!near) return;
     const wanted = new AbortController();
-    (async () => {
-      const page = await pdf.document.getPage(number);
-      wanted.signal.throwIfAborted();
-      keepingView(element.current, () => flushSync(() => setSize(sizeOf(page))));
-      const drawing = await drawPage(page, scale, wanted.signal);
-      fill(sheet.current, drawing.canvas, drawing.textLayer);
-      announce(drawing);
-    })().catch(ignore);
+    pdf
+      .withPage(number, async (page) => {
+        wanted.signal.throwIfAborted();
+        keepingView(element.current, () => flushSync(() => setSize(sizeOf(page))));
+        const drawing = await drawPage(page, scale, wanted.signal);
+        fill(sheet.current, drawing.canvas, drawing.textLayer);
+        announce(drawing);
+      })
+      .catch(ignore);
     return () => wanted.abort();
   }, [pdf, number, scale, near]);
 

@@ -39,7 +39,7 @@ function Viewer({ document, page, passage, note, backTo = "the results", onClose
   const { workspace_id, id, name } = document;
   const { pdf, error } = usePdf(workspace_id, id);
   const { value: target } = useReply(
-    useCallback(() => pdf && findTarget(pdf.document, page, passage), [pdf, page, passage]),
+    useCallback(() => pdf && findTarget(pdf, page, passage), [pdf, page, passage]),
   );
   const opening = useAction();
   useFocusReturn();

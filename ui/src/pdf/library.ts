@@ -2,6 +2,7 @@
 
 import type { PDFDocumentProxy, PDFPageProxy } from "pdfjs-dist";
 import type { TextItem } from "pdfjs-dist/types/src/display/api";
+import { ignore } from "../bridge/errors";
 import type { AppError } from "../bridge/records";
 
 type Library = typeof import("pdfjs-dist");
@@ -14,6 +15,8 @@ const UNREADABLE: AppError = {
   code: "pdf.unreadable",
   message: "This PDF cannot be shown. The file may be damaged.",
 };
+
+const PAGES_BETWEEN_TIDYING = 40;
 
 let loading: Promise<Library> | undefined;
 
@@ -39,6 +42,8 @@ export interface OpenPdf {
   document: PDFDocumentProxy;
   /** Stands in for the size of every page that was not drawn yet. */
   firstPage: PageSize;
+  /** Between such pieces of work, and never during one, the library may be told to forget its fonts and pictures. */
+  withPage<Result>(number: number, work: (page: PDFPageProxy) => Promise<Result>): Promise<Result>;
 }
 
 /**
@@ -66,10 +71,26 @@ export async function openPdf(data: Uint8Array, signal: AbortSignal): Promise<Op
   signal.addEventListener("abort", () => task.destroy());
   try {
     const document = await task.promise;
-    return { document, firstPage: sizeOf(await document.getPage(1)) };
+    return { document, firstPage: sizeOf(await document.getPage(1)), withPage: tidyingPages(document) };
   } catch (failure) {
     throw (failure as Error).name === "PasswordException" ? PROTECTED : UNREADABLE;
   }
+}
+
+/** Left alone, the library grows by a quarter of a megabyte with every page drawn. */
+function tidyingPages(document: PDFDocumentProxy): OpenPdf["withPage"] {
+  let tidied: Promise<unknown> = Promise.resolve();
+  const sinceTidying: Promise<undefined>[] = [];
+  return (number, work) => {
+    const result = tidied.then(() => document.getPage(number)).then(work);
+    sinceTidying.push(result.then(ignore, ignore));
+    if (sinceTidying.length === PAGES_BETWEEN_TIDYING) {
+      tidied = Promise.all(sinceTidying.splice(0))
+        .then(() => document.cleanup())
+        .catch(ignore);
+    }
+    return result;
+  };
 }
 
 export function sizeOf(page: PDFPageProxy): PageSize {

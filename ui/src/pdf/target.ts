@@ -1,7 +1,6 @@
 // The page that the viewer opens at, and the marks on it.
 
-import type { PDFDocumentProxy } from "pdfjs-dist";
-import { textItemsOf } from "./library";
+import { type OpenPdf, textItemsOf } from "./library";
 import { type MarkedRange, markPassage } from "./passage";
 
 export interface Target {
@@ -11,22 +10,18 @@ export interface Target {
 }
 
 /** A passage's stored page may be off by one, so its neighbours are searched too. Never rejects. */
-export async function findTarget(document: PDFDocumentProxy, page = 1, passage?: string): Promise<Target> {
-  const wanted = Math.min(Math.max(page, 1), document.numPages);
+export async function findTarget(pdf: OpenPdf, page = 1, passage = ""): Promise<Target> {
+  const wanted = Math.min(Math.max(page, 1), pdf.document.numPages);
   for (const candidate of passage ? [wanted, wanted + 1, wanted - 1] : []) {
-    const ranges = markPassage(await stringsOf(document, candidate), passage ?? "");
+    // A page that does not exist, or is damaged, has no text.
+    const items = await pdf.withPage(candidate, textItemsOf).catch(() => []);
+    const ranges = markPassage(
+      items.map((item) => item.str),
+      passage,
+    );
     if (ranges.length > 0) return { page: candidate, ranges };
   }
   return { page: wanted, ranges: [] };
-}
-
-/** A page that does not exist, or is damaged, has none. */
-async function stringsOf(document: PDFDocumentProxy, page: number): Promise<string[]> {
-  try {
-    return (await textItemsOf(await document.getPage(page))).map((item) => item.str);
-  } catch {
-    return [];
-  }
 }
 
 /** Wraps the marked text of a drawn page in elements of the class "hit", and gives the first. */

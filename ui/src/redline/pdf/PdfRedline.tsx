@@ -36,7 +36,7 @@ export function PdfRedline(props: RedlineProps) {
     if (!pdf) return;
     setLastFormat(format);
     const edits = revision.kept.map(({ place: { start, end }, text }) => ({ start, end, text }));
-    const pages = await extractPages(pdf.document);
+    const pages = await extractPages(pdf);
     const { path, layout } = await core.redlineRebuildPdf({
       ...document,
       version: opened.version,

@@ -1,10 +1,10 @@
 // A PDF's text and pictures as the core takes them, in the page's own coordinates.
 
-import type { PDFDocumentProxy, PDFPageProxy } from "pdfjs-dist";
+import type { PDFPageProxy } from "pdfjs-dist";
 import type { PDFOperatorList, TextItem } from "pdfjs-dist/types/src/display/api";
 import { ignore } from "../../bridge/errors";
 import type { PdfItem, PdfPage, PdfPicture } from "../../bridge/records";
-import { loadLibrary, sizeOf, textItemsOf } from "../../pdf/library";
+import { loadLibrary, type OpenPdf, sizeOf, textItemsOf } from "../../pdf/library";
 import type { Box } from "./boxes";
 import { type DecodedImage, pngOf } from "./png";
 
@@ -13,17 +13,18 @@ const SMALLEST_PICTURE = 8;
 /** The library never reports an image that it gave up on. */
 const DECODING_MS = 10_000;
 
-export async function extractPages(document: PDFDocumentProxy): Promise<PdfPage[]> {
+export async function extractPages(pdf: OpenPdf): Promise<PdfPage[]> {
   const pages: PdfPage[] = [];
-  for (let number = 1; number <= document.numPages; number++) {
-    const page = await document.getPage(number);
-    // First, since the library learns the fonts' names while it lists the operations.
-    const pictures = await picturesOf(page, await page.getOperatorList());
-    const items = (await textItemsOf(page)).map((item) => itemOf(item, fontOf(page, item)));
-    pages.push({ ...sizeOf(page), items, pictures });
-    page.cleanup();
-  }
+  while (pages.length < pdf.document.numPages) pages.push(await pdf.withPage(pages.length + 1, extractPage));
   return pages;
+}
+
+async function extractPage(page: PDFPageProxy): Promise<PdfPage> {
+  // First, since the library learns the fonts' names while it lists the operations.
+  const pictures = await picturesOf(page, await page.getOperatorList());
+  const items = (await textItemsOf(page)).map((item) => itemOf(item, fontOf(page, item)));
+  page.cleanup();
+  return { ...sizeOf(page), items, pictures };
 }
 
 function fontOf({ commonObjs }: PDFPageProxy, { fontName }: TextItem): string {
