@@ -79,6 +79,7 @@ test("a PDF is revised on its pages and saved in its own layout, or as Word", as
   // The blanks around the words are selected too, and must survive the change.
   await highlight(app, " thirty days ");
   await app.screenshot("redline/asking");
+  expect(await app.evaluate(() => document.body.scrollHeight - innerHeight), "the window scrolls").toBe(0);
   await suggest(app, "make it ten");
   await app.click("Keep");
 

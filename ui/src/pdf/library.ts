@@ -60,6 +60,8 @@ export async function openPdf(data: Uint8Array, signal: AbortSignal): Promise<Op
     standardFontDataUrl: dataFolder("standard_fonts"),
     iccUrl: dataFolder("iccs"),
     wasmUrl: dataFolder("wasm"),
+    // WebKitGTK finds no bold or italic face by its full name, and the wider font it takes runs together.
+    useSystemFonts: false,
     // The content security policy allows neither.
     useWasm: false,
     isEvalSupported: false,
