@@ -1,23 +1,31 @@
-import { type KeyboardEvent, useState } from "react";
+import { type KeyboardEvent, useEffect, useState } from "react";
 import { Button, TextArea } from "../kit";
 
 const WIDTH = 360;
 const HEIGHT = 140;
 const GAP = 8;
+const HIGHLIGHT = "asked-about";
 
 interface AskBoxProps {
-  /** Where the selection is in the window. */
+  passage: Range;
+  /** Where the passage is in the window. */
   near: DOMRect;
   onAsk(instruction: string): void;
   onCancel(): void;
 }
 
-export function AskBox({ near, onAsk, onCancel }: AskBoxProps) {
+export function AskBox({ passage, near, onAsk, onCancel }: AskBoxProps) {
   const [instruction, setInstruction] = useState("");
   const blank = instruction.trim() === "";
   const below = near.bottom + GAP;
   const top = below + HEIGHT > innerHeight ? Math.max(GAP, near.top - HEIGHT) : below;
   const left = Math.max(GAP, Math.min(near.left, innerWidth - WIDTH));
+
+  // The box takes the focus, and with it the selection that showed which words are meant.
+  useEffect(() => {
+    CSS.highlights.set(HIGHLIGHT, new Highlight(passage));
+    return () => void CSS.highlights.delete(HIGHLIGHT);
+  }, [passage]);
 
   function onKeyDown(event: KeyboardEvent) {
     if (event.key === "Escape") onCancel();

@@ -38,11 +38,20 @@ interface Kind<Place> {
   suggest(place: Place, instruction: string): Promise<Suggestion>;
 }
 
+/** A selection for which the change is still being described. */
+interface Asking<Place> {
+  id: number;
+  place: Place;
+  passage: Range;
+  near: DOMRect;
+  scrollTop: number;
+}
+
 export type Revision<Place extends object> = ReturnType<typeof useRevision<Place>>;
 
 export function useRevision<Place extends object>({ placeOf, overlap, suggest }: Kind<Place>) {
   const [changes, setChanges] = useState<Change<Place>[]>([]);
-  const [asking, setAsking] = useState<{ id: number; place: Place; near: DOMRect; scrollTop: number }>();
+  const [asking, setAsking] = useState<Asking<Place>>();
   const [note, setNote] = useState<string>();
   // Saved only for as long as the changes are these very ones.
   const [saved, setSaved] = useState<{ changes: Change<Place>[]; message: string }>();
@@ -70,6 +79,7 @@ export function useRevision<Place extends object>({ placeOf, overlap, suggest }:
     setAsking({
       id: ++lastId.current,
       place,
+      passage: selected.cloneRange(),
       near: selected.getBoundingClientRect(),
       scrollTop: area.scrollTop,
     });
@@ -102,7 +112,7 @@ export function useRevision<Place extends object>({ placeOf, overlap, suggest }:
     decisions,
     note,
     error: saving.error ?? suggesting.error,
-    askBox: asking && { id: asking.id, near: asking.near, onAsk: ask, onCancel: () => setAsking(undefined) },
+    askBox: asking && { ...asking, onAsk: ask, onCancel: () => setAsking(undefined) },
     /** For the element in which the document scrolls. */
     areaListeners: {
       onMouseUp: takeSelection,
