@@ -1,6 +1,6 @@
 // The screens before the frame, and the way back to them through a lock.
 
-import { readFileSync, rmSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { type App, expect, test } from "./harness";
 import { photograph } from "./harness/looks";
 import { GOOD_KEY, StubProvider } from "./harness/provider";
@@ -87,6 +87,26 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   await app.restart();
   await unlock(app, NEW_PASSPHRASE);
   await app.waitForText("Chambers, OTHER");
+});
+
+test("a vault without a recovery key is offered one", async ({ app }) => {
+  await createVault(app);
+  await app.call("vault_lock");
+  const header = app.path(VAULT_NAME, "vault.json");
+  writeFileSync(header, JSON.stringify({ ...JSON.parse(readFileSync(header, "utf8")), recovery: undefined }));
+  await app.reload();
+  await app.pointOf("Your vaults");
+  await app.type("Passphrase", PASSPHRASE);
+  await app.press("Enter");
+
+  await app.click({ css: "button", label: "Make a recovery key" });
+  await app.click("I have kept it somewhere safe");
+  const recovery_key = (await app.text("output")).replaceAll(" ", "");
+  await app.click("Continue");
+  await app.click("Lock vault");
+  await app.waitForText("Open your vault");
+  const reset = { path: app.path(VAULT_NAME), recovery_key, passphrase: NEW_PASSPHRASE };
+  await expect(app.call("vault_reset_with_recovery_key", reset)).resolves.toBeDefined();
 });
 
 test("a lock leaves nothing of the vault in the page, and only the workspace is remembered", async ({
