@@ -22,12 +22,22 @@ function foundIn(bytes: Buffer, secrets = SECRETS): string[] {
   return secrets.filter((secret) => text.includes(secret));
 }
 
+/** The web view's processes may still be ending, and removing their journals. */
+function contentOf(path: string): Buffer {
+  try {
+    return readFileSync(path);
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code !== "ENOENT") throw error;
+    return Buffer.alloc(0);
+  }
+}
+
 /** The files below `folder` that hold a secret in their bytes or their path. */
 function filesWithSecrets(folder: string): string[] {
   return readdirSync(folder, { recursive: true, withFileTypes: true })
     .filter((entry) => entry.isFile())
     .map((entry) => join(entry.parentPath, entry.name))
-    .filter((path) => foundIn(Buffer.concat([Buffer.from(path), readFileSync(path)])).length > 0);
+    .filter((path) => foundIn(Buffer.concat([Buffer.from(path), contentOf(path)])).length > 0);
 }
 
 test("no planted secret reaches the provider, the disk or the output", async ({ app }) => {
@@ -71,7 +81,7 @@ test("no planted secret reaches the provider, the disk or the output", async ({ 
     await app.call("audit_export", { workspace_id, format });
   }
 
-  // Ended with the vault open, as by a power cut: nothing gets the chance to tidy up.
+  // Ended with the vault open, so that no lock tidies up first.
   await app.desktop.end(app.driver.process);
   expect(provider.bodies).toHaveLength(3);
   const received = Buffer.concat(provider.received);
