@@ -31,7 +31,7 @@ std::string_view contributed_text(xml::Element element) {
 }
 
 bool is_outside_the_text(xml::Element element) {
-  constexpr std::array kNames{"del", "moveFrom", "p", "txbxContent"};
+  constexpr std::array kNames{"del", "moveFrom", "p", "txbxContent", "rPr", "lastRenderedPageBreak"};
   return element.ns() == kWord && lists::contains(kNames, element.name());
 }
 
