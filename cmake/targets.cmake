@@ -42,13 +42,19 @@ endfunction()
 # quelmor_tests(<folder> <library>...)
 # The program tests/<folder>_test, of every .cpp file in tests/<folder>. Like bin/, tests/ lies beside
 # Resources/, so a test finds the detection service and the PDF library as the application does.
+# "windowless" is the target, and the label, of the tests that need neither the shell nor the page.
 include(GoogleTest)
+add_custom_target(windowless)
 function(quelmor_tests folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   add_executable(${folder}_test ${sources})
   quelmor_own_code(${folder}_test test_headers)
   target_link_libraries(${folder}_test PRIVATE test_support GTest::gmock_main ${ARGN})
-  gtest_discover_tests(${folder}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(NOT quelmor::shell IN_LIST ARGN)
+    add_dependencies(windowless ${folder}_test)
+    set(label PROPERTIES LABELS windowless)
+  endif()
+  gtest_discover_tests(${folder}_test ${label} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # quelmor_bench(<name> <library>...)

@@ -11,7 +11,7 @@ set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 
 foreach(language C CXX)
   set(CMAKE_${language}_FLAGS_RELEASE "-O2 -DNDEBUG -D_FORTIFY_SOURCE=2")
-  set(CMAKE_${language}_FLAGS_DEBUG "-O1 -g1")
+  set(CMAKE_${language}_FLAGS_DEBUG "-O0 -g1")
 endforeach()
 add_compile_options(-pthread -fstack-protector-strong)
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
@@ -28,7 +28,8 @@ set(QUELMOR_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Werror -Wno-missing-field
 set(QUELMOR_SANITIZERS "" CACHE STRING "The value of -fsanitize, if any")
 if(QUELMOR_SANITIZERS)
   add_compile_options(-fsanitize=${QUELMOR_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=${QUELMOR_SANITIZERS})
+  # As a position-independent program, each test would begin by relocating millions of the checks' records.
+  add_link_options(-fsanitize=${QUELMOR_SANITIZERS} -no-pie)
 endif()
 
 # With paths relative to the checkout, all checkouts on a machine share one cache.
