@@ -36,6 +36,10 @@ TEST(WordReading, NumbersParagraphsAndShowsOnlyTheCurrentText) {
   EXPECT_EQ(shown[2]["paragraph"], 3);
 }
 
+TEST(WordReading, FindsNoParagraphInTheLookOfARun) {
+  EXPECT_THAT(texts(word_file("<w:p><w:r><w:rPr><w:p/></w:rPr><w:t>a</w:t></w:r></w:p>")), ElementsAre("a"));
+}
+
 TEST(WordReading, RefusesWhatIsNoWordDocument) {
   exports::Package with_entity;
   with_entity.set("word/document.xml", R"(<!DOCTYPE d [<!ENTITY e SYSTEM "file:///etc/passwd">]><d>&e;</d>)");

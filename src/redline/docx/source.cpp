@@ -8,6 +8,12 @@ namespace {
 
 constexpr std::string_view kCompatibility = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
+// Besides a text box, these are the children of a run that its rewriting repeats or drops.
+bool is_outside_the_body(xml::Element element) {
+  constexpr std::array kNames{"txbxContent", "rPr", "lastRenderedPageBreak"};
+  return element.ns() == kWord && lists::contains(kNames, element.name());
+}
+
 std::vector<xml::Element> paragraphs_of(const xml::Document& tree) {
   std::vector<xml::Element> paragraphs;
   const auto body = tree.root().child(kWord, "body");
@@ -15,7 +21,7 @@ std::vector<xml::Element> paragraphs_of(const xml::Document& tree) {
   const auto inside = body->descendants();
   for (auto at = inside.begin(); at != inside.end();) {
     if ((*at).is(kWord, "p")) paragraphs.push_back(*at);
-    (*at).is(kWord, "txbxContent") ? at.skip_subtree() : void(++at);
+    is_outside_the_body(*at) ? at.skip_subtree() : void(++at);
   }
   return paragraphs;
 }
@@ -31,8 +37,8 @@ std::string_view contributed_text(xml::Element element) {
 }
 
 bool is_outside_the_text(xml::Element element) {
-  constexpr std::array kNames{"del", "moveFrom", "p", "txbxContent", "rPr", "lastRenderedPageBreak"};
-  return element.ns() == kWord && lists::contains(kNames, element.name());
+  constexpr std::array kNames{"del", "moveFrom", "p"};
+  return is_outside_the_body(element) || (element.ns() == kWord && lists::contains(kNames, element.name()));
 }
 
 // The branches of alternate content say the same thing; the first that has text speaks for all.
