@@ -36,7 +36,8 @@ TEST(WordReading, NumbersParagraphsAndShowsOnlyTheCurrentText) {
   EXPECT_EQ(shown[2]["paragraph"], 3);
 }
 
-TEST(WordReading, FindsNoParagraphInTheLookOfARun) {
+TEST(WordReading, FindsNoParagraphInTheLookOrTheTextOfARun) {
+  EXPECT_THAT(texts(word_file("<w:p><w:r><w:t>a<w:p/></w:t></w:r></w:p>")), ElementsAre("a"));
   EXPECT_THAT(texts(word_file("<w:p><w:r><w:rPr><w:p/></w:rPr><w:t>a</w:t></w:r></w:p>")), ElementsAre("a"));
 }
 

@@ -21,7 +21,7 @@ std::vector<xml::Element> paragraphs_of(const xml::Document& tree) {
   const auto inside = body->descendants();
   for (auto at = inside.begin(); at != inside.end();) {
     if ((*at).is(kWord, "p")) paragraphs.push_back(*at);
-    is_outside_the_body(*at) ? at.skip_subtree() : void(++at);
+    is_outside_the_body(*at) || (*at).is(kWord, "t") ? at.skip_subtree() : void(++at);
   }
   return paragraphs;
 }
