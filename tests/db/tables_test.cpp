@@ -113,7 +113,7 @@ TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {
 TEST_F(TablesTest, RekeyingSkipsAKeyThatIsTaken) {
   for (const char* name : {"ann", "ANN", "Bob"}) add_person(name);
   db::entity::rekey(conn, workspace_id, text::lower);
-  EXPECT_THAT(lists::map(db::entity::live_aliases(conn, workspace_id), &db::entity::LiveAlias::value_key),
+  EXPECT_THAT(lists::map(db::entity::all_aliases(conn, workspace_id), &Alias::value_key),
               UnorderedElementsAre("ann", "ANN", "bob"));
 }
 
