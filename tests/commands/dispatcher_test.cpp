@@ -48,8 +48,8 @@ TEST_F(DispatcherTest, EveryCallIsAnswered) {
   }
 }
 
-// The table of Part 1.103, a line for each Part that specifies commands. The page's bridge has them too.
-constexpr std::string_view kPartsCommands = R"(
+// Every command of the page's bridge, a line for each area.
+constexpr std::string_view kCommands = R"(
   settings_get settings_set vault_touch
   vault_pick_new vault_pick_existing vault_forget vault_list vault_status vault_lock
   vault_open vault_create
@@ -68,11 +68,11 @@ constexpr std::string_view kPartsCommands = R"(
   redline_open redline_suggest redline_suggest_pdf redline_save redline_rebuild_pdf
 )";
 
-TEST_F(DispatcherTest, EveryCommandOfThePartsIsThereAndAnswersWhateverItIsGiven) {
+TEST_F(DispatcherTest, EveryCommandIsThereAndAnswersWhateverItIsGiven) {
   test::StubService service;
   state.use_detector(service.client());
   std::vector<std::string> expected;
-  for (std::string_view name : text::words(kPartsCommands, text::is_space)) expected.emplace_back(name);
+  for (std::string_view name : text::words(kCommands, text::is_space)) expected.emplace_back(name);
   std::ranges::sort(expected);
   ASSERT_THAT(expected, SizeIs(75));
   EXPECT_EQ(core.dispatcher().names(), expected);
