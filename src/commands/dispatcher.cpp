@@ -14,6 +14,12 @@ json::Value Dispatcher::args_of(std::string_view payload) {
   return nullptr;
 }
 
+std::vector<std::string> Dispatcher::names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands_) names.push_back(name);
+  return names;
+}
+
 Reply Dispatcher::dispatch(AppState& state, std::string_view name, std::string_view payload) const {
   const auto command = commands_.find(name);
   if (command == commands_.end())

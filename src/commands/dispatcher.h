@@ -50,6 +50,9 @@ class Dispatcher {
   // Runs the command on this thread. Whatever goes wrong, the call is answered.
   Reply dispatch(AppState& state, std::string_view name, std::string_view payload) const;
 
+  // In byte order.
+  std::vector<std::string> names() const;
+
  private:
   // A command with its arguments read.
   using Call = std::function<Reply(AppState&)>;

@@ -60,18 +60,6 @@ bool mark_alias_defined(Connection& conn, Id workspace_id, Id entity_id, std::st
 // Makes the alias with this key the user's own.
 void confirm_alias(Connection& conn, Id workspace_id, std::string_view key);
 
-struct LiveAlias {
-  std::string value_key;
-  std::string value;
-  EntityType type;
-  bool by_user;
-};
-BOOST_DESCRIBE_STRUCT(LiveAlias, (), (value_key, value, type, by_user))
-
-// Of the entries that are not retired, in no order.
-std::vector<LiveAlias> live_aliases(Connection& conn, Id workspace_id);
-std::vector<std::string> defined_alias_keys(Connection& conn, Id workspace_id);
-
 struct Form {
   std::string entity_id;
   std::string value;

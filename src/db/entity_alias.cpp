@@ -6,9 +6,6 @@ namespace quelmor::db::entity {
 namespace {
 
 const std::string kAliasColumns = "entity_id, workspace_id, value, value_key, source, confirmed";
-const std::string kFromLiveAliases = R"(
-    FROM entity_alias a JOIN entity e ON e.id = a.entity_id AND e.workspace_id = a.workspace_id
-    WHERE a.workspace_id = ?1 AND e.retired_at IS NULL )";
 // The "+" keeps SQLite from choosing the workspace's index over the entry's.
 const std::string kOfEntry = " WHERE +workspace_id = ?1 AND entity_id = ?2";
 const std::string kWithKey = " WHERE workspace_id = ?1 AND entity_id = ?2 AND value_key = ?3";
@@ -69,17 +66,6 @@ void confirm_alias(Connection& conn, Id workspace_id, std::string_view key) {
   conn.execute(
       "UPDATE entity_alias SET source = 'user', confirmed = 1 WHERE workspace_id = ?1 AND value_key = ?2",
       workspace_id, key);
-}
-
-std::vector<LiveAlias> live_aliases(Connection& conn, Id workspace_id) {
-  const auto sql =
-      "SELECT a.value_key, a.value, e.type, a.confirmed != 0 OR a.source = 'user'" + kFromLiveAliases;
-  return conn.query(sql, workspace_id).all<LiveAlias>();
-}
-
-std::vector<std::string> defined_alias_keys(Connection& conn, Id workspace_id) {
-  return conn.query("SELECT a.value_key" + kFromLiveAliases + "AND a.source = 'defined'", workspace_id)
-      .all<std::string>();
 }
 
 std::vector<Form> forms(Connection& conn, Id workspace_id) {

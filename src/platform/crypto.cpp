@@ -59,15 +59,20 @@ std::optional<Key> argon2id(std::string_view password, const Salt& salt, Argon2C
   return result == 0 ? std::optional(key) : std::nullopt;
 }
 
-void seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView plaintext) {
+bool seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView plaintext) {
   start_sodium();
   const size_t start = out.size();
+  OnFailure take_back([&] { out.resize(start); });
   out.resize(start + kNonceSize + plaintext.size() + kTagSize);
   const auto nonce = std::span(out).subspan(start, kNonceSize);
   fill_random(nonce);
-  crypto_aead_xchacha20poly1305_ietf_encrypt(&out[start + kNonceSize], nullptr, plaintext.data(),
-                                             plaintext.size(), bytes_of(associated_data).data(),
-                                             associated_data.size(), nullptr, nonce.data(), key.data());
+  if (crypto_aead_xchacha20poly1305_ietf_encrypt(
+          &out[start + kNonceSize], nullptr, plaintext.data(), plaintext.size(),
+          bytes_of(associated_data).data(), associated_data.size(), nullptr, nonce.data(), key.data()) != 0) {
+    out.resize(start);
+    return false;
+  }
+  return true;
 }
 
 std::optional<SecretBytes> unseal(const Key& key, std::string_view associated_data, ByteView sealed) {

@@ -25,8 +25,9 @@ using Salt = std::array<uint8_t, 16>;
 // Argon2id, version 0x13. Absent when the costs are refused or the memory is not to be had.
 std::optional<Key> argon2id(std::string_view password, const Salt& salt, Argon2Costs costs);
 
-// XChaCha20-Poly1305 under a fresh random nonce. Appends the nonce, the ciphertext and the tag.
-void seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView plaintext);
+// XChaCha20-Poly1305 under a fresh random nonce. Appends the nonce, the ciphertext and the tag, or returns
+// false and appends nothing. Throws "vault.random".
+[[nodiscard]] bool seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView plaintext);
 
 // Absent unless `sealed` is exactly what `seal` made with this key and associated data.
 std::optional<SecretBytes> unseal(const Key& key, std::string_view associated_data, ByteView sealed);

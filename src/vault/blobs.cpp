@@ -36,7 +36,9 @@ std::string put(const fs::path& vault, const Key& key, std::string_view workspac
   const std::string id = ids::new_id();
   const fs::path path = path_of(vault, workspace_id, id);
   Bytes content{kFormatVersion};
-  crypto::seal(content, key, associated_data(workspace_id, id), bytes);
+  if (!crypto::seal(content, key, associated_data(workspace_id, id), bytes)) {
+    throw AppError("blob.seal", "The document could not be encrypted.");
+  }
   files::make_folders(path.parent_path());
   files::replace(path, fs::path(path).replace_extension(".partial"), content);
   return id;

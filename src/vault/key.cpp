@@ -26,7 +26,8 @@ Key key::expand(ByteView key_material, ByteView salt, std::string_view info) {
 std::string MasterKey::seal(const Key& kek, std::string_view label) const {
   if (is_zeroed()) throw locked_error();
   Bytes sealed;
-  crypto::seal(sealed, kek, label, bytes_);
+  if (!crypto::seal(sealed, kek, label, bytes_))
+    throw AppError("vault.seal", "The vault key could not be sealed.");
   return to_hex(sealed);
 }
 

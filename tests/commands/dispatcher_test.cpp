@@ -1,7 +1,9 @@
 #include <future>
 #include <latch>
 
+#include "base/text.h"
 #include "support/driver.h"
+#include "support/stub_service.h"
 #include "support/test_core.h"
 
 namespace quelmor {
@@ -43,6 +45,45 @@ TEST_F(DispatcherTest, EveryCallIsAnswered) {
   };
   for (const auto& [command, payload, reply] : cases) {
     EXPECT_EQ(core.dispatcher().dispatch(state, command, payload).body, reply);
+  }
+}
+
+// Every command of the page's bridge, a line for each area.
+constexpr std::string_view kCommands = R"(
+  settings_get settings_set vault_touch
+  vault_pick_new vault_pick_existing vault_forget vault_list vault_status vault_lock
+  vault_open vault_create
+  vault_reset_with_recovery_key vault_reset_options vault_recovery_status vault_passphrase_change
+  vault_recovery_key_new
+  workspace_create workspace_update workspace_delete workspace_list
+  audit_list audit_get audit_verify audit_export
+  dict_list dict_update dict_split dict_delete dict_delete_all dict_never_replace dict_redact dict_link_name
+  machine_status machine_start machine_timed
+  document_add document_list document_delete document_delete_impact document_reindex document_original
+  document_open document_find document_pick folder_set folder_get folder_pick folder_check folder_status
+  folder_cancel search_index search_status
+  conversation_create conversation_get conversation_list conversation_delete chat_send chat_cancel chat_detect
+  chat_preview provider_add provider_update provider_delete provider_test provider_list
+  text_export text_save_as house_style_get house_style_choose house_style_remove
+  redline_open redline_suggest redline_suggest_pdf redline_save redline_rebuild_pdf
+)";
+
+TEST_F(DispatcherTest, EveryCommandIsThereAndAnswersWhateverItIsGiven) {
+  test::StubService service;
+  state.use_detector(service.client());
+  std::vector<std::string> expected;
+  for (std::string_view name : text::words(kCommands, text::is_space)) expected.emplace_back(name);
+  std::ranges::sort(expected);
+  ASSERT_THAT(expected, SizeIs(75));
+  EXPECT_EQ(core.dispatcher().names(), expected);
+
+  // In byte order, so that "vault_lock" comes late, and the commands after it find the vault locked.
+  for (const std::string& name : core.dispatcher().names()) {
+    for (const char* payload : {"{}", R"({"args":{}})", R"({"args":[]})"}) {
+      const Reply reply = core.dispatcher().dispatch(state, name, payload);
+      if (reply.kind == Reply::Kind::Bytes) continue;
+      EXPECT_NO_THROW(json::parse(reply.body)) << name << " " << payload;
+    }
   }
 }
 

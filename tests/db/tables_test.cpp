@@ -113,7 +113,7 @@ TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {
 TEST_F(TablesTest, RekeyingSkipsAKeyThatIsTaken) {
   for (const char* name : {"ann", "ANN", "Bob"}) add_person(name);
   db::entity::rekey(conn, workspace_id, text::lower);
-  EXPECT_THAT(lists::map(db::entity::live_aliases(conn, workspace_id), &db::entity::LiveAlias::value_key),
+  EXPECT_THAT(lists::map(db::entity::all_aliases(conn, workspace_id), &Alias::value_key),
               UnorderedElementsAre("ann", "ANN", "bob"));
 }
 
@@ -138,6 +138,31 @@ TEST_F(TablesTest, AFolderLinkKeepsItsLastCheckWhenItMoves) {
   db::folder::set(conn, workspace_id, "/b", false);
   EXPECT_EQ(json::write(db::folder::get(conn, workspace_id)),
             R"({"path":"/b","keep_copies":false,"checked_at":"monday"})");
+}
+
+TEST_F(TablesTest, AStoredPolicyIsReadByItsRulesAndWrittenWhole) {
+  constexpr std::string_view kRequired =
+      R"("allowed_providers":[],"local_only":false,"tier_ceiling":1,"hosted_tools":"none",)"
+      R"("detection_categories":["x","x"],"always_replace":[],"never_replace":[],"memory_extraction":true)";
+  const auto stored = [&](std::string_view policy) {
+    conn.execute("UPDATE workspace SET policy = ?2 WHERE id = ?1", workspace_id, policy);
+    return db::workspace::require(conn, workspace_id).policy;
+  };
+  const Policy read = stored(text::concat("{", kRequired, R"(,"unknown":{"a":1}})"));
+  EXPECT_EQ(read.retention_days, std::nullopt);
+  EXPECT_TRUE(read.describe_tokens);
+  EXPECT_EQ(json::write(read), text::concat("{", kRequired, R"(,"describe_tokens":true})"));
+
+  for (std::string_view unreadable :
+       {R"("tier_ceiling":256)", R"("tier_ceiling":-1)", R"("hosted_tools":"Web_search")",
+        R"("local_only":false)", R"("retention_days":1.5)", R"("allowed_providers":[{"region":"eu"}])"}) {
+    EXPECT_EQ(ERROR_OF(stored(text::concat("{", kRequired, ",", unreadable, "}"))).message,
+              "A workspace policy could not be read.")
+        << unreadable;
+  }
+  EXPECT_EQ(ERROR_OF(db::workspace::list(conn)).code, "db");
+  EXPECT_THAT(Policy().detection_categories, AllOf(SizeIs(12), Not(Contains("custom"))));
+  EXPECT_EQ(token_prefix(EntityType::Address), "ADDR");
 }
 
 }

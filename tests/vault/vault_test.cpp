@@ -1,9 +1,11 @@
 #include "audit/audit.h"
+#include "base/lists.h"
 #include "base/text.h"
 #include "db/document.h"
 #include "db/setting.h"
 #include "legacy_vault.h"
 #include "vault/blobs.h"
+#include "vault/known.h"
 
 namespace quelmor {
 namespace {
@@ -151,6 +153,66 @@ TEST_F(VaultTest, ABlobOpensOnlyUnalteredAndInItsOwnPlace) {
   EXPECT_EQ(ERROR_OF(vault::blobs::remove_workspace(path, "..")).code, "blob.id");
   vault.lock();
   EXPECT_EQ(ERROR_OF(vault.blob_key()).code, "vault.locked");
+}
+
+TEST_F(VaultTest, TheHeaderIsWrittenInItsOwnOrderAndItsSealsReadAsTyped) {
+  change_header([](VaultHeader&) {});
+  std::string text = read_file(path / "vault.json");
+  EXPECT_THAT(text, AllOf(StartsWith("{\n  \"format\": \"tarnwick\",\n  \"version\": 2,\n  \"vault_id\""),
+                          HasSubstr("\"created_at\""), EndsWith("\"\n}"), Not(HasSubstr("recovery"))));
+  write_file(path / "vault.json", R"({"unknown": 1, )" + text.substr(1));
+  change_header([](VaultHeader&) {});
+  EXPECT_EQ(read_file(path / "vault.json"), text) << "an unknown key is dropped";
+  vault.new_recovery_key();
+  EXPECT_THAT(read_file(path / "vault.json"), HasSubstr("\"recovery\": {\n    \"made_at\""));
+
+  const Key kek = Key::random();
+  const std::string sealed = vault::MasterKey::random().seal(kek, "label");
+  for (const std::string& typed : {" \n" + sealed + "\t", text::ascii_upper(sealed)}) {
+    EXPECT_TRUE(vault::MasterKey::unseal(kek, "label", typed)) << typed;
+  }
+  const std::string changed = (sealed[0] == '0' ? "1" : "0") + sealed.substr(1);
+  for (const std::string& typed : {sealed.substr(2), sealed + "00", changed}) {
+    EXPECT_FALSE(vault::MasterKey::unseal(kek, "label", typed)) << typed;
+  }
+  EXPECT_FALSE(vault::MasterKey::unseal(kek, "another label", sealed));
+
+  write_file(path / "vault.json", "\xFF");
+  EXPECT_EQ(ERROR_OF(VaultHeader::read(path)).code, "vault.io");
+  fs::remove(path / "vault.json");
+  fs::create_directory(path / "vault.json");
+  EXPECT_EQ(ERROR_OF(VaultHeader::read(path)).code, "vault.not_found");
+}
+
+TEST(KnownVaults, AreListedNewestFirstByNameAndKeepWhatIsNotTheirs) {
+  const test::TempFolder folder;
+  const fs::path file = folder / "data/vaults.json";
+  vault::known::record(file, {"~/Quelmor AI/personal.vault", "1", "2024-02-28T23:59:59.999Z"});
+  vault::known::record(file, {"/x/Clients.VAULT", "2", "2024-03-01T10:00:00.000Z"});
+  vault::known::record(file, {"/x/.vault", "3", "2024-01-01T00:00:00.000Z"});
+  vault::known::record(file, {"/", "4", "2023-01-01T00:00:00.000Z"});
+  EXPECT_EQ(json::write(lists::map(vault::known::list(file), &vault::known::Known::name)),
+            R"(["Clients.VAULT","personal","","/"])");
+
+  vault::known::record(file, {"~/Quelmor AI/personal.vault", "3", "2025-01-01T00:00:00.000Z"});
+  EXPECT_THAT(vault::known::list(file), SizeIs(3)) << "one entry had the path, another the id";
+
+  write_file(file, R"({"accounts": {"elsewhere": [{"path": "/a", "vault_id": "9", "last_opened": "x"}]}})");
+  vault::known::forget(file, "/nowhere");
+  EXPECT_EQ(read_file(file), R"({
+  "accounts": {
+    "elsewhere": [
+      {
+        "path": "/a",
+        "vault_id": "9",
+        "last_opened": "x"
+      }
+    ]
+  }
+})");
+  EXPECT_THAT(vault::known::list(file), IsEmpty());
+  write_file(file, R"({"accounts": {"this-computer": [{"path": "/a", "vault_id": "9"}]}})");
+  EXPECT_THAT(vault::known::list(file), IsEmpty());
 }
 
 TEST(RecoveryKey, IsReadAsPeopleTypeIt) {

@@ -1,0 +1,74 @@
+#include "db/setting.h"
+#include "support/test_core.h"
+
+namespace quelmor {
+namespace {
+
+using namespace std::chrono_literals;
+
+using StateTest = test::CoreTest;
+
+TEST_F(StateTest, AJobRunsOnceAWorkspaceAndIsReplacedOnlyWhenItHasEnded) {
+  const auto first = state.start_index_job("a");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(state.start_index_job("a"));
+  EXPECT_TRUE(state.start_index_job("b"));
+  EXPECT_TRUE(state.indexing("a"));
+
+  first->running = false;
+  EXPECT_FALSE(state.indexing("a"));
+  const auto second = state.start_index_job("a");
+  EXPECT_TRUE(second && second != first);
+  EXPECT_EQ(state.folder_job("a"), nullptr);
+  const auto folder = state.start_folder_job("a");
+  EXPECT_EQ(state.folder_job("a"), folder);
+}
+
+TEST_F(StateTest, AStreamIsStoppedOnlyByItsOwnCancelOrALock) {
+  std::stop_source older, newer, other;
+  state.register_stream("answer", older);
+  state.register_stream("answer", newer);
+  state.register_stream("other", other);
+  state.cancel_stream("answer");
+  state.cancel_stream("unknown");
+  EXPECT_FALSE(older.stop_requested());
+  EXPECT_TRUE(newer.stop_requested());
+
+  state.lock_vault();
+  state.lock_vault();
+  EXPECT_TRUE(other.stop_requested());
+}
+
+TEST_F(StateTest, TheRecoveryKeyGrantServesOnceTheVaultItNames) {
+  state.grant_recovery_key("a");
+  EXPECT_TRUE(state.take_recovery_key_grant("a"));
+  EXPECT_FALSE(state.take_recovery_key_grant("a"));
+  state.grant_recovery_key("a");
+  EXPECT_FALSE(state.take_recovery_key_grant("b"));
+  EXPECT_FALSE(state.take_recovery_key_grant("a")) << "a wrong id uses it up";
+
+  state.grant_recovery_key(state.vault_id());
+  call("vault_lock");
+  unlock();
+  EXPECT_FALSE(state.take_recovery_key_grant(state.vault_id())) << "a lock clears it";
+}
+
+TEST_F(StateTest, AnOpenedVaultBringsItsAutoLockMinutesAndAFullIdlePeriod) {
+  for (auto [stored, minutes] : {std::pair{"30", 30u}, {"abc", 15u}}) {
+    state.with_conn([&](db::Connection& conn) { db::setting::set(conn, "auto_lock_minutes", stored); });
+    clock.pass(1h);
+    unlock();
+    EXPECT_EQ(state.auto_lock_minutes, minutes) << stored;
+    EXPECT_EQ(state.last_activity(), clock.monotonic());
+  }
+
+  call("vault_lock");
+  clock.pass(1min);
+  EXPECT_EQ(ERROR_OF(state.with_conn([](db::Connection&) {})).code, "vault.locked");
+  EXPECT_EQ(state.last_activity(), clock.monotonic()) << "a call that finds the vault locked is activity too";
+  EXPECT_EQ(ERROR_OF(state.vault_id()).code, "vault.locked");
+  EXPECT_EQ(state.status(), std::nullopt);
+}
+
+}
+}
