@@ -182,6 +182,23 @@ TEST_F(Snapshots, FollowEditsThatLeaveEveryCountAsItWas) {
   EXPECT_EQ(sent("Zorbton, Quuxley, Smith, Roe"), "Zorbton, [LOCATION_1], Smith, [PERSON_1.last]");
 }
 
+TEST_F(Snapshots, FollowPolicyEditsAndAWorkspaceThatIsGone) {
+  know(Person, "John Smith");
+  const auto tokens = [&] {
+    return lists::map(tokenize::names_to_replace(conn, workspace_id, "John Smith met Smith", {}, {}),
+                      [](const tokenize::NameFound& found) { return found.token.value_or("-"); });
+  };
+  policy.detection_categories = {"email"};
+  store_policy();
+  EXPECT_THAT(tokens(), IsEmpty());
+  policy.detection_categories = {"person"};
+  store_policy();
+  EXPECT_THAT(tokens(), ElementsAre("PERSON_1", "PERSON_1"));
+
+  db::workspace::remove(conn, workspace_id);
+  EXPECT_THAT(tokens(), IsEmpty());
+}
+
 TEST_F(Snapshots, ForgetWhatWasRolledBack) {
   ERROR_OF(conn.transaction([&] {
     EXPECT_EQ(sent("{LOCATION Zorbton}"), "[LOCATION_1]");

@@ -22,6 +22,11 @@ std::string key_of(const Alias& alias) {
   return text::is_ascii(alias.value_key) ? alias.value_key : value_key(alias.value_key);
 }
 
+// A workspace that cannot be found is matched as a new one would be.
+std::vector<EntityType> categories_of(const std::optional<Workspace>& workspace) {
+  return policy_categories((workspace ? workspace->policy : Policy()).detection_categories);
+}
+
 bool stands_alone(const Entity& entity) {
   return !entity.retired_at && !entity.merged_into;
 }
@@ -51,7 +56,7 @@ Snapshot Snapshot::load(db::Connection& conn, std::string_view workspace_id) {
   Snapshot snapshot;
   snapshot.stamp_ = db::changes::stamp(conn);
   const auto workspace = db::workspace::get(conn, workspace_id);
-  snapshot.categories_ = policy_categories((workspace ? workspace->policy : Policy()).detection_categories);
+  snapshot.categories_ = categories_of(workspace);
 
   std::unordered_map<std::string, Entry> details;
   for (Alias& alias : db::entity::all_aliases(conn, workspace_id)) {
@@ -73,6 +78,15 @@ void Snapshot::refresh(db::Connection& conn, std::string_view workspace_id) {
   if (!changes) {
     *this = load(conn, workspace_id);
     return;
+  }
+  // A policy edit changes no entry; only a workspace that is gone takes its entries with it.
+  if (changes->workspace_written) {
+    const auto workspace = db::workspace::get(conn, workspace_id);
+    if (!workspace) {
+      *this = load(conn, workspace_id);
+      return;
+    }
+    categories_ = categories_of(workspace);
   }
   for (const std::string& id : changes->entity_ids) {
     put({db::entity::require(conn, workspace_id, id), db::entity::aliases(conn, workspace_id, id),
