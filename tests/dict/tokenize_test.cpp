@@ -64,6 +64,14 @@ TEST_F(Tokenize, PartsOfAKnownNameCarryTheirForm) {
   EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(1));
 }
 
+TEST_F(Tokenize, AFormSeenEarlierDoesNotRuleOutAnotherForm) {
+  know(Person, "John Quincy Smith");
+  EXPECT_EQ(sent("J.Q. Smith"), "[PERSON_1.initials_last]");
+  EXPECT_EQ(sent("Smith J. said"), "[PERSON_1.last_initial] said");
+  EXPECT_EQ(sent("{PERSON Smith K.} said"), "[PERSON_2] said");
+  EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(2));
+}
+
 TEST_F(Tokenize, NamesakesAreNotTakenForEachOther) {
   EXPECT_EQ(sent("Mr {PERSON John Smith} and Mrs {PERSON Smith}"), "Mr [PERSON_1] and Mrs [PERSON_2]");
   EXPECT_EQ(sent("Mr Smith"), "Mr [PERSON_1.last]");
