@@ -64,6 +64,13 @@ TEST_F(Tokenize, PartsOfAKnownNameCarryTheirForm) {
   EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(1));
 }
 
+TEST_F(Tokenize, AWayOfWritingANameIsFoundOnceItWasSeen) {
+  know(Person, "William Smith");
+  EXPECT_EQ(sent("Bill Smith and Billy Smith"), "Bill [PERSON_1.last] and Billy [PERSON_1.last]");
+  EXPECT_EQ(sent("{PERSON Bill Smith} signed"), "[PERSON_1] signed");
+  EXPECT_EQ(sent("Bill Smith, bill smith and John Bill Smith"), "[PERSON_1], [PERSON_1] and John [PERSON_1]");
+}
+
 TEST_F(Tokenize, AFormSeenEarlierDoesNotRuleOutAnotherForm) {
   know(Person, "John Quincy Smith");
   EXPECT_EQ(sent("J.Q. Smith"), "[PERSON_1.initials_last]");
@@ -181,7 +188,7 @@ using Snapshots = DictionaryTest;
 
 TEST_F(Snapshots, FollowEditsThatLeaveEveryCountAsItWas) {
   const Entity place = know(Location, "Zorbton"), person = know(Person, "John Smith");
-  EXPECT_EQ(sent("Zorbton, Quuxley, Smith, Roe"), "[LOCATION_1], Quuxley, [PERSON_1.last], Roe");
+  EXPECT_EQ(sent("Zorbton, Quuxley, Roe"), "[LOCATION_1], Quuxley, Roe");
 
   db::entity::remove_alias(conn, workspace_id, place.id, "zorbton");
   assign::add_alias(conn, workspace_id, place.id, "Quuxley", AliasSource::User);

@@ -110,7 +110,11 @@ void Snapshot::index(const Entry& entry) {
   }
   if (!stands_alone(entry.entity)) return;
   name_parts_.add(entry);
-  if (entry.entity.type == EntityType::Person) people_.add(entry);
+  if (entry.entity.type != EntityType::Person) return;
+  people_.add(entry);
+  for (const std::string& form : entry.forms) {
+    if (const std::string key = value_key(form); !key.empty()) forms_[key] = {&entry, form};
+  }
 }
 
 void Snapshot::unindex(const Entry& entry) {
@@ -121,7 +125,12 @@ void Snapshot::unindex(const Entry& entry) {
   }
   if (!stands_alone(entry.entity)) return;
   name_parts_.remove(entry);
-  if (entry.entity.type == EntityType::Person) people_.remove(entry);
+  if (entry.entity.type != EntityType::Person) return;
+  people_.remove(entry);
+  for (const std::string& form : entry.forms) {
+    const std::string key = value_key(form);
+    if (const Form* held = forms_.find(key); held && held->entry == &entry) forms_.erase(key);
+  }
 }
 
 const Entry* Snapshot::entry_for(std::string_view key) const {
@@ -141,7 +150,9 @@ const Entity* Snapshot::find(std::string_view key) const {
 }
 
 const Entity* Snapshot::linked(std::string_view written) const {
-  if (const Entity* exact = find(value_key(written))) return exact;
+  const std::string key = value_key(written);
+  if (const Entity* exact = find(key)) return exact;
+  if (const Form* form = forms_.find(key)) return &form->entry->entity;
   if (const PersonName name = names::parse(written); name.title) {
     const Entry* untitled = entry_for(value_key(names::without_titles(written)));
     if (untitled && !people_.rules_out(*untitled, name)) return &untitled->entity;
@@ -182,6 +193,13 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
   });
   if (detects(EntityType::Person)) {
     auto parts = name_parts_.spans(text);
+    // A form counts as a part of the name does, so that a longer known name around it wins.
+    forms_.scan(folded.text(), [&](size_t start, size_t end, const Form& form) {
+      const auto written = folded.written(start, end);
+      if (written && has_casing_of(form.value, *written)) {
+        parts.push_back(span_of(text, *written, EntityType::Person, Source::NamePart));
+      }
+    });
     std::erase_if(parts, [](const Span& part) { return filters::is_never_a_name(part.text); });
     lists::append(spans, std::move(parts));
   }
