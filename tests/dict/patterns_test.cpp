@@ -67,7 +67,8 @@ TEST(Patterns, Addresses) {
       "Smith & Park House, {ADDRESS 12 High Street}",
       "at {ADDRESS Kestrel House, Mill Lane, Otley, Leeds LS21 3AB}",
       "in {ADDRESS Alt-Moabiter Straße 12a, 10115 Berlin} und {ADDRESS Am Markt 3-5}",
-      "an {ADDRESS Karl-Marx-Straße 12}, {ADDRESS Konrad-Adenauer-Allee 3, 53113 Bonn}, nicht Marx-Engels 12",
+      "an {ADDRESS Karl-Marx-Straße 12}, {ADDRESS Konrad-Adenauer-Allee 3, 53113 Bonn}, nicht Marx-Engels 12 "
+      "or O-Ring 12",
       "Austin, TX {ADDRESS 78701}; {ADDRESS P.O. Box 12, Salem, OR 97301}",
   });
 }
