@@ -56,7 +56,8 @@ void Range::check() const {
 }
 
 bool Range::holds(std::string_view timestamp) const {
-  const std::string_view day = timestamp.substr(0, kDayLength);
+  const bool is_dated = timestamp.size() > kDayLength && text::is_boundary(timestamp, kDayLength);
+  const std::string_view day = is_dated ? timestamp.substr(0, kDayLength) : timestamp;
   return (!from || day >= *from) && (!to || day <= *to);
 }
 

@@ -31,7 +31,10 @@ std::optional<Changes> since(Connection& conn, Id workspace_id, const Stamp& sta
     std::optional<std::string> entity;
     rows.read(changes.stamp.number, changes.stamp.nonce, workspace, entity);
     if (workspace != workspace_id) continue;
-    if (!entity) return std::nullopt;
+    if (!entity) {
+      changes.workspace_written = true;
+      continue;
+    }
     if (seen.insert(*entity).second) changes.entity_ids.push_back(std::move(*entity));
   }
   return changes;

@@ -20,11 +20,12 @@ Stamp stamp(Connection& conn);
 
 struct Changes {
   std::vector<std::string> entity_ids;  // whose row, aliases or forms changed; each once, earliest first
+  bool workspace_written = false;       // its row was updated or removed: read it again to know which
   Stamp stamp;                          // now
 };
 
-// Absent when anything may have changed: the workspace itself was written, the stamp was rolled back or is
-// too old, or another connection wrote.
+// Absent when anything may have changed: the stamp was rolled back or is too old, or another connection
+// wrote.
 std::optional<Changes> since(Connection& conn, Id workspace_id, const Stamp& stamp);
 
 }

@@ -63,6 +63,27 @@ TEST_F(AuditTest, TheCheckNamesTheEntryAtWhichTheChainBreaks) {
   EXPECT_EQ(ERROR_OF(call("audit_get", {{"workspace_id", workspace_id}, {"id", 2}})).code, "audit.not_found");
 }
 
+TEST_F(AuditTest, AStoredRowIsReadStrictlyOnlyWhereTheChainDependsOnIt) {
+  write({.context = {.chunk_ids = {"a"}}});
+  const auto get = [&] { return call("audit_get", {{"workspace_id", workspace_id}, {"id", 1}}); };
+  const std::pair<const char*, const char*> cases[] = {
+      {"UPDATE audit SET context = '{}', outcome = 'lost'", ""},
+      {"UPDATE audit SET replaced = '{}'", "db"},
+      {"UPDATE audit SET status = 'Sent'", "db"},
+      {"UPDATE audit SET context = '{\"chunk_ids\":[],\"chunk_ids\":[]}'", "db"},
+  };
+  for (const auto& [damage, code] : cases) {
+    sql(text::concat("BEGIN; ", damage));
+    if (*code) {
+      EXPECT_EQ(ERROR_OF(get()).code, code) << damage;
+    } else {
+      EXPECT_EQ(json::dump(get()["context"]), R"({"memory_ids":[],"chunk_ids":[],"file_ids":[]})");
+      EXPECT_FALSE(get().find("outcome"));
+    }
+    sql("ROLLBACK");
+  }
+}
+
 TEST_F(AuditTest, TheListPagesAndSummarises) {
   const Replacement replacements[] = {{.token = "PERSON_1"}, {.token = "ORG_2"}, {.token = "PERSON_1"}};
   write({});

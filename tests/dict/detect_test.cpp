@@ -161,6 +161,7 @@ TEST(QuotedTerms, AreEitherShortNamesOrTheDocumentsOwnWords) {
       {"with Kestrel Ltd (“XQZW”)", "XQZW", "Kestrel Ltd"},
       {"the City of Springfield (“Springfield”)", "Springfield", "City of Springfield"},
       {"Robert “Bob” Smith", "Bob", ""},
+      {"Robert Smith (“Rob”) and the “Services”", "Rob", ""},
       {"known as “Grace Jones”", "Grace Jones", ""},
   };
   for (const auto& [text, term, full_name, generic] : cases) {

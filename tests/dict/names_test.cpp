@@ -62,6 +62,8 @@ TEST(Names, EachFormIsRecognisedAsItIsRendered) {
                                  "van Gogh, J."));
   EXPECT_EQ(form_of(name, "Johnny", value), NameForm::First);
   EXPECT_EQ(form_of(name, "JOHN QUINCY VAN GOGH", value), NameForm::Full);
+  EXPECT_EQ(form_of(parse("J. R. Tolkien"), "j. r. tolkien", "J. R. Tolkien"), NameForm::Full);
+  EXPECT_EQ(form_of(parse("J. R. Tolkien"), "J.R. Tolkien", "J. R. Tolkien"), NameForm::InitialsLast);
   EXPECT_THAT(variants(parse("John S."), "John S."), IsEmpty());
 }
 

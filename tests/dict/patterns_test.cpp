@@ -35,6 +35,7 @@ TEST(Patterns, NumbersMustPassTheirChecks) {
 TEST(Patterns, ANumberIsFoundWhenItsMatchRunsOn) {
   expect_found({
       "{CARD 4111 1111 1111 1111} 12/27",
+      "2 {CARD 4111 1111 1111 1111}, 12 {CARD 4111-1111-1111-1111}.",
       "{IBAN BE68 5390 0754 7034} EUR",
       "{IBAN BE68 5390 0754 7034} {IBAN GB82 WEST 1234 5698 7654 32}",
   });
@@ -66,6 +67,8 @@ TEST(Patterns, Addresses) {
       "Smith & Park House, {ADDRESS 12 High Street}",
       "at {ADDRESS Kestrel House, Mill Lane, Otley, Leeds LS21 3AB}",
       "in {ADDRESS Alt-Moabiter Straße 12a, 10115 Berlin} und {ADDRESS Am Markt 3-5}",
+      "an {ADDRESS Karl-Marx-Straße 12}, {ADDRESS Konrad-Adenauer-Allee 3, 53113 Bonn}, nicht Marx-Engels 12 "
+      "or O-Ring 12",
       "Austin, TX {ADDRESS 78701}; {ADDRESS P.O. Box 12, Salem, OR 97301}",
   });
 }

@@ -64,6 +64,21 @@ TEST_F(Tokenize, PartsOfAKnownNameCarryTheirForm) {
   EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(1));
 }
 
+TEST_F(Tokenize, AWayOfWritingANameIsFoundOnceItWasSeen) {
+  know(Person, "William Smith");
+  EXPECT_EQ(sent("Bill Smith and Billy Smith"), "Bill [PERSON_1.last] and Billy [PERSON_1.last]");
+  EXPECT_EQ(sent("{PERSON Bill Smith} signed"), "[PERSON_1] signed");
+  EXPECT_EQ(sent("Bill Smith, bill smith and John Bill Smith"), "[PERSON_1], [PERSON_1] and John [PERSON_1]");
+}
+
+TEST_F(Tokenize, AFormSeenEarlierDoesNotRuleOutAnotherForm) {
+  know(Person, "John Quincy Smith");
+  EXPECT_EQ(sent("J.Q. Smith"), "[PERSON_1.initials_last]");
+  EXPECT_EQ(sent("Smith J. said"), "[PERSON_1.last_initial] said");
+  EXPECT_EQ(sent("{PERSON Smith K.} said"), "[PERSON_2] said");
+  EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(2));
+}
+
 TEST_F(Tokenize, NamesakesAreNotTakenForEachOther) {
   EXPECT_EQ(sent("Mr {PERSON John Smith} and Mrs {PERSON Smith}"), "Mr [PERSON_1] and Mrs [PERSON_2]");
   EXPECT_EQ(sent("Mr Smith"), "Mr [PERSON_1.last]");
@@ -173,13 +188,30 @@ using Snapshots = DictionaryTest;
 
 TEST_F(Snapshots, FollowEditsThatLeaveEveryCountAsItWas) {
   const Entity place = know(Location, "Zorbton"), person = know(Person, "John Smith");
-  EXPECT_EQ(sent("Zorbton, Quuxley, Smith, Roe"), "[LOCATION_1], Quuxley, [PERSON_1.last], Roe");
+  EXPECT_EQ(sent("Zorbton, Quuxley, Roe"), "[LOCATION_1], Quuxley, Roe");
 
   db::entity::remove_alias(conn, workspace_id, place.id, "zorbton");
   assign::add_alias(conn, workspace_id, place.id, "Quuxley", AliasSource::User);
   db::entity::set_name(conn, workspace_id, person.id,
                        PersonName{.first = "John", .last = "Roe", .sure = true});
   EXPECT_EQ(sent("Zorbton, Quuxley, Smith, Roe"), "Zorbton, [LOCATION_1], Smith, [PERSON_1.last]");
+}
+
+TEST_F(Snapshots, FollowPolicyEditsAndAWorkspaceThatIsGone) {
+  know(Person, "John Smith");
+  const auto tokens = [&] {
+    return lists::map(tokenize::names_to_replace(conn, workspace_id, "John Smith met Smith", {}, {}),
+                      [](const tokenize::NameFound& found) { return found.token.value_or("-"); });
+  };
+  policy.detection_categories = {"email"};
+  store_policy();
+  EXPECT_THAT(tokens(), IsEmpty());
+  policy.detection_categories = {"person"};
+  store_policy();
+  EXPECT_THAT(tokens(), ElementsAre("PERSON_1", "PERSON_1"));
+
+  db::workspace::remove(conn, workspace_id);
+  EXPECT_THAT(tokens(), IsEmpty());
 }
 
 TEST_F(Snapshots, ForgetWhatWasRolledBack) {

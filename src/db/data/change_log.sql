@@ -4,7 +4,7 @@ CREATE TEMP TABLE change_log (
   number INTEGER PRIMARY KEY,
   nonce INTEGER NOT NULL DEFAULT (random()),
   workspace_id TEXT NOT NULL,
-  entity_id TEXT -- NULL for a change that may touch any entry
+  entity_id TEXT -- NULL for a change of the workspace's own row
 );
 
 -- The row that stamps the time before the first change.

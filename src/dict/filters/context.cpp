@@ -9,6 +9,9 @@
 namespace quelmor::dict::filters {
 namespace {
 
+// Of a name written before a quoted term, as many words as a person's name has.
+constexpr size_t kNameWords = 4;
+
 bool is_not_alnum(char32_t c) {
   return !text::is_alnum(c);
 }
@@ -31,11 +34,25 @@ bool is_short_for(std::string_view word, std::string_view term) {
           text::lower(word).starts_with(text::lower(term)));
 }
 
+// The words of the name that a parenthesis opens after: "Robert Smith" of Robert Smith ("Rob").
+std::vector<std::string_view> name_before(std::string_view text, const QuotedTerm& quoted) {
+  const std::string_view before = text::trim_end(text.substr(0, quoted.start), is_not_alnum);
+  std::vector<std::string_view> words;
+  for (std::string_view rest = before; words.size() < kNameWords;) {
+    const std::string_view word = last_word(rest);
+    if (word.empty() || !text::starts_with(word, text::is_upper)) break;
+    words.push_back(word);
+    rest = text::trim_end(rest.substr(0, rest.size() - word.size()), text::is_space);
+  }
+  return words;
+}
+
 bool reads_as_a_name(std::string_view text, const QuotedTerm& quoted) {
   const std::string_view term = quoted.term;
   if (text::contains(term, " ")) return given_names::looks_like_a_full_name(term);
-  return nicknames::is_first_name(term) || is_short_for(last_word(text.substr(0, quoted.start)), term) ||
-         is_short_for(first_word(text.substr(quoted.end)), term) ||
+  const auto shortens = [&](std::string_view word) { return is_short_for(word, term); };
+  return nicknames::is_first_name(term) || std::ranges::any_of(name_before(text, quoted), shortens) ||
+         shortens(first_word(text.substr(quoted.end))) ||
          (text::any_char(term, text::is_lower) && !english::is_an_english_word(term));
 }
 

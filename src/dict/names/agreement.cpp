@@ -106,6 +106,9 @@ bool consistent(const NameKeys& a, const NameKeys& b) {
 bool clash(const NameKeys& a, const NameKeys& b) {
   if (!a.generation.empty() && !b.generation.empty() && a.generation != b.generation) return true;
   if (titles_differ(a, b)) return true;
+  // "Smith J." may be "J. Smith" written surname first: two names that can be one person do not clash.
+  if (is_name_and_initial(a) && initial_last_fits(a, b)) return false;
+  if (is_name_and_initial(b) && initial_last_fits(b, a)) return false;
   if (a.is_first_only() || b.is_first_only()) return false;
   if (!firsts_and_middles_agree(a, b)) return true;
   if (!a.last || !b.last) return false;

@@ -123,7 +123,8 @@ std::optional<std::string> render(const PersonName& name, NameForm form) {
 }
 
 NameForm form_of(const PersonName& name, std::string_view written, std::string_view canonical_value) {
-  if (!name.sure || !name.last) return Full;
+  // The value itself, however its initials are spaced, is brought back as it is.
+  if (!name.sure || !name.last || value_key(written) == value_key(canonical_value)) return Full;
   const NameForm form = Classifier(name).classify(text::trim(written));
   const auto rendered = render(name, form);
   return rendered && value_key(*rendered) != value_key(canonical_value) ? form : Full;

@@ -152,19 +152,31 @@ class Finder {
     for (const auto& match : pattern.find_all(subject_)) push(without_trailing_marks(match.text), type);
   }
 
-  // The match of a number written in groups may run on into an expiry date or a currency, so groups are taken
-  // off its end until the check digits fit.
+  // The match of a number written in groups may run on into an expiry date or a currency, or start with a
+  // number before it ("2 4111 1111 1111 1111"), so groups are taken off its end, and then off its start,
+  // until the check digits fit.
   void push_checked_numbers(const Regex& pattern, EntityType type, const Validator& is_valid) {
     for (size_t from = 0; const auto match = pattern.find(subject_, from);) {
       from = match->end;
-      for (size_t size = match->text.size(); size != std::string_view::npos;
-           size = match->text.find_last_of(" -", size - 1)) {
-        if (!is_valid(match->text.substr(0, size))) continue;
-        push(match->text.substr(0, size), type);
-        from = match->start + size;
-        break;
+      for (size_t skipped = 0; skipped != std::string_view::npos;
+           skipped = match->text.find_first_of(" -", skipped + 1)) {
+        const std::string_view rest = text::trim_start(match->text.substr(skipped), text::one_of<' ', '-'>);
+        if (const auto number = longest_valid_start(rest, is_valid)) {
+          push(*number, type);
+          from = text::offset_in(text_, *number) + number->size();
+          break;
+        }
       }
     }
+  }
+
+  static std::optional<std::string_view> longest_valid_start(std::string_view digits,
+                                                             const Validator& is_valid) {
+    for (size_t size = digits.size(); size != 0 && size != std::string_view::npos;
+         size = digits.find_last_of(" -", size - 1)) {
+      if (is_valid(digits.substr(0, size))) return digits.substr(0, size);
+    }
+    return std::nullopt;
   }
 
   void push(std::string_view found, EntityType type) {

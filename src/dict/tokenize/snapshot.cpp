@@ -22,6 +22,11 @@ std::string key_of(const Alias& alias) {
   return text::is_ascii(alias.value_key) ? alias.value_key : value_key(alias.value_key);
 }
 
+// A workspace that cannot be found is matched as a new one would be.
+std::vector<EntityType> categories_of(const std::optional<Workspace>& workspace) {
+  return policy_categories((workspace ? workspace->policy : Policy()).detection_categories);
+}
+
 bool stands_alone(const Entity& entity) {
   return !entity.retired_at && !entity.merged_into;
 }
@@ -51,7 +56,7 @@ Snapshot Snapshot::load(db::Connection& conn, std::string_view workspace_id) {
   Snapshot snapshot;
   snapshot.stamp_ = db::changes::stamp(conn);
   const auto workspace = db::workspace::get(conn, workspace_id);
-  snapshot.categories_ = policy_categories((workspace ? workspace->policy : Policy()).detection_categories);
+  snapshot.categories_ = categories_of(workspace);
 
   std::unordered_map<std::string, Entry> details;
   for (Alias& alias : db::entity::all_aliases(conn, workspace_id)) {
@@ -73,6 +78,15 @@ void Snapshot::refresh(db::Connection& conn, std::string_view workspace_id) {
   if (!changes) {
     *this = load(conn, workspace_id);
     return;
+  }
+  // A policy edit changes no entry; only a workspace that is gone takes its entries with it.
+  if (changes->workspace_written) {
+    const auto workspace = db::workspace::get(conn, workspace_id);
+    if (!workspace) {
+      *this = load(conn, workspace_id);
+      return;
+    }
+    categories_ = categories_of(workspace);
   }
   for (const std::string& id : changes->entity_ids) {
     put({db::entity::require(conn, workspace_id, id), db::entity::aliases(conn, workspace_id, id),
@@ -96,7 +110,11 @@ void Snapshot::index(const Entry& entry) {
   }
   if (!stands_alone(entry.entity)) return;
   name_parts_.add(entry);
-  if (entry.entity.type == EntityType::Person) people_.add(entry);
+  if (entry.entity.type != EntityType::Person) return;
+  people_.add(entry);
+  for (const std::string& form : entry.forms) {
+    if (const std::string key = value_key(form); !key.empty()) forms_[key] = {&entry, form};
+  }
 }
 
 void Snapshot::unindex(const Entry& entry) {
@@ -107,7 +125,12 @@ void Snapshot::unindex(const Entry& entry) {
   }
   if (!stands_alone(entry.entity)) return;
   name_parts_.remove(entry);
-  if (entry.entity.type == EntityType::Person) people_.remove(entry);
+  if (entry.entity.type != EntityType::Person) return;
+  people_.remove(entry);
+  for (const std::string& form : entry.forms) {
+    const std::string key = value_key(form);
+    if (const Form* held = forms_.find(key); held && held->entry == &entry) forms_.erase(key);
+  }
 }
 
 const Entry* Snapshot::entry_for(std::string_view key) const {
@@ -127,7 +150,9 @@ const Entity* Snapshot::find(std::string_view key) const {
 }
 
 const Entity* Snapshot::linked(std::string_view written) const {
-  if (const Entity* exact = find(value_key(written))) return exact;
+  const std::string key = value_key(written);
+  if (const Entity* exact = find(key)) return exact;
+  if (const Form* form = forms_.find(key)) return &form->entry->entity;
   if (const PersonName name = names::parse(written); name.title) {
     const Entry* untitled = entry_for(value_key(names::without_titles(written)));
     if (untitled && !people_.rules_out(*untitled, name)) return &untitled->entity;
@@ -168,6 +193,13 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
   });
   if (detects(EntityType::Person)) {
     auto parts = name_parts_.spans(text);
+    // A form counts as a part of the name does, so that a longer known name around it wins.
+    forms_.scan(folded.text(), [&](size_t start, size_t end, const Form& form) {
+      const auto written = folded.written(start, end);
+      if (written && has_casing_of(form.value, *written)) {
+        parts.push_back(span_of(text, *written, EntityType::Person, Source::NamePart));
+      }
+    });
     std::erase_if(parts, [](const Span& part) { return filters::is_never_a_name(part.text); });
     lists::append(spans, std::move(parts));
   }

@@ -48,6 +48,11 @@ class Snapshot {
     const Entry* entry;
     const Alias* alias;
   };
+  // A way of writing a person that is neither the value nor an alias, such as "Bill Smith" for William Smith.
+  struct Form {
+    const Entry* entry;
+    std::string_view value;
+  };
 
   Snapshot() = default;
   static Snapshot load(db::Connection& conn, std::string_view workspace_id);
@@ -64,6 +69,7 @@ class Snapshot {
   std::vector<EntityType> categories_;
   std::unordered_map<std::string, Entry> entries_;  // by id; the indexes point into it
   KeyIndex<Value> values_;
+  KeyIndex<Form> forms_;
   NameParts name_parts_;
   KnownPeople people_;
 };
