@@ -105,6 +105,11 @@ export class App {
     await this.call("test|emit", { event, payload });
   }
 
+  /** Runs SQL on the open vault's database behind the core's back, as damage or tampering would. */
+  async alterVault(sql: string): Promise<void> {
+    await this.call("test|sql", sql);
+  }
+
   /** Queues the answer to the next file dialog. Null, like an empty queue, cancels. */
   async answerDialog(path: string | null): Promise<void> {
     await this.call("test|answer_dialog", path);
