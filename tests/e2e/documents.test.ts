@@ -47,3 +47,21 @@ test("documents are added, read again, and removed when their file has gone", as
   await expect.poll(() => app.texts(".windowed-block b")).toEqual(["letter.txt"]);
   await expect.poll(() => app.text("nav, aside")).toMatch(/Documents 1/);
 });
+
+test("a folder being read can be stopped, and carries on when checked again", async ({ app }) => {
+  const workspace_id = await createWorkingVault(app);
+  for (let index = 1; index <= 300; index++) writeText(app, `Folder/note-${index}.txt`, `Note ${index}.`);
+  await app.call("folder_set", { workspace_id, path: app.path("Folder"), keep_copies: false });
+  // Opening the vault sets every folder reading.
+  await app.reload();
+  await app.click("Documents");
+  await app.waitForText("Reading ");
+  await app.click("Stop");
+  await app.waitForText("Stopped. Check the folder to carry on.");
+  await photograph(app, "documents/stopped");
+  const stored = (await app.call<unknown[]>("document_list", { workspace_id })).length;
+  expect(stored).toBeLessThan(300);
+
+  await app.click("Check folder");
+  await app.waitForText(`Folder read: ${300 - stored} added.`);
+});
