@@ -205,3 +205,34 @@ test("an answer's file is saved, and the answer reworked in the editor", async (
   await app.click("Close");
   await app.pointOf("Message");
 });
+
+test("a name that fits two people is asked about, and the choice is remembered", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const path = writeText(
+    app,
+    "Parties.txt",
+    "Signed by Priya Natarajan and by Ravi Natarajan, both of Leeds.",
+  );
+  await app.call("document_add", { workspace_id, path });
+  await app.reload();
+  const chosen = () =>
+    app.evaluate(() =>
+      [...document.querySelectorAll<HTMLSelectElement>(".draft-names select")].map(
+        (select) => `${select.getAttribute("aria-label")} ${select.selectedOptions[0]?.text}`,
+      ),
+    );
+
+  await app.type("Message", "Did Natarajan sign? Ask Priya.");
+  await expect.poll(chosen).toEqual(["Which Natarajan? Which Natarajan?", "Who is Priya? Priya Natarajan"]);
+  await photograph(app, "chat/which");
+  await app.choose("Which Natarajan?", "Ravi Natarajan [PERSON_2]");
+  await expect.poll(chosen).toEqual(["Who is Natarajan? Ravi Natarajan", "Who is Priya? Priya Natarajan"]);
+  expect(await app.text(".draft-names")).toContain("Natarajan → [PERSON_2]");
+  await app.choose("Who is Priya?", "Someone else");
+  await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
+
+  // Remembered: the same words in another draft are read the same way.
+  await app.type("Message", "Natarajan and Priya agreed.");
+  await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
+  expect(await chosen()).toEqual(["Who is Natarajan? Ravi Natarajan"]);
+});
