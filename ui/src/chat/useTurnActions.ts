@@ -21,7 +21,8 @@ export function useTurnActions(vault: Vault): TurnActions {
   const [actions] = useState<TurnActions>({
     openCited: (...citation) => openCited(latest.current, ...citation),
     showPassage: (excerpt) => showPassage(latest.current, excerpt),
-    openInEditor: (answer, cited) => latest.current.editor.load(answer, cited) && latest.current.show("editor"),
+    openInEditor: (answer, cited) =>
+      latest.current.editor.load(answer, cited) && latest.current.show("editor"),
   });
   return actions;
 }
