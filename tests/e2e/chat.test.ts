@@ -80,6 +80,9 @@ test("what the review shows is what leaves, and the answer comes back with its n
   expect(body).not.toMatch(/priya|Natarajan|bluebird|Lease\.pdf/i);
   await app.click("sent to Chambers");
   await photograph(app, "chat/answer");
+  await app.click("Open in editor");
+  await expect.poll(() => app.text(".editor-area")).toContain("three months (Lease.pdf, page 1)");
+  await app.click("Close");
 
   await app.click("Show Lease.pdf at page 1");
   await app.click("Back to the chat");
