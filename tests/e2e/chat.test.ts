@@ -2,10 +2,10 @@
 
 import { readFileSync } from "node:fs";
 import { type App, expect, test, until } from "./harness";
-import { writeDocument, writeText } from "./harness/files";
+import { fakeOpener, writeDocument, writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
 import { StubProvider, stalling } from "./harness/provider";
-import { createVault } from "./harness/vault";
+import { createVault, unlock } from "./harness/vault";
 
 const LEASE = [
   "The tenant, Mrs Priya Natarajan (priya@example.com), pays the rent on the first day of each month.",
@@ -238,4 +238,26 @@ test("a name that fits two people is asked about, and the choice is remembered",
   await app.type("Message", "Natarajan and Priya agreed.");
   await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
   expect(await chosen()).toEqual(["Who is Natarajan? Ravi Natarajan"]);
+});
+
+test("a cited document that is not a PDF opens in its own app", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  const opener = fakeOpener(app);
+  const reminder = writeText(
+    app,
+    "Client/reminder.txt",
+    "The notice for the lease must be given in writing.",
+  );
+  await app.call("folder_set", { workspace_id, path: app.path("Client"), keep_copies: false });
+  await app.restart(opener.env);
+  await unlock(app);
+  await expect
+    .poll(async () => (await app.call<unknown[]>("document_list", { workspace_id })).length)
+    .toBe(1);
+
+  provider.answers(["In writing (Document 1)."]);
+  await ask(app, "How must the notice for the lease be given?");
+  await app.click("Send with 1 passage");
+  await app.click("Open reminder.txt");
+  await expect.poll(opener.opened).toEqual([reminder]);
 });

@@ -1,6 +1,6 @@
-import { chmodSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { rmSync, writeFileSync } from "node:fs";
 import { type App, expect, test } from "./harness";
-import { filler, writeDocument, writeText } from "./harness/files";
+import { fakeOpener, filler, writeDocument, writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
 import { createWorkingVault, unlock } from "./harness/vault";
 
@@ -85,21 +85,17 @@ test("a PDF that cannot be shown says why", async ({ app }) => {
 });
 
 test("a document opens in its own app from the results and from the viewer", async ({ app }) => {
-  // Stands in for the desktop's opener, and notes what it was asked to open.
-  const opened = app.path("opened.txt");
-  writeText(app, "bin/xdg-open", `#!/bin/sh\necho "$@" >> '${opened}'\n`);
-  chmodSync(app.path("bin/xdg-open"), 0o755);
+  const opener = fakeOpener(app);
   const workspace_id = await createWorkingVault(app);
   const agreement = await writeDocument(app, "Client/Agreement.pdf", [BREAK_CLAUSE]);
   const reminder = writeText(app, "Client/reminder.txt", "The notice must be given in writing.");
-  await app.restart({ PATH: `${app.path("bin")}:${process.env.PATH}` });
+  await app.restart(opener.env);
   await unlock(app);
   await openFind(app, workspace_id, "2 documents");
-  const openedFiles = () => (existsSync(opened) ? readFileSync(opened, "utf8").trim().split("\n") : []);
 
   await app.click("Open reminder.txt");
-  await expect.poll(openedFiles).toEqual([reminder]);
+  await expect.poll(opener.opened).toEqual([reminder]);
   await app.click("View Agreement.pdf");
   await app.click("Open Agreement.pdf in its own app");
-  await expect.poll(openedFiles).toEqual([reminder, agreement]);
+  await expect.poll(opener.opened).toEqual([reminder, agreement]);
 });
