@@ -51,7 +51,8 @@ test("documents are added, read again, and removed when their file has gone", as
 
 test("a folder being read can be stopped, and carries on when checked again", async ({ app }) => {
   const workspace_id = await createWorkingVault(app);
-  for (let index = 1; index <= 300; index++) writeText(app, `Folder/note-${index}.txt`, `Note ${index}.`);
+  const count = 100;
+  for (let index = 1; index <= count; index++) writeText(app, `Folder/note-${index}.txt`, `Note ${index}.`);
   await app.call("folder_set", { workspace_id, path: app.path("Folder"), keep_copies: false });
   // Opening the vault sets every folder reading.
   await app.reload();
@@ -61,10 +62,10 @@ test("a folder being read can be stopped, and carries on when checked again", as
   await app.waitForText("Stopped. Check the folder to carry on.");
   await photograph(app, "documents/stopped");
   const stored = (await app.call<unknown[]>("document_list", { workspace_id })).length;
-  expect(stored).toBeLessThan(300);
+  expect(stored).toBeLessThan(count);
 
   await app.click("Check folder");
-  await app.waitForText(`Folder read: ${300 - stored} added.`);
+  await app.waitForText(`Folder read: ${count - stored} added.`);
 });
 
 test("a name sent in a chat leaves the dictionary with its document when the user asks", async ({ app }) => {
