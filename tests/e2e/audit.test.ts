@@ -49,3 +49,26 @@ test("the log shows what was sent, refused and loosened, and is exported", async
   await app.waitForText("Saved 3 entries to log.json.");
   expect(readFileSync(app.path("log.json"), "utf8")).toContain("[EMAIL_1]");
 });
+
+test("a changed entry breaks the chain from that entry on", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  const provider_id = await (await StubProvider.start()).addTo(app);
+  const [{ policy }] = await app.call<[{ policy: object }]>("workspace_list");
+  await app.call("workspace_update", { id: workspace_id, policy: { ...policy, local_only: true } });
+  const { id: conversation_id } = await app.call<{ id: string }>("conversation_create", { workspace_id });
+  const question = { conversation_id, provider_id, model: "large", chunk_ids: [], whole_document_ids: [] };
+  for (const text of ["First question", "Second question"]) {
+    await expect(app.call("chat_send", { ...question, text })).rejects.toBeDefined();
+  }
+  const { entries } = await app.call<{ entries: { id: number }[] }>("audit_list", { workspace_id });
+  const changed = Math.min(...entries.map(({ id }) => id)) + 1;
+  await app.alterVault(`UPDATE audit SET terms = 'Anything goes' WHERE id = ${changed}`);
+
+  await app.reload();
+  await app.click("Audit log");
+  await app.waitForText(
+    `The hash chain does not verify from entry #${changed}. Everything before it is intact; that entry or one after it has been changed.`,
+  );
+  expect(await app.texts(".figures dd")).toEqual(["2", "1", "2", "Broken"]);
+  await photograph(app, "audit/broken");
+});

@@ -2,10 +2,10 @@
 
 import { readFileSync } from "node:fs";
 import { type App, expect, test, until } from "./harness";
-import { writeDocument, writeText } from "./harness/files";
+import { fakeOpener, writeDocument, writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
 import { StubProvider, stalling } from "./harness/provider";
-import { createVault } from "./harness/vault";
+import { createVault, unlock } from "./harness/vault";
 
 const LEASE = [
   "The tenant, Mrs Priya Natarajan (priya@example.com), pays the rent on the first day of each month.",
@@ -80,6 +80,9 @@ test("what the review shows is what leaves, and the answer comes back with its n
   expect(body).not.toMatch(/priya|Natarajan|bluebird|Lease\.pdf/i);
   await app.click("sent to Chambers");
   await photograph(app, "chat/answer");
+  await app.click("Open in editor");
+  await expect.poll(() => app.text(".editor-area")).toContain("three months (Lease.pdf, page 1)");
+  await app.click("Close");
 
   await app.click("Show Lease.pdf at page 1");
   await app.click("Back to the chat");
@@ -204,4 +207,57 @@ test("an answer's file is saved, and the answer reworked in the editor", async (
   );
   await app.click("Close");
   await app.pointOf("Message");
+});
+
+test("a name that fits two people is asked about, and the choice is remembered", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const path = writeText(
+    app,
+    "Parties.txt",
+    "Signed by Priya Natarajan and by Ravi Natarajan, both of Leeds.",
+  );
+  await app.call("document_add", { workspace_id, path });
+  await app.reload();
+  const chosen = () =>
+    app.evaluate(() =>
+      [...document.querySelectorAll<HTMLSelectElement>(".draft-names select")].map(
+        (select) => `${select.getAttribute("aria-label")} ${select.selectedOptions[0]?.text}`,
+      ),
+    );
+
+  await app.type("Message", "Did Natarajan sign? Ask Priya.");
+  await expect.poll(chosen).toEqual(["Which Natarajan? Which Natarajan?", "Who is Priya? Priya Natarajan"]);
+  await photograph(app, "chat/which");
+  await app.choose("Which Natarajan?", "Ravi Natarajan [PERSON_2]");
+  await expect.poll(chosen).toEqual(["Who is Natarajan? Ravi Natarajan", "Who is Priya? Priya Natarajan"]);
+  expect(await app.text(".draft-names")).toContain("Natarajan → [PERSON_2]");
+  await app.choose("Who is Priya?", "Someone else");
+  await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
+
+  // Remembered: the same words in another draft are read the same way.
+  await app.type("Message", "Natarajan and Priya agreed.");
+  await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
+  expect(await chosen()).toEqual(["Who is Natarajan? Ravi Natarajan"]);
+});
+
+test("a cited document that is not a PDF opens in its own app", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  const opener = fakeOpener(app);
+  const reminder = writeText(
+    app,
+    "Client/reminder.txt",
+    "The notice for the lease must be given in writing.",
+  );
+  await app.call("folder_set", { workspace_id, path: app.path("Client"), keep_copies: false });
+  await app.restart(opener.env);
+  await unlock(app);
+  await expect
+    .poll(async () => (await app.call<unknown[]>("document_list", { workspace_id })).length)
+    .toBe(1);
+
+  provider.answers(["In writing (Document 1)."]);
+  await ask(app, "How must the notice for the lease be given?");
+  await app.click("Send with 1 passage");
+  await app.click("Open reminder.txt");
+  await expect.poll(opener.opened).toEqual([reminder]);
 });

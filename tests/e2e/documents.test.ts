@@ -1,8 +1,9 @@
 import { rmSync } from "node:fs";
-import { expect, test } from "./harness";
+import { expect, test, until } from "./harness";
 import { writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
-import { createWorkingVault } from "./harness/vault";
+import { StubProvider } from "./harness/provider";
+import { createVault, createWorkingVault } from "./harness/vault";
 
 test("documents are added, read again, and removed when their file has gone", async ({ app }) => {
   const workspace_id = await createWorkingVault(app);
@@ -46,4 +47,47 @@ test("documents are added, read again, and removed when their file has gone", as
   );
   await expect.poll(() => app.texts(".windowed-block b")).toEqual(["letter.txt"]);
   await expect.poll(() => app.text("nav, aside")).toMatch(/Documents 1/);
+});
+
+test("a folder being read can be stopped, and carries on when checked again", async ({ app }) => {
+  const workspace_id = await createWorkingVault(app);
+  const count = 100;
+  for (let index = 1; index <= count; index++) writeText(app, `Folder/note-${index}.txt`, `Note ${index}.`);
+  await app.call("folder_set", { workspace_id, path: app.path("Folder"), keep_copies: false });
+  // Opening the vault sets every folder reading.
+  await app.reload();
+  await app.click("Documents");
+  await app.waitForText("Reading ");
+  await app.click("Stop");
+  await app.waitForText("Stopped. Check the folder to carry on.");
+  await photograph(app, "documents/stopped");
+  const stored = (await app.call<unknown[]>("document_list", { workspace_id })).length;
+  expect(stored).toBeLessThan(count);
+
+  await app.click("Check folder");
+  await app.waitForText(`Folder read: ${count - stored} added.`);
+});
+
+test("a name sent in a chat leaves the dictionary with its document when the user asks", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  const provider_id = await (await StubProvider.start()).addTo(app);
+  const path = writeText(app, "letter.txt", "Write to ann@example.com.");
+  await app.call("document_add", { workspace_id, path });
+  const { id: conversation_id } = await app.call<{ id: string }>("conversation_create", { workspace_id });
+  const question = { conversation_id, provider_id, model: "large", chunk_ids: [], whole_document_ids: [] };
+  await app.call("chat_send", { ...question, text: "Is ann@example.com the tenant?" });
+  await until("the answer", async () =>
+    JSON.stringify(await app.call("audit_list", { workspace_id })).includes("completed"),
+  );
+
+  await app.reload();
+  await app.click("Documents");
+  await app.click("Remove letter.txt");
+  await app.waitForText("No name appears only in this document. 1 name was sent in a chat and will stay");
+  await app.click("Erase those 1 too.");
+  await photograph(app, "documents/erasing");
+  await app.click("Remove for good");
+  await app.waitForText("Removed letter.txt. 1 name erased from the dictionary.");
+
+  expect(await app.call("dict_list", { workspace_id, with_usage: false })).toEqual([]);
 });

@@ -1,8 +1,8 @@
 import { rmSync, writeFileSync } from "node:fs";
 import { type App, expect, test } from "./harness";
-import { filler, writeDocument, writeText } from "./harness/files";
+import { fakeOpener, filler, writeDocument, writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
-import { createWorkingVault } from "./harness/vault";
+import { createWorkingVault, unlock } from "./harness/vault";
 
 const BREAK_CLAUSE = "The tenant may end the lease of the café early by giving six months of written notice.";
 
@@ -82,4 +82,20 @@ test("a PDF that cannot be shown says why", async ({ app }) => {
     await expect.poll(() => app.text(".pdf-viewer [role=alert]")).toContain(message);
     await app.click("Back to the results");
   }
+});
+
+test("a document opens in its own app from the results and from the viewer", async ({ app }) => {
+  const opener = fakeOpener(app);
+  const workspace_id = await createWorkingVault(app);
+  const agreement = await writeDocument(app, "Client/Agreement.pdf", [BREAK_CLAUSE]);
+  const reminder = writeText(app, "Client/reminder.txt", "The notice must be given in writing.");
+  await app.restart(opener.env);
+  await unlock(app);
+  await openFind(app, workspace_id, "2 documents");
+
+  await app.click("Open reminder.txt");
+  await expect.poll(opener.opened).toEqual([reminder]);
+  await app.click("View Agreement.pdf");
+  await app.click("Open Agreement.pdf in its own app");
+  await expect.poll(opener.opened).toEqual([reminder, agreement]);
 });

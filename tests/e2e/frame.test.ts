@@ -3,7 +3,7 @@
 import { type App, expect, test } from "./harness";
 import { photograph } from "./harness/looks";
 import { GOOD_KEY, StubProvider } from "./harness/provider";
-import { createVault } from "./harness/vault";
+import { createVault, createWorkingVault } from "./harness/vault";
 
 const HOSTILE_NAME = `<img src=x onerror=alert(1)> ${"W".repeat(50)}`;
 
@@ -121,4 +121,18 @@ test("a right-click offers to copy selected text, and nothing otherwise", async 
   await app.click({ css: "input[aria-label=Name]" });
   await app.press("Control+v");
   await expect.poll(() => app.text("input[aria-label=Name]")).toBe("Local models are not wired up yet.");
+});
+
+test("a fault in a screen shows what broke, and reloading finds the vault still open", async ({ app }) => {
+  const workspace_id = await createWorkingVault(app);
+  await app.reload();
+  await app.click("Documents");
+  await app.waitForText("No documents yet.");
+  // A progress without its lists stands in for a fault of the page.
+  await app.emit("folder-progress", { workspace_id, phase: "done", done: 0, total: 0, added: 0, updated: 0 });
+  await app.waitForText("Something in the app broke");
+  expect(await app.text(".fault-details")).toMatch(/^TypeError /);
+  await photograph(app, "frame/fault");
+  await app.click("Reload the app");
+  await app.waitForText("Lock vault");
 });

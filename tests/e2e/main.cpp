@@ -1,9 +1,10 @@
 // quelmor-e2e: the application, except that WebDriver may steer it and that its file dialogs are scripted.
-// It has four commands more than the application; harness/app.ts calls them.
+// It has five commands more than the application; harness/app.ts calls them.
 
 #include <deque>
 
 #include "commands/core.h"
+#include "db/connection.h"
 #include "shell/glib.h"
 #include "shell/window.h"
 
@@ -57,6 +58,14 @@ int main() {
   commands::Core core(window);
   window.run([&](const std::string& name, std::string payload, shell::OnReply on_reply) {
     if (!name.starts_with("test|")) return core.call(name, std::move(payload), std::move(on_reply));
+    // Alters the open vault's rows behind the core's back, as a damaged or tampered file would.
+    if (name == "test|sql") try {
+        const auto args = json::parse(payload)["args"];
+        core.state().with_conn([&](db::Connection& conn) { conn.execute_script(args.text()); });
+        return on_reply({commands::Reply::Kind::Json, "null"});
+      } catch (const AppError& error) {
+        return on_reply(commands::Reply::refusal(error.what()));
+      }
     on_reply(window.obey(name, json::parse(payload)["args"]));
   });
 }

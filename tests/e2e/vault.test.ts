@@ -1,7 +1,8 @@
 // The screens before the frame, and the way back to them through a lock.
 
 import { readFileSync, rmSync, writeFileSync } from "node:fs";
-import { type App, expect, test } from "./harness";
+import { onTestFinished } from "vitest";
+import { App, expect, test } from "./harness";
 import { photograph } from "./harness/looks";
 import { GOOD_KEY, StubProvider } from "./harness/provider";
 import { createVault, PASSPHRASE, unlock, VAULT_NAME } from "./harness/vault";
@@ -87,6 +88,16 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   await app.restart();
   await unlock(app, NEW_PASSPHRASE);
   await app.waitForText("Chambers, OTHER");
+});
+
+test("a failed machine check lets the user go on, and runs again next time", async () => {
+  const app = await App.launch({ TW_SIDECAR_PYTHON: "/bin/false" }, { resources: false });
+  onTestFinished(() => app.close());
+  await app.waitForText("It will be tried again next time.");
+  await photograph(app, "vault/machine-check-failed");
+  await app.click("Continue anyway");
+  await app.waitForText("Open your vault");
+  expect(await app.call("machine_status")).toEqual({ checked: false });
 });
 
 test("a vault without a recovery key is offered one", async ({ app }) => {

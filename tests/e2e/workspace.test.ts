@@ -2,6 +2,7 @@ import { mkdirSync } from "node:fs";
 import { type App, expect, test } from "./harness";
 import { writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
+import { StubProvider } from "./harness/provider";
 import { createWorkingVault } from "./harness/vault";
 
 async function fromWorkspaceMenu(app: App, item: string) {
@@ -68,4 +69,28 @@ test("a workspace whose folder fails is still listed, and a second try finishes 
   await app.click("Create workspace");
   await app.waitForText("0 documents in Harrow.");
   expect(await workspaces(app)).toHaveLength(2);
+});
+
+test("a provider removed from the vault can be taken off the allowed list", async ({ app }) => {
+  await createWorkingVault(app);
+  const stub = await StubProvider.start();
+  const overseas = await stub.addTo(app, "Overseas", "us");
+  const [{ id, policy }] = await app.call<[{ id: string; policy: object }]>("workspace_list");
+  const allowed_providers = [{ provider_id: overseas, region: "us" }];
+  await app.call("workspace_update", { id, policy: { ...policy, allowed_providers } });
+  await app.call("provider_delete", { id: overseas });
+  await app.reload();
+
+  await fromWorkspaceMenu(app, "Workspace settings");
+  await app.waitForText("A provider on this list has been removed from the vault.");
+  await app.evaluate(() =>
+    [...document.querySelectorAll("label")].at(-1)?.scrollIntoView({ block: "center" }),
+  );
+  await photograph(app, "workspace/removed-provider");
+  await app.click("Removed provider, US");
+  await app.waitForText("None ticked: any provider you have set up may be used.");
+  await app.click("Save");
+  await expect
+    .poll(async () => (await app.call<[{ policy: { allowed_providers: [] } }]>("workspace_list"))[0].policy)
+    .toMatchObject({ allowed_providers: [] });
 });

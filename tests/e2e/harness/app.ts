@@ -1,8 +1,8 @@
 // The application in its real window, and the things that a person does with it. Every verb waits for its
 // target, so a test needs no pause of its own.
 
-import { mkdirSync, writeFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
 import { BUILD, built, Desktop } from "./desktop";
 import { aimHeld, guardAim, locate, type Target } from "./locate";
 import { captureScreen } from "./screen";
@@ -24,11 +24,21 @@ export class App {
     public driver: WebDriver,
   ) {}
 
-  /** Opens the window with an empty home folder. `env` is added to the program's environment. */
-  static async launch(env?: NodeJS.ProcessEnv): Promise<App> {
+  /**
+   * Opens the window with an empty home folder. `env` is added to the program's environment. Without
+   * `resources`, the program runs from a folder of its own, away from the bundle's detection service and PDFium.
+   */
+  static async launch(env?: NodeJS.ProcessEnv, { resources = true } = {}): Promise<App> {
     const desktop = await Desktop.start();
     try {
-      const app = new App(desktop, await WebDriver.start(desktop, built("tests/quelmor-e2e"), env));
+      let program = built("tests/quelmor-e2e");
+      if (!resources) {
+        const alone = join(desktop.home, "alone", "bin", basename(program));
+        mkdirSync(dirname(alone), { recursive: true });
+        copyFileSync(program, alone);
+        program = alone;
+      }
+      const app = new App(desktop, await WebDriver.start(desktop, program, env));
       await app.drawn();
       return app;
     } catch (error) {
@@ -93,6 +103,11 @@ export class App {
   /** Emits an event as if the core had. */
   async emit(event: string, payload: unknown): Promise<void> {
     await this.call("test|emit", { event, payload });
+  }
+
+  /** Runs SQL on the open vault's database behind the core's back, as damage or tampering would. */
+  async alterVault(sql: string): Promise<void> {
+    await this.call("test|sql", sql);
   }
 
   /** Queues the answer to the next file dialog. Null, like an empty queue, cancels. */

@@ -1,6 +1,6 @@
 // Documents for the window's tests, made on the spot.
 
-import { mkdirSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, extname } from "node:path";
 import type { App } from "./app";
 
@@ -27,4 +27,18 @@ export function filler(count: number): string[] {
   const clause =
     "the parties shall act in good faith, keep proper records of what they agree, and give one another such help as may reasonably be asked for in carrying out what is written here, each at its own cost and without needless delay.";
   return Array.from({ length: count }, (_, index) => `Under clause ${index + 1}, ${clause}`);
+}
+
+/**
+ * Puts an `xdg-open` in the home folder that only notes what it was asked to open. Gives the environment
+ * that puts it first, for `app.restart`, and a function that gives the files opened so far.
+ */
+export function fakeOpener(app: App) {
+  const opened = app.path("opened.txt");
+  const opener = writeText(app, "bin/xdg-open", `#!/bin/sh\necho "$@" >> '${opened}'\n`);
+  chmodSync(opener, 0o755);
+  return {
+    env: { PATH: `${dirname(opener)}:${process.env.PATH}` },
+    opened: () => (existsSync(opened) ? readFileSync(opened, "utf8").trim().split("\n") : []),
+  };
 }

@@ -2,7 +2,14 @@
 
 import { PencilLine } from "lucide-react";
 import { memo, type ReactNode } from "react";
-import type { AuditSummary, Excerpt, FileType, Message, ProviderRecord } from "../bridge/records";
+import type {
+  AuditSummary,
+  DocumentRef,
+  Excerpt,
+  FileType,
+  Message,
+  ProviderRecord,
+} from "../bridge/records";
 import { SaveButtons } from "../editor/SaveButtons";
 import { titleOfText } from "../editor/title";
 import { Button, Mark } from "../kit";
@@ -94,7 +101,13 @@ export const AnswerTurn = memo(
           </p>
         )}
         {unknownTokens.length > 0 && <p className="made-up warning">{madeUpNote(unknownTokens)}</p>}
-        {hasText && <AnswerActions answer={message} onEdit={() => actions.openInEditor(message)} />}
+        {hasText && (
+          <AnswerActions
+            answer={message}
+            cited={documents}
+            onEdit={() => actions.openInEditor(message, documents)}
+          />
+        )}
         <AuditDetails entry={entry} providers={providers} />
         {hasText && (turn.stopped || entry?.outcome === "stopped") && (
           <p className="note">
@@ -106,7 +119,13 @@ export const AnswerTurn = memo(
   },
 );
 
-function AnswerActions({ answer: { content_real: text }, onEdit }: { answer: Message; onEdit(): void }) {
+interface AnswerActionsProps {
+  answer: Message;
+  cited: DocumentRef[] | undefined;
+  onEdit(): void;
+}
+
+function AnswerActions({ answer: { content_real: text }, cited, onEdit }: AnswerActionsProps) {
   const formats: FileType[] = hasTable(text) ? ["docx", "xlsx", "pdf"] : ["docx", "pdf"];
   return (
     <div className="answer-actions cluster">
@@ -114,7 +133,7 @@ function AnswerActions({ answer: { content_real: text }, onEdit }: { answer: Mes
         Open in editor
       </Button>
       {fileBlocksOf(text).length === 0 && (
-        <SaveButtons formats={formats} title={titleOfText(text)} markdown={text} />
+        <SaveButtons formats={formats} title={titleOfText(text)} markdown={text} cited={cited} />
       )}
     </div>
   );

@@ -9,7 +9,7 @@ import { citedPlace } from "./places";
 export interface TurnActions {
   openCited(cited: DocumentRef, page: number | undefined, sent: Excerpt[]): void;
   showPassage(excerpt: Excerpt): void;
-  openInEditor(answer: Message): void;
+  openInEditor(answer: Message, cited: DocumentRef[] | undefined): void;
 }
 
 /** What a message can set off. The object never changes, so it makes no message draw again. */
@@ -21,7 +21,8 @@ export function useTurnActions(vault: Vault): TurnActions {
   const [actions] = useState<TurnActions>({
     openCited: (...citation) => openCited(latest.current, ...citation),
     showPassage: (excerpt) => showPassage(latest.current, excerpt),
-    openInEditor: (answer) => latest.current.editor.load(answer) && latest.current.show("editor"),
+    openInEditor: (answer, cited) =>
+      latest.current.editor.load(answer, cited) && latest.current.show("editor"),
   });
   return actions;
 }

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { FileType } from "../bridge/records";
+import type { DocumentRef, FileType } from "../bridge/records";
 import { Button } from "../kit";
 import { classes } from "../lib/classes";
 import { htmlOf } from "../message/Markdown";
@@ -9,12 +9,14 @@ interface SaveButtonsProps {
   formats: FileType[];
   title: string;
   markdown: string;
+  /** The documents that the text may cite. */
+  cited?: DocumentRef[];
   /** The first button is the main one; otherwise all are quiet. */
   prominent?: boolean;
 }
 
 /** A button for each format, and after them how the last save went. */
-export function SaveButtons({ formats, title, markdown, prominent }: SaveButtonsProps) {
+export function SaveButtons({ formats, title, markdown, cited, prominent }: SaveButtonsProps) {
   const [outcome, setOutcome] = useState<{ message: string; failed?: boolean }>();
   const { save, dialog } = useSave(
     (message) => setOutcome({ message }),
@@ -29,7 +31,7 @@ export function SaveButtons({ formats, title, markdown, prominent }: SaveButtons
           variant={prominent ? (index === 0 ? "primary" : "secondary") : "quiet"}
           onClick={() => {
             setOutcome(undefined);
-            save(format, title, htmlOf(markdown));
+            save(format, title, htmlOf(markdown, cited));
           }}
         >
           {SAVE_LABELS[format]}

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import type { Message } from "../bridge/records";
+import type { DocumentRef, Message } from "../bridge/records";
 import { htmlOf } from "../message/Markdown";
 import { titleOfText } from "./title";
 
@@ -20,10 +20,10 @@ export function useEditorDocument() {
   return {
     document: held,
     /** False when the user would rather keep what the editor holds. */
-    load({ id, content_real: text }: Message): boolean {
+    load({ id, content_real: text }: Message, cited?: DocumentRef[]): boolean {
       if (held?.sourceId === id) return true;
       if (!mayDrop("The editor has changes that are not saved to a file. Replace them?")) return false;
-      setHeld({ sourceId: id, title: titleOfText(text), html: htmlOf(text), dirty: false });
+      setHeld({ sourceId: id, title: titleOfText(text), html: htmlOf(text, cited), dirty: false });
       return true;
     },
     change: (fields: Partial<EditorDocument>) => setHeld((old) => old && { ...old, ...fields }),

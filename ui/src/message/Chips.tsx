@@ -38,8 +38,13 @@ interface DocumentChipProps {
   onOpen(): void;
 }
 
+/** What a citation shows of its document, in the chat and in a saved answer. */
+export function citedName(cited: DocumentRef, written: string): string {
+  return cited.removed ? "a document since removed" : (cited.name ?? written);
+}
+
 export function DocumentChip({ cited, written, page, onOpen }: DocumentChipProps) {
-  const name = cited.removed ? "a document since removed" : (cited.name ?? written);
+  const name = citedName(cited, written);
   const opens = !cited.removed && (isPdf(cited.mime) || cited.source_path !== undefined);
   const action = isPdf(cited.mime) ? `Show ${name}${page ? ` at page ${page}` : ""}` : `Open ${name}`;
   const asButton = {

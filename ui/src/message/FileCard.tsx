@@ -1,5 +1,6 @@
 import { FileSpreadsheet, FileText } from "lucide-react";
 import type { ReactNode } from "react";
+import type { DocumentRef } from "../bridge/records";
 import { SaveButtons } from "../editor/SaveButtons";
 import { type FileBlock, hasTable } from "./fileBlocks";
 
@@ -8,10 +9,12 @@ interface FileCardProps {
   /** The same block with the real names. Undefined while the answer streams. */
   real: FileBlock | undefined;
   providerView: boolean;
+  /** The documents that the file may cite. */
+  cited?: DocumentRef[];
   children: ReactNode;
 }
 
-export function FileCard({ shown, real, providerView, children }: FileCardProps) {
+export function FileCard({ shown, real, providerView, cited, children }: FileCardProps) {
   const saved = real ?? shown;
   const { title } = providerView ? shown : saved;
   const isWorkbook = shown.format === "xlsx" && hasTable(saved.body);
@@ -33,6 +36,7 @@ export function FileCard({ shown, real, providerView, children }: FileCardProps)
             formats={isWorkbook ? ["xlsx"] : ["docx", "pdf"]}
             title={saved.title}
             markdown={saved.body}
+            cited={cited}
           />
         )}
       </header>

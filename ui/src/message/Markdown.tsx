@@ -5,7 +5,9 @@ import { renderToStaticMarkup } from "react-dom/server";
 import ReactMarkdown, { type Components, type ExtraProps } from "react-markdown";
 import remarkBreaks from "remark-breaks";
 import remarkGfm from "remark-gfm";
+import type { DocumentRef } from "../bridge/records";
 import { classes } from "../lib/classes";
+import { citedName } from "./Chips";
 import { type FileBlock, sectionsOf } from "./fileBlocks";
 import { stretchesOf } from "./growing";
 import { type Marking, markPlaceholdersAndCitations, textOf } from "./marking";
@@ -94,8 +96,15 @@ export function Markdown({ text, growing, placeholder, citation, file }: Markdow
   );
 }
 
-/** For the editor and for saving. */
-export function htmlOf(markdown: string): string {
+/** For the editor and for saving. A citation of one of `cited` names its document, as the chat shows it. */
+export function htmlOf(markdown: string, cited: DocumentRef[] = []): string {
+  const citation = (number: number, written: string) => {
+    const document = cited.find((each) => each.number === number);
+    return document && citedName(document, written);
+  };
   // The renderer's own line ends would come out as empty lines in the plain text.
-  return renderToStaticMarkup(<Markdown text={markdown} />).replace(/(<br\/>)\n|\n(?=<[ou]l)/g, "$1");
+  return renderToStaticMarkup(<Markdown text={markdown} citation={citation} />).replace(
+    /(<br\/>)\n|\n(?=<[ou]l)/g,
+    "$1",
+  );
 }

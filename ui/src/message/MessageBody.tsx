@@ -70,7 +70,7 @@ export function AnswerBody({ message, documents, providerView, onOpenDocument, .
         );
       }}
       file={(shown, index, body) => (
-        <FileCard shown={shown} real={realFiles[index]} providerView={providerView}>
+        <FileCard shown={shown} real={realFiles[index]} providerView={providerView} cited={documents}>
           {body}
         </FileCard>
       )}

@@ -42,6 +42,16 @@ test.each([
   expect(textOf(renderToStaticMarkup(<Markdown {...{ text, placeholder, citation }} />))).toBe(shown);
 });
 
+test("a saved answer names the documents it cites, as the chat does", () => {
+  const cited = [
+    { number: 1, document_id: "a", name: "Lease.pdf", removed: false },
+    { number: 2, document_id: "b", name: "Old.pdf", removed: true },
+  ];
+  const html = htmlOf("See Document 1, page 3, Document 2 and Document 3.", cited);
+  expect(textOf(html)).toBe("See Lease.pdf, page 3, a document since removed and Document 3.");
+  expect(textOf(htmlOf("See Document 1."))).toBe("See Document 1.");
+});
+
 test.each([
   [
     "```File\n\nTitle: Fees\nformat: Excel\n\nbody\n```",

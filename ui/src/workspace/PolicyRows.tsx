@@ -1,13 +1,13 @@
 // The rest of the policy, which is offered once the workspace exists.
 
-import type { ProviderRecord } from "../bridge/records";
+import type { Policy, ProviderRecord } from "../bridge/records";
 import { Checkbox, Row, Rows, TextArea } from "../kit";
 import { providerLabel } from "../providers/kinds";
 import type { DraftProps } from "./draft";
 
-type PolicyProps = DraftProps & { providers: ProviderRecord[] };
+type PolicyProps = DraftProps & { providers: ProviderRecord[]; stored: Policy };
 
-export function PolicyRows({ draft, change, providers }: PolicyProps) {
+export function PolicyRows({ draft, change, providers, stored }: PolicyProps) {
   const stranded = draft.localOnly && !providers.some(({ region }) => region === "local");
   const toggle = (label: string, field: "localOnly" | "describeTokens" | "wholeDocuments") => (
     <Checkbox aria-label={label} checked={draft[field]} onChange={(on) => change({ [field]: on })} />
@@ -61,7 +61,7 @@ export function PolicyRows({ draft, change, providers }: PolicyProps) {
           onChange={(neverReplace) => change({ neverReplace })}
         />
       </Row>
-      <ProvidersRow draft={draft} change={change} providers={providers} />
+      <ProvidersRow draft={draft} change={change} providers={providers} stored={stored} />
     </Rows>
   );
 }
@@ -76,19 +76,26 @@ function allowanceNote(allowedIds: string[], providers: ProviderRecord[]): strin
     : `${rule} ${removed} providers on this list have been removed from the vault.`;
 }
 
-function ProvidersRow({ draft: { allowedIds }, change, providers }: PolicyProps) {
+function ProvidersRow({ draft: { allowedIds }, change, providers, stored }: PolicyProps) {
   const allow = (id: string, allowed: boolean) =>
     change({ allowedIds: allowed ? [...allowedIds, id] : allowedIds.filter((other) => other !== id) });
+  // Without a box of its own, a provider removed from the vault could never leave the list.
+  const removed = stored.allowed_providers.filter(
+    ({ provider_id }) => !providers.some(({ id }) => id === provider_id),
+  );
+  const boxes = [
+    ...providers.map((provider) => ({ id: provider.id, label: providerLabel(provider) })),
+    ...removed.map(({ provider_id, region }) => ({
+      id: provider_id,
+      label: region ? `Removed provider, ${region.toUpperCase()}` : "Removed provider",
+    })),
+  ];
 
   return (
     <Row label="Allowed providers" detail={allowanceNote(allowedIds, providers)}>
-      {providers.map((provider) => (
-        <Checkbox
-          key={provider.id}
-          checked={allowedIds.includes(provider.id)}
-          onChange={(allowed) => allow(provider.id, allowed)}
-        >
-          {providerLabel(provider)}
+      {boxes.map(({ id, label }) => (
+        <Checkbox key={id} checked={allowedIds.includes(id)} onChange={(allowed) => allow(id, allowed)}>
+          {label}
         </Checkbox>
       ))}
       {providers.length === 0 && <p className="note">No provider set up yet.</p>}

@@ -122,7 +122,7 @@ export function WorkspaceScreen({ workspace, providers, onSaved, onDeleted }: Wo
       notices={notices}
     >
       {basics}
-      <PolicyRows draft={draft} change={change} providers={providers} />
+      <PolicyRows draft={draft} change={change} providers={providers} stored={workspace.policy} />
       <p className="note">
         A change that loosens protection, such as turning local-only off, allowing another provider or sending
         a kind of value as written, is recorded in this workspace's audit log.
