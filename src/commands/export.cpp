@@ -76,7 +76,8 @@ std::optional<HouseStyle> house_style_choose(AppState& state) {
       {.title = "Choose your house style", .filters = {{"Word document or template", {"docx", "dotx"}}}});
   if (!path) return std::nullopt;
   const Bytes file = read_house_style(*path);
-  const std::string name = text::repaired(path->filename().string());
+  std::string name = text::repaired(path->filename().string());
+  if (name.empty()) name = "House style";
   return state.with_vault([&](vault::Vault& vault) { return exports::house_style::set(vault, name, file); });
 }
 

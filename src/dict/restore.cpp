@@ -1,7 +1,10 @@
 #include "dict/restore.h"
 
+#include <unordered_map>
+
 #include "base/lists.h"
 #include "base/text.h"
+#include "db/changes.h"
 #include "db/entity.h"
 #include "dict/names/forms.h"
 #include "dict/names/names.h"
@@ -21,19 +24,61 @@ std::string_view tail_of(std::string_view shown) {
   return patterns::text_before(shown, shown.size(), kTailBytes);
 }
 
+// One workspace's map, kept on the connection and brought up to date from the change log, since it takes
+// every entry to make.
+class KeptMap {
+ public:
+  const TokenMap& current(db::Connection& conn, std::string_view workspace_id) {
+    const auto changes = stamp_ ? db::changes::since(conn, workspace_id, *stamp_) : std::nullopt;
+    if (!changes) return load(conn, workspace_id);
+    for (const std::string& id : changes->entity_ids) {
+      drop(id);
+      if (const auto entity = db::entity::get(conn, workspace_id, id)) put(*entity);
+    }
+    stamp_ = changes->stamp;
+    return values_;
+  }
+
+ private:
+  const TokenMap& load(db::Connection& conn, std::string_view workspace_id) {
+    stamp_ = db::changes::stamp(conn);
+    values_.clear();
+    keys_.clear();
+    for (const Entity& entity : db::entity::list(conn, workspace_id)) put(entity);
+    return values_;
+  }
+
+  void put(const Entity& entity) {
+    if (entity.canonical_value.empty()) return;
+    std::vector<std::string>& keys = keys_[entity.id];
+    const auto add = [&](std::string token, std::string value) {
+      values_[token] = std::move(value);
+      keys.push_back(std::move(token));
+    };
+    add(entity.token, entity.canonical_value);
+    if (entity.type != EntityType::Person) return;
+    for (auto& variant : names::variants(names::person_name(entity), entity.canonical_value)) {
+      add(names::form_token(entity.token, variant.form), std::move(variant.text));
+    }
+  }
+
+  void drop(const std::string& entity_id) {
+    const auto keys = keys_.find(entity_id);
+    if (keys == keys_.end()) return;
+    for (const std::string& token : keys->second) values_.erase(token);
+    keys_.erase(keys);
+  }
+
+  std::optional<db::changes::Stamp> stamp_;  // none before the first load
+  TokenMap values_;
+  std::unordered_map<std::string, std::vector<std::string>> keys_;  // by entry
+};
+
 }
 
 TokenMap token_map(db::Connection& conn, std::string_view workspace_id) {
-  TokenMap values;
-  for (const Entity& entity : db::entity::list(conn, workspace_id)) {
-    if (entity.canonical_value.empty()) continue;
-    values[entity.token] = entity.canonical_value;
-    if (entity.type != EntityType::Person) continue;
-    for (auto& variant : names::variants(names::person_name(entity), entity.canonical_value)) {
-      values[names::form_token(entity.token, variant.form)] = std::move(variant.text);
-    }
-  }
-  return values;
+  auto& maps = conn.attached<std::map<std::string, KeptMap, std::less<>>>();
+  return maps.try_emplace(std::string(workspace_id)).first->second.current(conn, workspace_id);
 }
 
 std::string RestoreBuffer::push(std::string_view piece) {

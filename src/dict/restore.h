@@ -13,7 +13,8 @@ namespace quelmor::dict::restore {
 // From tokens without brackets, "PERSON_1" and "PERSON_1.first", to what they stand for.
 using TokenMap = std::map<std::string, std::string>;
 
-// Retired entries are in it, erased ones are not. Make it after the request's own text was tokenized.
+// Retired entries are in it, erased ones are not. Make it after the request's own text was tokenized. The
+// connection keeps it, and reads again only the entries that changed since.
 TokenMap token_map(db::Connection& conn, std::string_view workspace_id);
 
 // Restores one answer. Where the answer is cut into pieces makes no difference to the text that comes out.

@@ -50,37 +50,44 @@ std::optional<Ending> anthropic::delta_from_event(const json::Value& event, cons
   return type == "message_stop" ? std::optional(Ending::Complete) : std::nullopt;
 }
 
-AnthropicAdapter::AnthropicAdapter(SecretString api_key, const std::optional<std::string>& base_url,
-                                   Region region)
-    : WireAdapter(ProviderKind::Anthropic, std::move(api_key), base_url, kDefaultBase, std::move(region),
-                  anthropic::delta_from_event) {}
+namespace {
 
-std::vector<http::Header> AnthropicAdapter::headers(std::string_view api_key) const {
-  return {{"x-api-key", api_key}, {"anthropic-version", "2023-06-01"}};
-}
-
-std::string AnthropicAdapter::stream_path(std::string_view) const {
-  return "/v1/messages";
-}
-
-std::string AnthropicAdapter::models_path() const {
-  return "/v1/models";
-}
-
-json::Object AnthropicAdapter::body(const ChatRequest& request) const {
+json::Object body(const WireAdapter& adapter, const ChatRequest& request) {
   json::Object body{{"model", request.model},
                     {"system", request.system},
                     {"messages", json::encode(request.messages)},
                     {"max_tokens", request.max_tokens},
                     {"stream", true}};
-  if (region() == "us" || region() == "global") body.emplace_back("inference_geo", region());
+  if (adapter.region() == "us" || adapter.region() == "global")
+    body.emplace_back("inference_geo", adapter.region());
   if (!request.tools.empty()) body.emplace_back("tools", json::encode(request.tools));
   add_temperature(body, request);
   return body;
 }
 
-std::vector<ModelInfo> AnthropicAdapter::models_in(const json::Value& list) const {
+std::vector<http::Header> headers(std::string_view api_key) {
+  return {{"x-api-key", api_key}, {"anthropic-version", "2023-06-01"}};
+}
+
+std::string stream_path(std::string_view) {
+  return "/v1/messages";
+}
+
+std::vector<ModelInfo> models_in(const json::Value& list) {
   return models_in_data(list, "max_input_tokens");
 }
 
+constexpr WireFormat kFormat{.headers = headers,
+                             .stream_path = stream_path,
+                             .models_path = "/v1/models",
+                             .body = body,
+                             .models_in = models_in,
+                             .decoder = anthropic::delta_from_event};
+
+}
+
+AnthropicAdapter::AnthropicAdapter(SecretString api_key, const std::optional<std::string>& base_url,
+                                   Region region)
+    : WireAdapter(kFormat, ProviderKind::Anthropic, std::move(api_key), base_url, kDefaultBase,
+                  std::move(region)) {}
 }

@@ -8,13 +8,6 @@ namespace quelmor::providers {
 class AnthropicAdapter : public WireAdapter {
  public:
   AnthropicAdapter(SecretString api_key, const std::optional<std::string>& base_url, Region region);
-
- private:
-  std::vector<http::Header> headers(std::string_view api_key) const override;
-  std::string stream_path(std::string_view model) const override;
-  std::string models_path() const override;
-  json::Object body(const ChatRequest& request) const override;
-  std::vector<ModelInfo> models_in(const json::Value& list) const override;
 };
 
 namespace anthropic {

@@ -29,7 +29,7 @@ AppError for_the_user(ProviderError::Kind kind, std::string_view detail) {
       return {"provider.bad_request",
               text::concat("The provider rejected the request (", detail,
                            "). If the model was changed recently, this key may not have access to it.")};
-    case OutOfCredit: return {"provider.out_of_credit", "There is no credit left for this model."};
+    case OutOfCredit: return {"provider.out_of_credit", "The provider reports no credit left for this key."};
     case Refused:
       return {
           "provider.refused",

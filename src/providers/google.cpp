@@ -64,23 +64,9 @@ std::optional<Ending> google::deltas_from_event(const json::Value& event, const 
   return ending_for(candidate["finishReason"].text());
 }
 
-GoogleAdapter::GoogleAdapter(SecretString api_key, const std::optional<std::string>& base_url, Region region)
-    : WireAdapter(ProviderKind::Google, std::move(api_key), base_url, kDefaultBase, std::move(region),
-                  google::deltas_from_event) {}
+namespace {
 
-std::vector<http::Header> GoogleAdapter::headers(std::string_view api_key) const {
-  return {{"x-goog-api-key", api_key}};
-}
-
-std::string GoogleAdapter::stream_path(std::string_view model) const {
-  return "/v1beta/models/" + path_segment(model) + ":streamGenerateContent?alt=sse";
-}
-
-std::string GoogleAdapter::models_path() const {
-  return "/v1beta/models?pageSize=200";
-}
-
-json::Object GoogleAdapter::body(const ChatRequest& request) const {
+json::Object body(const WireAdapter&, const ChatRequest& request) {
   json::Array contents;
   for (const ChatMessage& message : request.messages) {
     json::Object content = content_of(message.content);
@@ -95,7 +81,7 @@ json::Object GoogleAdapter::body(const ChatRequest& request) const {
   return body;
 }
 
-std::vector<ModelInfo> GoogleAdapter::models_in(const json::Value& list) const {
+std::vector<ModelInfo> models_in(const json::Value& list) {
   std::vector<ModelInfo> models;
   for (const json::Value& model : list["models"].items()) {
     std::string_view id = model["name"].text();
@@ -107,4 +93,24 @@ std::vector<ModelInfo> GoogleAdapter::models_in(const json::Value& list) const {
   return sorted_by_id(std::move(models));
 }
 
+std::vector<http::Header> headers(std::string_view api_key) {
+  return {{"x-goog-api-key", api_key}};
+}
+
+std::string stream_path(std::string_view model) {
+  return "/v1beta/models/" + path_segment(model) + ":streamGenerateContent?alt=sse";
+}
+
+constexpr WireFormat kFormat{.headers = headers,
+                             .stream_path = stream_path,
+                             .models_path = "/v1beta/models?pageSize=200",
+                             .body = body,
+                             .models_in = models_in,
+                             .decoder = google::deltas_from_event};
+
+}
+
+GoogleAdapter::GoogleAdapter(SecretString api_key, const std::optional<std::string>& base_url, Region region)
+    : WireAdapter(kFormat, ProviderKind::Google, std::move(api_key), base_url, kDefaultBase,
+                  std::move(region)) {}
 }

@@ -42,26 +42,9 @@ std::optional<Ending> openai::delta_from_event(const json::Value& event, const O
   return is_first_answer ? ending_of(choice) : std::nullopt;
 }
 
-OpenAiAdapter::OpenAiAdapter(ProviderKind kind, SecretString api_key,
-                             const std::optional<std::string>& base_url, Region region)
-    : WireAdapter(kind, std::move(api_key), base_url, default_base(kind), std::move(region),
-                  openai::delta_from_event) {}
+namespace {
 
-std::vector<http::Header> OpenAiAdapter::headers(std::string_view api_key) const {
-  http::Header authorization("authorization", "Bearer ");
-  authorization.value.append(api_key);
-  return {authorization};
-}
-
-std::string OpenAiAdapter::stream_path(std::string_view) const {
-  return "/chat/completions";
-}
-
-std::string OpenAiAdapter::models_path() const {
-  return "/models";
-}
-
-json::Object OpenAiAdapter::body(const ChatRequest& request) const {
+json::Object body(const WireAdapter& adapter, const ChatRequest& request) {
   json::Array messages;
   if (!request.system.empty())
     messages.push_back(json::Object{{"role", "system"}, {"content", request.system}});
@@ -70,7 +53,7 @@ json::Object OpenAiAdapter::body(const ChatRequest& request) const {
   json::Object body{
       {"model", request.model},
       {"messages", std::move(messages)},
-      {kind() == ProviderKind::OpenAi ? "max_completion_tokens" : "max_tokens", request.max_tokens},
+      {adapter.kind() == ProviderKind::OpenAi ? "max_completion_tokens" : "max_tokens", request.max_tokens},
       {"stream", true},
       {"stream_options", json::Object{{"include_usage", true}}}};
   if (!request.tools.empty()) body.emplace_back("tools", json::encode(request.tools));
@@ -78,8 +61,30 @@ json::Object OpenAiAdapter::body(const ChatRequest& request) const {
   return body;
 }
 
-std::vector<ModelInfo> OpenAiAdapter::models_in(const json::Value& list) const {
+std::vector<http::Header> headers(std::string_view api_key) {
+  http::Header authorization("authorization", "Bearer ");
+  authorization.value.append(api_key);
+  return {authorization};
+}
+
+std::string stream_path(std::string_view) {
+  return "/chat/completions";
+}
+
+std::vector<ModelInfo> models_in(const json::Value& list) {
   return sorted_by_id(models_in_data(list, "context_length"));
 }
 
+constexpr WireFormat kFormat{.headers = headers,
+                             .stream_path = stream_path,
+                             .models_path = "/models",
+                             .body = body,
+                             .models_in = models_in,
+                             .decoder = openai::delta_from_event};
+
+}
+
+OpenAiAdapter::OpenAiAdapter(ProviderKind kind, SecretString api_key,
+                             const std::optional<std::string>& base_url, Region region)
+    : WireAdapter(kFormat, kind, std::move(api_key), base_url, default_base(kind), std::move(region)) {}
 }

@@ -29,34 +29,35 @@ std::optional<uint64_t> retry_after(const http::Response& response) {
 
 }
 
-WireAdapter::WireAdapter(ProviderKind kind, SecretString api_key, const std::optional<std::string>& base_url,
-                         std::string_view default_base, Region region, Decoder decoder)
-    : kind_(kind),
+WireAdapter::WireAdapter(const WireFormat& format, ProviderKind kind, SecretString api_key,
+                         const std::optional<std::string>& base_url, std::string_view default_base,
+                         Region region)
+    : format_(format),
+      kind_(kind),
       api_key_(std::move(api_key)),
       base_(base_url && !text::is_blank(*base_url) ? trimmed_address(*base_url) : default_base),
-      region_(std::move(region)),
-      decoder_(decoder) {
+      region_(std::move(region)) {
   if (base_.empty()) throw ProviderError(BadRequest, "this provider needs a base URL");
 }
 
 std::vector<ModelInfo> WireAdapter::list_models() const try {
-  auto response = http::send(request_to(models_path()));
+  auto response = http::send(request_to(format_.models_path));
   if (!is_success(response)) throw status_error(response.status());
   const auto list = json::try_read<json::Value>(response.read_all());
   if (!list) throw ProviderError(Other, "the list of models is not readable");
-  return models_in(*list);
+  return format_.models_in(*list);
 } catch (const http::Error& error) {
   throw ProviderError(Network, error.what());
 }
 
 Ending WireAdapter::stream(const Payload& payload, std::stop_token stop, const OnDelta& on_delta) const try {
-  http::Request request = request_to(stream_path(payload.model));
+  http::Request request = request_to(format_.stream_path(payload.model));
   request.headers.emplace_back("content-type", "application/json");
   request.body = payload.body;
   auto response = http::send(request, stop);
   if (!is_success(response)) throw status_error(response.status(), retry_after(response));
 
-  AnswerReader reader(decoder_, on_delta);
+  AnswerReader reader(format_.decoder, on_delta);
   while (const auto chunk = response.next_chunk()) reader.push(*chunk);
   return reader.finish();
 } catch (const http::Error& error) {
@@ -68,7 +69,7 @@ Ending WireAdapter::stream(const Payload& payload, std::stop_token stop, const O
 }
 
 Payload WireAdapter::render_payload(const ChatRequest& request) const {
-  json::Value members = body(request);
+  json::Value members = format_.body(*this, request);
   sort_keys(members);
   return {request.model, json::dump(members)};
 }
@@ -80,7 +81,7 @@ http::Request WireAdapter::request_to(std::string_view path) const {
     throw ProviderError(Network, "the base URL is neither http nor https");
   }
   return {.url = text::concat(base_, path),
-          .headers = headers(api_key_.expose()),
+          .headers = format_.headers(api_key_.expose()),
           .connect_timeout = kConnectTimeout};
 }
 

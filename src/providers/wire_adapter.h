@@ -6,6 +6,21 @@
 
 namespace quelmor::providers {
 
+class WireAdapter;
+
+// What sets one wire format apart from the others.
+struct WireFormat {
+  std::vector<http::Header> (*headers)(std::string_view api_key);
+  // After the base address.
+  std::string (*stream_path)(std::string_view model);
+  std::string_view models_path;
+  // The members may come in any order.
+  json::Object (*body)(const WireAdapter& adapter, const ChatRequest& request);
+  std::vector<ModelInfo> (*models_in)(const json::Value& list);
+  Decoder decoder;
+};
+
+// The HTTP exchange, the same in every format.
 class WireAdapter : public ProviderAdapter {
  public:
   ProviderKind kind() const final { return kind_; }
@@ -15,25 +30,19 @@ class WireAdapter : public ProviderAdapter {
   Payload render_payload(const ChatRequest& request) const final;
 
  protected:
-  // `default_base` stands in for a `base_url` that is absent or blank; without either, throws BadRequest.
-  WireAdapter(ProviderKind kind, SecretString api_key, const std::optional<std::string>& base_url,
-              std::string_view default_base, Region region, Decoder decoder);
+  // `format` lives as long as the program. `default_base` stands in for a `base_url` that is absent or
+  // blank; without either, throws BadRequest.
+  WireAdapter(const WireFormat& format, ProviderKind kind, SecretString api_key,
+              const std::optional<std::string>& base_url, std::string_view default_base, Region region);
 
  private:
-  virtual std::vector<http::Header> headers(std::string_view api_key) const = 0;
-  virtual std::string stream_path(std::string_view model) const = 0;
-  virtual std::string models_path() const = 0;
-  // The members may come in any order.
-  virtual json::Object body(const ChatRequest& request) const = 0;
-  virtual std::vector<ModelInfo> models_in(const json::Value& list) const = 0;
-
   http::Request request_to(std::string_view path) const;
 
+  const WireFormat& format_;
   ProviderKind kind_;
   SecretString api_key_;
   std::string base_;
   Region region_;
-  Decoder decoder_;
 };
 
 // Without blanks around it or slashes at its end.

@@ -134,6 +134,25 @@ TEST_F(ChatTest, ARequestThatCannotBeMadeSafeSendsAndStoresNothing) {
   EXPECT_THAT(provider.requests(), IsEmpty());
 }
 
+TEST_F(ChatTest, APreviewAndACountAuditNothingAndACountOfNothingNeedsNoVault) {
+  const auto preview = [&](std::string_view conversation, json::Object more = {}) {
+    more.insert(more.end(), {{"conversation_id", conversation}, {"text", "ann@example.com"}});
+    return call("chat_preview", more);
+  };
+  EXPECT_EQ(ERROR_OF(preview("none")).code, "chat.not_found");
+  EXPECT_THAT(service.requests("/detect"), IsEmpty());
+
+  set_policy({.tier_ceiling = 1});
+  EXPECT_EQ(ERROR_OF(preview(conversation_id, {{"whole_document_ids", json::Array{"d"}}})).code,
+            "policy.tier");
+  EXPECT_EQ(preview(conversation_id)["content_sent"], "[EMAIL_1]");
+  EXPECT_THAT(in_workspace("audit_list")["entries"].items(), IsEmpty());
+
+  call("vault_lock");
+  EXPECT_EQ(json::dump(in_workspace("chat_detect", {{"text", " \n"}})), R"({"identities":0,"names":[]})");
+  EXPECT_EQ(ERROR_OF(in_workspace("chat_detect", {{"text", "Ann"}})).code, "vault.locked");
+}
+
 TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
   const struct {
     test::StubProvider::Script script;

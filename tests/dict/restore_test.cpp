@@ -49,5 +49,22 @@ TEST_F(Restore, ARetiredEntryComesBackButAnErasedOneDoesNot) {
             "zoe@example.com [PERSON_1] [PERSON_1.last]");
 }
 
+TEST_F(Restore, TheMapFollowsTheDictionaryFromOneAnswerToTheNext) {
+  EXPECT_EQ(buffer().push("[EMAIL_1] [PERSON_1.last]"), "zoe@example.com Smith");
+
+  know(Org, "Acme Ltd");
+  db::entity::set_canonical_value(conn, workspace_id, entry("EMAIL_1").id, "zoe@example.org");
+  db::entity::erase(conn, workspace_id, entry("PERSON_1").id, "2030-01-01T00:00:00.000Z");
+  EXPECT_THROW(conn.transaction([&] {
+    know(Location, "Kraków");
+    EXPECT_EQ(buffer().push("[LOCATION_1]"), "Kraków");
+    throw std::runtime_error("undone");
+  }),
+               std::runtime_error);
+
+  EXPECT_EQ(buffer().push("[ORG_1] [EMAIL_1] [PERSON_1.last] [LOCATION_1]"),
+            "Acme Ltd zoe@example.org [PERSON_1.last] [LOCATION_1]");
+}
+
 }
 }
