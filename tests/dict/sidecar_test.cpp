@@ -110,6 +110,12 @@ TEST_F(SidecarClientTest, RefusesRecordsThatAreNearlyRight) {
         R"({"ok":true,"ok":true,"detector":"d"})", R"({"ok":true,"detector":"d","dim":1.0})"}) {
     EXPECT_EQ(ERROR_OF(answering(200, body).health()).code, "sidecar.protocol") << body;
   }
+  const auto nested = [](int levels) {
+    return text::concat(R"({"ok":true,"detector":"d","x":)", std::string(levels - 1, '['),
+                        std::string(levels - 1, ']'), "}");
+  };
+  EXPECT_TRUE(answering(200, nested(127)).health().ok);
+  EXPECT_EQ(ERROR_OF(answering(200, nested(128)).health()).code, "sidecar.protocol");
 }
 
 TEST_F(SidecarClientTest, SendsNothingAnywhereElse) {
