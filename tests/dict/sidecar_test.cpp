@@ -144,6 +144,16 @@ TEST_F(SidecarClientTest, KeepsItsConnectionsForItself) {
   const auto ports = lists::map(received(), &httplib::Request::remote_port);
   ASSERT_THAT(ports, SizeIs(4));
   EXPECT_THAT(ports, ElementsAre(ports[0], ports[0], testing::Ne(ports[0]), ports[0]));
+
+  std::vector<std::future<int>> together;
+  for (int i = 0; i < 4; ++i) {
+    together.push_back(std::async(std::launch::async, [&] {
+      int ready = 0;
+      for (int j = 0; j < 25; ++j) ready += client.health().ok;
+      return ready;
+    }));
+  }
+  for (auto& user : together) EXPECT_EQ(user.get(), 25);
 }
 
 // Each request's clock runs from connecting to the end of its answer.
