@@ -43,12 +43,33 @@ class CentralDirectory {
  public:
   explicit CentralDirectory(std::string_view archive) : bytes_(archive) {}
 
-  // Where each entry's local header should begin, in the order of the directory; nothing when the
-  // directory cannot be walked.
-  std::optional<std::vector<uint64_t>> local_headers() const {
-    const size_t end_record =
-        bytes_.rfind(kEndSignature, bytes_.size() - std::min(bytes_.size(), size_t{22}));
-    if (end_record == std::string_view::npos) return std::nullopt;
+  // Where each of the `count` entries' local headers should begin, in the order of the directory;
+  // nothing when no end record leads to a directory of that many entries. An archive's comment may
+  // hold what looks like an end record, so each one from the end backwards is tried.
+  std::optional<std::vector<uint64_t>> local_headers(uint64_t count) const {
+    constexpr size_t kEndRecordBytes = 22, kLongestComment = 0xFFFF;
+    if (bytes_.size() < kEndRecordBytes) return std::nullopt;
+    const size_t earliest = bytes_.size() - std::min(bytes_.size(), kEndRecordBytes + kLongestComment);
+    for (size_t end_record = bytes_.size() - kEndRecordBytes;; --end_record) {
+      end_record = bytes_.rfind(kEndSignature, end_record);
+      if (end_record == std::string_view::npos || end_record < earliest) return std::nullopt;
+      if (auto offsets = walk(end_record, count)) return offsets;
+      if (end_record == 0) return std::nullopt;
+    }
+  }
+
+  bool has(uint64_t at, std::string_view signature) const {
+    return at <= bytes_.size() && bytes_.substr(at).starts_with(signature);
+  }
+
+ private:
+  static constexpr std::string_view kEndSignature{"PK\5\6", 4};
+  static constexpr std::string_view kZip64LocatorSignature{"PK\6\7", 4};
+  static constexpr std::string_view kZip64EndSignature{"PK\6\6", 4};
+  static constexpr std::string_view kEntrySignature{"PK\1\2", 4};
+  static constexpr uint16_t kZip64ExtraField = 1;
+
+  std::optional<std::vector<uint64_t>> walk(size_t end_record, uint64_t expected) const {
     uint64_t count = number(end_record + 10, 2), at = number(end_record + 16, 4);
     if (count == 0xFFFF || at == kZip64Size) {
       const size_t locator = end_record - std::min(end_record, size_t{20});
@@ -58,6 +79,7 @@ class CentralDirectory {
       count = number(zip64_end + 32, 8);
       at = number(zip64_end + 48, 8);
     }
+    if (count != expected) return std::nullopt;
 
     std::vector<uint64_t> offsets;
     for (; count > 0; --count) {
@@ -75,17 +97,6 @@ class CentralDirectory {
     }
     return offsets;
   }
-
-  bool has(uint64_t at, std::string_view signature) const {
-    return at <= bytes_.size() && bytes_.substr(at).starts_with(signature);
-  }
-
- private:
-  static constexpr std::string_view kEndSignature{"PK\5\6", 4};
-  static constexpr std::string_view kZip64LocatorSignature{"PK\6\7", 4};
-  static constexpr std::string_view kZip64EndSignature{"PK\6\6", 4};
-  static constexpr std::string_view kEntrySignature{"PK\1\2", 4};
-  static constexpr uint16_t kZip64ExtraField = 1;
 
   // Little-endian; past the end it reads as a place that no signature can be at.
   uint64_t number(uint64_t at, size_t size) const {
@@ -112,8 +123,8 @@ class CentralDirectory {
 bool local_headers_are_sound(std::string_view archive, zip_uint64_t count) {
   constexpr std::string_view kLocalSignature{"PK\3\4", 4};
   const CentralDirectory directory(archive);
-  const auto offsets = directory.local_headers();
-  return offsets && offsets->size() == count &&
+  const auto offsets = directory.local_headers(count);
+  return offsets &&
          std::ranges::all_of(*offsets, [&](uint64_t at) { return directory.has(at, kLocalSignature); });
 }
 

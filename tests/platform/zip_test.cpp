@@ -56,6 +56,10 @@ TEST(Zip, RefusesDamagedArchives) {
   std::string second = *write({{{"a", "some text"}, {"b", "more text"}}});
   second[second.find("PK\3\4", 4) + 2] = 9;
   EXPECT_FALSE(read(second, kRoomy)) << "no local header";
+
+  std::string commented = archive;
+  commented.replace(commented.size() - 2, 2, std::string("\x16\0PK\5\6", 6) + std::string(18, '\0'));
+  EXPECT_EQ(read(commented, kRoomy), (std::vector<Entry>{{"a", "some text"}})) << "a comment like an end";
   EXPECT_THAT(unpack(patched(archive, 16, "XXXX"), kRoomy), testing::VariantWith<Refusal>(Refusal::Damaged));
 }
 
