@@ -52,7 +52,8 @@ struct Request {
   std::optional<Connections> connections;        // none: a connection of its own, closed after it
 };
 
-// An answer whose status and headers have arrived. Dropping it closes the connection.
+// An answer whose status and headers have arrived. Dropping it closes the connection, unless the answer
+// was read to its end and the request names `Connections` to keep it in.
 class Response {
  public:
   Response(Response&&) noexcept;

@@ -19,9 +19,10 @@ namespace quelmor::dict::sidecar {
 
 // How long a request may take from connecting to the end of its answer.
 struct TimeLimits {
-  std::chrono::milliseconds brief = std::chrono::seconds(30);  // readiness and detection
-  std::chrono::milliseconds lengthy =
-      std::chrono::minutes(20);  // text recognition on every page, or a batch of passages
+  // Readiness and detection.
+  std::chrono::milliseconds brief = std::chrono::seconds(30);
+  // Text recognition on every page, or a batch of passages.
+  std::chrono::milliseconds lengthy = std::chrono::minutes(20);
 };
 
 // A client keeps its connections for its own later requests; copies share them.
