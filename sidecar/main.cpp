@@ -75,6 +75,6 @@ int serve() {
 int main(int argc, char** argv) {
   using namespace quelmor::service;
   // A worker does not wait for the parsers' libraries to tidy up.
-  if (argc == 3 && argv[1] == kWorkerFlag) _exit(worker_main(argv[2]));
+  if (argc >= 2 && argv[1] == kWorkerFlag) _exit(worker_main(std::span(argv + 2, argv + argc)));
   return serve();
 }

@@ -24,9 +24,12 @@ bool is_encrypted(std::string_view bytes) {
 
 OfficeFile::OfficeFile(std::string_view bytes) {
   if (is_encrypted(bytes)) throw refusal::password_protected();
-  auto entries = zip::read(bytes, kMaxInflatedBytes);
-  if (!entries) throw refusal::cannot_unpack();
-  entries_ = std::move(*entries);
+  auto entries = zip::unpack(bytes, kMaxInflatedBytes);
+  if (std::holds_alternative<zip::Refusal>(entries)) {
+    throw std::get<zip::Refusal>(entries) == zip::Refusal::TooLarge ? refusal::unpacks_too_large()
+                                                                    : refusal::damaged();
+  }
+  entries_ = std::move(std::get<std::vector<zip::Entry>>(entries));
 }
 
 const zip::Entry* OfficeFile::find(const std::string& part) const {

@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -20,11 +22,8 @@ namespace {
 
 using dict::sidecar::ErrorBody;
 
-enum ExitCode { kRead = 0, kRefused = 10, kOverLimit = 11 };
+enum ExitCode { kRead = 0, kMisused = 2, kRefused = 10, kOverLimit = kWorkerOverLimit };
 
-constexpr rlim_t kMaxMemory = rlim_t{3} << 30;
-constexpr rlim_t kMaxProcessorSeconds = 300;  // of the worker, and of each page's recognition
-constexpr unsigned kMaxSeconds = 19 * 60;     // the core waits for twenty minutes
 constexpr size_t kMaxAnswerBytes = 256 << 20;
 
 Reader* reader_for(std::string_view extension) {
@@ -37,15 +36,33 @@ Reader* reader_for(std::string_view extension) {
   return found->second;
 }
 
-void set_limits() {
+std::vector<std::string> command_words(std::string_view extension, const WorkerLimits& limits) {
+  return {std::string(kWorkerFlag), std::string(extension), text::concat(limits.memory_bytes),
+          text::concat(limits.processor_seconds), text::concat(limits.milliseconds)};
+}
+
+std::optional<WorkerLimits> limits_in(std::span<char* const> words) {
+  if (words.size() != 3) return std::nullopt;
+  const auto memory = text::to_number<uint64_t>(words[0]);
+  const auto processor = text::to_number<uint64_t>(words[1]);
+  const auto milliseconds = text::to_number<uint64_t>(words[2]);
+  if (!memory || !processor || !milliseconds || *milliseconds == 0) return std::nullopt;
+  return WorkerLimits{*memory, *processor, *milliseconds};
+}
+
+void set_limits(const WorkerLimits& limits) {
   const auto give_up = [](int) { _exit(kOverLimit); };
   signal(SIGXCPU, give_up);
   signal(SIGALRM, give_up);
-  alarm(kMaxSeconds);
-  const rlimit processor{kMaxProcessorSeconds, kMaxProcessorSeconds + 1};
+  const std::chrono::milliseconds wall(limits.milliseconds);
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(wall);
+  const itimerval timer{
+      .it_value = {.tv_sec = whole.count(), .tv_usec = std::chrono::microseconds(wall - whole).count()}};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  const rlimit processor{limits.processor_seconds, limits.processor_seconds + 1};
   setrlimit(RLIMIT_CPU, &processor);
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves terabytes
-  const rlimit memory{kMaxMemory, kMaxMemory};
+  const rlimit memory{limits.memory_bytes, limits.memory_bytes};
   setrlimit(RLIMIT_AS, &memory);
 #endif
 }
@@ -74,7 +91,7 @@ Extracted extract_in_worker(std::string_view filename, std::string_view bytes) {
   const std::string extension =
       text::ascii_lower(filename.substr(std::min(filename.rfind('.'), filename.size())));
   reader_for(extension);  // refuses an unknown kind before a process is started for it
-  const auto outcome = process::run({"/proc/self/exe", {std::string(kWorkerFlag), extension}}, bytes);
+  const auto outcome = process::run({"/proc/self/exe", command_words(extension, WorkerLimits())}, bytes);
   if (!outcome) throw std::runtime_error("no worker could be started");
 
   if (outcome->exit_code == kOverLimit) throw refusal::too_large();
@@ -86,9 +103,11 @@ Extracted extract_in_worker(std::string_view filename, std::string_view bytes) {
   throw refusal::damaged();
 }
 
-int worker_main(std::string_view extension) try {
-  set_limits();
-  return finish(kRead, reader_for(extension)(standard_input()));
+int worker_main(std::span<char* const> words) try {
+  const auto limits = words.empty() ? std::nullopt : limits_in(words.subspan(1));
+  if (!limits) return kMisused;
+  set_limits(*limits);
+  return finish(kRead, reader_for(words[0])(standard_input()));
 } catch (const AppError& refusal) {
   return finish(kRefused, ErrorBody{refusal.code, refusal.message});
 } catch (const std::bad_alloc&) {

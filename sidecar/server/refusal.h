@@ -18,18 +18,18 @@ inline AppError damaged() {
           "a new copy and add that."};
 }
 
-inline AppError cannot_unpack() {
-  return {"unreadable",
-          "The file is damaged, or unpacks to more than can be read. Open it in its own application, "
-          "save a new or smaller copy and add that."};
-}
-
 inline AppError password_protected() {
   return {"encrypted", "The file is protected by a password. Save a copy without the password and add that."};
 }
 
 inline AppError too_large() {
   return {"too_large", "The file is too large to read. Split it into smaller files and add those."};
+}
+
+// Answered with the same status as a file that is too large.
+inline AppError unpacks_too_large() {
+  return {too_large().code,
+          "The file unpacks to more than can be read. Split it into smaller files and add those."};
 }
 
 inline AppError malformed_request() {

@@ -7,8 +7,9 @@
 namespace quelmor::json {
 namespace {
 
-// Everything that walks a tree recurses, so the depth is bounded where trees are made.
-constexpr size_t kDeepestNesting = 128;
+// Everything that walks a tree recurses, so the depth is bounded where trees are made. The detection
+// service's protocol calls 128 levels too many.
+constexpr size_t kDeepestNesting = 127;
 
 class TreeBuilder final : public nlohmann::json::json_sax_t {
  public:

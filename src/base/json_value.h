@@ -88,7 +88,7 @@ class Value {
   Variant value_;
 };
 
-// Throws Error for malformed text, text that is not UTF-8, and nesting beyond 128 levels.
+// Throws Error for malformed text, text that is not UTF-8, and nesting beyond 127 levels.
 Value parse(std::string_view text);
 
 // Without any white space. Only quotes, backslashes and characters below U+0020 are escaped; bytes that

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <functional>
+#include <mutex>
 
 #include "base/scope.h"
 #include "base/text.h"
@@ -34,17 +36,50 @@ HeaderList header_list(const std::vector<Header>& headers) {
   return list;
 }
 
-CURLM* new_multi() {
+bool global_init() {
   static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-  return started == CURLE_OK ? curl_multi_init() : nullptr;
+  return started == CURLE_OK;
+}
+
+CURLM* new_multi() {
+  return global_init() ? curl_multi_init() : nullptr;
 }
 
 }
+
+struct Connections::Cache {
+  Cache() {
+    const auto set = [&](CURLSHoption option, auto value) {
+      return curl_share_setopt(share.get(), option, value);
+    };
+    if (!share || set(CURLSHOPT_LOCKFUNC, &lock) || set(CURLSHOPT_UNLOCKFUNC, &unlock) ||
+        set(CURLSHOPT_USERDATA, this) || set(CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT)) {
+      throw Error("connections cannot be kept");
+    }
+  }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<Cache*>(self)->mutexes.at(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<Cache*>(self)->mutexes.at(data).unlock();
+  }
+
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes;
+  Handle<CURLSH, curl_share_cleanup> share{new_share()};
+
+ private:
+  static CURLSH* new_share() { return global_init() ? curl_share_init() : nullptr; }
+};
+
+Connections::Connections() : cache_(std::make_shared<Cache>()) {}
 
 class Response::Transfer {
  public:
   Transfer(const Request& request, std::stop_token stop)
-      : headers_(header_list(request.headers)), stop_(std::move(stop)) {
+      : cache_(request.connections ? request.connections->cache_ : nullptr),
+        headers_(header_list(request.headers)),
+        stop_(std::move(stop)) {
     if (!multi_ || !easy_) throw Error("the HTTP client could not start");
     configure(request);
     curl_multi_add_handle(multi_.get(), easy_.get());
@@ -87,6 +122,7 @@ class Response::Transfer {
     set(CURLOPT_CONNECTTIMEOUT_MS, long{request.connect_timeout.count()});
     set(CURLOPT_TIMEOUT_MS, long{request.total_timeout.count()});
     if (!request.use_proxy) set(CURLOPT_PROXY, "");
+    if (cache_) set(CURLOPT_SHARE, cache_->share.get());
     if (request.body) {
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
       set(CURLOPT_POSTFIELDS, request.body->empty() ? "" : request.body->data());
@@ -131,6 +167,7 @@ class Response::Transfer {
     if (const CURLMsg* done = curl_multi_info_read(multi_.get(), &count)) result_ = done->data.result;
   }
 
+  std::shared_ptr<Connections::Cache> cache_;  // outlives the handles that use it
   HeaderList headers_;
   std::stop_token stop_;
   Handle<CURLM, curl_multi_cleanup> multi_{new_multi()};

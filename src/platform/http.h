@@ -20,6 +20,20 @@ struct Error : std::runtime_error {
   using runtime_error::runtime_error;
 };
 
+// Open connections kept for later requests to the same server, so that a series of requests opens few.
+// Copies share one cache, and any number of requests may use it at once. Dropping the last copy closes
+// the connections once their requests are done.
+class Connections {
+ public:
+  // Throws Error when libcurl cannot keep them.
+  Connections();
+
+ private:
+  friend class Response;
+  struct Cache;
+  std::shared_ptr<Cache> cache_;
+};
+
 struct Header {
   Header(std::string name, std::string_view value) : name(std::move(name)), value(value) {}
 
@@ -35,9 +49,11 @@ struct Request {
   std::chrono::milliseconds connect_timeout{0};  // 0: libcurl's own
   std::chrono::milliseconds total_timeout{0};    // 0: none
   bool use_proxy = true;                         // the one named by the environment, if any
+  std::optional<Connections> connections;        // none: a connection of its own, closed after it
 };
 
-// An answer whose status and headers have arrived. Dropping it closes the connection.
+// An answer whose status and headers have arrived. Dropping it closes the connection, unless the answer
+// was read to its end and the request names `Connections` to keep it in.
 class Response {
  public:
   Response(Response&&) noexcept;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace quelmor::zip {
@@ -24,6 +25,12 @@ struct Entry {
 // Gives nothing when the archive is damaged, when any entry is encrypted or neither stored nor
 // deflated, or when more than `max_inflated` bytes come out, whatever sizes the archive declares.
 std::optional<std::vector<Entry>> read(std::string_view archive, uint64_t max_inflated);
+
+// Why `read` gave nothing.
+enum class Refusal { Damaged, TooLarge };
+
+// As `read`, saying why.
+std::variant<std::vector<Entry>, Refusal> unpack(std::string_view archive, uint64_t max_inflated);
 
 // Deflates the entries in their order, each dated 1980-01-01 with the mode rw-r--r--, so that the
 // same entries always give the same bytes. Gives nothing for a repeated name, or for a name or an

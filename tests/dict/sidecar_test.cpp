@@ -1,6 +1,8 @@
 #include <csignal>
 #include <future>
+#include <semaphore>
 
+#include "base/lists.h"
 #include "base/text.h"
 #include "dict/sidecar/slot.h"
 #include "support/expect.h"
@@ -108,6 +110,12 @@ TEST_F(SidecarClientTest, RefusesRecordsThatAreNearlyRight) {
         R"({"ok":true,"ok":true,"detector":"d"})", R"({"ok":true,"detector":"d","dim":1.0})"}) {
     EXPECT_EQ(ERROR_OF(answering(200, body).health()).code, "sidecar.protocol") << body;
   }
+  const auto nested = [](int levels) {
+    return text::concat(R"({"ok":true,"detector":"d","x":)", std::string(levels - 1, '['),
+                        std::string(levels - 1, ']'), "}");
+  };
+  EXPECT_TRUE(answering(200, nested(127)).health().ok);
+  EXPECT_EQ(ERROR_OF(answering(200, nested(128)).health()).code, "sidecar.protocol");
 }
 
 TEST_F(SidecarClientTest, SendsNothingAnywhereElse) {
@@ -123,6 +131,55 @@ TEST_F(SidecarClientTest, SendsNothingAnywhereElse) {
   running = false;
   EXPECT_EQ(ERROR_OF(client.extract("a", {})).code, "sidecar.unavailable");
   EXPECT_THAT(received(), SizeIs(1)) << "went to whoever holds a dead service's port";
+}
+
+TEST_F(SidecarClientTest, KeepsItsConnectionsForItself) {
+  answering(200, R"({"ok":true,"detector":"d"})");
+  const SidecarClient other = client;
+  const SidecarClient stranger(server.url(), "secret", [] { return true; });
+  for (const SidecarClient* user : std::array<const SidecarClient*, 4>{&client, &other, &stranger, &client}) {
+    user->health();
+  }
+
+  const auto ports = lists::map(received(), &httplib::Request::remote_port);
+  ASSERT_THAT(ports, SizeIs(4));
+  EXPECT_THAT(ports, ElementsAre(ports[0], ports[0], testing::Ne(ports[0]), ports[0]));
+
+  std::vector<std::future<int>> together;
+  for (int i = 0; i < 4; ++i) {
+    together.push_back(std::async(std::launch::async, [&] {
+      int ready = 0;
+      for (int j = 0; j < 25; ++j) ready += client.health().ok;
+      return ready;
+    }));
+  }
+  for (auto& user : together) EXPECT_EQ(user.get(), 25);
+}
+
+// Each request's clock runs from connecting to the end of its answer.
+TEST(SidecarTimeLimits, AreBriefButLongerForLengthyWork) {
+  std::counting_semaphore<> finish{0};
+  test::LoopbackServer slow{[&](httplib::Server& routes) {
+    const auto late = [](const httplib::Request&, httplib::Response& response) {
+      std::this_thread::sleep_for(600ms);
+      response.set_content(R"({"kind":"txt","pages":[]})", "application/json");
+    };
+    routes.Get("/health", late).Post("/extract", late);
+    routes.Post("/detect", [&](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+        sink.write("{", 1);
+        finish.try_acquire_for(5s);
+        return false;
+      });
+    });
+  }};
+  SidecarClient client(slow.url(), "t", [] { return true; }, {.brief = 300ms, .lengthy = 5s});
+
+  EXPECT_EQ(ERROR_OF(client.health()).code, "sidecar.unavailable") << "the status came too late";
+  EXPECT_EQ(ERROR_OF(client.detect("a", Sensitivity::Low, kPeople)).code, "sidecar.protocol")
+      << "the body came too late";
+  finish.release();
+  EXPECT_NO_THROW(client.extract("a.txt", {}));
 }
 
 class SidecarProcessTest : public testing::Test {

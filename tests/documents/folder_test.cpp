@@ -256,5 +256,23 @@ TEST_F(Folder, AFileIsHandedToTheDesktopAsOneArgument) {
   EXPECT_THAT(read_file(folder / "asked"), EndsWith("/files/%2da%2c%20%24%28b%29.txt string:\n"));
 }
 
+TEST_F(Folder, PickersNeedNoVaultAndTellACancelFromAChoice) {
+  call("vault_lock");
+  shell.will_choose(folder / "in/Lease\xff.pdf");
+  EXPECT_EQ(json::dump(call("document_pick")),
+            json::dump(json::Object{{"path", (folder / "in/Lease\uFFFD.pdf").string()}}));
+  EXPECT_EQ(json::dump(call("folder_pick")), "{}");
+
+  const auto dialogs = shell.dialogs();
+  ASSERT_THAT(dialogs, SizeIs(2));
+  EXPECT_EQ(dialogs[0].title, "Add a document");
+  ASSERT_THAT(dialogs[0].filters, SizeIs(1));
+  EXPECT_EQ(dialogs[0].filters[0].name, "Documents");
+  EXPECT_THAT(dialogs[0].filters[0].extensions, ElementsAre("pdf", "docx", "xlsx", "eml", "txt", "md", "csv",
+                                                            "png", "jpg", "jpeg", "tif", "tiff"));
+  EXPECT_EQ(dialogs[1].kind, DialogKind::Folder);
+  EXPECT_EQ(dialogs[1].title, "Choose the documents folder");
+}
+
 }
 }

@@ -41,7 +41,7 @@ TEST(Zip, ReadsOddNames) {
 TEST(Zip, CountsTheBytesReallyInflated) {
   const std::string archive = *write({{{"a", std::string(600, 'a')}, {"b", std::string(400, 'b')}}});
   EXPECT_TRUE(read(archive, 1000));
-  EXPECT_FALSE(read(archive, 999));
+  EXPECT_THAT(unpack(archive, 999), testing::VariantWith<Refusal>(Refusal::TooLarge));
   EXPECT_FALSE(read(patched(archive, 24, {"\1\0\0\0", 4}), 500)) << "declares one byte";
 }
 
@@ -53,6 +53,14 @@ TEST(Zip, RefusesDamagedArchives) {
   EXPECT_FALSE(read(patched(archive, 8, "\1"), kRoomy)) << "encrypted";
   EXPECT_FALSE(read(patched(archive, 10, "\x0c"), kRoomy)) << "bzip2";
   EXPECT_FALSE(read(patched(archive, 16, "XXXX"), kRoomy)) << "checksum";
+  std::string second = *write({{{"a", "some text"}, {"b", "more text"}}});
+  second[second.find("PK\3\4", 4) + 2] = 9;
+  EXPECT_FALSE(read(second, kRoomy)) << "no local header";
+
+  std::string commented = archive;
+  commented.replace(commented.size() - 2, 2, std::string("\x16\0PK\5\6", 6) + std::string(18, '\0'));
+  EXPECT_EQ(read(commented, kRoomy), (std::vector<Entry>{{"a", "some text"}})) << "a comment like an end";
+  EXPECT_THAT(unpack(patched(archive, 16, "XXXX"), kRoomy), testing::VariantWith<Refusal>(Refusal::Damaged));
 }
 
 }

@@ -135,7 +135,7 @@ TEST_F(ServiceTest, RefusesBadFilesAndGoesOn) {
       {"a.docx", "\xD0\xCF\x11\xE0 E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"s, "encrypted"},
       {"entity.docx", word("<!DOCTYPE d [<!ENTITY e SYSTEM '/etc/hosts'>]><document>&e;</document>"),
        "unreadable"},
-      {"bomb.docx", word(word_part("document", std::string(257 << 20, ' '))), "unreadable"},
+      {"bomb.docx", word(word_part("document", std::string(257 << 20, ' '))), "too_large"},
       {"crash.docx", word(word_part("document", nested)), "unreadable"},
   };
   for (const auto& [name, content, reason] : cases) {

@@ -1,4 +1,6 @@
 #include "base/text.h"
+#include "extract/worker.h"
+#include "platform/process.h"
 #include "service_test.h"
 #include "support/sample_pdf.h"
 #include "support/temp_folder.h"
@@ -62,6 +64,27 @@ TEST_F(ServiceTest, RefusesAPdfWithAPassword) {
   const fs::path plain = test::write_file(folder / "a.pdf", pdf({line(20, 20, "Secret")}));
   const std::string locked = through({"qpdf", {"--encrypt", "user", "owner", "256", "--", plain, "-"}}, "");
   EXPECT_EQ(ERROR_OF(extract("a.pdf", locked)).code, "document.encrypted");
+}
+
+// Whatever a file does to its reader, the worker gives up in time and says so by its exit code alone.
+TEST(Worker, GivesUpOnAFileThatTakesTooLongOrTooMuch) {
+  const fs::path program = dict::sidecar::bundled().value() / "sidecar/tw-sidecar";
+  const auto read = [&](const char* extension, std::string memory, std::string milliseconds,
+                        std::string file) {
+    return process::run({program, {"--read", extension, std::move(memory), "300", std::move(milliseconds)}},
+                        file)
+        .value();
+  };
+  const std::string roomy = text::concat(WorkerLimits().memory_bytes);
+
+  EXPECT_EQ(read(".txt", roomy, "60000", "Fine").exit_code, 0);
+  const auto slow = read(".png", roomy, "100", scan("-png"));  // recognising it takes most of a second
+  EXPECT_EQ(slow.exit_code, kWorkerOverLimit);
+  EXPECT_EQ(slow.output, "");
+#ifndef __SANITIZE_ADDRESS__  // which reserves terabytes, so the worker sets no memory limit
+  EXPECT_EQ(read(".txt", "1048576", "60000", std::string(1 << 20, 'a')).exit_code, kWorkerOverLimit);
+#endif
+  EXPECT_EQ(read(".txt", "many", "60000", "Fine").exit_code, 2) << "misused";
 }
 
 }

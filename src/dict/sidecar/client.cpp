@@ -7,19 +7,14 @@
 
 namespace quelmor::dict::sidecar {
 
-using namespace std::chrono_literals;
-
 struct SidecarClient::Endpoint {
   std::string_view path;
-  std::chrono::seconds time_limit;
+  bool lengthy = false;
   std::string_view refusal_area;  // of the error code, where the service explains its refusals
   bool refuses_size = false;
 };
 
 namespace {
-
-constexpr auto kBrief = 30s;
-constexpr auto kLengthy = 20min;  // text recognition on every page, or a batch of passages
 
 AppError unavailable() {
   return {"sidecar.unavailable", "The local detection service is not responding."};
@@ -46,19 +41,27 @@ Record read(std::string_view body) {
   return std::move(*record);
 }
 
+http::Connections new_connections() try { return {}; } catch (const http::Error&) {
+  throw AppError("sidecar.client", "The detection service client failed to start.");
 }
 
-SidecarClient::SidecarClient(std::string_view base, std::string token, std::function<bool()> is_running)
+}
+
+SidecarClient::SidecarClient(std::string_view base, std::string token, std::function<bool()> is_running,
+                             TimeLimits limits)
     : base_(text::trim_end(base, [](char32_t c) { return c == '/'; })),
       token_(std::move(token)),
-      is_running_(std::move(is_running)) {}
+      is_running_(std::move(is_running)),
+      limits_(limits),
+      connections_(new_connections()) {}
 
 std::string SidecarClient::exchange(const Endpoint& endpoint, std::optional<std::string_view> body) const {
   http::Request request{.url = text::concat(base_, endpoint.path),
                         .headers = {{"authorization", "Bearer " + token_}},
                         .body = body,
-                        .total_timeout = endpoint.time_limit,
-                        .use_proxy = false};
+                        .total_timeout = endpoint.lengthy ? limits_.lengthy : limits_.brief,
+                        .use_proxy = false,
+                        .connections = connections_};
   if (body) request.headers.emplace_back("content-type", "application/json");
   if (!is_running_()) throw unavailable();
 
@@ -77,7 +80,7 @@ std::string SidecarClient::exchange(const Endpoint& endpoint, std::optional<std:
 }
 
 Health SidecarClient::health() const {
-  return read<Health>(exchange({"/health", kBrief}, std::nullopt));
+  return read<Health>(exchange({"/health"}, std::nullopt));
 }
 
 std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensitivity,
@@ -86,7 +89,7 @@ std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensi
       json::write(DetectRequest{.text = std::string(text),
                                 .sensitivity = sensitivity,
                                 .categories = {categories.begin(), categories.end()}});
-  auto response = read<DetectResponse>(exchange({"/detect", kBrief}, request));
+  auto response = read<DetectResponse>(exchange({"/detect"}, request));
   std::vector<Span> guesses;
   for (WireSpan& span : response.spans) {
     if (const auto type = from_word<EntityType>(span.type)) {
@@ -98,14 +101,14 @@ std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensi
 
 ExtractResponse SidecarClient::extract(std::string_view filename, ByteView content) const {
   const std::string request = json::write(ExtractRequest{std::string(filename), to_base64(content)});
-  auto response = read<ExtractResponse>(exchange({"/extract", kLengthy, "document", true}, request));
+  auto response = read<ExtractResponse>(exchange({"/extract", true, "document", true}, request));
   for (std::string& page : response.pages) page = canonical(page);
   return response;
 }
 
 EmbedResponse SidecarClient::embed(std::string_view kind, std::vector<std::string> texts) const {
   const std::string request = json::write(EmbedRequest{std::move(texts), std::string(kind)});
-  return read<EmbedResponse>(exchange({"/embed", kLengthy, "search"}, request));
+  return read<EmbedResponse>(exchange({"/embed", true, "search"}, request));
 }
 
 }

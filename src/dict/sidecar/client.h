@@ -6,18 +6,31 @@
 // "sidecar.protocol". Nothing is retried, and any number of requests may run at once.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "base/bytes.h"
 #include "dict/detector.h"
 #include "dict/sidecar/protocol.h"
+#include "platform/http.h"
 
 namespace quelmor::dict::sidecar {
 
+// How long a request may take from connecting to the end of its answer.
+struct TimeLimits {
+  // Readiness and detection.
+  std::chrono::milliseconds brief = std::chrono::seconds(30);
+  // Text recognition on every page, or a batch of passages.
+  std::chrono::milliseconds lengthy = std::chrono::minutes(20);
+};
+
+// A client keeps its connections for its own later requests; copies share them.
 class SidecarClient final : public Detector {
  public:
-  SidecarClient(std::string_view base, std::string token, std::function<bool()> is_running);
+  // Throws "sidecar.client".
+  SidecarClient(std::string_view base, std::string token, std::function<bool()> is_running,
+                TimeLimits limits = {});
 
   // An answer that is not `ok` is no error.
   Health health() const;
@@ -39,6 +52,8 @@ class SidecarClient final : public Detector {
   std::string base_;
   std::string token_;
   std::function<bool()> is_running_;
+  TimeLimits limits_;
+  http::Connections connections_;
 };
 
 }

@@ -15,16 +15,14 @@ SidecarProcess start_service(const std::optional<fs::path>& runner_file) {
 
 SidecarClient Slot::client(const std::optional<fs::path>& runner_file) {
   const std::scoped_lock lock(mutex_);
-  if (!client_) {
-    process_ = start_service(runner_file);
-    client_ = process_->client();
-  }
-  return *client_;
+  if (stand_in_) return *stand_in_;
+  if (!process_) process_ = start_service(runner_file);
+  return process_->client();
 }
 
 void Slot::use(SidecarClient client) {
   const std::scoped_lock lock(mutex_);
-  client_ = std::move(client);
+  stand_in_ = std::move(client);
 }
 
 }
