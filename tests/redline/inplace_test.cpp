@@ -113,6 +113,19 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
   EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "")}, "%PDF-1.4 and no more"), Reason::Library);
 }
 
+TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
+  TypedPdf pdf;
+  pdf.line(kClause[0], {})
+      .put("advance [", {})
+      .put("Rent", {.x = 126, .bold = true})
+      .line("] now.", {.x = 150});
+  const test::TempFolder folder;
+  const std::string copy = test::write_file(
+      folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, {pdf.replace("now", "then")}, pdf.file()))));
+  EXPECT_THAT(through({"pdftohtml", {"-xml", "-stdout", "-i", "-q", copy}}, ""),
+              HasSubstr("advance [<b>Rent</b>] then."));
+}
+
 TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {
   TypedPdf pdf;
   pdf.line("a bad cab dab.", {.font = "SubsetA"}).new_page();
