@@ -152,6 +152,29 @@ TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {
   EXPECT_EQ(ERROR_OF(applied(rebuilt.blocks, {{{1, Cell{3, 0}}}})).code, "redline.edit");
 }
 
+TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
+  const auto layout_of = [](const TypedPdf& pdf) {
+    const Rebuilt rebuilt = rebuild(pdf.pages);
+    const auto& table = std::get<Table>(rebuilt.blocks.at(0));
+    return std::tuple(outline_of(table), table.layout.header, table.layout.ruled);
+  };
+  TypedPdf captioned;
+  captioned.line("Fees", {.bold = true})
+      .row({"Kind", "Net"}, true)
+      .row({"Survey", "100"})
+      .row({"Plan", "250"});
+  EXPECT_EQ(layout_of(captioned), std::tuple("Fees Kind|Net / Survey|100 / Plan|250", true, true));
+
+  TypedPdf all_bold;
+  all_bold.row({"Kind", "Net"}, true).row({"Survey", "100"}, true);
+  EXPECT_EQ(layout_of(all_bold), std::tuple("Kind|Net / Survey|100", false, false));
+
+  TypedPdf sparse;
+  sparse.row({"Kind", "Net", "Tax"}, true).row({"Survey", "100", "20"}).row({"Plan", "", "50"});
+  sparse.row({"Fee", "250", ""});
+  EXPECT_EQ(layout_of(sparse), std::tuple("Kind|Net|Tax / Survey|100|20 / Plan||50 / Fee|250|", true, false));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});
