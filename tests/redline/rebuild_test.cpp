@@ -117,6 +117,20 @@ TEST(Rebuild, WhatRepeatsInTheMarginsRunsWithItsNumbersAsFields) {
   EXPECT_EQ(ERROR_OF(rebuilt.place(pdf.replace("Lease", "Deed"))).code, "redline.edit");
 }
 
+TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
+  TypedPdf pdf;
+  for (int page = 1; page <= 2; ++page) {
+    if (page > 1) pdf.new_page();
+    pdf.at(760).line("Lease", {.x = 291}).at(700).lines({full("Text", "ends.")});
+    pdf.at(40).line(concat("- ", page, " -"), {.x = 291});
+  }
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(rebuilt.look.header, IsEmpty());
+  ASSERT_THAT(rebuilt.look.footer, SizeIs(1));
+  EXPECT_EQ(spelled(rebuilt.look.footer[0].center), "- {page} -");
+  EXPECT_THAT(outline(pdf), ElementsAre("Lease", full("Text", "ends."), "Lease", full("Text", "ends.")));
+}
+
 TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
   TypedPdf pdf;
   pdf.line("A title that lies across the gutter", {.x = 201}).skip();
