@@ -10,6 +10,7 @@
 namespace quelmor::redline::inplace {
 namespace {
 
+using rebuild::PdfPoint;
 using rebuild::PdfTextEdit;
 using test::TypedPdf;
 using test::samples::through;
@@ -119,11 +120,14 @@ TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
       .put("advance [", {})
       .put("Rent", {.x = 126, .bold = true})
       .line("] now.", {.x = 150});
+  const PdfPoint after_rent = pdf.after("Rent");
+  const std::vector edits{
+      pdf.replace("Rent", "Fee"), {after_rent, after_rent, "s"}, pdf.replace("now", "then")};
   const test::TempFolder folder;
-  const std::string copy = test::write_file(
-      folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, {pdf.replace("now", "then")}, pdf.file()))));
+  const std::string copy =
+      test::write_file(folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, edits, pdf.file()))));
   EXPECT_THAT(through({"pdftohtml", {"-xml", "-stdout", "-i", "-q", copy}}, ""),
-              HasSubstr("advance [<b>Rent</b>] then."));
+              HasSubstr("advance [<b>Fees</b>] then."));
 }
 
 TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {

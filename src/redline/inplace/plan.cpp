@@ -14,8 +14,12 @@ constexpr float kFlushWithin = 2;
 
 // A character of the edited text.
 struct Letter {
+  // Where its look comes from: its own place, or that of the first letter that it replaces.
+  std::optional<size_t> model() const { return was_at ? was_at : replaced; }
+
   char32_t value;
   std::optional<size_t> was_at;  // in the block's text; absent for a new one
+  std::optional<size_t> replaced = {};
 };
 using Letters = std::span<const Letter>;
 
@@ -28,7 +32,8 @@ std::vector<Letter> edited_text(std::u32string_view old, std::span<const rebuild
   for (const rebuild::Placed& edit : edits) {
     if (edit.start < cursor || edit.end > old.size()) throw Reason::Mismatch;
     keep_up_to(edit.start);
-    for (const text::Char c : text::Chars(edit.text)) letters.push_back({c.value});
+    const auto replaced = edit.start < edit.end ? std::optional(edit.start) : std::nullopt;
+    for (const text::Char c : text::Chars(edit.text)) letters.push_back({c.value, std::nullopt, replaced});
     cursor = edit.end;
   }
   keep_up_to(old.size());
@@ -58,13 +63,13 @@ const Style* old_style(Letters word, const Styles& styles) {
   return nullptr;
 }
 
-// Each letter in the style that it had; a new one in that of the letter before it, or else of the first
-// letter that had one, or else of the word before.
+// Each letter in the style that it had. A new one looks like the letter that it replaces, or else like the
+// letter before it, the first letter that had a style, or the word before.
 std::vector<WordPart> parts_of(Letters word, const Styles& styles, const Style*& style) {
   if (const Style* own = old_style(word, styles)) style = own;
   std::vector<WordPart> parts;
   for (const Letter& letter : word) {
-    if (letter.was_at && styles.contains(*letter.was_at)) style = &styles.at(*letter.was_at);
+    if (const auto model = letter.model(); model && styles.contains(*model)) style = &styles.at(*model);
     if (parts.empty() || parts.back().style != *style) parts.push_back({.style = *style});
     text::append(parts.back().text, letter.value);
   }
