@@ -138,6 +138,16 @@ TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {
   EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Zoo")}), Reason::NoFont);
 }
 
+TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
+  TypedPdf pdf;
+  pdf.line("Pay the whole rent now.", {.font = "Sans"});
+  const test::TempFolder folder;
+  const std::string copy = test::write_file(
+      folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, {pdf.replace("whole", "café")}, pdf.file()))));
+  EXPECT_THAT(through({"pdffonts", {copy}}, ""), HasSubstr("Helvetica-Bold"));
+  EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
+}
+
 TEST(InPlace, DamageBetweenTwoEditsIsSeen) {
   TypedPdf pdf;
   pdf.lines(kClause).line("S p a c e d, as a regenerated page is not", {.operators = "1 Tc"});
