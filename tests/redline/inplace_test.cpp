@@ -95,6 +95,8 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
       {Reason::NoFont, "Ω"},
       {Reason::NoText, "a", {.operators = "3 Tr"}},
       {Reason::Transformed, "a", {.operators = "1 0 0.2 1 72 700 Tm"}},
+      {Reason::Transformed, "a", {.operators = "1 0.002 0 1 72 700 Tm"}},
+      {std::nullopt, "a", {.operators = "1 0.0005 0 1 72 700 Tm"}},
       {Reason::Decoration, "a", {}, "72 698 50 0.5 re f"},
       {std::nullopt, "a", {}, "72 680 50 0.5 re f"},
       {Reason::TextInForm, "a", {}, "q 1 0 0 1 100 700 cm /Stamp Do Q"},
