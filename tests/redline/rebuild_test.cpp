@@ -214,6 +214,22 @@ TEST(Rebuild, PicturesStandWhereTheyStoodAndAScannedPageIsKept) {
               HasSubstr("image      23    12"));
 }
 
+TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
+  TypedPdf pdf;
+  const std::string picture = png(2);
+  pdf.lines({full("Above", "it.")}).at(300).lines({full("Below", "it.")});
+  for (const auto& [x, y] : {std::pair(100, 500), {200, 540}, {300, 580}, {100, 400}, {200, 450}})
+    pdf.pages[0].pictures.push_back({float(x), float(y), 50, 50, picture});
+
+  std::vector<size_t> groups;
+  for (const Block& block : rebuild(pdf.pages).blocks) {
+    if (const auto* pictures = std::get_if<Pictures>(&block)) groups.push_back(pictures->size());
+  }
+  EXPECT_THAT(outline(pdf), ElementsAre(StartsWith("Above"), "pictures", "pictures", "pictures", "pictures",
+                                        StartsWith("Below")));
+  EXPECT_THAT(groups, ElementsAre(2, 1, 1, 1));
+}
+
 TEST(Rebuild, AnEditLiesInOrderInOneBlockAndOverlapsNoOther) {
   TypedPdf pdf;
   pdf.lines({"Café opens", "at nine."}).lines({full("Closed"), "Sundays."});
