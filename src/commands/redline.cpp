@@ -71,11 +71,15 @@ struct SaveArgs : DocumentId {
 BOOST_DESCRIBE_STRUCT(SaveArgs, (DocumentId), (version, edits))
 
 editor::Saved redline_save(AppState& state, const SaveArgs& args) {
-  const redline::Stored stored = redline::Stored::read(state, args);
-  stored.check_version(args.version);
-  const Bytes copy = redline::docx::with_changes(stored.bytes, args.edits, redline::docx::revision_date());
-  return editor::save_as(state.shell(), {"Save the edited copy", "Word document", "docx"},
-                         stored.stem() + " (edited)", copy);
+  std::string name;
+  // The original is wiped before the dialog, which may stay open for long.
+  const Bytes copy = [&] {
+    const redline::Stored stored = redline::Stored::read(state, args);
+    stored.check_version(args.version);
+    name = stored.stem() + " (edited)";
+    return redline::docx::with_changes(stored.bytes, args.edits, redline::docx::revision_date());
+  }();
+  return editor::save_as(state.shell(), {"Save the edited copy", "Word document", "docx"}, name, copy);
 }
 
 struct RebuildArgs : DocumentId {

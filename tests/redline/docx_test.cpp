@@ -36,6 +36,25 @@ TEST(WordReading, NumbersParagraphsAndShowsOnlyTheCurrentText) {
   EXPECT_EQ(shown[2]["paragraph"], 3);
 }
 
+TEST(WordReading, HeadingsAreNamedSoInTheStyles) {
+  const std::pair<const char*, std::optional<uint8_t>> cases[] = {{"Heading 2", 2},
+                                                                  {"heading 7", std::nullopt},
+                                                                  {"Title", 1},
+                                                                  {"heading 1 Char", std::nullopt},
+                                                                  {"HEADING  +3 ", 3},
+                                                                  {"heading 259", std::nullopt},
+                                                                  {"Heading", std::nullopt}};
+  std::string styles, body;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    styles += text::concat(R"(<w:style w:styleId="S)", i, R"("><w:name w:val=")", cases[i].first,
+                           R"("/></w:style>)");
+    body += text::concat(R"(<w:p><w:pPr><w:pStyle w:val="S)", i, R"("/></w:pPr></w:p>)");
+  }
+  const auto shown = blocks(word_file(body, styles));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(std::get<ParagraphBlock>(shown.at(i)).heading, cases[i].second) << cases[i].first;
+}
+
 TEST(WordReading, FindsNoParagraphInTheLookOrTheTextOfARun) {
   EXPECT_THAT(texts(word_file("<w:p><w:r><w:t>a<w:p/></w:t></w:r></w:p>")), ElementsAre("a"));
   EXPECT_THAT(texts(word_file("<w:p><w:r><w:rPr><w:p/></w:rPr><w:t>a</w:t></w:r></w:p>")), ElementsAre("a"));

@@ -10,6 +10,7 @@
 namespace quelmor::redline::inplace {
 namespace {
 
+using rebuild::PdfPoint;
 using rebuild::PdfTextEdit;
 using test::TypedPdf;
 using test::samples::through;
@@ -94,6 +95,8 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
       {Reason::NoFont, "Ω"},
       {Reason::NoText, "a", {.operators = "3 Tr"}},
       {Reason::Transformed, "a", {.operators = "1 0 0.2 1 72 700 Tm"}},
+      {Reason::Transformed, "a", {.operators = "1 0.002 0 1 72 700 Tm"}},
+      {std::nullopt, "a", {.operators = "1 0.0005 0 1 72 700 Tm"}},
       {Reason::Decoration, "a", {}, "72 698 50 0.5 re f"},
       {std::nullopt, "a", {}, "72 680 50 0.5 re f"},
       {Reason::TextInForm, "a", {}, "q 1 0 0 1 100 700 cm /Stamp Do Q"},
@@ -113,12 +116,38 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
   EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "")}, "%PDF-1.4 and no more"), Reason::Library);
 }
 
+TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
+  TypedPdf pdf;
+  pdf.line(kClause[0], {})
+      .put("advance [", {})
+      .put("Rent", {.x = 126, .bold = true})
+      .line("] now.", {.x = 150});
+  const PdfPoint after_rent = pdf.after("Rent");
+  const std::vector edits{
+      pdf.replace("Rent", "Fee"), {after_rent, after_rent, "s"}, pdf.replace("now", "then")};
+  const test::TempFolder folder;
+  const std::string copy =
+      test::write_file(folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, edits, pdf.file()))));
+  EXPECT_THAT(through({"pdftohtml", {"-xml", "-stdout", "-i", "-q", copy}}, ""),
+              HasSubstr("advance [<b>Fees</b>] then."));
+}
+
 TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {
   TypedPdf pdf;
   pdf.line("a bad cab dab.", {.font = "SubsetA"}).new_page();
   pdf.line("Zoo.", {.font = "SubsetB"}).line("Yes.", {.font = "SubsetA"});
   EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Yes")}), std::nullopt);
   EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Zoo")}), Reason::NoFont);
+}
+
+TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
+  TypedPdf pdf;
+  pdf.line("Pay the whole rent now.", {.font = "Sans"});
+  const test::TempFolder folder;
+  const std::string copy = test::write_file(
+      folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, {pdf.replace("whole", "café")}, pdf.file()))));
+  EXPECT_THAT(through({"pdffonts", {copy}}, ""), HasSubstr("Helvetica-Bold"));
+  EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
 }
 
 TEST(InPlace, DamageBetweenTwoEditsIsSeen) {

@@ -117,6 +117,20 @@ TEST(Rebuild, WhatRepeatsInTheMarginsRunsWithItsNumbersAsFields) {
   EXPECT_EQ(ERROR_OF(rebuilt.place(pdf.replace("Lease", "Deed"))).code, "redline.edit");
 }
 
+TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
+  TypedPdf pdf;
+  for (int page = 1; page <= 2; ++page) {
+    if (page > 1) pdf.new_page();
+    pdf.at(760).line("Lease", {.x = 291}).at(700).lines({full("Text", "ends.")});
+    pdf.at(40).line(concat("- ", page, " -"), {.x = 291});
+  }
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(rebuilt.look.header, IsEmpty());
+  ASSERT_THAT(rebuilt.look.footer, SizeIs(1));
+  EXPECT_EQ(spelled(rebuilt.look.footer[0].center), "- {page} -");
+  EXPECT_THAT(outline(pdf), ElementsAre("Lease", full("Text", "ends."), "Lease", full("Text", "ends.")));
+}
+
 TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
   TypedPdf pdf;
   pdf.line("A title that lies across the gutter", {.x = 201}).skip();
@@ -152,6 +166,29 @@ TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {
   EXPECT_EQ(ERROR_OF(applied(rebuilt.blocks, {{{1, Cell{3, 0}}}})).code, "redline.edit");
 }
 
+TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
+  const auto layout_of = [](const TypedPdf& pdf) {
+    const Rebuilt rebuilt = rebuild(pdf.pages);
+    const auto& table = std::get<Table>(rebuilt.blocks.at(0));
+    return std::tuple(outline_of(table), table.layout.header, table.layout.ruled);
+  };
+  TypedPdf captioned;
+  captioned.line("Fees", {.bold = true})
+      .row({"Kind", "Net"}, true)
+      .row({"Survey", "100"})
+      .row({"Plan", "250"});
+  EXPECT_EQ(layout_of(captioned), std::tuple("Fees Kind|Net / Survey|100 / Plan|250", true, true));
+
+  TypedPdf all_bold;
+  all_bold.row({"Kind", "Net"}, true).row({"Survey", "100"}, true);
+  EXPECT_EQ(layout_of(all_bold), std::tuple("Kind|Net / Survey|100", false, false));
+
+  TypedPdf sparse;
+  sparse.row({"Kind", "Net", "Tax"}, true).row({"Survey", "100", "20"}).row({"Plan", "", "50"});
+  sparse.row({"Fee", "250", ""});
+  EXPECT_EQ(layout_of(sparse), std::tuple("Kind|Net|Tax / Survey|100|20 / Plan||50 / Fee|250|", true, false));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});
@@ -175,6 +212,22 @@ TEST(Rebuild, PicturesStandWhereTheyStoodAndAScannedPageIsKept) {
   EXPECT_THAT(test::samples::through({"pdfimages", {"-list", "-"}},
                                      std::string(chars_of(rebuild::pdf(rebuilt, {}, "t")))),
               HasSubstr("image      23    12"));
+}
+
+TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
+  TypedPdf pdf;
+  const std::string picture = png(2);
+  pdf.lines({full("Above", "it.")}).at(300).lines({full("Below", "it.")});
+  for (const auto& [x, y] : {std::pair(100, 500), {200, 540}, {300, 580}, {100, 400}, {200, 450}})
+    pdf.pages[0].pictures.push_back({float(x), float(y), 50, 50, picture});
+
+  std::vector<size_t> groups;
+  for (const Block& block : rebuild(pdf.pages).blocks) {
+    if (const auto* pictures = std::get_if<Pictures>(&block)) groups.push_back(pictures->size());
+  }
+  EXPECT_THAT(outline(pdf), ElementsAre(StartsWith("Above"), "pictures", "pictures", "pictures", "pictures",
+                                        StartsWith("Below")));
+  EXPECT_THAT(groups, ElementsAre(2, 1, 1, 1));
 }
 
 TEST(Rebuild, AnEditLiesInOrderInOneBlockAndOverlapsNoOther) {

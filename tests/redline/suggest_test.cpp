@@ -1,3 +1,4 @@
+#include "platform/crypto.h"
 #include "redline/answer.h"
 #include "redline/docx/docx.h"
 #include "support/connected_core.h"
@@ -30,6 +31,35 @@ class RedlineTest : public testing::Test, public test::ConnectedCore {
 
   std::string document_id;
 };
+
+TEST_F(RedlineTest, OpensTheWordAndPdfDocumentsOfItsWorkspace) {
+  open_word({"One.", "Two."});
+  const auto word = in_workspace("redline_open", {{"document_id", document_id}, {"unlisted", 1}});
+  EXPECT_EQ(word["kind"], "docx");
+  EXPECT_THAT(word["blocks"].items(), SizeIs(2));
+  EXPECT_THAT(std::string(word["version"].text()), testing::MatchesRegex("[0-9a-f]{64}"));
+
+  service.extracts("Lease.pdf", {.kind = "pdf", .pages = {"A lease."}});
+  const auto pdf = in_workspace("redline_open", {{"document_id", add_document("Lease.pdf", "%PDF-1.4")}});
+  EXPECT_EQ(json::dump(pdf), text::concat(R"({"name":"Lease.pdf","kind":"pdf","blocks":[],"version":")",
+                                          crypto::sha256_hex(bytes_of("%PDF-1.4")), R"("})"));
+
+  service.extracts("notes.txt", {"txt", {"Notes."}});
+  const std::string notes = add_document("notes.txt", "Notes.");
+  EXPECT_EQ(ERROR_OF(in_workspace("redline_open", {{"document_id", notes}})).message,
+            "Only Word documents (.docx) and PDFs can be edited.");
+  const auto other =
+      call("workspace_create", {{"name", "Other"}, {"colour", "#112233"}, {"policy", nullptr}});
+  EXPECT_EQ(
+      ERROR_OF(call("redline_open", {{"workspace_id", other["id"]}, {"document_id", document_id}})).code,
+      "document.not_found");
+
+  const auto reply = [&](const json::Value& args) {
+    return core.dispatcher().dispatch(state, "redline_open", json::dump(json::Object{{"args", args}}));
+  };
+  EXPECT_EQ(json::parse(reply(json::Array{workspace_id, document_id}).body)["kind"], "docx");
+  EXPECT_THAT(reply(json::Object{{"workspace_id", workspace_id}}).body, HasSubstr("could not be read"));
+}
 
 TEST_F(RedlineTest, APassageIsAskedAboutWithItsContextAndSavedAsTrackedChanges) {
   open_word({"“Rent” means £5.", "“Other” means more.", "", "", "Write to ann@example.com.",

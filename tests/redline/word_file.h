@@ -7,7 +7,10 @@
 
 namespace quelmor::test {
 
-inline Bytes word_file(std::string_view body) {
+// The style "H" is named "Heading 2", unless other styles are given.
+inline Bytes word_file(
+    std::string_view body,
+    std::string_view styles = R"(<w:style w:styleId="H"><w:name w:val="Heading 2"/></w:style>)") {
   exports::Package package;
   package.set("[Content_Types].xml", "<Types/>");
   package.set(
@@ -15,9 +18,8 @@ inline Bytes word_file(std::string_view body) {
       text::concat(R"(<w:document xmlns:w=")", exports::office::kWordNamespace,
                    R"(" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"><w:body>)",
                    body, "</w:body></w:document>"));
-  package.set("word/styles.xml",
-              text::concat(R"(<w:styles xmlns:w=")", exports::office::kWordNamespace,
-                           R"("><w:style w:styleId="H"><w:name w:val="Heading 2"/></w:style></w:styles>)"));
+  package.set("word/styles.xml", text::concat(R"(<w:styles xmlns:w=")", exports::office::kWordNamespace,
+                                              R"(">)", styles, "</w:styles>"));
   return package.write().value();
 }
 

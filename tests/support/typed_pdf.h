@@ -15,8 +15,9 @@ class TypedPdf {
     float x = kMargin;
     float size = 10;  // a letter is 0.6 of it wide
     bool bold = false;
-    std::string font = "Plain";  // or "SubsetA" or "SubsetB", two fonts of one name
-    std::string operators;       // before the text is shown
+    // Or "SubsetA" and "SubsetB", two fonts of one name, or "Sans", named as a subset of Arial Bold.
+    std::string font = "Plain";
+    std::string operators;  // before the text is shown
   };
 
   TypedPdf() { new_page(); }
@@ -81,7 +82,12 @@ class TypedPdf {
   std::string file() const {
     std::string widths, objects;
     for (char c = ' '; c <= '~'; ++c) widths += "600 ";
-    for (int id = 3; const char* name : {"Courier", "Courier-Bold", "Garamond", "Garamond"}) {
+    for (int id = 3;
+         const char* name : {"Courier", "Courier-Bold", "Garamond", "Garamond", "", "ABCDEF+Arial-BoldMT"}) {
+      if (!*name) {
+        ++id;  // the stamp's
+        continue;
+      }
       objects += text::concat(id++, " 0 obj <</Type/Font/Subtype/Type1/Encoding/WinAnsiEncoding/BaseFont/",
                               name, "/FirstChar 32/LastChar 126/Widths[", widths, "]>> endobj\n");
     }
@@ -91,7 +97,7 @@ class TypedPdf {
                      stamp.size(), ">> stream\n", stamp, "\nendstream endobj\n");
     return samples::pdf(contents_,
                         "/MediaBox[0 0 612 792]/Resources<</XObject<</Stamp 7 0 R>>"
-                        "/Font<</Plain 3 0 R/Bold 4 0 R/SubsetA 5 0 R/SubsetB 6 0 R>>>>",
+                        "/Font<</Plain 3 0 R/Bold 4 0 R/SubsetA 5 0 R/SubsetB 6 0 R/Sans 8 0 R>>>>",
                         objects);
   }
 

@@ -57,6 +57,12 @@ float Fonts::measure(std::string_view text, const Style& style) const {
   return pdfium::NewText(document_, style.font, style.size, text).bounds().right * style.scale_x;
 }
 
+float Fonts::advance(std::string_view text, const Style& style) const {
+  // The first letter, which the font has, is as wide at the end as it is alone.
+  const std::string_view letter = text.substr(0, text::char_at(text, 0).end);
+  return measure(text::concat(text, letter), style) - measure(letter, style);
+}
+
 float Fonts::space_width(const Style& style) {
   const float em = style.size * style.scale_x;
   const float measured = shows(style.font, "n n") ? measure("n n", style) - measure("nn", style) : 0;

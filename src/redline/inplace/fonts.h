@@ -15,6 +15,8 @@ struct Style {
   float scale_x = 1;
   float scale_y = 1;
   pdfium::Colour fill{};
+
+  bool operator==(const Style&) const = default;
 };
 
 class Fonts {
@@ -27,7 +29,10 @@ class Fonts {
   // The font itself, or else the standard font that is most like it. Throws `Reason::NoFont`.
   pdfium::FontId font_for(std::string_view word, pdfium::FontId font);
 
+  // To the right edge of what the text draws.
   float measure(std::string_view text, const Style& style) const;
+  // To where the text after it would begin.
+  float advance(std::string_view text, const Style& style) const;
   float space_width(const Style& style);
 
  private:

@@ -15,10 +15,10 @@ std::map<size_t, std::vector<Placed>> by_block(std::span<const Placed> edits) {
   return blocks;
 }
 
-pdfium::NewText object_for(pdfium::PdfDocument& document, const SetWord& set, float baseline) {
-  const Style& style = set.word.style;
-  pdfium::NewText text(document, style.font, style.size, set.word.text);
-  text.transform({style.scale_x, 0, 0, style.scale_y, set.x, baseline});
+pdfium::NewText object_for(pdfium::PdfDocument& document, const WordPart& part, float x, float baseline) {
+  const Style& style = part.style;
+  pdfium::NewText text(document, style.font, style.size, part.text);
+  text.transform({style.scale_x, 0, 0, style.scale_y, x, baseline});
   text.set_fill(style.fill);
   return text;
 }
@@ -34,11 +34,14 @@ Rewritten rewrite(pdfium::PdfDocument& document, size_t index, std::span<const S
       box.take(objects.at(object).bounds());
       old.insert(object);
     }
-    for (const SetWord& word : line.words) {
-      pdfium::NewText text = object_for(document, word, line.slot.baseline);
-      box.take(text.bounds());
-      page.append(std::move(text));
-      rewritten.words.push_back(word.word.text);
+    for (const SetWord& set : line.words) {
+      for (float x = set.x; const WordPart& part : set.word.parts) {
+        pdfium::NewText text = object_for(document, part, x, line.slot.baseline);
+        box.take(text.bounds());
+        page.append(std::move(text));
+        rewritten.words.push_back(part.text);
+        x += part.width;
+      }
     }
   }
   for (const size_t object : old) page.remove(objects[object]);

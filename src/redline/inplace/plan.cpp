@@ -14,8 +14,12 @@ constexpr float kFlushWithin = 2;
 
 // A character of the edited text.
 struct Letter {
+  // Where its look comes from: its own place, or that of the first letter that it replaces.
+  std::optional<size_t> model() const { return was_at ? was_at : replaced; }
+
   char32_t value;
   std::optional<size_t> was_at;  // in the block's text; absent for a new one
+  std::optional<size_t> replaced = {};
 };
 using Letters = std::span<const Letter>;
 
@@ -28,7 +32,8 @@ std::vector<Letter> edited_text(std::u32string_view old, std::span<const rebuild
   for (const rebuild::Placed& edit : edits) {
     if (edit.start < cursor || edit.end > old.size()) throw Reason::Mismatch;
     keep_up_to(edit.start);
-    for (const text::Char c : text::Chars(edit.text)) letters.push_back({c.value});
+    const auto replaced = edit.start < edit.end ? std::optional(edit.start) : std::nullopt;
+    for (const text::Char c : text::Chars(edit.text)) letters.push_back({c.value, std::nullopt, replaced});
     cursor = edit.end;
   }
   keep_up_to(old.size());
@@ -58,7 +63,19 @@ const Style* old_style(Letters word, const Styles& styles) {
   return nullptr;
 }
 
-// Each in the style that it had, or else in that of the word before.
+// Each letter in the style that it had. A new one looks like the letter that it replaces, or else like the
+// letter before it, the first letter that had a style, or the word before.
+std::vector<WordPart> parts_of(Letters word, const Styles& styles, const Style*& style) {
+  if (const Style* own = old_style(word, styles)) style = own;
+  std::vector<WordPart> parts;
+  for (const Letter& letter : word) {
+    if (const auto model = letter.model(); model && styles.contains(*model)) style = &styles.at(*model);
+    if (parts.empty() || parts.back().style != *style) parts.push_back({.style = *style});
+    text::append(parts.back().text, letter.value);
+  }
+  return parts;
+}
+
 std::vector<Word> words_of(Letters letters, const Styles& styles) {
   if (styles.empty()) throw Reason::Mismatch;
   const auto is_space = [](const Letter& letter) { return text::is_space(letter.value); };
@@ -70,11 +87,8 @@ std::vector<Word> words_of(Letters letters, const Styles& styles) {
     const Letters before(gap, first);
     if (lists::contains(before, U'\t', &Letter::value)) throw Reason::Mismatch;  // its stop is not known
     gap = std::find_if(first, letters.end(), is_space);
-
-    if (const Style* own = old_style({first, gap}, styles)) style = own;
-    Word& word = words.emplace_back(Word{.style = *style});
-    word.line_breaks = std::ranges::count(before, U'\n', &Letter::value);
-    for (const Letter& letter : Letters(first, gap)) text::append(word.text, letter.value);
+    words.push_back({.parts = parts_of({first, gap}, styles, style),
+                     .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value))});
   }
   if (words.empty()) throw Reason::Mismatch;
   return words;
@@ -127,10 +141,14 @@ Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& r
   }
 
   plan.words = words_of(from_line(letters, lines[first]), styles);
-  plan.space = fonts.space_width(plan.words.front().style);
+  plan.space = fonts.space_width(plan.words.front().parts.front().style);
   for (Word& word : plan.words) {
-    word.style.font = fonts.font_for(word.text, word.style.font);
-    word.width = fonts.measure(word.text, word.style);
+    for (WordPart& part : word.parts) {
+      part.style.font = fonts.font_for(part.text, part.style.font);
+      const bool last = &part == &word.parts.back();
+      part.width = last ? fonts.measure(part.text, part.style) : fonts.advance(part.text, part.style);
+      word.width += part.width;
+    }
   }
   return plan;
 }

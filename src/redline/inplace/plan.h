@@ -5,9 +5,16 @@
 
 namespace quelmor::redline::inplace {
 
-struct Word {
+// A stretch of a word in one style, with a font that has its characters.
+struct WordPart {
   std::string text;
-  Style style;  // with a font that has its characters
+  Style style;
+  float width = 0;
+};
+
+// What stands between two spaces. Its characters keep their styles, as in "(“NDA”)" with a bold term.
+struct Word {
+  std::vector<WordPart> parts;
   float width = 0;
   size_t line_breaks = 0;  // before it
 };

@@ -8,7 +8,7 @@ namespace quelmor::redline::inplace {
 // What was done to a page.
 struct Rewritten {
   std::vector<Box> boxes;          // one for each line, round its old and new text
-  std::vector<std::string> words;  // the page's last objects
+  std::vector<std::string> words;  // what each of the page's last objects shows
 };
 
 // Throws `Reason::Mismatch` unless each rewritten page shows its words, and `Reason::Changed` unless it

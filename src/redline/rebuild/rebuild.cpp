@@ -55,7 +55,9 @@ std::optional<TextLine> text_line_of(const Line& line, const Spots& spots) {
     const PdfItem& item = *piece.item;
     if (!found)
       found = {line.page, spot.block, spot.offsets.front(), 0, item.y, item.size, item.x, item.right()};
-    found->end = spot.offsets.back();
+    if (spot.block != found->block) continue;
+    found->start = std::min(found->start, spot.offsets.front());
+    found->end = std::max(found->end, spot.offsets.back());
     found->size = std::fmax(found->size, item.size);
     found->x0 = std::fmin(found->x0, item.x);
     found->x1 = std::fmax(found->x1, item.right());
