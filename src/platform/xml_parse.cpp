@@ -1,3 +1,4 @@
+// The tree of xml.h, built from the events of expat.
 #include <expat.h>
 
 #include <climits>
