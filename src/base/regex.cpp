@@ -115,13 +115,4 @@ std::string Regex::replace_all(Subject subject, std::string_view replacement) co
   return result.append(subject.text().substr(copied));
 }
 
-std::string Regex::escape(std::string_view literal) {
-  std::string pattern;
-  for (char c : literal) {
-    if ((c & 0x80) == 0 && !text::is_ascii_alnum(c)) pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}
-
 }

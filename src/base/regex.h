@@ -58,9 +58,6 @@ class Regex {
   // The replacement is taken literally.
   std::string replace_all(Subject subject, std::string_view replacement) const;
 
-  // A pattern that matches exactly this text.
-  static std::string escape(std::string_view literal);
-
  private:
   struct Compiled;
   std::shared_ptr<const Compiled> compiled_;

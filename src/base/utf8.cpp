@@ -89,14 +89,6 @@ size_t offset_of_char(std::string_view text, size_t chars) {
   return text.size();
 }
 
-size_t offset_of_utf16(std::string_view text, size_t units) {
-  size_t seen = 0;
-  for (Char c : Chars(text)) {
-    if ((seen += U16_LENGTH(c.value)) > units) return c.start;
-  }
-  return text.size();
-}
-
 std::string_view first_chars(std::string_view text, size_t count) {
   return text.substr(0, offset_of_char(text, count));
 }
@@ -127,16 +119,6 @@ std::u16string to_utf16(std::string_view text) {
 std::string to_utf8(std::u32string_view text) {
   std::string result;
   for (char32_t c : text) append(result, c);
-  return result;
-}
-
-std::string to_utf8(std::u16string_view text) {
-  std::string result;
-  for (size_t offset = 0; offset < text.size();) {
-    char32_t c;
-    U16_NEXT(text, offset, text.size(), c);
-    append(result, c);
-  }
   return result;
 }
 

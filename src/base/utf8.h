@@ -1,5 +1,5 @@
 // UTF-8, and the three units in which text is measured: bytes (every offset in the core), characters
-// (code points: edits and length limits) and UTF-16 units (the page and the PDF library).
+// (code points: edits and length limits) and UTF-16 units (the PDF library, and the limits of spreadsheets).
 //
 // Nothing here fails on malformed text: a stray byte reads as one U+FFFD.
 #pragma once
@@ -78,9 +78,8 @@ size_t floor_boundary(std::string_view text, size_t offset);
 size_t count_chars(std::string_view text);
 size_t count_utf16(std::string_view text);
 
-// The byte offset after that many characters or UTF-16 units; the text's size when it is shorter.
+// The byte offset after that many characters; the text's size when it is shorter.
 size_t offset_of_char(std::string_view text, size_t chars);
-size_t offset_of_utf16(std::string_view text, size_t units);
 
 // At most `count` characters from the start, or from the end.
 std::string_view first_chars(std::string_view text, size_t count);
@@ -89,6 +88,5 @@ std::string_view last_chars(std::string_view text, size_t count);
 std::u32string to_utf32(std::string_view text);
 std::u16string to_utf16(std::string_view text);
 std::string to_utf8(std::u32string_view text);
-std::string to_utf8(std::u16string_view text);
 
 }

@@ -72,11 +72,6 @@ int64_t Statement::integer_at(int index) const {
   return sqlite3_column_int64(handle_, index);
 }
 
-double Statement::real_at(int index) const {
-  expect_type(handle_, index, SQLITE_FLOAT);
-  return sqlite3_column_double(handle_, index);
-}
-
 std::string_view Statement::text_at(int index) const {
   expect_type(handle_, index, SQLITE_TEXT);
   const unsigned char* text = sqlite3_column_text(handle_, index);

@@ -1,6 +1,6 @@
 // A running query: its arguments and its rows.
 //
-// An argument or a column is a bool, a number, a text, bytes, a worded enumeration, a record or a list of
+// An argument or a column is a bool, an integer, a text, bytes, a worded enumeration, a record or a list of
 // texts (both stored as JSON), or an optional of those, where absent is NULL. Reading is strict: a column
 // of another type, a number out of range or an unknown word is a "db" error.
 #pragma once
@@ -63,8 +63,6 @@ class Statement {
       const int64_t number = integer_at(index);
       if (!std::in_range<T>(number)) throw storage_error();
       return static_cast<T>(number);
-    } else if constexpr (std::floating_point<T>) {
-      return static_cast<T>(real_at(index));
     } else if constexpr (std::same_as<T, ByteView>) {
       return bytes_at(index);
     } else if constexpr (std::constructible_from<T, std::string_view> && !Record<T>) {
@@ -144,7 +142,6 @@ class Statement {
 
   bool is_null(int index) const;
   int64_t integer_at(int index) const;
-  double real_at(int index) const;
   std::string_view text_at(int index) const;
   ByteView bytes_at(int index) const;
 

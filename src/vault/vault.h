@@ -54,7 +54,7 @@ class Vault {
   Costs seal_costs_;
 };
 
-// Only tests pass other costs than the default.
+// Only tests pass other seal costs than the default.
 
 // The folder must be empty or missing.
 Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs seal_costs = kDefaultCosts);
