@@ -8,6 +8,7 @@
 #include "db/conversation.h"
 #include "db/entity.h"
 #include "db/message.h"
+#include "dict/folded.h"
 #include "dict/keys.h"
 #include "dict/tokenize/parts.h"
 #include "dict/tokenize/tokenize.h"
@@ -43,10 +44,16 @@ Entry entry_of(db::Connection& conn, db::Id workspace_id, db::Id id) {
 // The entries about to be erased, each with those merged into it, which the erase takes too.
 class Erased {
  public:
-  static Erased everything() {
+  static Erased everything(db::Connection& conn, db::Id workspace_id) {
     Erased all;
     all.everything_ = true;
     all.holding_.reset();
+    for (const Entity& entity : db::entity::list(conn, workspace_id)) {
+      if (entity.retired_at && !text::is_blank(entity.canonical_value))
+        all.retired_.emplace_back(value_key(entity.canonical_value),
+                                  db::entity::joined(conn, workspace_id, entity).token);
+    }
+    all.sort_retired();
     return all;
   }
 
@@ -64,6 +71,7 @@ class Erased {
         generation = std::move(next);
       }
     }
+    sort_retired();
   }
 
   bool empty() const { return !everything_ && ids_.empty(); }
@@ -80,6 +88,26 @@ class Erased {
     return std::nullopt;
   }
 
+  // Where `text` has the value of a retired entry, which the dictionary no longer matches, as a whole word
+  // and outside what it does match.
+  std::vector<Replacement> retired_in(std::string_view text, std::span<const Replacement> matched) const {
+    std::vector<Replacement> found;
+    if (retired_.empty()) return found;
+    const Folded folded(text);
+    const auto is_free = [&](size_t start, size_t end) {
+      const auto overlaps = [&](const Replacement& other) { return start < other.end && other.start < end; };
+      return std::ranges::none_of(matched, overlaps) && std::ranges::none_of(found, overlaps);
+    };
+    for (const auto& [key, token] : retired_) {
+      for (const Folded::Occurrence& occurrence : folded.find_all(key)) {
+        const size_t start = text::offset_in(text, occurrence.written);
+        const size_t end = start + occurrence.written.size();
+        if (occurrence.whole_word && is_free(start, end)) found.push_back({start, end, token, ""});
+      }
+    }
+    return found;
+  }
+
  private:
   Erased() = default;
 
@@ -94,6 +122,8 @@ class Erased {
     is_named(member.entity.canonical_value);
     for (const Alias& alias : member.aliases) is_named(alias.value);
     for (const std::string& form : member.forms) is_named(form);
+    if (member.entity.retired_at && !text::is_blank(member.entity.canonical_value))
+      retired_.emplace_back(value_key(member.entity.canonical_value), token);
     for (const tokenize::Part& part : tokenize::parts_of(member)) look_for(part.key);
     if (member.entity.type == EntityType::Org) look_for_codes(member.entity.canonical_value);
   }
@@ -119,8 +149,14 @@ class Erased {
     }
   }
 
+  // The longest first, so that it wins over a shorter one inside it.
+  void sort_retired() {
+    std::ranges::sort(retired_, std::greater(), [](const auto& retired) { return retired.first.size(); });
+  }
+
   bool everything_ = false;
   std::set<std::string> ids_;
+  std::vector<std::pair<std::string, std::string>> retired_;  // value keys and placeholders
   std::unordered_map<std::string, std::string> token_by_key_;
   std::optional<db::message::Holding> holding_ = db::message::Holding{};
 };
@@ -131,14 +167,14 @@ std::optional<std::string> without_erased(const tokenize::Snapshot& dictionary, 
   const std::string written = canonical(text);
   // A placeholder that an earlier erase left is no term.
   const std::string searched = tokenize::with_placeholders_blanked(written);
-  std::vector<Replacement> chosen;
-  for (Replacement& replacement : tokenize::known_replacements(dictionary, searched, never_replace)) {
-    if (auto token = erased.placeholder(replacement, searched)) {
-      replacement.token = std::move(*token);
-      chosen.push_back(std::move(replacement));
-    }
+  const auto matched = tokenize::known_replacements(dictionary, searched, never_replace);
+  std::vector<Replacement> chosen = erased.retired_in(searched, matched);
+  for (const Replacement& replacement : matched) {
+    if (auto token = erased.placeholder(replacement, searched))
+      chosen.push_back({replacement.start, replacement.end, std::move(*token), replacement.entity_id});
   }
   if (chosen.empty()) return std::nullopt;
+  std::ranges::sort(chosen, {}, &Replacement::start);
   return tokenize::with_placeholders(written, chosen);
 }
 
@@ -172,7 +208,7 @@ void forget_in_chats(db::Connection& conn, db::Id workspace_id, std::span<const 
 }
 
 void forget_all_in_chats(db::Connection& conn, db::Id workspace_id) {
-  forget(conn, workspace_id, Erased::everything());
+  forget(conn, workspace_id, Erased::everything(conn, workspace_id));
 }
 
 }

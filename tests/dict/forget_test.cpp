@@ -34,9 +34,13 @@ TEST_F(Forget, AnErasedEntryLeavesTheChatsAsItsPlaceholderWhereverTheDictionaryF
   const Entity merged = know(Misc, "Project Lee");
   db::entity::set_merged_into(conn, workspace_id, merged.id, ann.id);
   know(Person, "Bob Marsh");
+  const Entity carl = know(Person, "Carl Zorn");
+  assign::retire(conn, workspace_id, carl.id);
 
   const std::pair<std::string, std::string> cases[] = {
       {"ANN LEE met Bob Marsh.", "[PERSON_1] met Bob Marsh."},
+      {"carl zorn, whom the dictionary no longer matches.",
+       "[PERSON_3], whom the dictionary no longer matches."},
       {"Ms Lee left, then Ann.", "Ms [PERSON_1.last] left, then [PERSON_1.first]."},
       {"Annie Lee’s turn.", "[PERSON_1]'s turn."},
       {"ACMW pays.", "[ORG_1] pays."},
@@ -48,18 +52,19 @@ TEST_F(Forget, AnErasedEntryLeavesTheChatsAsItsPlaceholderWhereverTheDictionaryF
   std::vector<std::string> chats;
   for (const auto& [text, _] : cases) chats.push_back(chat(text));
 
-  forget_in_chats(conn, workspace_id, std::vector{ann.id, acme.id});
+  forget_in_chats(conn, workspace_id, std::vector{ann.id, acme.id, carl.id});
   for (size_t i = 0; i < chats.size(); ++i) EXPECT_EQ(shown(chats[i]), cases[i].second) << cases[i].first;
 }
 
 TEST_F(Forget, ErasingEverythingLeavesNoKnownNameAndTouchesOnlyWhatChanges) {
   know(Person, "Ann Lee");
   know(Location, "Zorbton");
-  const std::string named = chat("Ann Lee flew to zorbton.");
+  assign::retire(conn, workspace_id, know(Person, "Carl Zorn").id);
+  const std::string named = chat("Ann Lee flew to zorbton with Carl Zorn.");
   const std::string plain = chat("Nothing here, \u2019twas said.");
 
   forget_all_in_chats(conn, workspace_id);
-  EXPECT_EQ(shown(named), "[PERSON_1] flew to [LOCATION_1].");
+  EXPECT_EQ(shown(named), "[PERSON_1] flew to [LOCATION_1] with [PERSON_2].");
   EXPECT_EQ(shown(plain), "Nothing here, \u2019twas said.");
 }
 
