@@ -38,10 +38,9 @@ std::vector<RealText> real_texts(Connection& conn, Id workspace_id) {
 }
 
 std::vector<RealText> real_texts_holding(Connection& conn, Id workspace_id, const Holding& holding) {
-  // SQLite's lower() folds ASCII letters only, as LIKE does.
   constexpr auto kSql = R"(
       SELECT id, content_real FROM message WHERE workspace_id = ?1
-        AND (EXISTS (SELECT 1 FROM json_each(?2) WHERE instr(lower(content_real), lower(value)) > 0)
+        AND (EXISTS (SELECT 1 FROM json_each(?2) WHERE content_real LIKE '%' || value || '%')
              OR EXISTS (SELECT 1 FROM json_each(?3) WHERE content_real GLOB value)))";
   return conn.query(kSql, workspace_id, holding.pieces, holding.patterns).all<RealText>();
 }

@@ -22,8 +22,9 @@ struct RealText {
 };
 BOOST_DESCRIBE_STRUCT(RealText, (), (id, content_real))
 
-// What a message's real text must hold to be read: one of the `pieces`, its ASCII letters in either case, or
-// a match of one of the `patterns`, which are GLOB patterns and heed case.
+// What a message's real text must hold to be read: one of the `pieces`, which are ASCII letters and digits
+// found in either case, or a match of one of the `patterns`, which are GLOB patterns and heed case. Each
+// costs a pass over the workspace's messages.
 struct Holding {
   std::vector<std::string> pieces;
   std::vector<std::string> patterns;

@@ -23,6 +23,8 @@ using tokenize::Entry;
 constexpr int kLongestMergeChain = 4;
 // A name whose longest ASCII stretch is shorter may be anywhere, as far as the database can tell.
 constexpr size_t kShortestPiece = 2;
+// Each piece looked for costs a pass over the messages; beyond this many, matching them all costs less.
+constexpr size_t kMostPieces = 32;
 
 // The longest stretch of ASCII letters and digits. Every way of writing the text that the dictionary matches
 // holds it, whatever the case, accents or composition of the letters around it.
@@ -72,6 +74,7 @@ class Erased {
       }
     }
     sort_retired();
+    if (holding_) settle(*holding_);
   }
 
   bool empty() const { return !everything_ && ids_.empty(); }
@@ -147,6 +150,14 @@ class Erased {
       }
       return;
     }
+  }
+
+  void settle(db::message::Holding& holding) {
+    for (auto* list : {&holding.pieces, &holding.patterns}) {
+      std::ranges::sort(*list);
+      list->erase(std::ranges::unique(*list).begin(), list->end());
+    }
+    if (holding.pieces.size() + holding.patterns.size() > kMostPieces) holding_.reset();
   }
 
   // The longest first, so that it wins over a shorter one inside it.
