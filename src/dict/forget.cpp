@@ -74,7 +74,7 @@ class Erased {
       }
     }
     sort_retired();
-    if (holding_) settle(*holding_);
+    settle_holding();
   }
 
   bool empty() const { return !everything_ && ids_.empty(); }
@@ -117,14 +117,14 @@ class Erased {
   static size_t length(const Replacement& replacement) { return replacement.end - replacement.start; }
 
   void add(const Entry& member, const std::string& token) {
-    const auto is_named = [&](std::string_view name) {
+    const auto know = [&](std::string_view name) {
       if (text::is_blank(name)) return;
       token_by_key_.try_emplace(value_key(name), token);
       look_for(name);
     };
-    is_named(member.entity.canonical_value);
-    for (const Alias& alias : member.aliases) is_named(alias.value);
-    for (const std::string& form : member.forms) is_named(form);
+    know(member.entity.canonical_value);
+    for (const Alias& alias : member.aliases) know(alias.value);
+    for (const std::string& form : member.forms) know(form);
     if (member.entity.retired_at && !text::is_blank(member.entity.canonical_value))
       retired_.emplace_back(value_key(member.entity.canonical_value), token);
     for (const tokenize::Part& part : tokenize::parts_of(member)) look_for(part.key);
@@ -152,12 +152,14 @@ class Erased {
     }
   }
 
-  void settle(db::message::Holding& holding) {
-    for (auto* list : {&holding.pieces, &holding.patterns}) {
+  // Each piece once, or none at all where reading every message costs less.
+  void settle_holding() {
+    if (!holding_) return;
+    for (auto* list : {&holding_->pieces, &holding_->patterns}) {
       std::ranges::sort(*list);
       list->erase(std::ranges::unique(*list).begin(), list->end());
     }
-    if (holding.pieces.size() + holding.patterns.size() > kMostPieces) holding_.reset();
+    if (holding_->pieces.size() + holding_->patterns.size() > kMostPieces) holding_.reset();
   }
 
   // The longest first, so that it wins over a shorter one inside it.
