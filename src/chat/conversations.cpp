@@ -1,7 +1,6 @@
 #include "chat/conversations.h"
 
 #include "base/ids.h"
-#include "base/regex.h"
 #include "base/text.h"
 #include "db/audit.h"
 #include "db/conversation.h"
@@ -19,18 +18,10 @@ namespace {
 
 constexpr size_t kTitleChars = 60;
 
-// Of the same length, with each placeholder turned into bytes that no term can hold.
-std::string with_placeholders_blanked(std::string text) {
-  static const Regex kPlaceholder(R"(\[[A-Z]+_[0-9]+(?:\.[a-z_]+)?\])");
-  for (const auto& match : kPlaceholder.find_all(text))
-    std::fill_n(text.begin() + match.start, match.text.size(), '\x1A');
-  return text;
-}
-
 providers::ChatMessage resent(db::Connection& conn, const Message& message, const Policy& policy) {
   const bool has_sent_text = message.content_sent && !message.content_sent->empty();
   const std::string text = has_sent_text ? *message.content_sent : dict::canonical(message.content_real);
-  const std::string searched = with_placeholders_blanked(text);
+  const std::string searched = dict::tokenize::with_placeholders_blanked(text);
   const auto listed = dict::detect_local(searched, {.detection_categories = {},
                                                     .always_replace = policy.always_replace,
                                                     .never_replace = policy.never_replace});

@@ -6,6 +6,7 @@
 #include "db/entity.h"
 #include "dict/assign.h"
 #include "dict/detect.h"
+#include "dict/forget.h"
 #include "dict/keys.h"
 #include "dict/names/names.h"
 #include "dict/people.h"
@@ -178,8 +179,12 @@ struct DeletedAll {
 BOOST_DESCRIBE_STRUCT(DeletedAll, (), (erased))
 
 DeletedAll dict_delete_all(AppState& state, const WorkspaceArgs& args) {
-  return {state.with_conn(
-      [&](db::Connection& conn) { return db::entity::erase_all(conn, args.workspace_id, ids::now()); })};
+  return {state.with_conn([&](db::Connection& conn) {
+    return conn.transaction([&] {
+      dict::forget_all_in_chats(conn, args.workspace_id);
+      return db::entity::erase_all(conn, args.workspace_id, ids::now());
+    });
+  })};
 }
 
 }

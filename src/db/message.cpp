@@ -32,4 +32,22 @@ void set_audit_id(Connection& conn, Id workspace_id, Id id, int64_t audit_id) {
                std::to_string(audit_id));
 }
 
+std::vector<RealText> real_texts(Connection& conn, Id workspace_id) {
+  return conn.query("SELECT id, content_real FROM message WHERE workspace_id = ?1", workspace_id)
+      .all<RealText>();
+}
+
+std::vector<RealText> real_texts_holding(Connection& conn, Id workspace_id, const Holding& holding) {
+  constexpr auto kSql = R"(
+      SELECT id, content_real FROM message WHERE workspace_id = ?1
+        AND (EXISTS (SELECT 1 FROM json_each(?2) WHERE content_real LIKE '%' || value || '%')
+             OR EXISTS (SELECT 1 FROM json_each(?3) WHERE content_real GLOB value)))";
+  return conn.query(kSql, workspace_id, holding.pieces, holding.patterns).all<RealText>();
+}
+
+void set_content_real(Connection& conn, Id workspace_id, Id id, std::string_view content_real) {
+  conn.execute("UPDATE message SET content_real = ?3 WHERE workspace_id = ?1 AND id = ?2", workspace_id, id,
+               content_real);
+}
+
 }

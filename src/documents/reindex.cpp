@@ -8,6 +8,7 @@
 #include "db/chunk.h"
 #include "db/document.h"
 #include "db/entity.h"
+#include "dict/forget.h"
 #include "dict/keys.h"
 #include "documents/names.h"
 #include "documents/store.h"
@@ -57,15 +58,18 @@ Reindexed reindex(db::Connection& conn, db::Id workspace_id, db::Id document_id,
   return conn.transaction([&] {
     Reindexed result{db::document::require(conn, workspace_id, document_id)};
     const std::string now = ids::now();
+    std::vector<std::string> erased;
     for (const auto& [entity, elsewhere] : names_in(conn, workspace_id, document_id)) {
       if (findings.has(conn, entity)) continue;
       if (elsewhere == Elsewhere::Nowhere) {
-        db::entity::erase(conn, workspace_id, entity.id, now);
-        ++result.identities_removed;
+        erased.push_back(entity.id);
       } else {
         ++result.identities_kept;
       }
     }
+    dict::forget_in_chats(conn, workspace_id, erased);
+    for (const std::string& id : erased) db::entity::erase(conn, workspace_id, id, now);
+    result.identities_removed = static_cast<uint32_t>(erased.size());
     db::chunk::delete_for_document(conn, workspace_id, document_id);
     result.document = write_passages(conn, result.document, detected);
     db::chunk::purge_search_index(conn);

@@ -4,6 +4,7 @@
 #include "db/chunk.h"
 #include "db/document.h"
 #include "db/entity.h"
+#include "dict/forget.h"
 #include "documents/names.h"
 #include "vault/blobs.h"
 
@@ -20,16 +21,19 @@ Removed delete_rows(db::Connection& conn, const Document& document, bool erase_c
   return conn.transaction([&] {
     const std::string now = ids::now();
     Removed removed;
+    std::vector<std::string> erased;
     for (const auto& [entity, elsewhere] : names_in(conn, document.workspace_id, document.id)) {
       if (elsewhere == Elsewhere::Documents) {
         ++removed.kept_for_documents;
       } else if (elsewhere == Elsewhere::Chats && !erase_chat_names) {
         ++removed.kept_for_chats;
       } else {
-        db::entity::erase(conn, document.workspace_id, entity.id, now);
-        ++removed.identities_removed;
+        erased.push_back(entity.id);
       }
     }
+    dict::forget_in_chats(conn, document.workspace_id, erased);
+    for (const std::string& id : erased) db::entity::erase(conn, document.workspace_id, id, now);
+    removed.identities_removed = static_cast<uint32_t>(erased.size());
     db::document::remove(conn, document.workspace_id, document.id);
     db::chunk::purge_search_index(conn);
     return removed;

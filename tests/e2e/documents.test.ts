@@ -90,4 +90,6 @@ test("a name sent in a chat leaves the dictionary with its document when the use
   await app.waitForText("Removed letter.txt. 1 name erased from the dictionary.");
 
   expect(await app.call("dict_list", { workspace_id, with_usage: false })).toEqual([]);
+  await app.click("Is [EMAIL_1] the tenant?");
+  expect(await app.text(".question")).toBe("Is [EMAIL_1] the tenant?");
 });

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/lists.h"
+#include "base/regex.h"
 #include "db/entity.h"
 #include "dict/assign.h"
 #include "dict/keys.h"
@@ -143,6 +144,23 @@ NameFound describe(const Snapshot& snapshot, std::string_view text, const Span& 
 Tokenized tokenize(db::Connection& conn, std::string_view workspace_id, std::string_view text,
                    std::span<const Span> detected, std::span<const std::string> never_replace) {
   return conn.transaction([&] { return Tokenizer(conn, workspace_id, text).run(detected, never_replace); });
+}
+
+std::vector<Replacement> known_replacements(const Snapshot& snapshot, std::string_view text,
+                                            std::span<const std::string> never_replace) {
+  std::vector<Replacement> replacements;
+  for (const Span& span : spans_in(snapshot, text, {}, never_replace)) {
+    if (const Entity* entity = snapshot.linked(written(text, span).text))
+      replacements.push_back({span.start, span.end, token_for(*entity, span.text), entity->id});
+  }
+  return replacements;
+}
+
+std::string with_placeholders_blanked(std::string text) {
+  static const Regex kPlaceholder(R"(\[[A-Z]+_[0-9]+(?:\.[a-z_]+)?\])");
+  for (const auto& match : kPlaceholder.find_all(text))
+    std::fill_n(text.begin() + match.start, match.text.size(), '\x1A');
+  return text;
 }
 
 std::string with_placeholders(std::string_view text, std::span<const Replacement> replacements) {

@@ -14,6 +14,7 @@
 
 #include "db/connection.h"
 #include "dict/span.h"
+#include "dict/tokenize/snapshot.h"
 
 namespace quelmor::dict::tokenize {
 
@@ -26,6 +27,14 @@ struct Tokenized {
 // Replaces the detected terms and those that the dictionary knows, making entries for the new ones.
 Tokenized tokenize(db::Connection& conn, std::string_view workspace_id, std::string_view text,
                    std::span<const Span> detected, std::span<const std::string> never_replace);
+
+// The replacements that the dictionary alone would make, as `tokenize` would make them with nothing
+// detected, but read without changing the dictionary: a stretch that no entry stands for is left out.
+std::vector<Replacement> known_replacements(const Snapshot& snapshot, std::string_view text,
+                                            std::span<const std::string> never_replace);
+
+// Of the same length, with each placeholder turned into bytes that no term can hold.
+std::string with_placeholders_blanked(std::string text);
 
 // Ties the short names that a text defines to their parties, and returns the entries this made. `tokenize`
 // does it too; run it over all of a document's passages first, as a short name may be used before it is

@@ -36,6 +36,14 @@ export function titleOf({ screen, lists, choice, conversations }: Vault): string
   return (screen === "chat" && conversations.current?.title) || TITLES[screen];
 }
 
+/** Erasing names puts placeholders in the chats that used them, titles too, so their list is read again. */
+function withChats(vault: Vault, reload: () => void) {
+  return () => {
+    reload();
+    vault.conversations.reload();
+  };
+}
+
 /** Built afresh for each screen and workspace, so a screen never sees its workspace change. */
 export function Screen({ vault }: { vault: Vault }) {
   const { screen, lists, workspace, choice, editor } = vault;
@@ -86,7 +94,7 @@ export function Screen({ vault }: { vault: Vault }) {
             workspaceId={workspace.id}
             folder={vault.folder}
             progress={vault.progress}
-            onChanged={vault.contents.reload}
+            onChanged={withChats(vault, vault.contents.reload)}
             onChooseFolder={() => vault.show("workspace")}
           />
         )
@@ -108,7 +116,10 @@ export function Screen({ vault }: { vault: Vault }) {
     case "dictionary":
       return (
         workspace && (
-          <DictionaryScreen workspaceId={workspace.id} onChanged={vault.contents.reloadDictionary} />
+          <DictionaryScreen
+            workspaceId={workspace.id}
+            onChanged={withChats(vault, vault.contents.reloadDictionary)}
+          />
         )
       );
 
