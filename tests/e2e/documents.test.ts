@@ -14,7 +14,7 @@ test("documents are added, read again, and removed when their file has gone", as
 
   await app.answerDialog(writeText(app, "broken.pdf", "not a PDF"));
   await app.click("Add a document");
-  await app.pointOf({ css: "[role=alert]" });
+  await expect.poll(() => app.text("[role=alert]")).toMatch(/^broken\.pdf: /);
   await app.answerDialog(writeText(app, "letter.txt", "Write to ann@example.com."));
   await app.click("Add a document");
   await app.waitForText("1 identity found");

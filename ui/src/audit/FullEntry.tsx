@@ -19,7 +19,7 @@ export function FullEntry({ entry, onClose }: { entry: AuditEntry; onClose(): vo
       <div className="stack scroll">
         <dl>
           <dt>Terms</dt>
-          <dd>{entry.terms}</dd>
+          <dd>{entry.terms || "No terms recorded."}</dd>
           <dt>Replaced</dt>
           <dd>{entry.replaced.tokens.join(", ") || "nothing to replace"}</dd>
           <dt>Chain</dt>

@@ -17,7 +17,7 @@ export function readingNote(document: StoredDocument): string | undefined {
     scanned.length > 0 &&
       `${whatWasScanned(scanned, pages)}. Reading a scan can misspell a name, and a misspelled name may not be recognised, so check the passages before you send them.`,
     unread.length > 0 &&
-      `${aboutPages(unread, "is a scan", "are scans")} and could not be read: reading scans needs Tesseract (on a Mac: brew install tesseract).`,
+      `${aboutPages(unread, "is a scan", "are scans")} and could not be read: reading scans needs Tesseract (sudo apt install tesseract-ocr).`,
   ].filter(Boolean);
   return sentences.length > 0 ? `${name}: ${sentences.join(" ")}` : undefined;
 }

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { core } from "../bridge/commands";
+import { toAppError } from "../bridge/errors";
 import type { NameImpact, StoredDocument } from "../bridge/records";
 import { fileName } from "../lib/text";
 import { useAction } from "../lib/useAction";
@@ -27,8 +28,16 @@ export function useDocumentActions(workspace_id: string, onChanged: () => void) 
   async function add() {
     const { path } = await core.documentPick();
     if (!path) return;
-    setAddingName(fileName(path));
-    const added = await core.documentAdd({ workspace_id, path }).finally(() => setAddingName(undefined));
+    const name = fileName(path);
+    setAddingName(name);
+    const added = await core
+      .documentAdd({ workspace_id, path })
+      .catch((failure) => {
+        // Said of the file, since the banner outlasts its row.
+        const error = toAppError(failure);
+        throw { ...error, message: `${name}: ${error.message}` };
+      })
+      .finally(() => setAddingName(undefined));
     setStatus(readingNote(added));
     onChanged();
   }

@@ -1,5 +1,6 @@
 import { expect, test } from "vitest";
 import type { StoredDocument } from "../bridge/records";
+import { readingNote } from "./readingNote";
 import { describeDocument, impactMessage } from "./wording";
 
 test.each<[Partial<StoredDocument>, string]>([
@@ -17,4 +18,19 @@ test("a removal speaks only of the names that there are", () => {
   expect(impactMessage({ only_here: 0, in_other_documents: 0, in_chats: 1 })).toBe(
     "No name appears only in this document. 1 name was sent in a chat and will stay, so that chat still shows it.",
   );
+});
+
+test.each<[Partial<StoredDocument>, string | undefined]>([
+  [{ pages: 3 }, undefined],
+  [{ ocr_pages: [1] }, "scan.png: It was read from a scanned image. Reading a scan can misspell"],
+  [{ pages: 2, ocr_pages: [1, 2] }, "scan.png: Every page was read from a scanned image."],
+  [{ pages: 10, ocr_pages: [2, 5] }, "scan.png: Pages 2, 5 were read from scanned images."],
+  [
+    { pages: 4, unread_pages: [3] },
+    "scan.png: Page 3 is a scan and could not be read: reading scans needs Tesseract (sudo apt install tesseract-ocr).",
+  ],
+])("the note on a document just read: %j", (document, note) => {
+  const read = readingNote({ name: "scan.png", ...document } as StoredDocument);
+  if (note === undefined) expect(read).toBeUndefined();
+  else expect(read).toContain(note);
 });

@@ -15,6 +15,7 @@ function recoveryKeyFile(key: string, vaultName: string | undefined): string {
     "",
     "With this key you can set a new passphrase if you forget yours, on any computer that has the vault's files.",
     "Keep it somewhere safe and apart from your computer. Anyone with it and a copy of the vault can open the vault.",
+    "",
   ].join("\n");
 }
 

@@ -92,7 +92,7 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
         <Select
           small
           label="Model"
-          choices={models.map((value) => ({ value, label: value }))}
+          choices={models.map((value) => ({ value, label: value || "No model" }))}
           value={choice.model}
           onChange={choice.selectModel}
         />
