@@ -45,6 +45,7 @@ class Mention {
       bare_initial_ =
           capture(named<"BARE_INITIAL_AFTER">(), patterns::text_after(text, end, kInitialsReachAfter));
     }
+    last_name_alone_ = as_last_name("");
   }
 
   std::string_view name_as(const Role& role) const {
@@ -69,8 +70,21 @@ class Mention {
                                                                                    : part_;
   }
 
+  // Hundreds of people may share a last name, so those whose first name cannot be written next to it are
+  // told apart by a byte or two. Each test is one that every form naming the first name must pass.
+  bool may_show(std::string_view first) const {
+    const auto opens_with = [&](std::string_view text) { return !text.empty() && text[0] == first[0]; };
+    const auto may_end_with = [&](std::string_view text) {
+      return text.size() >= first.size() && opens_with(text.substr(text.size() - first.size())) &&
+             text.back() == first.back();
+    };
+    return may_end_with(before_gap_) || opens_with(initials_after_) ||
+           (after_comma_ && opens_with(*after_comma_));
+  }
+
   // "John Q. Smith", "J. Smith", "Smith, John Q.", "Smith, J." and "Smith J."
   std::string_view as_last_name(std::string_view first) const {
+    if (!first.empty() && !may_show(first)) return last_name_alone_;
     if (!first.empty() && before_gap_.end() != with_initials_.begin() && before_gap_.ends_with(first)) {
       const std::string_view earlier = before_gap_.substr(0, before_gap_.size() - first.size());
       if (!text::ends_with(earlier, text::is_alnum)) return {earlier.end(), part_.end()};
@@ -94,6 +108,7 @@ class Mention {
   std::string_view initials_after_;  // after the comma, if there is one
   std::optional<std::string_view> after_comma_;
   std::optional<std::string_view> bare_initial_;
+  std::string_view last_name_alone_;  // as it reads without a first name
 };
 
 std::string first_word_letters(const Entity& company) {
