@@ -1,6 +1,7 @@
 #include "base/lists.h"
 #include "dict/dictionary_test.h"
 #include "dict/people.h"
+#include "dict/tokenize/snapshot.h"
 
 namespace quelmor::dict {
 namespace {
@@ -140,6 +141,26 @@ TEST_F(Tokenize, ThePreviewNamesEntriesOrCandidatesAndChangesNothing) {
                          R"({"entity_id":")", roe.id, R"(","token":"PERSON_2","value":"John Roe"}]},)",
                          R"({"start":23,"end":36,"type":"EMAIL"}])"));
   EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(2));
+}
+
+TEST_F(Tokenize, AFullNameMayStandForThoseWhoseMiddleNamesAgree) {
+  for (const char* value : {"John Smith", "John Q. Smith", "John Quincy Smith", "John William Smith",
+                            "John B. Smith", "Jack Bill Smith", "John Quincy Adams Smith", "Jane Q. Smith"}) {
+    know(Person, value);
+  }
+  const auto& snapshot = tokenize::Snapshot::current(conn, workspace_id);
+  for (const auto& [written, tokens] : {
+           std::pair{"John Bill Smith", "PERSON_1 PERSON_4 PERSON_5 PERSON_6"},
+           {"John Quentin Smith", "PERSON_1 PERSON_2"},
+           {"John Q. Smith", "PERSON_1 PERSON_3 PERSON_7"},
+           {"John Quincy Adams Smith", "PERSON_1 PERSON_2 PERSON_3"},
+           {"John Smith", "PERSON_2 PERSON_3 PERSON_4 PERSON_5 PERSON_6 PERSON_7"},
+           {"Jack W. Smith", "PERSON_1 PERSON_4"},
+       }) {
+    const auto found = snapshot.candidates(written);
+    EXPECT_EQ(text::join(lists::map(found, &Entity::token), " "), tokens) << written;
+  }
+  EXPECT_THAT(snapshot.candidates("John Bill Smith", 2), SizeIs(2));
 }
 
 using People = DictionaryTest;

@@ -42,6 +42,43 @@ Keys related_full_names(const NameKeys& name) {
   return keys;
 }
 
+// Two full names with middle names agree only if their first middle names do: by letter where either is an
+// initial, else by name or nickname. So a full name is also filed under its first middle name, and a name
+// with a middle name looks only where an agreeing one can be.
+std::string without_middle(std::string_view full) {
+  return text::concat(full, "|");
+}
+
+std::string with_initial(std::string_view full, const NameKeys::Part& middle) {
+  return text::concat(full, "|.", static_cast<uint32_t>(middle.letter.value_or(0)));
+}
+
+std::string with_spelled_letter(std::string_view full, const NameKeys::Part& middle) {
+  return text::concat(full, "|*", static_cast<uint32_t>(middle.letter.value_or(0)));
+}
+
+std::string with_spelled(std::string_view full, std::string_view middle_key) {
+  return text::concat(full, "|=", middle_key);
+}
+
+Keys middle_shelves_of(std::string_view full, const NameKeys& name) {
+  if (name.middles.empty()) return {without_middle(full)};
+  const NameKeys::Part& middle = name.middles.front();
+  if (middle.is_initial) return {with_initial(full, middle)};
+  return {with_spelled(full, middle.key), with_spelled_letter(full, middle)};
+}
+
+Keys middle_shelves_agreeing_with(std::string_view full, const NameKeys::Part& middle) {
+  Keys keys{without_middle(full), with_initial(full, middle)};
+  if (middle.is_initial) {
+    keys.push_back(with_spelled_letter(full, middle));
+  } else {
+    keys.push_back(with_spelled(full, middle.key));
+    for (std::string_view nickname : middle.nicknames) push_once(keys, with_spelled(full, nickname));
+  }
+  return keys;
+}
+
 void sort_by_age(auto& people) {
   std::ranges::sort(people, {}, [](const auto* person) { return person->entry->order; });
   people.erase(std::ranges::unique(people).begin(), people.end());
@@ -67,7 +104,11 @@ void KnownPeople::remove(const Entry& entry) {
 
 void KnownPeople::each_shelf(const Person& person, auto visit) {
   const bool full = person.name.is_full();
-  if (full) visit(full_by_name_[full_key(person.name.first->key, person.name)]);
+  if (full) {
+    const std::string key = full_key(person.name.first->key, person.name);
+    visit(full_by_name_[key]);
+    for (const std::string& shelf : middle_shelves_of(key, person.name)) visit(full_by_middle_[shelf]);
+  }
   for (const std::string& key : person.word_keys) visit((full ? full_by_word_ : partial_by_word_)[key]);
 
   for (const std::string& key : full ? related_words(person.name) : person.word_keys) {
@@ -90,12 +131,28 @@ void KnownPeople::collect(const Shelves& shelves, const Keys& keys, size_t most,
                           std::vector<const Person*>& found, auto wanted) {
   for (const std::string& key : keys) {
     const auto shelf = shelves.find(key);
-    if (shelf == shelves.end()) continue;
-    for (const Filed& filed : shelf->second) {
-      if (found.size() == most) return;
-      if (wanted(*filed.person) && !lists::contains(found, filed.person)) found.push_back(filed.person);
-    }
+    if (shelf != shelves.end()) collect(shelf->second, most, found, wanted);
   }
+}
+
+void KnownPeople::collect(std::span<const Filed> shelf, size_t most, std::vector<const Person*>& found,
+                          auto wanted) {
+  for (const Filed& filed : shelf) {
+    if (found.size() == most) return;
+    if (wanted(*filed.person) && !lists::contains(found, filed.person)) found.push_back(filed.person);
+  }
+}
+
+std::vector<KnownPeople::Filed> KnownPeople::full_names_agreeing(const std::string& full,
+                                                                 const NameKeys& name) const {
+  std::vector<Filed> agreeing;
+  for (const std::string& key : middle_shelves_agreeing_with(full, name.middles.front())) {
+    if (const auto shelf = full_by_middle_.find(key); shelf != full_by_middle_.end())
+      lists::append(agreeing, shelf->second);
+  }
+  // In the order of the whole shelf, so that the first few found are the same.
+  std::ranges::sort(agreeing, {}, [](const Filed& filed) { return filed.entry->order; });
+  return agreeing;
 }
 
 std::vector<const Entity*> KnownPeople::candidates(std::string_view written, size_t most) const {
@@ -104,8 +161,12 @@ std::vector<const Entity*> KnownPeople::candidates(std::string_view written, siz
   const auto wanted = [&](const Person& person) { return fits(name, person) && person.value_key != key; };
 
   std::vector<const Person*> found;
-  if (name.is_full()) {
+  if (name.is_full() && name.middles.empty()) {
     collect(full_by_name_, related_full_names(name), most, found, wanted);
+  } else if (name.is_full()) {
+    for (const std::string& full : related_full_names(name)) {
+      collect(full_names_agreeing(full, name), most, found, wanted);
+    }
   } else {
     const Keys words = related_words(name);
     collect(full_by_word_, words, most, found, wanted);

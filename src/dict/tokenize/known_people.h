@@ -1,8 +1,10 @@
 // Which of the dictionary's people a written name can denote. They are filed under the words of their names,
-// so a question only ever looks at namesakes.
+// and full names also under their first middle name, so a question only ever looks at namesakes who may
+// agree.
 #pragma once
 
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,10 +55,15 @@ class KnownPeople {
   static bool fits(const names::NameKeys& name, const Person& person);
   static void collect(const Shelves& shelves, const std::vector<std::string>& keys, size_t most,
                       std::vector<const Person*>& found, auto wanted);
+  static void collect(std::span<const Filed> shelf, size_t most, std::vector<const Person*>& found,
+                      auto wanted);
+  // Those filed under a first and last name whose first middle name may agree with the name's.
+  std::vector<Filed> full_names_agreeing(const std::string& full, const names::NameKeys& name) const;
   void each_shelf(const Person& person, auto visit);
 
   std::unordered_map<const Entry*, Person> people_;
   Shelves full_by_name_;
+  Shelves full_by_middle_;  // the same, parted by the first middle name
   Shelves full_by_word_;
   Shelves partial_by_word_;
   std::set<std::string> changed_words_;

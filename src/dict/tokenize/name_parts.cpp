@@ -45,6 +45,7 @@ class Mention {
       bare_initial_ =
           capture(named<"BARE_INITIAL_AFTER">(), patterns::text_after(text, end, kInitialsReachAfter));
     }
+    last_name_alone_ = as_last_name("");
   }
 
   std::string_view name_as(const Role& role) const {
@@ -69,8 +70,21 @@ class Mention {
                                                                                    : part_;
   }
 
+  // Hundreds of people may share a last name, so those whose first name cannot be written next to it are
+  // told apart by a byte or two. Each test is one that every form naming the first name must pass.
+  bool may_show(std::string_view first) const {
+    const auto opens_with = [&](std::string_view text) { return !text.empty() && text[0] == first[0]; };
+    const auto may_end_with = [&](std::string_view text) {
+      return text.size() >= first.size() && opens_with(text.substr(text.size() - first.size())) &&
+             text.back() == first.back();
+    };
+    return may_end_with(before_gap_) || opens_with(initials_after_) ||
+           (after_comma_ && opens_with(*after_comma_));
+  }
+
   // "John Q. Smith", "J. Smith", "Smith, John Q.", "Smith, J." and "Smith J."
   std::string_view as_last_name(std::string_view first) const {
+    if (!first.empty() && !may_show(first)) return last_name_alone_;
     if (!first.empty() && before_gap_.end() != with_initials_.begin() && before_gap_.ends_with(first)) {
       const std::string_view earlier = before_gap_.substr(0, before_gap_.size() - first.size());
       if (!text::ends_with(earlier, text::is_alnum)) return {earlier.end(), part_.end()};
@@ -94,6 +108,7 @@ class Mention {
   std::string_view initials_after_;  // after the comma, if there is one
   std::optional<std::string_view> after_comma_;
   std::optional<std::string_view> bare_initial_;
+  std::string_view last_name_alone_;  // as it reads without a first name
 };
 
 std::string first_word_letters(const Entity& company) {
@@ -107,12 +122,36 @@ bool may_be_a_code(std::string_view code) {
          !filters::is_never_a_name(code);
 }
 
+// Where in a list of bearers the next one finds something else than the one before it.
+std::vector<size_t> changes_among(const auto& bearers) {
+  std::vector<size_t> changes;
+  for (size_t i = 0; i < bearers.size(); ++i) {
+    if (i == 0 || !bearers[i].finds_as(bearers[i - 1])) changes.push_back(i);
+  }
+  return changes;
+}
+
 bool abbreviates(std::string_view code, std::string_view letters) {
   size_t matched = 0;
   for (char letter : letters) matched += matched < code.size() && code[matched] == letter;
   return matched == code.size() && text::count_chars(letters) > code.size();
 }
 
+}
+
+void NameParts::Shelf::add(Bearer bearer) {
+  const bool is_newest = bearers.empty() || bearers.back().entry->order <= bearer.entry->order;
+  shelve(bearers, std::move(bearer));
+  if (!is_newest) {
+    changes = changes_among(bearers);
+  } else if (bearers.size() == 1 || !bearers.back().finds_as(bearers[bearers.size() - 2])) {
+    changes.push_back(bearers.size() - 1);
+  }
+}
+
+void NameParts::Shelf::remove(const Entry& entry) {
+  unshelve(bearers, entry);
+  changes = changes_among(bearers);
 }
 
 void NameParts::add(const Entry& entry) {
@@ -122,7 +161,7 @@ void NameParts::add(const Entry& entry) {
       auto& companies = companies_by_word_[value_key(part.key)];
       if (!lists::contains(companies, &entry, &Company::entry)) shelve(companies, {&entry});
     }
-    shelve(parts_[part.key], {&entry, std::move(part.role)});
+    parts_[part.key].add({&entry, std::move(part.role)});
   }
   if (!is_company) return;
   const std::string letters = first_word_letters(entry.entity);
@@ -133,18 +172,19 @@ void NameParts::remove(const Entry& entry) {
   const bool is_company = entry.entity.type == EntityType::Org;
   for (const Part& part : parts_of(entry)) {
     if (is_company) unshelve(companies_by_word_[value_key(part.key)], entry);
-    unshelve(parts_[part.key], entry);
+    parts_[part.key].remove(entry);
   }
   if (is_company) unshelve(companies_by_letter_[first_word_letters(entry.entity)[0]], entry);
 }
 
 std::vector<Span> NameParts::spans(std::string_view text) const {
   std::vector<Span> spans;
-  parts_.scan(text, [&](size_t start, size_t end, const std::vector<Bearer>& bearers) {
+  parts_.scan(text, [&](size_t start, size_t end, const Shelf& shelf) {
     if (text.substr(0, start).ends_with('-') || text.substr(end).starts_with('-')) return;
     const Mention mention(text, start, end);
     std::vector<std::pair<const char*, size_t>> found;
-    for (const Bearer& bearer : bearers) {
+    for (size_t change : shelf.changes) {
+      const Bearer& bearer = shelf.bearers[change];
       // Of two findings at one place only the first could win.
       const std::string_view name = mention.name_as(bearer.role);
       if (lists::contains(found, std::pair(name.data(), name.size()))) continue;

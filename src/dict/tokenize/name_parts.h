@@ -32,6 +32,20 @@ class NameParts {
   struct Bearer {
     const Entry* entry;
     Role role;
+
+    // Finds just what the other finds, wherever the part is written.
+    bool finds_as(const Bearer& other) const {
+      return role == other.role && entry->entity.type == other.entry->entity.type;
+    }
+  };
+  // The bearers of one part, oldest first, and where among them the next one finds something else: those in
+  // between only repeat what the one before them found, and a common name may have hundreds.
+  struct Shelf {
+    std::vector<Bearer> bearers;
+    std::vector<size_t> changes;
+
+    void add(Bearer bearer);
+    void remove(const Entry& entry);
   };
   struct Company {
     const Entry* entry;
@@ -41,7 +55,7 @@ class NameParts {
   // The only company whose first word has the code's letters in order, and more.
   const Entity* company_for_code(std::string_view code) const;
 
-  KeyIndex<std::vector<Bearer>> parts_;
+  KeyIndex<Shelf> parts_;
   KeyMap<std::vector<Company>> companies_by_word_;
   std::map<char, std::vector<Company>> companies_by_letter_;
 };

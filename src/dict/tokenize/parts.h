@@ -20,6 +20,8 @@ struct Role {
   Kind kind = Plain;
   std::optional<char32_t> last_initial;  // of a first name
   std::string first_name;                // of a last name; may be empty
+
+  bool operator==(const Role&) const = default;
 };
 
 struct Part {
