@@ -1,5 +1,7 @@
 #include "export/xlsx.h"
 
+#include <cmath>
+
 #include "base/regex.h"
 #include "base/text.h"
 #include "export/office.h"
