@@ -1,6 +1,7 @@
 // The layout of the PDF report. Positions are millimetres from the page's lower left corner.
 #include <set>
 
+#include "audit/fit_text.h"
 #include "audit/report.h"
 #include "base/text.h"
 #include "platform/plain_pdf.h"
@@ -40,46 +41,6 @@ constexpr std::array<Column, 6> kColumns{{{"#", 18, 5},
                                           {"Replaced", 140, 8},
                                           {"Outcome", 158, 26}}};
 constexpr const Column& kOutcomeColumn = kColumns.back();
-
-// The standard fonts show little beyond ASCII.
-std::string latin(std::string_view text) {
-  constexpr std::pair<std::u32string_view, std::string_view> kFolds[] = {
-      {U"ÀÁÂÃÄÅ", "A"}, {U"Ç", "C"},    {U"ÈÉÊË", "E"},   {U"ÌÍÎÏ", "I"}, {U"Ñ", "N"},
-      {U"ÒÓÔÕÖØ", "O"}, {U"ÙÚÛÜ", "U"}, {U"àáâãäå", "a"}, {U"ç", "c"},    {U"èéêë", "e"},
-      {U"ìíîï", "i"},   {U"ñ", "n"},    {U"òóôõöø", "o"}, {U"ùúûü", "u"}, {U"ß", "ss"},
-      {U"–—", "-"},     {U"‘’", "'"},   {U"“”", "\""},    {U"…", "..."}};
-  std::string folded;
-  for (text::Char c : text::Chars(text)) {
-    if (c.value < 0x80) {
-      folded += static_cast<char>(c.value);
-      continue;
-    }
-    const auto fold = std::ranges::find_if(
-        kFolds, [&](const auto& row) { return row.first.find(c.value) != row.first.npos; });
-    folded += fold == std::end(kFolds) ? "?" : fold->second;
-  }
-  return folded;
-}
-
-std::string clip(std::string_view text, size_t width) {
-  return text::count_chars(text) <= width ? std::string(text)
-                                          : text::concat(text::first_chars(text, width - 1), "…");
-}
-
-// At least one line; a word that is too long stands on a line of its own.
-std::vector<std::string> wrap(std::string_view text, size_t width) {
-  std::vector<std::string> lines(1);
-  for (std::string_view word : text::words(text)) {
-    if (lines.back().empty()) {
-      lines.back() = word;
-    } else if (text::count_chars(lines.back()) + 1 + text::count_chars(word) <= width) {
-      lines.back().append(" ").append(word);
-    } else {
-      lines.emplace_back(word);
-    }
-  }
-  return lines;
-}
 
 std::string to_the_minute(std::string_view timestamp) {
   return text::replace_all(text::first_chars(timestamp, 16), "T", " ");

@@ -4,6 +4,7 @@
 #include "export/docx.h"
 #include "export/house_style.h"
 #include "export/pdf.h"
+#include "export/write_error.h"
 #include "export/xlsx.h"
 
 namespace quelmor::commands {
@@ -33,7 +34,7 @@ Bytes build(AppState& state, const ExportArgs& args) try {
 } catch (const AppError&) {
   throw;
 } catch (const std::exception&) {
-  throw AppError("export.write", "The file could not be built. Try again.");
+  throw exports::write_error();
 }
 
 // The user is asked for a place only once there is something to save.

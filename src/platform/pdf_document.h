@@ -134,7 +134,4 @@ class PdfDocument {
   std::map<FontId, Owned<Object>> font_keepers_;
 };
 
-// The file without the objects that nothing refers to. This is libqpdf's work, and needs no lock.
-Bytes without_leftovers(ByteView file);
-
 }

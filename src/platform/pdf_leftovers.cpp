@@ -1,10 +1,10 @@
+#include "platform/pdf_leftovers.h"
+
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "platform/pdf_document.h"
-
-namespace quelmor::pdfium {
+namespace quelmor {
 
 Bytes without_leftovers(ByteView file) try {
   QPDF pdf;
@@ -17,7 +17,7 @@ Bytes without_leftovers(ByteView file) try {
   const auto buffer = writer.getBufferSharedPointer();
   return copy_of({buffer->getBuffer(), buffer->getSize()});
 } catch (const std::exception&) {
-  throw Failure();
+  throw PdfRewriteFailure();
 }
 
 }

@@ -1,5 +1,7 @@
 #include "redline/draft.h"
 
+#include <algorithm>
+
 #include "dict/keys.h"
 
 namespace quelmor::redline {

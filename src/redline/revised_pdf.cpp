@@ -1,6 +1,7 @@
 #include "redline/revised_pdf.h"
 
 #include "base/lists.h"
+#include "export/write_error.h"
 #include "redline/docx/docx.h"
 #include "redline/inplace/inplace.h"
 #include "redline/rebuild/rebuild.h"
@@ -22,7 +23,7 @@ Revised revised_pdf(Stored original, rebuild::Pages pages, std::span<const rebui
 } catch (const AppError&) {
   throw;
 } catch (const std::exception&) {
-  throw AppError("export.write", "The file could not be built. Try again.");
+  throw exports::write_error();
 }
 
 }

@@ -1,5 +1,7 @@
 #include "export/docx/markup.h"
 
+#include <cmath>
+
 #include "base/text.h"
 #include "export/office.h"
 

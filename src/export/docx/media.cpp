@@ -1,5 +1,7 @@
 #include "export/docx/media.h"
 
+#include <cmath>
+
 #include "base/text.h"
 #include "export/docx/markup.h"
 

@@ -1,5 +1,7 @@
 #include "export/pdf/flow.h"
 
+#include <cmath>
+
 #include "base/lists.h"
 #include "base/text.h"
 #include "export/pdf/list.h"

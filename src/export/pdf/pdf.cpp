@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "base/scope.h"

@@ -1,5 +1,7 @@
 #include "export/pdf/setup.h"
 
+#include <cmath>
+
 #include "export/pdf/drawing.h"
 
 namespace quelmor::exports::pdf {

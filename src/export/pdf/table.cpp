@@ -1,5 +1,6 @@
 #include "export/pdf/table.h"
 
+#include <cmath>
 #include <numeric>
 
 #include "base/lists.h"

@@ -1,5 +1,6 @@
 #include "export/pdf/text.h"
 
+#include <cmath>
 #include <numeric>
 
 #include "base/text.h"

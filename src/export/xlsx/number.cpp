@@ -1,5 +1,7 @@
 #include "export/xlsx/number.h"
 
+#include <span>
+
 #include "base/text.h"
 
 namespace quelmor::exports {

@@ -1,10 +1,14 @@
 #include "export/xlsx.h"
 
+#include <cmath>
+
 #include "base/regex.h"
 #include "base/text.h"
 #include "export/office.h"
+#include "export/xlsx/markup.h"
 #include "export/xlsx/number.h"
 #include "export/xlsx/sheet_names.h"
+#include "export/xlsx/styles.h"
 
 namespace quelmor::exports {
 namespace {
@@ -15,13 +19,6 @@ constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 constexpr size_t kMaxRows = 1'048'576;
 constexpr size_t kMaxColumns = 16'384;
 constexpr size_t kMaxCellLength = 32'767;
-
-std::string root(std::string_view name, std::string content) {
-  const std::string start_tag =
-      concat('<', name, R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")",
-             office::kRelationshipsNamespace, R"(">)");
-  return office::enclosed(start_tag, std::move(content), concat("</", name, '>'));
-}
 
 // Excel reads "_x0041_" as "A" unless its first underscore is itself written that way.
 std::string literal(std::string_view text) {
@@ -48,52 +45,6 @@ double fitted_width(std::string_view cell) {
   return std::min(std::ceil(widest) + kPadding, kMaxWidth);
 }
 
-// The cell formats of a workbook; a cell names one by its index.
-class Styles {
- public:
-  static constexpr size_t kPlain = 0;
-  static constexpr size_t kBold = 1;
-
-  size_t of_format(const std::string& format) {
-    if (format.empty()) return kPlain;
-    const size_t index = std::ranges::find(formats_, format) - formats_.begin();
-    if (index == formats_.size()) formats_.push_back(format);
-    return kFixedStyles + index;
-  }
-
-  std::string part() const {
-    constexpr size_t kFirstOwnFormatId = 164;
-    std::string formats;
-    std::string styles = R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
-                         R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>)";
-    for (size_t id = kFirstOwnFormatId; const std::string& format : formats_) {
-      formats += concat(R"(<numFmt numFmtId=")", id, R"(" formatCode=")", format, R"("/>)");
-      styles += concat(R"(<xf numFmtId=")", id++,
-                       R"(" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)");
-    }
-    if (!formats.empty())
-      formats = concat(R"(<numFmts count=")", formats_.size(), R"(">)", formats, "</numFmts>");
-    return root(
-        "styleSheet",
-        concat(
-            formats,
-            R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>)"
-            R"(<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>)"
-            R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
-            R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
-            R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-            R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-            R"(<cellXfs count=")",
-            kFixedStyles + formats_.size(), R"(">)", styles,
-            R"(</cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"));
-  }
-
- private:
-  static constexpr size_t kFixedStyles = 2;
-
-  std::vector<std::string> formats_;
-};
-
 class Sheet {
  public:
   Sheet(const Table& table, Styles& styles) : styles_(styles), widths_(table.columns()) {
@@ -115,7 +66,7 @@ class Sheet {
                R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
                "</sheetView></sheetViews><cols>",
                columns, "</cols><sheetData>");
-    return root("worksheet", office::enclosed(head, std::move(rows_), "</sheetData>"));
+    return spreadsheet_root("worksheet", office::enclosed(head, std::move(rows_), "</sheetData>"));
   }
 
  private:
@@ -161,10 +112,10 @@ class Workbook {
   Bytes finish() {
     builder_.add_xml("xl/styles.xml", "spreadsheetml.styles", styles_.part());
     relationships_.add("styles", "styles.xml");
-    builder_.add_xml(
-        kWorkbookPart, "spreadsheetml.sheet.main",
-        root("workbook", concat("<bookViews><workbookView/></bookViews><sheets>", sheets_, "</sheets>")),
-        relationships_);
+    builder_.add_xml(kWorkbookPart, "spreadsheetml.sheet.main",
+                     spreadsheet_root("workbook", concat("<bookViews><workbookView/></bookViews><sheets>",
+                                                         sheets_, "</sheets>")),
+                     relationships_);
     return builder_.finish();
   }
 

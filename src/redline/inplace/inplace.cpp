@@ -1,5 +1,6 @@
 #include "redline/inplace/inplace.h"
 
+#include "platform/pdf_leftovers.h"
 #include "redline/inplace/flow.h"
 #include "redline/inplace/verify.h"
 
@@ -61,7 +62,7 @@ Bytes edited(const pdfium::Library& library, ByteView file, const rebuild::Rebui
   }
   for (const auto& [page, lines] : pages) rewritten[page] = rewrite(document, page, lines);
   // The old text is still in the saved file, in the content that the page no longer uses.
-  return pdfium::without_leftovers(document.save());
+  return without_leftovers(document.save());
 }
 
 }
@@ -78,6 +79,8 @@ std::variant<Bytes, Reason> apply(const pdfium::Library& library, ByteView file,
   verify(library, file, copy, rewritten);
   return copy;
 } catch (const pdfium::Failure&) {
+  return Reason::Library;
+} catch (const PdfRewriteFailure&) {
   return Reason::Library;
 } catch (Reason reason) {
   return reason;

@@ -1,5 +1,7 @@
 #include "redline/inplace/plan.h"
 
+#include <cmath>
+
 #include "base/lists.h"
 #include "base/text.h"
 #include "redline/inplace/inplace.h"

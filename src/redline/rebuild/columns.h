@@ -1,19 +1,26 @@
-// The order in which a page is read.
+// The two columns of prose that some pages are set in.
 #pragma once
 
+#include "redline/geometry.h"
 #include "redline/rebuild/records.h"
 
 namespace quelmor::redline::rebuild {
 
-// Where an item is taken to stand.
-struct ItemPlace {
-  size_t index = 0;
-  float x0 = 0;
-  float x1 = 0;
+struct Columns {
+  Extent span;                           // of every item that shows
+  float split = 0;                       // the middle of the gutter
+  std::array<Extent, 2> sides;           // the left column, then the right
+  std::vector<const PdfItem*> spanning;  // such as a title; they belong to neither side
 };
 
-// Every item, in the page's own order and place unless the page is two columns of prose. Those are read
-// one after the other, and stretched so that they look like a single column of the page's width.
-std::vector<ItemPlace> reading_order(const PdfPage& page);
+// Empty unless the page is two columns of prose, of much the same width, side by side. Items that show
+// nothing are left out.
+std::optional<Columns> find_columns(const PdfPage& page);
+
+// Whether the item shows something on the page.
+bool has_ink(const PdfItem& item);
+
+// Two items whose baselines lie closer than this share a row.
+float half_size(const PdfItem& item);
 
 }

@@ -3,7 +3,7 @@
 #include "base/lists.h"
 #include "base/text.h"
 #include "export/office.h"
-#include "redline/rebuild/columns.h"
+#include "redline/rebuild/reading_order.h"
 
 namespace quelmor::redline::rebuild {
 namespace {
