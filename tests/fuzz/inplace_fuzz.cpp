@@ -112,11 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!edit) return 0;
   std::string file = pdf.file();
   damage(file, steps);
+  std::string outcome;
   try {
     const auto rebuilt = redline::rebuild::rebuild(pdf.pages);
     const auto placed = rebuilt.place(*edit);
-    redline::inplace::apply(*pdfium::library(), bytes_of(file), rebuilt, {&placed, 1});
-  } catch (const AppError&) {
+    const auto made = redline::inplace::apply(*pdfium::library(), bytes_of(file), rebuilt, {&placed, 1});
+    const auto* reason = std::get_if<redline::inplace::Reason>(&made);
+    outcome = reason ? text::concat("refused ", int(*reason)) : "kept";
+  } catch (const AppError& error) {
+    outcome = error.code;
   }
+  trace(outcome);
   return 0;
 }

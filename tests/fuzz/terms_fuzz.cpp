@@ -86,6 +86,27 @@ std::string restored(const restore::TokenMap& values, std::string_view answer, s
   return shown + buffer.take_pending();
 }
 
+bool stands_alone(std::string_view text, size_t start, size_t end) {
+  const auto apart = [](char c) {
+    return text::is_ascii(std::string_view(&c, 1)) && !text::is_ascii_alnum(c);
+  };
+  return (start == 0 || apart(text[start - 1])) && (end == text.size() || apart(text[end]));
+}
+
+bool has_alone(std::string_view text, std::string_view value) {
+  for (size_t at = text.find(value); at != text.npos; at = text.find(value, at + 1)) {
+    if (stands_alone(text, at, at + value.size())) return true;
+  }
+  return false;
+}
+
+// A known person or address that stands alone in the text never leaves it so.
+void check_known_values_left(std::string_view text, std::string_view sent) {
+  for (const std::string_view value : {"Zoë Smith", "zoe@example.com"}) {
+    if (has_alone(text, value)) expect(!has_alone(sent, value), "a known term is replaced");
+  }
+}
+
 void check_replacements(std::string_view text, const tokenize::Tokenized& tokenized) {
   size_t end = 0;
   for (const Replacement& replacement : tokenized.replacements) {
@@ -143,7 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       dict::tokenize::names_to_replace(vault.conn, vault.workspace_id, text, spans, policy.never_replace);
       const auto tokenized =
           dict::tokenize::tokenize(vault.conn, vault.workspace_id, text, spans, policy.never_replace);
+      trace(tokenized.text);
       check_replacements(text, tokenized);
+      check_known_values_left(text, tokenized.text);
 
       const auto values = dict::restore::token_map(vault.conn, vault.workspace_id);
       const size_t step = 1 + choice / 8;

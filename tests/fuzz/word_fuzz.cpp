@@ -50,14 +50,22 @@ void check_edit(ByteView file, const std::vector<std::string>& before, Choices& 
     copy = redline::docx::with_changes(file, {&edit, 1}, "2030-01-01T00:00:00Z");
   } catch (const AppError& error) {
     expect(error.code == "redline.edit", "an edit that does not fit is refused as such");
+    trace("edit refused");
     return;
   }
+  const auto other_parts = [](ByteView package) {
+    auto parts = exports::Package::read(package).value().parts();
+    std::erase_if(parts, [](const zip::Entry& part) { return part.name == "word/document.xml"; });
+    return parts;
+  };
+  expect(other_parts(copy) == other_parts(file), "an edit leaves the other parts as they were");
   std::vector<std::string> after = redline::docx::texts(copy);
   expect(after.size() == before.size(), "an edit keeps the number of paragraphs");
   std::vector<std::string> expected = before;
   expected[paragraph] = text::to_utf8(characters.substr(0, start)) + std::string(insertion) +
                         text::to_utf8(characters.substr(end));
   expect(after == expected, "a saved edit reads back as the edited text");
+  trace("edited");
 }
 
 void read_for_redline(ByteView file, Choices& choices) {
@@ -67,6 +75,7 @@ void read_for_redline(ByteView file, Choices& choices) {
     redline::docx::blocks(file);
   } catch (const AppError& error) {
     expect(error.code == "redline.not_word", "what cannot be read is no Word document");
+    trace("not word");
     return;
   }
   if (!paragraphs.empty()) check_edit(file, paragraphs, choices);

@@ -8,6 +8,11 @@
 
 namespace quelmor::fuzz {
 
+void trace(std::string_view outcome) {
+  static const bool wanted = std::getenv("FUZZ_TRACE") != nullptr;
+  if (wanted) std::fprintf(stderr, "outcome: %.*s\n", int(outcome.size()), outcome.data());
+}
+
 void expect(bool kept, std::string_view promise) {
   if (kept) return;
   std::fprintf(stderr, "Broken promise: %.*s\n", int(promise.size()), promise.data());

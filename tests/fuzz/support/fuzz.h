@@ -14,6 +14,9 @@ using Seeds = std::vector<std::pair<std::string, std::string>>;  // names and in
 
 Seeds seeds();
 
+// Prints what became of an input when FUZZ_TRACE is set, to see how deep the inputs reach.
+void trace(std::string_view outcome);
+
 // Stops the run, which keeps the input, when a promise of the code under test is broken.
 void expect(bool kept, std::string_view promise);
 
