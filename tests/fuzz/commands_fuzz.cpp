@@ -126,6 +126,7 @@ struct World {
   }
 };
 
+// Never destroyed: at exit it would outlive the database library.
 World& world() {
   static World* made = new World;
   return *made;

@@ -23,21 +23,26 @@ constexpr std::string_view kPart = "\n##\n";
 
 struct RolledBack {};
 
+struct Known {
+  EntityType type;
+  std::string_view value;
+};
+constexpr Known kDictionary[] = {{Person, "Zoë Smith"},
+                                 {Person, "John Q. Public"},
+                                 {Person, "Smith"},
+                                 {Org, "Acme Widgets Ltd"},
+                                 {Org, "ACMW"},
+                                 {Email, "zoe@example.com"},
+                                 {Location, "Springfield"},
+                                 {Custom, "Project Falcon"},
+                                 {Phone, "+44 20 7946 0958"}};
+
+// Never destroyed: at exit it would outlive the database library.
 test::TestVault& dictionary() {
   static auto* vault = [] {
     auto* made = new test::TestVault;
-    for (const auto& [type, value] :
-         std::initializer_list<std::pair<EntityType, std::string_view>>{{Person, "Zoë Smith"},
-                                                                        {Person, "John Q. Public"},
-                                                                        {Person, "Smith"},
-                                                                        {Org, "Acme Widgets Ltd"},
-                                                                        {Org, "ACMW"},
-                                                                        {Email, "zoe@example.com"},
-                                                                        {Location, "Springfield"},
-                                                                        {Custom, "Project Falcon"},
-                                                                        {Phone, "+44 20 7946 0958"}}) {
+    for (const auto& [type, value] : kDictionary)
       assign::assign_tracked(made->conn, made->workspace_id, type, value);
-    }
     return made;
   }();
   return *vault;

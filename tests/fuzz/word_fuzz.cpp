@@ -147,9 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quelmor::fuzz;
   Choices choices(text_of(data, size));
   const uint8_t choice = choices.byte();
-  std::string_view rest = choices.rest();
-  Choices edit_choices(rest.substr(0, std::min<size_t>(4, rest.size())));
-  rest.remove_prefix(std::min<size_t>(4, rest.size()));
+  Choices edit = choices.take(4);
+  const std::string_view rest = choices.rest();
 
   std::optional<Bytes> file;
   if (choice & 1) {
@@ -159,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exports::Package::read(*file);
   }
   if (!file) return 0;
-  read_for_redline(*file, edit_choices);
+  read_for_redline(*file, edit);
   if (choice & 2) pour_into_house_style(*file);
   return 0;
 }

@@ -42,6 +42,12 @@ class Choices {
     input_.remove_prefix(std::min(end + separator.size(), input_.size()));
     return part;
   }
+  // The next `count` bytes, or all that is left.
+  Choices take(size_t count) {
+    const std::string_view part = input_.substr(0, count);
+    input_.remove_prefix(part.size());
+    return Choices(part);
+  }
   std::string_view rest() { return std::exchange(input_, {}); }
   bool empty() const { return input_.empty(); }
 
