@@ -32,7 +32,8 @@ set(amalgamation ${QUELMOR_DOWNLOADS}/sqlcipher/deps/sqlcipher-amalgamation)
 add_library(sqlcipher STATIC ${amalgamation}/sqlite3.c)
 target_include_directories(sqlcipher SYSTEM PUBLIC ${amalgamation})
 target_link_libraries(sqlcipher PRIVATE PkgConfig::crypto m)
-target_compile_options(sqlcipher PRIVATE -w)
+# Signed integers wrap: the stemmer of the search index shifts a word's letters through an int's bits.
+target_compile_options(sqlcipher PRIVATE -w -fwrapv $<$<BOOL:${QUELMOR_FUZZERS}>:-fno-sanitize-coverage=trace-pc,trace-cmp>)
 target_compile_definitions(sqlcipher PUBLIC SQLITE_HAS_CODEC PRIVATE
   HAVE_STDINT_H
   SQLCIPHER_CRYPTO_OPENSSL

@@ -32,6 +32,16 @@ if(QUELMOR_SANITIZERS)
   add_link_options(-fsanitize=${QUELMOR_SANITIZERS} -no-pie)
 endif()
 
+# The fuzzers of tests/fuzz. g++ marks every branch and comparison of the code for libFuzzer, which comes
+# with clang: clang 14 itself cannot compile the tree against g++ 12's standard library.
+option(QUELMOR_FUZZERS "Build the fuzzers of tests/fuzz" OFF)
+if(QUELMOR_FUZZERS)
+  add_compile_options(-fsanitize-coverage=trace-pc,trace-cmp)
+  add_library(fuzz_counters STATIC ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/support/counters.cpp)
+  target_compile_options(fuzz_counters PRIVATE -fno-sanitize-coverage=trace-pc,trace-cmp)
+  link_libraries(fuzz_counters)
+endif()
+
 # With paths relative to the checkout, all checkouts on a machine share one cache.
 find_program(CCACHE ccache)
 if(CCACHE)

@@ -61,6 +61,13 @@ TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
   EXPECT_EQ(ERROR_OF(find("rent")).code, "vault.locked");
 }
 
+// The index's stemmer counts a word's letters in an int's bits, which a word of 32 letters overflows.
+TEST_F(Search, FindsAWordLongerThanThirtyTwoLetters) {
+  const std::string word = "bacdfghjklmnpqrstvbcdfghjklmnpqrstving";
+  add("long.txt", "A " + word + " word.");
+  EXPECT_THAT(names_for(word), ElementsAre("long.txt"));
+}
+
 TEST_F(Search, APassageIsNotTakenForTheDeletedOneWhosePlaceItHas) {
   service.has_no_embedder();
   const std::string first = add("first.txt", "rent");
