@@ -69,7 +69,10 @@ export function locate(target: Exclude<Target, string>, editable: boolean) {
   return null;
 }
 
-/** Runs in the page. Should the layout move before the next press, that whole click is swallowed. */
+/**
+ * Runs in the page. Should the layout move before the press or between press and release, the rest of
+ * that click is swallowed, so that it can be tried again.
+ */
 export function guardAim() {
   const { aim } = window as Aiming;
   if (!aim) return;
@@ -77,7 +80,7 @@ export function guardAim() {
   let wasRightClick = false;
   const check = (event: Event) => {
     const hit = event.target as Element;
-    aim.missed ??= !aim.element.contains(hit) && hit.closest("label")?.control !== aim.element;
+    aim.missed ||= !aim.element.contains(hit) && hit.closest("label")?.control !== aim.element;
     // The driver lets go of the right button as if it were the left, which makes a click of it.
     wasRightClick ||= event.type === "contextmenu";
     if (!aim.missed && !(wasRightClick && event.type === "click")) return;
