@@ -133,7 +133,11 @@ export class App {
       const point = await this.pointOf(target, editable);
       await this.evaluate(guardAim);
       await this.clickAt(point, button);
-      return this.evaluate(aimHeld);
+      return this.evaluate(aimHeld).catch((error: Error) => {
+        // A click that reloads the page leaves nobody to ask, and has plainly landed.
+        if (error.message.includes("before the unload event")) return true;
+        throw error;
+      });
     });
   }
 
