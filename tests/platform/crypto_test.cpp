@@ -12,7 +12,7 @@ Bytes hex(std::string_view digits) {
 }
 
 std::string as_hex(const Key& key) {
-  return to_hex(key);
+  return to_hex(key.expose());
 }
 
 std::string chars(std::string_view digits) {
@@ -52,7 +52,8 @@ TEST(Crypto, Argon2idGivesTheReferenceAnswersOnBothOfItsPaths) {
 TEST(Crypto, UnsealOpensTheXChaChaTestVectorLaidOutAsNonceCiphertextTag) {
   // The AEAD test vector of the XChaCha20-Poly1305 draft (its appendix A.3.1).
   Key key;
-  std::ranges::copy(hex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"), key.begin());
+  std::ranges::copy(hex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"),
+                    key.expose_for_writing().begin());
   const Bytes sealed =
       hex("404142434445464748494a4b4c4d4e4f5051525354555657"
           "bd6d179d3e83d43b9576579493c0e939572a1700252bfaccbed2902c21396cbb731c7f1b0b4aa6440bf3a82f4eda7e39ae"
