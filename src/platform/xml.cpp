@@ -58,6 +58,14 @@ std::optional<std::string_view> Element::namespace_of(std::string_view prefix) c
   return std::nullopt;
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> Element::declarations() const {
+  std::vector<std::pair<std::string_view, std::string_view>> declared;
+  const auto [begin, end] = tree_->nodes[index_].bindings;
+  for (uint32_t i = begin; i < end; ++i)
+    declared.emplace_back(tree_->bindings[i].prefix, tree_->bindings[i].ns);
+  return declared;
+}
+
 std::string Element::qualified_name() const {
   return prefix().empty() ? std::string(name()) : std::string(prefix()).append(":").append(name());
 }
@@ -137,7 +145,9 @@ Splice append_to(std::string_view source, Element element, std::string markup) {
 }
 
 std::optional<std::string> spliced(std::string_view source, std::vector<Splice> splices) {
-  std::ranges::stable_sort(splices, {}, [](const Splice& splice) { return splice.range.begin; });
+  // An insertion goes before a replacement that starts at the same place.
+  std::ranges::stable_sort(
+      splices, {}, [](const Splice& splice) { return std::pair(splice.range.begin, splice.range.end); });
   std::string result;
   size_t copied = 0;
   for (const Splice& splice : splices) {

@@ -11,6 +11,7 @@
 #include <ranges>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quelmor::xml {
@@ -51,6 +52,8 @@ class Element {
   std::optional<std::string_view> prefix_of(std::string_view ns) const;
   // The namespace that `prefix` stands for here; the empty prefix asks for the default namespace.
   std::optional<std::string_view> namespace_of(std::string_view prefix) const;
+  // The namespaces declared on this element itself, as prefix and URI; the default one has the empty prefix.
+  std::vector<std::pair<std::string_view, std::string_view>> declarations() const;
   // The name as written: "w:p", or "p" without a prefix.
   std::string qualified_name() const;
 
