@@ -27,4 +27,14 @@ void fill_random(std::span<uint8_t> bytes) {
   }
 }
 
+SecretString secret_hex(ByteView bytes) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  SecretString hex;
+  for (const uint8_t byte : bytes) {
+    const char pair[] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
+    hex.append({pair, 2});
+  }
+  return hex;
+}
+
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -55,21 +56,37 @@ class SecretString {
   SecretBytes bytes_;
 };
 
-// Starts as zeros.
+// A key of a fixed size. It starts as zeros, and its bytes leave only through `expose`, so that every
+// place that hands them on, or copies them into ordinary memory, says so.
 template <size_t Size>
-struct SecretArray : std::array<uint8_t, Size> {
-  SecretArray() : std::array<uint8_t, Size>{} {}
+class SecretArray {
+ public:
+  SecretArray() = default;
   SecretArray(const SecretArray&) = default;
   SecretArray& operator=(const SecretArray&) = default;
-  ~SecretArray() { wipe(this->data(), Size); }
+  ~SecretArray() { wipe(); }
 
   static SecretArray random() {
     SecretArray secret;
-    fill_random(secret);
+    fill_random(secret.bytes_);
     return secret;
   }
+
+  static constexpr size_t size() { return Size; }
+
+  std::span<const uint8_t, Size> expose() const { return bytes_; }
+  // For the primitive that writes the key.
+  std::span<uint8_t, Size> expose_for_writing() { return bytes_; }
+
+  void wipe() { quelmor::wipe(bytes_.data(), Size); }
+
+ private:
+  std::array<uint8_t, Size> bytes_{};
 };
 
 using Key = SecretArray<32>;
+
+// Lower-case hexadecimal digits, written straight into wiped memory.
+SecretString secret_hex(ByteView bytes);
 
 }

@@ -18,7 +18,7 @@ const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_
 // once, and not at all while passages have the same row numbers there as in their table, as they nearly
 // always do.
 void delete_where(Connection& conn, const std::string& condition, const auto&... arguments) {
-  embedding::forget_cached();
+  embedding::forget_cached(conn);
   PassageNotes::note_delete(conn);
   conn.transaction([&] {
     const std::string passages = " FROM chunk WHERE " + condition;

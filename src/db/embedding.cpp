@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "base/guarded.h"
 #include "db/chunk.h"
 #include "db/passage_notes.h"
 
@@ -24,11 +23,11 @@ struct Stamp {
 };
 BOOST_DESCRIBE_STRUCT(Stamp, (), (workspace_id, model, rows, highest_rowid))
 
+// Kept with the connection, which is used by one thread at a time and takes the cache with it when it closes.
 struct Cached {
   Stamp stamp;
   std::shared_ptr<const std::vector<Embedded>> vectors;
 };
-Guarded<Cached> cache;
 
 static_assert(std::endian::native == std::endian::little, "vectors are stored as little-endian floats");
 
@@ -74,16 +73,17 @@ std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view mo
 std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id workspace_id,
                                                         std::string_view model) {
   const Stamp stamp = stamp_of(conn, workspace_id, model);
-  if (auto cached = cache.lock(); cached->vectors && cached->stamp == stamp) return cached->vectors;
+  Cached& cached = conn.attached<Cached>();
+  if (cached.vectors && cached.stamp == stamp) return cached.vectors;
 
-  forget_cached();  // first, so that two lists are never in memory at once
+  cached = {};  // first, so that two lists are never in memory at once
   auto vectors = std::make_shared<const std::vector<Embedded>>(all(conn, workspace_id, model));
-  if (stamp.rows <= kMostCachedVectors) *cache.lock() = {stamp, vectors};
+  if (stamp.rows <= kMostCachedVectors) cached = {stamp, vectors};
   return vectors;
 }
 
-void forget_cached() {
-  *cache.lock() = {};
+void forget_cached(Connection& conn) {
+  conn.attached<Cached>() = {};
 }
 
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit) {

@@ -19,11 +19,12 @@ void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view mod
 // In no order.
 std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view model);
 
-// The same from the process's cache, which holds one workspace and model, unless that is very large.
+// The same from the connection's cache, which holds one workspace and model, unless that is very large,
+// and closes with the connection.
 std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id workspace_id,
                                                         std::string_view model);
-// Lists already handed out stay valid. May be called from any thread.
-void forget_cached();
+// Lists already handed out stay valid.
+void forget_cached(Connection& conn);
 
 // Passages without a vector, document by document.
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit);

@@ -8,11 +8,9 @@ namespace {
 
 // The blob-literal form hands SQLCipher the key itself, so that it derives none.
 SecretString sqlcipher_pragma(const Key& key) {
-  std::string hex = to_hex(key);
   SecretString pragma("PRAGMA key = \"x'");
-  pragma.append(hex);
+  pragma.append(secret_hex(key.expose()).expose());
   pragma.append("'\";");
-  wipe(hex);
   return pragma;
 }
 

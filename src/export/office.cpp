@@ -72,18 +72,16 @@ void Builder::add_png(std::string_view part, ByteView png) {
 
 void Builder::add_relationships(const std::string& part, const Relationships& relationships) {
   const size_t name = part.rfind('/') + 1;
-  package_.set(
-      text::concat(part.substr(0, name), "_rels/", part.substr(name), ".rels"),
-      text::concat(kDeclaration,
-                   R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)",
-                   relationships.xml(), "</Relationships>"));
+  package_.set(text::concat(part.substr(0, name), "_rels/", part.substr(name), ".rels"),
+               text::concat(kDeclaration, R"(<Relationships xmlns=")", kPackageRelationshipsNamespace,
+                            R"(">)", relationships.xml(), "</Relationships>"));
 }
 
 Bytes Builder::finish() {
   package_.set(
       kContentTypesPart,
       text::concat(
-          kDeclaration, R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)",
+          kDeclaration, R"(<Types xmlns=")", kContentTypesNamespace, R"(">)",
           R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)",
           R"(<Default Extension="xml" ContentType="application/xml"/>)",
           R"(<Default Extension="png" ContentType="image/png"/>)", content_types_, "</Types>"));

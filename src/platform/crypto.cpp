@@ -35,13 +35,14 @@ std::optional<Key> hkdf_sha256(ByteView key_material, ByteView salt, std::string
   const Handle<EVP_PKEY_CTX, EVP_PKEY_CTX_free> owner(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
   EVP_PKEY_CTX* context = owner.get();
   Key key;
-  size_t size = key.size();
+  const auto written = key.expose_for_writing();
+  size_t size = written.size();
   const bool derived = context && EVP_PKEY_derive_init(context) > 0 &&
                        EVP_PKEY_CTX_set_hkdf_md(context, EVP_sha256()) > 0 &&
                        (salt.empty() || EVP_PKEY_CTX_set1_hkdf_salt(context, salt.data(), salt.size()) > 0) &&
                        EVP_PKEY_CTX_set1_hkdf_key(context, key_material.data(), key_material.size()) > 0 &&
                        EVP_PKEY_CTX_add1_hkdf_info(context, bytes_of(info).data(), info.size()) > 0 &&
-                       EVP_PKEY_derive(context, key.data(), &size) > 0;
+                       EVP_PKEY_derive(context, written.data(), &size) > 0;
   return derived ? std::optional(key) : std::nullopt;
 }
 
@@ -49,13 +50,14 @@ std::optional<Key> argon2id(std::string_view password, const Salt& salt, Argon2C
   start_sodium();
   const char* characters = password.empty() ? "" : password.data();
   Key key;
+  const auto written = key.expose_for_writing();
   // libsodium takes half the time, but knows only one lane.
   const int result =
       costs.p_cost == 1
-          ? crypto_pwhash(key.data(), key.size(), characters, password.size(), salt.data(), costs.t_cost,
-                          size_t{costs.m_cost} * 1024, crypto_pwhash_ALG_ARGON2ID13)
+          ? crypto_pwhash(written.data(), written.size(), characters, password.size(), salt.data(),
+                          costs.t_cost, size_t{costs.m_cost} * 1024, crypto_pwhash_ALG_ARGON2ID13)
           : argon2id_hash_raw(costs.t_cost, costs.m_cost, costs.p_cost, characters, password.size(),
-                              salt.data(), salt.size(), key.data(), key.size());
+                              salt.data(), salt.size(), written.data(), written.size());
   return result == 0 ? std::optional(key) : std::nullopt;
 }
 
@@ -66,9 +68,10 @@ bool seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView
   out.resize(start + kNonceSize + plaintext.size() + kTagSize);
   const auto nonce = std::span(out).subspan(start, kNonceSize);
   fill_random(nonce);
-  if (crypto_aead_xchacha20poly1305_ietf_encrypt(
-          &out[start + kNonceSize], nullptr, plaintext.data(), plaintext.size(),
-          bytes_of(associated_data).data(), associated_data.size(), nullptr, nonce.data(), key.data()) != 0) {
+  if (crypto_aead_xchacha20poly1305_ietf_encrypt(&out[start + kNonceSize], nullptr, plaintext.data(),
+                                                 plaintext.size(), bytes_of(associated_data).data(),
+                                                 associated_data.size(), nullptr, nonce.data(),
+                                                 key.expose().data()) != 0) {
     out.resize(start);
     return false;
   }
@@ -82,7 +85,8 @@ std::optional<SecretBytes> unseal(const Key& key, std::string_view associated_da
   SecretBytes plaintext(ciphertext.size() - kTagSize);
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), nullptr, nullptr, ciphertext.data(),
                                                  ciphertext.size(), bytes_of(associated_data).data(),
-                                                 associated_data.size(), sealed.data(), key.data()) != 0) {
+                                                 associated_data.size(), sealed.data(),
+                                                 key.expose().data()) != 0) {
     return std::nullopt;
   }
   return plaintext;

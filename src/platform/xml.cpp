@@ -1,5 +1,7 @@
 #include "platform/xml.h"
 
+#include <algorithm>
+
 #include "platform/xml_tree.h"
 
 namespace quelmor::xml {
@@ -32,6 +34,40 @@ std::optional<std::string_view> Element::attribute(std::string_view ns, std::str
 
 std::optional<std::string_view> Element::attribute(std::string_view name) const {
   return attribute({}, name);
+}
+
+std::optional<AttributeSource> Element::attribute_source(std::string_view ns, std::string_view name) const {
+  const auto [begin, end] = tree_->nodes[index_].attributes;
+  for (uint32_t i = begin; i < end; ++i) {
+    const Tree::Attribute& found = tree_->attributes[i];
+    if (found.name->local == name && found.name->ns == ns && found.written.end > 0) {
+      return AttributeSource{{found.written.begin, found.written.end},
+                             {found.written_value.begin, found.written_value.end}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> Element::namespace_of(std::string_view prefix) const {
+  for (std::optional scope = *this; scope; scope = scope->parent()) {
+    const auto [begin, end] = tree_->nodes[scope->index_].bindings;
+    for (uint32_t i = begin; i < end; ++i) {
+      if (tree_->bindings[i].prefix == prefix) return tree_->bindings[i].ns;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> Element::declarations() const {
+  std::vector<std::pair<std::string_view, std::string_view>> declared;
+  const auto [begin, end] = tree_->nodes[index_].bindings;
+  for (uint32_t i = begin; i < end; ++i)
+    declared.emplace_back(tree_->bindings[i].prefix, tree_->bindings[i].ns);
+  return declared;
+}
+
+std::string Element::qualified_name() const {
+  return prefix().empty() ? std::string(name()) : std::string(prefix()).append(":").append(name());
 }
 
 std::optional<std::string_view> Element::prefix_of(std::string_view ns) const {
@@ -70,6 +106,17 @@ ByteRange Element::range() const {
   return {begin, end};
 }
 
+ByteRange Element::start_tag() const {
+  const Tree::Node& node = tree_->nodes[index_];
+  return {node.source.begin, node.start_tag_end};
+}
+
+std::optional<ByteRange> Element::content() const {
+  const Tree::Node& node = tree_->nodes[index_];
+  if (node.start_tag_end == node.source.end) return std::nullopt;
+  return ByteRange{node.start_tag_end, node.end_tag_begin};
+}
+
 void ElementIterator::skip_subtree() {
   at_.index_ = at_.tree_->nodes[at_.index_].subtree_end;
 }
@@ -87,6 +134,28 @@ ElementIterator ElementIterator::operator++(int) {
   const ElementIterator before = *this;
   ++*this;
   return before;
+}
+
+Splice append_to(std::string_view source, Element element, std::string markup) {
+  if (const auto content = element.content()) return {{content->end, content->end}, std::move(markup)};
+  const ByteRange tag = element.start_tag();
+  const size_t slash = source.rfind('/', tag.end);
+  return {{slash, tag.end},
+          std::string(">").append(markup).append("</").append(element.qualified_name()).append(">")};
+}
+
+std::optional<std::string> spliced(std::string_view source, std::vector<Splice> splices) {
+  // An insertion goes before a replacement that starts at the same place.
+  std::ranges::stable_sort(
+      splices, {}, [](const Splice& splice) { return std::pair(splice.range.begin, splice.range.end); });
+  std::string result;
+  size_t copied = 0;
+  for (const Splice& splice : splices) {
+    if (splice.range.begin < copied) return std::nullopt;
+    result.append(source.substr(copied, splice.range.begin - copied)).append(splice.markup);
+    copied = splice.range.end;
+  }
+  return result.append(source.substr(copied));
 }
 
 std::string escape(std::string_view text) {

@@ -11,6 +11,8 @@
 #include <ranges>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quelmor::xml {
 
@@ -21,6 +23,12 @@ struct Elements;
 struct ByteRange {
   size_t begin = 0;
   size_t end = 0;
+};
+
+// Where an attribute is written in its element's start tag.
+struct AttributeSource {
+  ByteRange whole;  // from the blank before its name to past its closing quote: what removing it takes
+  ByteRange value;  // between the quotes, with its entities as written
 };
 
 // A handle, cheap to copy. It and the views it gives are valid while its document lives.
@@ -38,8 +46,16 @@ class Element {
   // All text inside, that of descendants included; entities decoded, white space untouched.
   std::string_view text() const;
 
+  std::optional<AttributeSource> attribute_source(std::string_view ns, std::string_view name) const;
+
   // The prefix of the nearest declaration of `ns` in scope; empty for a default namespace.
   std::optional<std::string_view> prefix_of(std::string_view ns) const;
+  // The namespace that `prefix` stands for here; the empty prefix asks for the default namespace.
+  std::optional<std::string_view> namespace_of(std::string_view prefix) const;
+  // The namespaces declared on this element itself, as prefix and URI; the default one has the empty prefix.
+  std::vector<std::pair<std::string_view, std::string_view>> declarations() const;
+  // The name as written: "w:p", or "p" without a prefix.
+  std::string qualified_name() const;
 
   std::optional<Element> parent() const;
   std::optional<Element> child(std::string_view ns, std::string_view name) const;  // the first
@@ -47,6 +63,9 @@ class Element {
   Elements descendants() const;  // in document order, without this element
 
   ByteRange range() const;
+  ByteRange start_tag() const;
+  // Between the start and the end tag; absent for an empty-element tag such as <w:p/>.
+  std::optional<ByteRange> content() const;
   uint32_t index() const { return index_; }  // the place in document order; a key for maps
 
   bool operator==(const Element&) const = default;
@@ -101,6 +120,18 @@ class Document {
 
   std::shared_ptr<const Tree> tree_;
 };
+
+// Markup to put in place of a range of a source.
+struct Splice {
+  ByteRange range;
+  std::string markup;
+};
+
+// Markup added at the end of an element's content. An empty-element tag is opened up for it.
+Splice append_to(std::string_view source, Element element, std::string markup);
+
+// The source with each splice made, in any order; absent when two of them overlap.
+std::optional<std::string> spliced(std::string_view source, std::vector<Splice> splices);
 
 // UTF-8 text made fit for element content or a double-quoted attribute: & < > and " become
 // entities, and the characters that XML cannot hold (most controls, U+FFFE, U+FFFF) are left out.

@@ -34,6 +34,7 @@ class Builder {
 
   bool parse(std::string_view source) {
     if (source.size() > INT_MAX) return false;
+    source_ = source;
     const auto status = XML_Parse(parser_.get(), source.data(), static_cast<int>(source.size()), XML_TRUE);
     if (failure_) std::rethrow_exception(failure_);
     return status == XML_STATUS_OK;
@@ -64,9 +65,11 @@ class Builder {
     for (; *attributes; attributes += 2) {
       const uint32_t begin = size_of(tree_.values);
       tree_.values += attributes[1];
-      tree_.attributes.push_back({intern(attributes[0]), {begin, size_of(tree_.values)}});
+      tree_.attributes.push_back({intern(attributes[0]), {begin, size_of(tree_.values)}, {}, {}});
     }
     node.attributes.end = size_of(tree_.attributes);
+    node.start_tag_end = node.source.begin + static_cast<uint32_t>(XML_GetCurrentByteCount(parser_.get()));
+    locate_attributes(node);
     current_ = size_of(tree_.nodes);
     tree_.nodes.push_back(node);
   }
@@ -74,9 +77,36 @@ class Builder {
   void close(const char*) {
     Tree::Node& node = tree_.nodes[current_];
     node.subtree_end = size_of(tree_.nodes);
+    node.end_tag_begin = position();
     node.source.end = position() + static_cast<uint32_t>(XML_GetCurrentByteCount(parser_.get()));
     node.text.end = size_of(tree_.text);
     current_ = node.parent;
+  }
+
+  // Expat gives the attributes in the order written, less the namespace declarations, but not where they
+  // stand; a start tag that expat has accepted is simple to read again for that.
+  void locate_attributes(const Tree::Node& node) {
+    const std::string_view tag = source_.substr(node.source.begin, node.start_tag_end - node.source.begin);
+    constexpr std::string_view kBlanks = " \t\r\n";
+    uint32_t attribute = node.attributes.begin;
+    size_t at = tag.find_first_of(kBlanks);
+    while (at != tag.npos && attribute < node.attributes.end) {
+      const size_t blank = at;
+      const size_t name = tag.find_first_not_of(kBlanks, at);
+      const size_t equals = tag.find('=', name);
+      const size_t open = tag.find_first_of("\"'", equals);
+      if (name == tag.npos || equals == tag.npos || open == tag.npos) return;
+      const size_t close = tag.find(tag[open], open + 1);
+      if (close == tag.npos) return;
+      const std::string_view written = tag.substr(name, equals - name);
+      if (written.substr(0, written.find_first_of(kBlanks)) != "xmlns" && !written.starts_with("xmlns:")) {
+        const auto offset = [&](size_t in_tag) { return node.source.begin + static_cast<uint32_t>(in_tag); };
+        Tree::Attribute& found = tree_.attributes[attribute++];
+        found.written = {offset(blank), offset(close + 1)};
+        found.written_value = {offset(open + 1), offset(close)};
+      }
+      at = close + 1;
+    }
   }
 
   void add_text(const char* text, int size) { tree_.text.append(text, static_cast<size_t>(size)); }
@@ -108,6 +138,7 @@ class Builder {
   }
 
   Tree& tree_;
+  std::string_view source_;
   Handle<XML_ParserStruct, XML_ParserFree> parser_{XML_ParserCreateNS("UTF-8", kNameSeparator)};
   std::unordered_map<std::string_view, const Tree::Name*> names_;
   uint32_t current_ = 0;

@@ -24,6 +24,8 @@ struct Tree {
   struct Attribute {
     const Name* name;
     Slice value;
+    Slice written;        // in the source: from the blank before the name to past the closing quote
+    Slice written_value;  // in the source: between the quotes, entities as written
   };
   struct Binding {
     std::string prefix, ns;
@@ -31,7 +33,8 @@ struct Tree {
   struct Node {
     const Name* name;
     uint32_t parent;
-    uint32_t subtree_end;  // the index of the first element that is not inside this one
+    uint32_t subtree_end;                   // the index of the first element that is not inside this one
+    uint32_t start_tag_end, end_tag_begin;  // equal to the ends of `source` for an empty-element tag
     Slice source, text, attributes, bindings;
   };
 

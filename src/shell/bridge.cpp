@@ -69,8 +69,9 @@ std::string body_of(WebKitURISchemeRequest* request) {
   const Object<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
   if (!stream) return body;
   SecretArray<16384> piece;
-  for (gssize size; (size = g_input_stream_read(stream.get(), piece.data(), piece.size(), {}, {})) > 0;) {
-    body += chars_of(ByteView(piece).first(size));
+  const auto buffer = piece.expose_for_writing();
+  for (gssize size; (size = g_input_stream_read(stream.get(), buffer.data(), buffer.size(), {}, {})) > 0;) {
+    body += chars_of(piece.expose().first(size));
   }
   return body;
 }

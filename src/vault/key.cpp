@@ -26,7 +26,7 @@ Key key::expand(ByteView key_material, ByteView salt, std::string_view info) {
 std::string MasterKey::seal(const Key& kek, std::string_view label) const {
   if (is_zeroed()) throw locked_error();
   Bytes sealed;
-  if (!crypto::seal(sealed, kek, label, bytes_))
+  if (!crypto::seal(sealed, kek, label, bytes_.expose()))
     throw AppError("vault.seal", "The vault key could not be sealed.");
   return to_hex(sealed);
 }
@@ -36,13 +36,13 @@ std::optional<MasterKey> MasterKey::unseal(const Key& kek, std::string_view labe
   const auto plain = bytes ? crypto::unseal(kek, label, *bytes) : std::nullopt;
   Key key;
   if (!plain || plain->size() != key.size()) return std::nullopt;
-  std::ranges::copy(*plain, key.begin());
+  std::ranges::copy(*plain, key.expose_for_writing().begin());
   return MasterKey(key);
 }
 
 Key MasterKey::subkey(std::string_view info) const {
   if (is_zeroed()) throw locked_error();
-  return key::expand(bytes_, {}, info);
+  return key::expand(bytes_.expose(), {}, info);
 }
 
 }

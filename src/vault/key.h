@@ -36,9 +36,9 @@ class MasterKey {
   Key subkey(std::string_view info) const;
   const Key& database_key() const { return bytes_; }
 
-  bool same_as(const MasterKey& other) const { return same_secret(bytes_, other.bytes_); }
-  bool is_zeroed() const { return same_secret(bytes_, Key()); }
-  void wipe() { quelmor::wipe(bytes_.data(), bytes_.size()); }
+  bool same_as(const MasterKey& other) const { return same_secret(bytes_.expose(), other.bytes_.expose()); }
+  bool is_zeroed() const { return same_secret(bytes_.expose(), Key().expose()); }
+  void wipe() { bytes_.wipe(); }
 
  private:
   Key bytes_;

@@ -32,19 +32,20 @@ size_t value_of(char32_t symbol) {
 
 RecoveryKey RecoveryKey::random() {
   RecoveryKey key;
-  fill_random(key.bytes_);
+  key.bytes_ = SecretArray<20>::random();
   return key;
 }
 
 RecoveryKey RecoveryKey::parse(const SecretString& typed) {
   RecoveryKey key;
+  const auto bytes = key.bytes_.expose_for_writing();
   size_t bit = 0;
   for (text::Char c : text::Chars(typed.expose())) {
     if (c.value == '-' || text::is_space(c.value)) continue;
     if (bit == kSymbols * kBitsPerSymbol) throw malformed();
     const size_t value = value_of(c.value);
     for (size_t place = kBitsPerSymbol; place-- > 0; ++bit) {
-      key.bytes_[bit / 8] |= (value >> place & 1) << (7 - bit % 8);
+      bytes[bit / 8] |= (value >> place & 1) << (7 - bit % 8);
     }
   }
   if (bit != kSymbols * kBitsPerSymbol) throw malformed();
@@ -53,18 +54,19 @@ RecoveryKey RecoveryKey::parse(const SecretString& typed) {
 
 SecretString RecoveryKey::display() const {
   SecretString shown;
+  const auto bytes = bytes_.expose();
   for (size_t symbol = 0, bit = 0; symbol < kSymbols; ++symbol) {
     if (symbol > 0 && symbol % kSymbolsPerGroup == 0) shown.append("-");
     size_t value = 0;
     for (size_t i = 0; i < kBitsPerSymbol; ++i, ++bit)
-      value = value << 1 | (bytes_[bit / 8] >> (7 - bit % 8) & 1);
+      value = value << 1 | (bytes[bit / 8] >> (7 - bit % 8) & 1);
     shown.append(kAlphabet.substr(value, 1));
   }
   return shown;
 }
 
 Key RecoveryKey::kek(std::string_view vault_id) const {
-  return key::expand(bytes_, bytes_of(vault_id), kInfoLabel);
+  return key::expand(bytes_.expose(), bytes_of(vault_id), kInfoLabel);
 }
 
 }

@@ -3,7 +3,6 @@
 #include "base/ids.h"
 #include "base/text.h"
 #include "db/changes.h"
-#include "db/embedding.h"
 #include "db/schema.h"
 #include "db/setting.h"
 #include "db/workspace.h"
@@ -210,7 +209,6 @@ std::optional<std::string> Vault::recovery_key_made_at() const {
 void Vault::lock() {
   conn_.reset();
   key_.wipe();
-  db::embedding::forget_cached();
 }
 
 }

@@ -19,6 +19,11 @@ std::string style(std::string_view id, std::string_view name, std::string_view m
   return concat(R"(<w:style w:styleId=")", id, R"("><w:name w:val=")", name, R"("/>)", more, "</w:style>");
 }
 
+std::string relationships(std::string_view content) {
+  return concat(R"(<Relationships xmlns=")", office::kPackageRelationshipsNamespace, R"(">)", content,
+                "</Relationships>");
+}
+
 std::string font(std::string_view name) {
   return concat(R"(<w:rFonts w:ascii=")", name, R"("/>)");
 }
@@ -26,8 +31,9 @@ std::string font(std::string_view name) {
 class HouseTest : public testing::Test {
  protected:
   HouseTest() {
-    house.set(kTypes, R"(<Types><Override ContentType="wordprocessingml.template.main+xml"/></Types>)");
-    house.set(kRelationships, "<Relationships></Relationships>");
+    house.set(kTypes, concat(R"(<Types xmlns=")", office::kContentTypesNamespace,
+                             R"("><Override ContentType="wordprocessingml.template.main+xml"/></Types>)"));
+    house.set(kRelationships, relationships(""));
     set_body("<w:p>Sample</w:p>");
     set(kStyles, "styles", "");
   }
@@ -49,15 +55,16 @@ class HouseTest : public testing::Test {
 TEST_F(HouseTest, TheBodyIsReplacedAndTheRestStays) {
   set("word/header1.xml", "hdr", "Acme LLP");
   house.set("docProps/thumbnail.jpeg", "picture");
-  house.set("_rels/.rels", R"(<Relationships><Relationship Id="1" Target="docProps/thumbnail.jpeg"/>)"
-                           R"(<Relationship Id="2"/></Relationships>)");
+  house.set(
+      "_rels/.rels",
+      relationships(R"(<Relationship Id="1" Target="docProps/thumbnail.jpeg"/><Relationship Id="2"/>)"));
   const OfficeFile file = pour({paragraph("Dear Ann")});
 
   EXPECT_THAT(file[kDocument], AllOf(HasSubstr("Dear Ann"), Not(HasSubstr("Sample"))));
   for (const char* part : {"word/header1.xml", kStyles, kRelationships})
     EXPECT_EQ(file[part], house.text(part));
   EXPECT_THAT(file[kTypes], HasSubstr("wordprocessingml.document.main+xml"));
-  EXPECT_EQ(file["_rels/.rels"], R"(<Relationships><Relationship Id="2"/></Relationships>)");
+  EXPECT_EQ(file["_rels/.rels"], relationships(R"(<Relationship Id="2"/>)"));
   EXPECT_FALSE(file.package.text("docProps/thumbnail.jpeg"));
   EXPECT_FALSE(file.package.text(kNumbering));
 }
@@ -68,7 +75,7 @@ TEST_F(HouseTest, OnlyTheBodysOwnPageSetupIsKept) {
        {"<w:sectPr><w:pgSz/></w:sectPr>", "<w:sectPr/>", "",
         "<w:sectPr><w:pgSz/><w:sectPrChange><w:sectPr><w:cols/></w:sectPr></w:sectPrChange></w:sectPr>"}) {
     set_body(inner + kept);
-    EXPECT_THAT(pour({})[kDocument], HasSubstr("<w:body>" + kept + "</w:body>"));
+    EXPECT_THAT(captures("<w:body[^>]*>(.*)</w:body>", pour({})[kDocument]), ElementsAre(kept));
   }
 }
 
@@ -113,9 +120,46 @@ TEST_F(HouseTest, AMissingNumberingPartIsMadeAndDeclaredOnce) {
   for (const char* part : {kRelationships, kTypes}) EXPECT_EQ(second[part], first[part]);
 }
 
+TEST_F(HouseTest, AFileWithAnotherPrefixAndSingleQuotesPoursAsWell) {
+  const auto part = [](std::string_view root, std::string_view content) {
+    return concat("<ns0:", root, " xmlns:ns0='", office::kWordNamespace, "'>", content, "</ns0:", root, '>');
+  };
+  const std::string section =
+      "<ns0:sectPr><ns0:pgSz ns0:w='12240'/><ns0:pgMar ns0:left='4000' ns0:right='1440'/></ns0:sectPr>";
+  house.set(kDocument, part("document", concat("<ns0:body><ns0:p/>", section, "</ns0:body>")));
+  house.set(kStyles, part("styles",
+                          "<ns0:style ns0:styleId='Titre1'><ns0:name ns0:val='heading 1'/><ns0:rPr>"
+                          "<ns0:rFonts ns0:ascii='Garamond'/></ns0:rPr></ns0:style>"));
+  house.set(kNumbering,
+            part("numbering", "<ns0:abstractNum ns0:abstractNumId='7'/><ns0:num ns0:numId='19'/>"));
+  // Each element's attribute, read as Word reads it: by namespace, whatever the prefix.
+  const auto values = [](const std::string& markup, std::string_view element, std::string_view attribute) {
+    std::vector<std::string> found;
+    const auto tree = xml::Document::parse(markup);
+    for (const xml::Element each : tree->root().descendants()) {
+      if (each.is(office::kWordNamespace, element)) {
+        found.emplace_back(each.attribute(office::kWordNamespace, attribute).value_or("-"));
+      }
+    }
+    return found;
+  };
+
+  EXPECT_EQ(check().heading_font, "Garamond");
+  const OfficeFile file = pour({heading(1, "a"), heading(2, "b"), bullet(0, "c"), table({{"x"}})});
+  EXPECT_THAT(values(file[kStyles], "style", "styleId"), ElementsAre("Titre1", "Heading2"));
+  EXPECT_THAT(values(file[kDocument], "pStyle", "val"), ElementsAre("Titre1", "Heading2"));
+  EXPECT_THAT(values(file[kDocument], "numId", "val"), ElementsAre("20"));
+  EXPECT_THAT(values(file[kNumbering], "num", "numId"), ElementsAre("19", "20"));
+  EXPECT_THAT(values(file[kDocument], "tblW", "type"), ElementsAre("pct"));
+  EXPECT_THAT(file[kDocument],
+              AllOf(EndsWith(section + "</ns0:body></ns0:document>"), Not(HasSubstr("<ns0:p/>"))));
+}
+
 TEST_F(HouseTest, FontsComeFromTheStyleTheDefaultsOrTheTheme) {
   house.set("word/theme/theme1.xml",
-            R"(<a:majorFont><a:latin typeface="Major"/><a:minorFont><a:latin typeface="Minor"/>)");
+            concat(R"(<a:theme xmlns:a=")", office::kDrawingNamespace,
+                   R"("><a:fontScheme><a:majorFont><a:latin typeface="Major"/></a:majorFont>)",
+                   R"(<a:minorFont><a:latin typeface="Minor"/></a:minorFont></a:fontScheme></a:theme>)"));
   const std::string defaults = concat("<w:docDefaults>", font("Default"), "</w:docDefaults>");
   const struct {
     std::string styles, body, heading;

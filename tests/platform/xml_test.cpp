@@ -37,6 +37,38 @@ TEST(Xml, KeepsNamespacesTextAndByteRanges) {
   EXPECT_EQ(markup(c), "<c xmlns='urn:c'/>");
 }
 
+TEST(Xml, TellsWhereTagsAndAttributesAreWritten) {
+  const std::string source =
+      "<w:a xmlns:w='urn:w'\n  w:k = \"&amp;1\" xmlns=\"urn:d\"\tk='2'><w:b  w:v='x'  /><e>t</e ></w:a>";
+  const auto document = Document::parse(source);
+  ASSERT_TRUE(document);
+  const auto at = [&](ByteRange range) { return source.substr(range.begin, range.end - range.begin); };
+  const Element a = document->root(), b = *a.child("urn:w", "b"), e = *a.child("urn:d", "e");
+
+  EXPECT_EQ(at(a.attribute_source("urn:w", "k")->whole), "\n  w:k = \"&amp;1\"");
+  EXPECT_EQ(at(a.attribute_source("urn:w", "k")->value), "&amp;1");
+  EXPECT_EQ(at(a.attribute_source("", "k")->whole), "\tk='2'");
+  EXPECT_EQ(at(b.attribute_source("urn:w", "v")->value), "x");
+  EXPECT_FALSE(a.attribute_source("", "xmlns"));
+
+  EXPECT_EQ(at(b.start_tag()), "<w:b  w:v='x'  />");
+  EXPECT_FALSE(b.content());
+  EXPECT_EQ(at(*e.content()), "t");
+  EXPECT_EQ(at(*a.content()), "<w:b  w:v='x'  /><e>t</e >");
+  EXPECT_EQ(e.namespace_of(""), "urn:d");
+  EXPECT_EQ(b.namespace_of("w"), "urn:w");
+  EXPECT_FALSE(b.namespace_of("x"));
+  EXPECT_EQ(b.qualified_name(), "w:b");
+  EXPECT_EQ(e.qualified_name(), "e");
+
+  EXPECT_EQ(spliced(source, {append_to(source, b, "<w:c/>"),
+                             append_to(source, e, "u"),
+                             {a.attribute_source("", "k")->whole, ""}}),
+            "<w:a xmlns:w='urn:w'\n  w:k = \"&amp;1\" xmlns=\"urn:d\"><w:b  w:v='x'  ><w:c/></w:b><e>tu</e "
+            "></w:a>");
+  EXPECT_FALSE(spliced(source, {{b.range(), ""}, {b.start_tag(), ""}})) << "overlapping";
+}
+
 TEST(Xml, RefusesDocumentTypesAndBrokenMarkup) {
   for (const char* source : {"<!DOCTYPE a><a/>", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>", "", "<a><b></a>",
                              "<w:a/>", "<a>\xFF</a>"}) {

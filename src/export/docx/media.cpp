@@ -35,10 +35,9 @@ std::string Media::picture_run(const field::Picture& shown, office::Relationship
       R"("/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext )",
       extent, R"(/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>)");
   return run("", concat(R"(<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent )",
-                        extent, "/><wp:docPr ", identity,
-                        R"(/><a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)",
-                        R"(<a:graphicData uri=")", kPictureNamespace, R"(">)", picture,
-                        "</a:graphicData></a:graphic></wp:inline></w:drawing>"));
+                        extent, "/><wp:docPr ", identity, R"(/><a:graphic xmlns:a=")",
+                        office::kDrawingNamespace, R"(">)", R"(<a:graphicData uri=")", kPictureNamespace,
+                        R"(">)", picture, "</a:graphicData></a:graphic></wp:inline></w:drawing>"));
 }
 
 void Media::add_to(office::Builder& builder) const {

@@ -11,19 +11,29 @@ namespace {
 
 using text::contains;
 
-constexpr std::string_view kBodyEnd = "</w:body>";
-constexpr size_t kNowhere = std::string_view::npos;
+bool is_markup(const zip::Entry& part) {
+  return part.name.ends_with(".xml") || part.name.ends_with(".rels");
+}
 
+// The parts that pouring reads or edits; each must be well-formed where the file has it.
+constexpr std::string_view kEditedParts[] = {
+    office::kContentTypesPart,     kDocumentPart, kStylesPart, kNumberingPart, "_rels/.rels",
+    "word/_rels/document.xml.rels"};
+
+// A document type declaration can name outside files, and would travel to whoever gets an export.
 bool usable(const Package& package) {
   const auto types = package.text(office::kContentTypesPart);
   const auto document = package.text(kDocumentPart);
-  // A document type declaration can name outside files, and would travel to whoever gets an export.
-  const auto declares_type = [](const zip::Entry& part) {
-    return (part.name.ends_with(".xml") || part.name.ends_with(".rels")) && contains(part.data, "<!DOCTYPE");
+  if (!types || contains(*types, "macroEnabled") || !document) return false;
+  const auto tree = xml::Document::parse(*document);
+  const auto sound = [&](const zip::Entry& part) {
+    if (std::ranges::find(kEditedParts, part.name) != std::end(kEditedParts)) {
+      return xml::Document::parse(part.data).has_value();
+    }
+    return !is_markup(part) || !contains(part.data, "<!DOCTYPE");
   };
-  return types && !contains(*types, "macroEnabled") && document &&
-         contains(*document, office::kWordNamespace) && contains(*document, "<w:body") &&
-         std::ranges::none_of(package.parts(), declares_type);
+  return tree && tree->root().is(kWord, "document") && tree->root().child(kWord, "body") &&
+         std::ranges::all_of(package.parts(), sound);
 }
 
 Package open(ByteView file) {
@@ -32,56 +42,59 @@ Package open(ByteView file) {
   return std::move(*package);
 }
 
-std::string theme_of(const Package& package) {
+// A part that the file may lack; throws `not_usable` when it is there but broken.
+std::optional<Part> optional_part(const Package& package, std::string_view name) {
+  auto text = package.text(name);
+  return text ? std::optional(Part::parse(std::move(*text), not_usable())) : std::nullopt;
+}
+
+// A broken theme costs only its fonts.
+std::optional<Part> theme_of(const Package& package) {
   for (const zip::Entry& part : package.parts()) {
-    if (part.name.starts_with("word/theme/")) return package.text(part.name).value_or("");
+    if (!part.name.starts_with("word/theme/")) continue;
+    auto text = package.text(part.name);
+    if (!text || !xml::Document::parse(*text)) return std::nullopt;
+    return Part::parse(std::move(*text), not_usable());
   }
-  return {};
+  return std::nullopt;
 }
 
-bool is_header_with_picture(const zip::Entry& part) {
-  return part.name.starts_with("word/header") && text::is_utf8(part.data) &&
-         (contains(part.data, "<w:drawing") || contains(part.data, "<w:pict"));
+bool has(const Part& part, std::string_view name) {
+  return first(part.root().descendants(), kWord, name).has_value();
 }
 
-// Without its section properties, and without ids that could collide with those of the house's headers.
-std::string body_of(const Package& generated) {
-  static const Regex kParagraphId(R"re( w14:paraId="[^"]*")re");
-  constexpr std::string_view kBodyStart = "<w:body>";
-  const std::string document = generated.text(kDocumentPart).value_or("");
-  size_t start = document.find(kBodyStart);
-  if (start == kNowhere) throw pour_error();
-  start += kBodyStart.size();
-  size_t end = document.rfind("<w:sectPr");
-  if (end == kNowhere) end = document.rfind(kBodyEnd);
-  if (end == kNowhere || end < start) throw pour_error();
-  return kParagraphId.replace_all(std::string_view(document).substr(start, end - start), "");
+bool is_header_with_picture(const Package& package, const zip::Entry& entry) {
+  if (!entry.name.starts_with("word/header")) return false;
+  auto text = package.text(entry.name);
+  const auto tree = text ? xml::Document::parse(*text) : std::nullopt;
+  return tree && std::ranges::any_of(tree->root().descendants(), [](xml::Element element) {
+           return element.is(kWord, "drawing") || element.is(kWord, "pict");
+         });
 }
 
-// The section properties that are a child of the body, whole: a tracked change of the page setup keeps the
-// earlier ones inside them. Empty when the last ones belong to a paragraph.
-std::string_view section_of(std::string_view content) {
-  static const Regex kTag(R"(</?w:sectPr\b[^<>]*+>)");
-  const Regex::Subject subject(content);
-  size_t depth = 0, start = 0, end = 0;
-  while (const auto tag = kTag.find(subject, end)) {
-    if (depth == 0) start = tag->start;
-    if (tag->text.starts_with("</")) {
-      if (depth-- == 0) return {};
-    } else if (!tag->text.ends_with("/>")) {
-      ++depth;
-    }
-    end = tag->end;
-  }
-  if (depth > 0 || contains(content.substr(end), "</")) return {};
-  return content.substr(start, end - start);
+Body body_of(const Package& generated) {
+  auto text = generated.text(kDocumentPart);
+  if (!text) throw pour_error();
+  Part document = Part::parse(std::move(*text), pour_error());
+  const auto body = document.root().child(kWord, "body");
+  if (!body || !body->content()) throw pour_error();
+  return {std::move(document), *body, {}};
+}
+
+// The body's own section properties, whole: a tracked change of the page setup keeps the earlier ones inside
+// them. Absent when the last ones belong to a paragraph.
+std::optional<xml::Element> section_of(xml::Element body) {
+  std::optional<xml::Element> last;
+  for (const xml::Element child : body.children()) last = child;
+  return last && last->is(kWord, "sectPr") ? last : std::nullopt;
 }
 
 // In twips; nothing when the section does not say.
-std::optional<int64_t> text_width(std::string_view section) {
-  const auto measure = [&](std::string_view element, std::string_view attribute) {
-    const Regex pattern(text::concat("<w:", element, R"(\b[^<>]*\bw:)", attribute, R"re(="(\d+)")re"));
-    return text::to_number<int32_t>(captured(pattern, section).value_or(""));
+std::optional<int64_t> text_width(std::optional<xml::Element> section) {
+  const auto measure = [&](std::string_view element, std::string_view attribute) -> std::optional<int32_t> {
+    const auto found = section ? section->child(kWord, element) : std::nullopt;
+    const auto value = found ? found->attribute(kWord, attribute) : std::nullopt;
+    return value ? text::to_number<int32_t>(*value) : std::nullopt;
   };
   const auto page = measure("pgSz", "w"), left = measure("pgMar", "left"), right = measure("pgMar", "right");
   if (!page || !left || !right) return std::nullopt;
@@ -89,41 +102,64 @@ std::optional<int64_t> text_width(std::string_view section) {
 }
 
 // A table wider than the house's text would run off the paper, so it takes the text's width instead.
-std::string with_tables_fitted(std::string_view body, std::string_view section) {
-  static const Regex kTableWidth(R"re(<w:tblW w:w="(\d+" w:type="dxa)")re");
-  const auto room = text_width(section);
-  return rewritten(body, kTableWidth, [&](std::string_view width) {
-    const bool too_wide = room && text::to_number<int64_t>(width.substr(0, width.find('"'))) > room;
-    return std::string(too_wide ? R"(5000" w:type="pct)" : width);  // fiftieths of a percent
-  });
+void fit_tables(Body& body, std::optional<int64_t> room) {
+  if (!room) return;
+  for (const xml::Element width : body.element.descendants()) {
+    if (!width.is(kWord, "tblW") || width.attribute(kWord, "type") != "dxa") continue;
+    const auto twips = text::to_number<int64_t>(width.attribute(kWord, "w").value_or(""));
+    if (!twips || *twips <= *room) continue;
+    body.splices.push_back(body.document.set(width, kWord, "w", "5000"));  // fiftieths of a percent
+    body.splices.push_back(body.document.set(width, kWord, "type", "pct"));
+  }
 }
 
-void replace_body(Package& house, std::string_view body) {
-  const std::string part = required(house, kDocumentPart);
-  const std::string_view document = part;
-  const size_t tag_end = document.find('>', document.find("<w:body"));
-  const size_t end = document.rfind(kBodyEnd);
-  if (tag_end == kNowhere || end == kNowhere || end <= tag_end) throw not_usable();
-  const size_t start = tag_end + 1;
-  const std::string_view section = section_of(document.substr(start, end - start));
-  house.set(kDocumentPart, text::concat(document.substr(0, start), with_tables_fitted(body, section), section,
-                                        document.substr(end)));
+// The generated body, less its own section properties, with the edits made.
+std::string poured(Body& body) {
+  const xml::ByteRange content = *body.element.content();
+  const auto section = section_of(body.element);
+  body.splices.push_back({{0, content.begin}, ""});
+  body.splices.push_back(
+      {{section ? section->range().begin : content.end, body.document.source().size()}, ""});
+  return body.document.spliced(std::move(body.splices));
+}
+
+// The namespaces that the generated body's markup spells, as its root declares them.
+std::vector<Namespace> namespaces_of(const Body& body) {
+  std::vector<Namespace> namespaces;
+  for (const auto& [prefix, uri] : body.document.root().declarations()) {
+    if (!prefix.empty()) namespaces.push_back({prefix, uri});
+  }
+  return namespaces;
 }
 
 void mark_as_document(Package& house) {
-  house.set(office::kContentTypesPart,
-            text::replace_all(required(house, office::kContentTypesPart),
-                              "wordprocessingml.template.main+xml", "wordprocessingml.document.main+xml"));
+  constexpr std::string_view kTemplate = "wordprocessingml.template.main+xml";
+  const Part types = Part::required(house, office::kContentTypesPart);
+  std::vector<xml::Splice> splices;
+  for (const xml::Element type : types.root().children()) {
+    const auto content_type = type.attribute("ContentType");
+    if (!content_type || !contains(*content_type, kTemplate)) continue;
+    splices.push_back(
+        types.set(type, "", "ContentType",
+                  text::replace_all(*content_type, kTemplate, "wordprocessingml.document.main+xml")));
+  }
+  house.set(office::kContentTypesPart, types.spliced(std::move(splices)));
 }
 
 // It would show the house's sample text.
 void remove_thumbnail(Package& house) {
-  static const Regex kRelationship(R"(<Relationship (?=[^<>]*Target="/?docProps/thumbnail\.jpeg")[^<>]*/>)");
   constexpr std::string_view kRootRelationships = "_rels/.rels";
   house.remove("docProps/thumbnail.jpeg");
-  if (const auto relationships = house.text(kRootRelationships)) {
-    house.set(kRootRelationships, kRelationship.replace_all(*relationships, ""));
+  const auto relationships = optional_part(house, kRootRelationships);
+  if (!relationships) return;
+  std::vector<xml::Splice> splices;
+  for (const xml::Element relationship : relationships->root().children()) {
+    const auto target = relationship.attribute("Target");
+    if (target == "docProps/thumbnail.jpeg" || target == "/docProps/thumbnail.jpeg") {
+      splices.push_back({relationship.range(), ""});
+    }
   }
+  house.set(kRootRelationships, relationships->spliced(std::move(splices)));
 }
 
 }
@@ -131,31 +167,53 @@ void remove_thumbnail(Package& house) {
 Summary check(ByteView file) {
   if (file.size() > kMaxFileBytes) throw not_usable();
   const Package package = open(file);
-  const std::string document = required(package, kDocumentPart);
-  const std::string styles = package.text(kStylesPart).value_or("");
-  const std::string theme = theme_of(package);
+  const Part document = Part::required(package, kDocumentPart);
+  const std::optional<Part> styles = optional_part(package, kStylesPart);
+  const std::optional<Part> theme = theme_of(package);
   return {.body_font = style_font(styles, "Normal", theme, "minor"),
           .heading_font = style_font(styles, "heading 1", theme, "major"),
-          .header = contains(document, "<w:headerReference"),
-          .footer = contains(document, "<w:footerReference"),
-          .logo = std::ranges::any_of(package.parts(), is_header_with_picture)};
+          .header = has(document, "headerReference"),
+          .footer = has(document, "footerReference"),
+          .logo = std::ranges::any_of(package.parts(), [&](const zip::Entry& part) {
+            return is_header_with_picture(package, part);
+          })};
 }
 
 Bytes apply(ByteView file, ByteView generated_file) {
   Package house = open(file);
   const auto generated = Package::read(generated_file);
   if (!generated) throw pour_error();
+  const auto generated_part = [&](std::string_view name) {
+    auto text = generated->text(name);
+    return text ? std::optional(Part::parse(std::move(*text), pour_error())) : std::nullopt;
+  };
 
-  std::string body = body_of(*generated);
-  body = merge_styles(house, body, generated->text(kStylesPart).value_or(""));
-  body = merge_numbering(house, body, generated->text(kNumberingPart).value_or(""));
-  replace_body(house, body);
+  const Part document = Part::required(house, kDocumentPart);
+  const xml::Element house_body = *document.root().child(kWord, "body");
+  const auto house_section = section_of(house_body);
+
+  Body body = body_of(*generated);
+  merge_styles(house, body, generated_part(kStylesPart));
+  merge_numbering(house, body, generated_part(kNumberingPart));
+  fit_tables(body, text_width(house_section));
+  const std::vector<Namespace> namespaces = namespaces_of(body);
+  std::string content = poured(body);
+
+  // The house's own section properties stay where they are, after the new content.
+  std::vector<xml::Splice> splices = declare(house_body, namespaces);
+  if (const auto old = house_body.content()) {
+    splices.push_back(
+        {{old->begin, house_section ? house_section->range().begin : old->end}, std::move(content)});
+  } else {
+    splices.push_back(xml::append_to(document.source(), house_body, std::move(content)));
+  }
+  house.set(kDocumentPart, document.spliced(std::move(splices)));
   mark_as_document(house);
   remove_thumbnail(house);
 
-  auto poured = house.write();
-  if (!poured) throw pour_error();
-  return std::move(*poured);
+  auto poured_file = house.write();
+  if (!poured_file) throw pour_error();
+  return std::move(*poured_file);
 }
 
 }

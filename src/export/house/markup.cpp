@@ -16,48 +16,66 @@ AppError pour_error() {
       "The file could not be built with the house style. Try again, or remove the house style in Settings."};
 }
 
-std::string required(const Package& package, std::string_view part) {
-  auto text = package.text(part);
+Part Part::parse(std::string source, const AppError& fault) {
+  auto tree = xml::Document::parse(source);
+  if (!tree) throw fault;
+  return Part(std::move(source), std::move(*tree));
+}
+
+Part Part::required(const Package& package, std::string_view name) {
+  auto text = package.text(name);
   if (!text) throw not_usable();
-  return std::move(*text);
+  return parse(std::move(*text), not_usable());
 }
 
-std::vector<std::string_view> elements(std::string_view markup, std::string_view name) {
-  const std::string start_tag = text::concat('<', name);
-  const std::string end_tag = text::concat("</", name, '>');
-  std::vector<std::string_view> found;
-  for (size_t at = 0; (at = markup.find(start_tag, at)) != markup.npos;) {
-    const size_t start = std::exchange(at, at + start_tag.size());
-    if (text::starts_with(markup.substr(at), text::is_alnum)) continue;  // a longer name
-    at = markup.find(end_tag, at);
-    if (at == markup.npos) break;
-    at += end_tag.size();
-    found.push_back(markup.substr(start, at - start));
+std::string_view Part::markup(xml::Element element) const {
+  const auto [begin, end] = element.range();
+  return std::string_view(source_).substr(begin, end - begin);
+}
+
+std::string Part::markup(xml::Element element, std::vector<xml::Splice> splices) const {
+  const auto [begin, end] = element.range();
+  splices.push_back({{0, begin}, ""});
+  splices.push_back({{end, source_.size()}, ""});
+  return spliced(std::move(splices));
+}
+
+std::string Part::spliced(std::vector<xml::Splice> splices) const {
+  auto result = xml::spliced(source_, std::move(splices));
+  if (!result) throw pour_error();
+  return std::move(*result);
+}
+
+xml::Splice Part::set(xml::Element element, std::string_view ns, std::string_view name,
+                      std::string_view value) const {
+  const auto written = element.attribute_source(ns, name);
+  if (!written) throw pour_error();
+  return {written->value, xml::escape(value)};
+}
+
+std::vector<xml::Splice> declare(xml::Element element, std::span<const Namespace> namespaces) {
+  const size_t after_name = element.start_tag().begin + 1 + element.qualified_name().size();
+  std::vector<xml::Splice> declarations;
+  for (const auto& [prefix, uri] : namespaces) {
+    const auto bound = element.namespace_of(prefix);
+    if (bound == uri) continue;
+    // A default namespace declared here would move the element's unprefixed content into it.
+    if (bound || prefix.empty()) throw not_usable();
+    declarations.push_back(
+        {{after_name, after_name}, text::concat(" xmlns:", prefix, "=\"", xml::escape(uri), '"')});
   }
-  return found;
+  return declarations;
 }
 
-std::optional<std::string_view> captured(const Regex& pattern, std::string_view markup) {
-  const auto match = pattern.find(markup);
-  if (!match) return std::nullopt;
-  return match->group(1)->text;
-}
-
-std::string rewritten(std::string_view markup, const Regex& pattern,
-                      const std::function<std::string(std::string_view)>& replacement) {
-  std::string result;
-  size_t copied = 0;
-  for (const Regex::Match& match : pattern.find_all(markup)) {
-    const Regex::Group& group = *match.group(1);
-    result.append(markup, copied, group.start - copied).append(replacement(group.text));
-    copied = group.end;
+std::optional<xml::Element> first(xml::Elements elements, std::string_view ns, std::string_view name) {
+  for (const xml::Element element : elements) {
+    if (element.is(ns, name)) return element;
   }
-  return result.append(markup, copied);
+  return std::nullopt;
 }
 
-void insert_at(std::string& markup, size_t place, std::string_view addition) {
-  if (place == markup.npos) throw not_usable();
-  markup.insert(place, addition);
+std::optional<std::string_view> value_of(xml::Element element) {
+  return element.attribute(kWord, "val");
 }
 
 }

@@ -1,17 +1,20 @@
-// Searching and editing the text of Word parts. A house-style file may be hostile, so no search here, and
-// no pattern used with it, takes more than linear time.
+// The XML parts of a house-style file and of a generated document, read as trees and edited by splicing,
+// so that every byte the edits do not touch stays as it was, and any prefix or quoting the file's author
+// chose reads the same. A house-style file may be hostile: nothing here takes more than linear time.
 #pragma once
 
-#include <functional>
+#include <span>
 
 #include "base/error.h"
-#include "base/regex.h"
+#include "export/office.h"
 #include "export/package.h"
+#include "platform/xml.h"
 
 namespace quelmor::exports::house {
 
 inline constexpr std::string_view kDocumentPart = "word/document.xml";
 inline constexpr std::string_view kStylesPart = "word/styles.xml";
+inline constexpr std::string_view kWord = office::kWordNamespace;
 
 // "house_style.not_usable": a fault of the house-style file.
 AppError not_usable();
@@ -19,20 +22,56 @@ AppError not_usable();
 // "export.write": a fault of the generated document, or of writing the result.
 AppError pour_error();
 
-// A part that the house-style file must have; throws `not_usable`.
-std::string required(const Package& package, std::string_view part);
+// One part, parsed. Its elements stay valid while it lives.
+class Part {
+ public:
+  // Throws `fault` when the markup is not well-formed.
+  static Part parse(std::string source, const AppError& fault);
+  // A part of the house-style file; throws `not_usable` when it is missing or not well-formed.
+  static Part required(const Package& package, std::string_view name);
 
-// From each start tag of that name to the next end tag of that name, both included.
-std::vector<std::string_view> elements(std::string_view markup, std::string_view name);
+  const std::string& source() const { return source_; }
+  xml::Element root() const { return tree_.root(); }
 
-// The first group of the first match.
-std::optional<std::string_view> captured(const Regex& pattern, std::string_view markup);
+  std::string_view markup(xml::Element element) const;
+  // An element's markup with splices made inside it.
+  std::string markup(xml::Element element, std::vector<xml::Splice> splices) const;
+  // The whole part with the splices made; throws `pour_error` when two overlap.
+  std::string spliced(std::vector<xml::Splice> splices) const;
 
-// The markup with the first group of each match replaced.
-std::string rewritten(std::string_view markup, const Regex& pattern,
-                      const std::function<std::string(std::string_view)>& replacement);
+  // Replaces an attribute's value, which the element must have.
+  xml::Splice set(xml::Element element, std::string_view ns, std::string_view name,
+                  std::string_view value) const;
 
-// Throws `not_usable` when the place, the result of a search, is `npos`.
-void insert_at(std::string& markup, size_t place, std::string_view addition);
+ private:
+  Part(std::string source, xml::Document tree) : source_(std::move(source)), tree_(std::move(tree)) {}
+
+  std::string source_;
+  xml::Document tree_;
+};
+
+// The generated document, whose body goes into the house-style file, and the edits that fit it there.
+struct Body {
+  Part document;
+  xml::Element element;  // the body
+  std::vector<xml::Splice> splices;
+};
+
+// New markup spells its elements with these prefixes; `declare` binds each where the markup goes in.
+struct Namespace {
+  std::string_view prefix;
+  std::string_view uri;
+};
+inline constexpr Namespace kWordPrefix{"w", kWord};
+
+// Splices that declare each prefix on the element's start tag, unless it already stands for the same
+// namespace there. Throws `not_usable` when the file has given one of the prefixes another meaning.
+std::vector<xml::Splice> declare(xml::Element element, std::span<const Namespace> namespaces);
+
+// The first child or descendant with that name; absent when there is none.
+std::optional<xml::Element> first(xml::Elements elements, std::string_view ns, std::string_view name);
+
+// The attribute "val" in the word namespace, which most of Word's properties hold their value in.
+std::optional<std::string_view> value_of(xml::Element element);
 
 }

@@ -4,39 +4,31 @@
 #include <set>
 
 #include "base/text.h"
-#include "export/house/markup.h"
-#include "export/office.h"
 
 namespace quelmor::exports::house {
 namespace {
 
 using text::concat;
 
-constexpr std::string_view kEndTag = "</w:numbering>";
+// A list ("num") is an instance of a definition ("abstractNum"); each names its id in its own attribute.
+constexpr std::string_view kList = "num", kListId = "numId";
+constexpr std::string_view kDefinition = "abstractNum", kDefinitionId = "abstractNumId";
 
-// A list is an instance of a definition. Each pattern captures an id.
-struct Patterns {
-  Regex list_reference{R"re(<w:numId w:val="(\d+)")re"};
-  Regex list{R"re(<w:num\b[^<>]*\bw:numId="(\d+)")re"};
-  Regex definition_reference{R"re(<w:abstractNumId w:val="(\d+)")re"};
-  Regex definition{R"re(<w:abstractNum\b[^<>]*\bw:abstractNumId="(\d+)")re"};
-};
-
-const Patterns& patterns() {
-  static const Patterns kPatterns;
-  return kPatterns;
+std::optional<uint32_t> number(std::optional<std::string_view> digits) {
+  return digits ? text::to_number<uint32_t>(*digits) : std::nullopt;
 }
 
-std::set<uint32_t> ids_in(std::string_view markup, const Regex& pattern) {
+std::set<uint32_t> ids_of(const Part& part, std::string_view element, std::string_view attribute) {
   std::set<uint32_t> ids;
-  for (const Regex::Match& match : pattern.find_all(markup)) {
-    if (const auto id = text::to_number<uint32_t>(match.group(1)->text)) ids.insert(*id);
+  for (const xml::Element child : part.root().children()) {
+    if (!child.is(kWord, element)) continue;
+    if (const auto id = number(child.attribute(kWord, attribute))) ids.insert(*id);
   }
   return ids;
 }
 
-uint32_t generated_id(std::string_view element, const Regex& pattern) {
-  const auto id = text::to_number<uint32_t>(captured(pattern, element).value_or(""));
+uint32_t generated_id(std::optional<std::string_view> digits) {
+  const auto id = number(digits);
   if (!id) throw pour_error();
   return *id;
 }
@@ -49,13 +41,7 @@ class NewIds {
 
   void assign(uint32_t id) { ids_.try_emplace(id, base_ + ids_.size()); }
   bool has(uint32_t id) const { return ids_.contains(id); }
-
-  std::string renumbered(std::string_view markup, const Regex& pattern) const {
-    return rewritten(markup, pattern, [&](std::string_view digits) {
-      const auto id = text::to_number<uint32_t>(digits);
-      return concat(id && has(*id) ? ids_.at(*id) : id.value_or(0));
-    });
-  }
+  std::string of(uint32_t id) const { return concat(ids_.at(id)); }
 
  private:
   uint64_t base_;
@@ -63,68 +49,102 @@ class NewIds {
 };
 
 // The generated part's declaration and root element, with nothing in it.
-std::string emptied(std::string_view generated) {
-  const size_t end = generated.find('>', generated.find("<w:numbering"));
-  if (end == generated.npos) throw pour_error();
-  return concat(generated.substr(0, end + 1), kEndTag);
+std::string emptied(const Part& generated) {
+  const xml::Element root = generated.root();
+  const std::string_view head = std::string_view(generated.source()).substr(0, root.start_tag().end);
+  return root.content() ? concat(head, "</", root.qualified_name(), '>') : std::string(head);
 }
 
-void add_unless_there(Package& house, std::string_view part, std::string_view sign, std::string_view entry,
-                      std::string_view end_tag) {
-  std::string markup = required(house, part);
-  if (!text::contains(markup, sign)) insert_at(markup, markup.rfind(end_tag), entry);
-  house.set(part, std::move(markup));
+// Adds the entry to a part of the package unless one of its elements with that name has the attribute's
+// value.
+void add_unless_there(Package& house, std::string_view name, std::string_view ns, std::string_view element,
+                      std::string_view attribute, std::string_view value, std::string entry) {
+  const Part part = Part::required(house, name);
+  // The entry is written without a prefix, for the part's default namespace.
+  if (part.root().namespace_of("") != ns) throw not_usable();
+  for (const xml::Element child : part.root().children()) {
+    if (child.is(ns, element) && child.attribute(attribute) == value) return;
+  }
+  house.set(name, part.spliced({xml::append_to(part.source(), part.root(), std::move(entry))}));
 }
 
 void declare_part(Package& house) {
-  add_unless_there(
-      house, "word/_rels/document.xml.rels", concat(office::kRelationshipsNamespace, "/numbering"),
-      office::relationship("rIdQuelmorNumbering", "numbering", "numbering.xml"), "</Relationships>");
-  add_unless_there(house, office::kContentTypesPart, concat('/', kNumberingPart),
-                   office::content_type(kNumberingPart, "wordprocessingml.numbering"), "</Types>");
+  add_unless_there(house, "word/_rels/document.xml.rels", office::kPackageRelationshipsNamespace,
+                   "Relationship", "Type", concat(office::kRelationshipsNamespace, "/numbering"),
+                   office::relationship("rIdQuelmorNumbering", "numbering", "numbering.xml"));
+  add_unless_there(house, office::kContentTypesPart, office::kContentTypesNamespace, "Override", "PartName",
+                   concat('/', kNumberingPart),
+                   office::content_type(kNumberingPart, "wordprocessingml.numbering"));
 }
 
-// The schema wants all definitions, then all lists, then the clean-up mark.
-void insert(std::string& part, std::string_view definitions, std::string_view lists) {
-  const auto end_of_lists = [&] {
-    const size_t mark = part.find("<w:numIdMacAtCleanup");
-    return mark != part.npos ? mark : part.rfind(kEndTag);
+// The schema wants all definitions, then all lists, then the clean-up mark: an absent place is the end.
+void insert(const Part& part, std::string definitions, std::string lists, std::vector<xml::Splice>& splices) {
+  const xml::Element root = part.root();
+  const auto before = [&](std::optional<xml::Element> place, std::string markup) {
+    splices.push_back(place ? xml::Splice{{place->range().begin, place->range().begin}, std::move(markup)}
+                            : xml::append_to(part.source(), root, std::move(markup)));
   };
-  const size_t first_list = part.find("<w:num ");
-  insert_at(part, first_list != part.npos ? first_list : end_of_lists(), definitions);
-  insert_at(part, end_of_lists(), lists);
-}
-
-}
-
-std::string merge_numbering(Package& house, std::string_view body, std::string_view generated) {
-  const auto& [list_reference, list, definition_reference, definition] = patterns();
-  const std::set<uint32_t> used = ids_in(body, list_reference);
-  if (used.empty()) return std::string(body);
-
-  const std::optional<std::string> own = house.text(kNumberingPart);
-  std::string part = own ? *own : emptied(generated);
-  NewIds list_ids(ids_in(part, list), 1);
-  NewIds definition_ids(ids_in(part, definition), 0);
-
-  std::string lists, definitions;
-  for (const std::string_view element : elements(generated, "w:num")) {
-    const uint32_t id = generated_id(element, list);
-    if (!used.contains(id)) continue;
-    list_ids.assign(id);
-    definition_ids.assign(generated_id(element, definition_reference));
-    lists += definition_ids.renumbered(list_ids.renumbered(element, list), definition_reference);
+  const auto end_of_lists = root.child(kWord, "numIdMacAtCleanup");
+  const auto first_list = root.child(kWord, kList);
+  if (first_list) {
+    before(first_list, std::move(definitions));
+    before(end_of_lists, std::move(lists));
+  } else {
+    before(end_of_lists, definitions + lists);
   }
-  for (const std::string_view element : elements(generated, "w:abstractNum")) {
-    if (definition_ids.has(generated_id(element, definition))) {
-      definitions += definition_ids.renumbered(element, definition);
+}
+
+}
+
+void merge_numbering(Package& house, Body& body, const std::optional<Part>& generated) {
+  std::vector<xml::Element> references;
+  std::set<uint32_t> used;
+  for (const xml::Element element : body.element.descendants()) {
+    if (!element.is(kWord, kListId)) continue;
+    if (const auto id = number(value_of(element))) {
+      references.push_back(element);
+      used.insert(*id);
     }
   }
+  if (used.empty()) return;
+  if (!generated) throw pour_error();
 
-  insert(part, definitions, lists);
-  house.set(kNumberingPart, std::move(part));
+  const std::optional<std::string> own = house.text(kNumberingPart);
+  const Part part = own ? Part::parse(*own, not_usable()) : Part::parse(emptied(*generated), pour_error());
+  NewIds list_ids(ids_of(part, kList, kListId), 1);
+  NewIds definition_ids(ids_of(part, kDefinition, kDefinitionId), 0);
+
+  std::string lists, definitions;
+  for (const xml::Element list : generated->root().children()) {
+    if (!list.is(kWord, kList)) continue;
+    const uint32_t id = generated_id(list.attribute(kWord, kListId));
+    if (!used.contains(id)) continue;
+    const auto definition = list.child(kWord, kDefinitionId);
+    if (!definition) throw pour_error();
+    const uint32_t definition_id = generated_id(value_of(*definition));
+    list_ids.assign(id);
+    definition_ids.assign(definition_id);
+    lists += generated->markup(list,
+                               {generated->set(list, kWord, kListId, list_ids.of(id)),
+                                generated->set(*definition, kWord, "val", definition_ids.of(definition_id))});
+  }
+  for (const xml::Element definition : generated->root().children()) {
+    if (!definition.is(kWord, kDefinition)) continue;
+    const uint32_t id = generated_id(definition.attribute(kWord, kDefinitionId));
+    if (!definition_ids.has(id)) continue;
+    definitions += generated->markup(
+        definition, {generated->set(definition, kWord, kDefinitionId, definition_ids.of(id))});
+  }
+
+  std::vector<xml::Splice> splices = declare(part.root(), std::array{kWordPrefix});
+  insert(part, std::move(definitions), std::move(lists), splices);
+  house.set(kNumberingPart, part.spliced(std::move(splices)));
   if (!own) declare_part(house);
-  return list_ids.renumbered(body, list_reference);
+
+  for (const xml::Element reference : references) {
+    const uint32_t id = *number(value_of(reference));
+    if (list_ids.has(id)) body.splices.push_back(body.document.set(reference, kWord, "val", list_ids.of(id)));
+  }
 }
 
 }

@@ -5,7 +5,6 @@
 #include "base/lists.h"
 #include "base/text.h"
 #include "export/docx/styles.h"
-#include "export/house/markup.h"
 
 namespace quelmor::exports::house {
 namespace {
@@ -15,17 +14,16 @@ using text::concat;
 struct Style {
   std::string_view id;
   std::string_view name;
-  std::string_view block;
+  xml::Element element;
 };
 
-std::vector<Style> styles_in(std::string_view styles) {
-  static const Regex kId(R"re(w:styleId="([^"]*)")re");
-  static const Regex kName(R"re(<w:name w:val="([^"]*)")re");
+std::vector<Style> styles_in(const Part& styles) {
   std::vector<Style> found;
-  for (const std::string_view block : elements(styles, "w:style")) {
-    if (const auto id = captured(kId, block.substr(0, block.find('>')))) {
-      found.push_back({*id, captured(kName, block).value_or(""), block});
-    }
+  for (const xml::Element element : styles.root().children()) {
+    if (!element.is(kWord, "style")) continue;
+    const auto id = element.attribute(kWord, "styleId");
+    const auto name = element.child(kWord, "name");
+    if (id) found.push_back({*id, name ? value_of(*name).value_or("") : "", element});
   }
   return found;
 }
@@ -36,62 +34,81 @@ const Style* named(const std::vector<Style>& styles, std::string_view name) {
   return style == styles.end() ? nullptr : &*style;
 }
 
-std::optional<std::string_view> explicit_font(std::string_view markup) {
-  static const Regex kFont(R"re(<w:rFonts\b[^<>]*\bw:ascii="([^"]+)")re");
-  return captured(kFont, markup);
+std::optional<std::string_view> explicit_font(xml::Element element) {
+  for (const xml::Element fonts : element.descendants()) {
+    if (!fonts.is(kWord, "rFonts")) continue;
+    if (const auto font = fonts.attribute(kWord, "ascii"); font && !font->empty()) return font;
+  }
+  return std::nullopt;
 }
 
-std::optional<std::string_view> default_font(std::string_view styles) {
-  const auto defaults = elements(styles, "w:docDefaults");
-  return defaults.empty() ? std::nullopt : explicit_font(defaults.front());
+std::optional<std::string_view> default_font(const Part& styles) {
+  const auto defaults = styles.root().child(kWord, "docDefaults");
+  return defaults ? explicit_font(*defaults) : std::nullopt;
 }
 
-std::optional<std::string_view> theme_font(std::string_view theme, std::string_view kind) {
-  static const Regex kLatin(R"re(<a:latin typeface="([^"]+)")re");
-  const size_t fonts = theme.find(concat("<a:", kind, "Font>"));
-  return fonts == theme.npos ? std::nullopt : captured(kLatin, theme.substr(fonts));
+std::optional<std::string_view> theme_font(const std::optional<Part>& theme, std::string_view kind) {
+  if (!theme) return std::nullopt;
+  const auto fonts = first(theme->root().descendants(), office::kDrawingNamespace, concat(kind, "Font"));
+  const auto latin = fonts ? fonts->child(office::kDrawingNamespace, "latin") : std::nullopt;
+  const auto typeface = latin ? latin->attribute("typeface") : std::nullopt;
+  return typeface && !typeface->empty() ? typeface : std::nullopt;
 }
 
 }
 
-std::optional<std::string> style_font(std::string_view styles, std::string_view name, std::string_view theme,
-                                      std::string_view kind) {
-  const std::vector<Style> all = styles_in(styles);
-  const Style* style = named(all, name);
+std::optional<std::string> style_font(const std::optional<Part>& styles, std::string_view name,
+                                      const std::optional<Part>& theme, std::string_view kind) {
   std::optional<std::string_view> font;
-  if (style) font = explicit_font(style->block);
-  if (!font && (!style || name == "Normal")) font = default_font(styles);
+  if (styles) {
+    const std::vector<Style> all = styles_in(*styles);
+    const Style* style = named(all, name);
+    if (style) font = explicit_font(style->element);
+    if (!font && (!style || name == "Normal")) font = default_font(*styles);
+  }
   if (!font) font = theme_font(theme, kind);
   return std::optional<std::string>(font);
 }
 
-std::string merge_styles(Package& house, std::string_view body, std::string_view generated_styles) {
-  static const Regex kReference(R"re(<w:pStyle w:val="([^"]*)")re");
-  std::string part = required(house, kStylesPart);
+void merge_styles(Package& house, Body& body, const std::optional<Part>& generated_styles) {
+  const Part part = Part::required(house, kStylesPart);
   const std::vector<Style> own = styles_in(part);
-  const std::vector<Style> generated = styles_in(generated_styles);
+  const std::vector<Style> generated = generated_styles ? styles_in(*generated_styles) : std::vector<Style>{};
 
-  std::map<std::string_view, std::string> new_ids;
+  std::vector<xml::Element> references;
+  for (const xml::Element element : body.element.descendants()) {
+    if (element.is(kWord, "pStyle") && value_of(element)) references.push_back(element);
+  }
+  const auto referenced = [&](std::string_view id) {
+    return std::ranges::any_of(references, [&](xml::Element reference) { return value_of(reference) == id; });
+  };
+
+  std::map<std::string, std::string, std::less<>> new_ids;
   std::string copies;
   const auto merge = [&](std::string_view id, std::string_view name) {
-    if (!text::contains(body, concat(R"(<w:pStyle w:val=")", id, '"'))) return;
+    if (!referenced(id)) return;
     if (const Style* same = named(own, name)) {
-      new_ids[id] = same->id;
+      new_ids[std::string(id)] = same->id;
     } else if (const auto style = std::ranges::find(generated, id, &Style::id); style != generated.end()) {
-      new_ids[id] = concat(lists::contains(own, id, &Style::id) ? "Quelmor" : "", id);
-      copies +=
-          std::string(style->block).replace(text::offset_in(style->block, style->id), id.size(), new_ids[id]);
+      const std::string new_id = concat(lists::contains(own, id, &Style::id) ? "Quelmor" : "", id);
+      new_ids[std::string(id)] = new_id;
+      copies += generated_styles->markup(style->element,
+                                         {generated_styles->set(style->element, kWord, "styleId", new_id)});
     }
   };
   for (const auto& [id, name] : docx::kHeadingStyles) merge(id, name);
   merge(docx::kQuoteStyle.id, docx::kQuoteStyle.name);
 
-  if (!copies.empty()) insert_at(part, part.rfind("</w:styles>"), copies);
-  house.set(kStylesPart, std::move(part));
-  return rewritten(body, kReference, [&](std::string_view id) {
-    const auto mapped = new_ids.find(id);
-    return mapped == new_ids.end() ? std::string(id) : mapped->second;
-  });
+  if (!copies.empty()) {
+    std::vector<xml::Splice> splices = declare(part.root(), std::array{kWordPrefix});
+    splices.push_back(xml::append_to(part.source(), part.root(), std::move(copies)));
+    house.set(kStylesPart, part.spliced(std::move(splices)));
+  }
+  for (const xml::Element reference : references) {
+    if (const auto mapped = new_ids.find(*value_of(reference)); mapped != new_ids.end()) {
+      body.splices.push_back(body.document.set(reference, kWord, "val", mapped->second));
+    }
+  }
 }
 
 }

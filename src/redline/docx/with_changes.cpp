@@ -6,11 +6,7 @@
 namespace quelmor::redline::docx {
 namespace {
 
-// New markup for some bytes of the main part.
-struct Splice {
-  xml::ByteRange range;
-  std::string markup;
-};
+using xml::Splice;
 
 std::vector<Change> changes_of(std::string_view paragraph, std::vector<Edit> edits) {
   std::ranges::stable_sort(edits, {}, &Edit::start);
@@ -34,14 +30,7 @@ Splice into_empty(const Source& source, xml::Element paragraph, std::span<const 
   std::string insertions;
   for (const Change& change : changes) insertions += revisions.insertion("<w:r>", change.inserted);
 
-  const std::string_view markup = source.markup_of(paragraph);
-  const auto [begin, end] = paragraph.range();
-  if (markup.ends_with("/>")) {
-    const std::string_view name = markup.substr(1, markup.find_first_of(" \t\r\n/") - 1);
-    return {{end - 2, end}, text::concat('>', insertions, "</", name, '>')};
-  }
-  const size_t end_tag = begin + markup.rfind('<');
-  return {{end_tag, end_tag}, insertions};
+  return xml::append_to(source.markup, paragraph, std::move(insertions));
 }
 
 void revise(const Source& source, xml::Element paragraph, const std::vector<Edit>& edits,
@@ -57,18 +46,6 @@ void revise(const Source& source, xml::Element paragraph, const std::vector<Edit
     if (auto markup = rewrite_run(source, {first, last}, changes, revisions))
       splices.push_back({run.range(), std::move(*markup)});
   }
-}
-
-std::string spliced(std::string_view markup, std::vector<Splice> splices) {
-  std::ranges::stable_sort(splices, {}, [](const Splice& splice) { return splice.range.begin; });
-  std::string result;
-  size_t copied = 0;
-  for (const Splice& splice : splices) {
-    if (splice.range.begin < copied) throw edit_does_not_fit();  // a paragraph inside a run of another
-    result.append(markup.substr(copied, splice.range.begin - copied)).append(splice.markup);
-    copied = splice.range.end;
-  }
-  return result.append(markup.substr(copied));
 }
 
 }
@@ -87,7 +64,9 @@ Bytes with_changes(ByteView file, std::span<const Edit> edits, std::string_view 
     revise(source, source.paragraphs[index], its_edits, revisions, splices);
   }
 
-  source.package.set(kMainPart, spliced(source.markup, std::move(splices)));
+  auto markup = xml::spliced(source.markup, std::move(splices));
+  if (!markup) throw edit_does_not_fit();  // a paragraph inside a run of another
+  source.package.set(kMainPart, std::move(*markup));
   auto copy = source.package.write();
   if (!copy) throw AppError("export.write", "The edited copy could not be built. Try again.");
   return std::move(*copy);

@@ -1,0 +1,91 @@
+#include "platform/crypto.h"
+
+#include <gtest/gtest.h>
+
+// Known answers. A vault must open with any correct implementation of these algorithms, so a wrong
+// constant, label order or nonce layout here would make every vault unreadable anywhere else.
+namespace quelmor::crypto {
+namespace {
+
+Bytes hex(std::string_view digits) {
+  return from_hex(digits).value();
+}
+
+std::string as_hex(const Key& key) {
+  return to_hex(key.expose());
+}
+
+std::string chars(std::string_view digits) {
+  return std::string(chars_of(hex(digits)));
+}
+
+TEST(Crypto, HkdfGivesTheAnswersOfItsStandard) {
+  // The first 32 bytes of test cases 1 and 3 of RFC 5869: with salt and info, and with neither.
+  EXPECT_EQ(as_hex(*hkdf_sha256(hex("0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b"),
+                                hex("000102030405060708090a0b0c"), chars("f0f1f2f3f4f5f6f7f8f9"))),
+            "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf");
+  EXPECT_EQ(as_hex(*hkdf_sha256(hex("0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b"), {}, "")),
+            "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d");
+}
+
+TEST(Crypto, Argon2idGivesTheReferenceAnswersOnBothOfItsPaths) {
+  // From the reference implementation's own command (argon2 SALT -id -t T -m LOG2_KIB -p P -l 32 -r).
+  // One lane goes through libsodium, several through libargon2; both must agree with it.
+  struct Case {
+    Argon2Costs costs;
+    std::string_view answer;
+  };
+  const Case cases[] = {
+      {{1 << 16, 2, 1}, "fc33b78139231d34b71626bd6245c1d72efa190ad605c3d8166a72adcedfa2c2"},
+      {{1 << 12, 3, 1}, "06fb80ed27de6ec202ddfe204b2eff122d6cebe86c11f68eb8264c6e5ff2fd28"},
+      {{1 << 12, 3, 4}, "caf28acc48c75a149b51051279ab7a77215fa3272ed53e4eff36a186662e18bc"},
+  };
+  Salt salt;
+  std::ranges::copy(std::string_view("somesaltsomesalt"), salt.begin());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "m=" << c.costs.m_cost << " t=" << c.costs.t_cost
+                                    << " p=" << c.costs.p_cost);
+    EXPECT_EQ(as_hex(*argon2id("password", salt, c.costs)), c.answer);
+  }
+}
+
+TEST(Crypto, UnsealOpensTheXChaChaTestVectorLaidOutAsNonceCiphertextTag) {
+  // The AEAD test vector of the XChaCha20-Poly1305 draft (its appendix A.3.1).
+  Key key;
+  std::ranges::copy(hex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"),
+                    key.expose_for_writing().begin());
+  const Bytes sealed =
+      hex("404142434445464748494a4b4c4d4e4f5051525354555657"
+          "bd6d179d3e83d43b9576579493c0e939572a1700252bfaccbed2902c21396cbb731c7f1b0b4aa6440bf3a82f4eda7e39ae"
+          "64c6708c54c2"
+          "16cb96b72e1213b4522f8c9ba40db5d945b11b69b982c1bb9e3f3fac2bc369488f76b2383565d3fff921f9664c97637da9"
+          "768812f615c6"
+          "8b13b52e"
+          "c0875924c1c7987947deafd8780acf49");
+  const std::string associated = chars("50515253c0c1c2c3c4c5c6c7");
+
+  const auto opened = unseal(key, associated, sealed);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(
+      chars_of(*opened),
+      "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the future, sunscreen "
+      "would be it.");
+
+  Bytes altered = sealed;
+  altered.back() ^= 1;
+  EXPECT_FALSE(unseal(key, associated, altered));
+  EXPECT_FALSE(unseal(key, "PQRS", sealed));
+}
+
+TEST(Crypto, WhatSealMakesOnlyItsOwnKeyAndLabelOpen) {
+  const Key key = Key::random();
+  Bytes sealed;
+  ASSERT_TRUE(seal(sealed, key, "quelmor/blob/v1", bytes_of("a clause")));
+  EXPECT_EQ(sealed.size(), 24 + 8 + 16);
+  EXPECT_EQ(chars_of(*unseal(key, "quelmor/blob/v1", sealed)), "a clause");
+  EXPECT_FALSE(unseal(Key::random(), "quelmor/blob/v1", sealed));
+  EXPECT_FALSE(unseal(key, "quelmor/key-seal/v1", sealed));
+}
+
+}
+}
