@@ -79,7 +79,11 @@ audit::NewEntry entry_for(const Route& route, const Message& pending, const Mate
   entry.context = {.chunk_ids = lists::map(sent.excerpts, &Excerpt::chunk_id),
                    .file_ids = numbered_documents(sent.excerpts),
                    .whole_document_ids = numbered_documents({sent.excerpts.begin(), first_chosen})};
-  entry.replaced = audit::Replaced::from_replacements(sent.question.replacements);
+  // What the log counts is what left: the passages' placeholders as well as the question's.
+  std::vector<Replacement> replacements = sent.question.replacements;
+  for (const Excerpt& excerpt : sent.excerpts)
+    replacements.insert(replacements.end(), excerpt.replacements.begin(), excerpt.replacements.end());
+  entry.replaced = audit::Replaced::from_replacements(replacements);
   return entry;
 }
 

@@ -213,6 +213,22 @@ TEST_F(ChatTest, AWholeDocumentGoesOnceAndOutlivesItsRemovalAsANumber) {
   EXPECT_EQ(in_workspace("audit_verify")["checked"], 1);
 }
 
+TEST_F(ChatTest, TheLogCountsThePlaceholdersOfThePassagesAsWellAsOfTheQuestion) {
+  const std::string id =
+      add_document("lease.txt", "Write to ann@example.com or bob@example.com, or ann@example.com.");
+  const json::Array whole{id};
+  const auto preview = call("chat_preview", {{"conversation_id", conversation_id},
+                                             {"text", "Who is cy@example.com?"},
+                                             {"document_ids", whole},
+                                             {"whole_document_ids", whole}});
+  ask("Who is cy@example.com?",
+      {{"chunk_ids", json::Array{preview["excerpts"][0]["chunk_id"]}}, {"whole_document_ids", whole}});
+
+  const auto row = in_workspace("audit_list")["entries"][0];
+  EXPECT_EQ(row["replaced_total"], 4);
+  EXPECT_EQ(json::dump(row["tokens"]), R"(["EMAIL_3","EMAIL_1","EMAIL_2"])");
+}
+
 TEST(Prompt, NumbersDocumentsAndMarksPages) {
   const auto excerpt = [](const char* document, std::optional<uint32_t> page, const char* text, bool whole) {
     return chat::Excerpt{
