@@ -10,6 +10,8 @@
 #include "db/document.h"
 #include "db/message.h"
 #include "db/provider.h"
+#include "dict/folded.h"
+#include "dict/keys.h"
 
 namespace quelmor::chat {
 namespace {
@@ -72,7 +74,25 @@ providers::ChatRequest request_for(db::Connection& conn, const Conversation& con
           kMaxAnswerTokens};
 }
 
-audit::NewEntry entry_for(const Route& route, const Message& pending, const Material::Tokenized& sent) {
+// The never-replace terms that stand in what is sent: they leave as they are written.
+std::vector<std::string> passed_clear(std::span<const std::string> never_replace,
+                                      const Material::Tokenized& sent) {
+  std::vector<std::string> found;
+  const auto look_in = [&](std::string_view text) {
+    const dict::Folded folded(text);
+    for (const std::string& term : never_replace) {
+      if (lists::contains(found, term)) continue;
+      if (std::ranges::any_of(folded.find_all(dict::value_key(term)), &dict::Folded::Occurrence::whole_word))
+        found.push_back(term);
+    }
+  };
+  look_in(sent.question.text);
+  for (const Excerpt& excerpt : sent.excerpts) look_in(excerpt.text_sent);
+  return found;
+}
+
+audit::NewEntry entry_for(const Route& route, const Policy& policy, const Message& pending,
+                          const Material::Tokenized& sent) {
   const auto first_chosen = std::ranges::find(sent.excerpts, false, &Excerpt::whole);
   audit::NewEntry entry = route.entry(audit::Status::Sent);
   entry.message_id = pending.id;
@@ -84,6 +104,7 @@ audit::NewEntry entry_for(const Route& route, const Message& pending, const Mate
   for (const Excerpt& excerpt : sent.excerpts)
     replacements.insert(replacements.end(), excerpt.replacements.begin(), excerpt.replacements.end());
   entry.replaced = audit::Replaced::from_replacements(replacements);
+  entry.passed_clear = passed_clear(policy.never_replace, sent);
   return entry;
 }
 
@@ -109,7 +130,7 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
   Message pending = new_message(conversation, Role::Assistant);
   Outgoing request = audit_request(conn, route.provider,
                                    request_for(conn, conversation, route, policy, *question.content_sent),
-                                   entry_for(route, pending, sent));
+                                   entry_for(route, policy, pending, sent));
   db::message::insert(conn, question);
   db::message::insert(conn, pending);
   db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id);

@@ -84,24 +84,27 @@ TEST_F(AuditTest, AStoredRowIsReadStrictlyOnlyWhereTheChainDependsOnIt) {
   }
 }
 
-TEST_F(AuditTest, TheListPagesAndSummarises) {
+TEST_F(AuditTest, TheListPagesAndSummarisesAndPlacesEachEntryInItsOwnChain) {
   const Replacement replacements[] = {{.token = "PERSON_1"}, {.token = "ORG_2"}, {.token = "PERSON_1"}};
+  write({.workspace_id =
+             std::string(call("workspace_create", {{"name", "Other"}, {"colour", "#000000"}})["id"].text())});
   write({});
   write({.conversation_id = "c",
          .context = {.chunk_ids = {"a", "b"}, .file_ids = {"d"}},
-         .replaced = audit::Replaced::from_replacements(replacements)});
+         .replaced = audit::Replaced::from_replacements(replacements),
+         .passed_clear = {"High Court"}});
   write({});
   state.with_conn([&](db::Connection& conn) {
-    audit::record_outcome(conn, workspace_id, 2, "", audit::Outcome::Stopped);
+    audit::record_outcome(conn, workspace_id, 3, "", audit::Outcome::Stopped);
   });
 
-  const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 1}, {"limit", 1}});
+  const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 2}, {"limit", 1}});
   EXPECT_THAT(
       json::dump(page),
       EndsWith(R"("status":"sent","outcome":"stopped","replaced_total":3,"tokens":["PERSON_1","ORG_2"],)"
-               R"("excerpts":2,"documents":1}],"cursor":2})"));
+               R"("passed_clear":["High Court"],"excerpts":2,"documents":1,"place":2}],"cursor":3})"));
   EXPECT_EQ(call("audit_list", {{"workspace_id", workspace_id}, {"conversation_id", "c"}}), page);
-  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 3}})),
+  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 4}})),
             R"({"entries":[]})");
 }
 

@@ -213,9 +213,10 @@ TEST_F(ChatTest, AWholeDocumentGoesOnceAndOutlivesItsRemovalAsANumber) {
   EXPECT_EQ(in_workspace("audit_verify")["checked"], 1);
 }
 
-TEST_F(ChatTest, TheLogCountsThePlaceholdersOfThePassagesAsWellAsOfTheQuestion) {
-  const std::string id =
-      add_document("lease.txt", "Write to ann@example.com or bob@example.com, or ann@example.com.");
+TEST_F(ChatTest, TheLogCountsWhatWasReplacedAndWhatWentAsWrittenInThePassagesAndTheQuestion) {
+  call("settings_set", {{"global_never_replace", json::Array{"High Court", "Court of Appeal"}}});
+  const std::string id = add_document(
+      "lease.txt", "Write to ann@example.com or bob@example.com, or ann@example.com at the high court.");
   const json::Array whole{id};
   const auto preview = call("chat_preview", {{"conversation_id", conversation_id},
                                              {"text", "Who is cy@example.com?"},
@@ -224,9 +225,10 @@ TEST_F(ChatTest, TheLogCountsThePlaceholdersOfThePassagesAsWellAsOfTheQuestion) 
   ask("Who is cy@example.com?",
       {{"chunk_ids", json::Array{preview["excerpts"][0]["chunk_id"]}}, {"whole_document_ids", whole}});
 
-  const auto row = in_workspace("audit_list")["entries"][0];
+  const auto row = in_workspace("audit_list")["entries"].items().back();
   EXPECT_EQ(row["replaced_total"], 4);
   EXPECT_EQ(json::dump(row["tokens"]), R"(["EMAIL_3","EMAIL_1","EMAIL_2"])");
+  EXPECT_EQ(json::dump(row["passed_clear"]), R"(["High Court"])");
 }
 
 TEST(Prompt, NumbersDocumentsAndMarksPages) {
