@@ -361,8 +361,12 @@ interface AuditHeader {
 export interface AuditSummary extends AuditHeader {
   replaced_total: number;
   tokens: string[];
+  /** The never-replace terms that left as they are written. */
+  passed_clear: string[];
   excerpts: number;
   documents: number;
+  /** In the workspace's own chain, from 1: ids are shared by all workspaces. */
+  place: number;
 }
 
 export interface AuditEntry extends AuditHeader {

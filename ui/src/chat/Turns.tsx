@@ -20,6 +20,7 @@ import type { KnownTokens } from "../message/resolve";
 import { AuditDetails } from "./AuditDetails";
 import type { Turn } from "./flow/state";
 import type { TurnActions } from "./useTurnActions";
+import { WholeRequest } from "./WholeRequest";
 import { identities, labelsAsSent, madeUpNote, passagesFrom } from "./wording";
 import "./turns.css";
 
@@ -39,12 +40,24 @@ function Bubble({ from, children }: { from: "me" | "ai"; children: ReactNode }) 
   );
 }
 
-export const QuestionTurn = memo(({ turn, known, providerView, actions }: TurnProps) => {
+type QuestionTurnProps = TurnProps & {
+  /** The entry of its answer, which holds the request as it was sent. */
+  sentWith?: AuditSummary;
+};
+
+export const QuestionTurn = memo(({ turn, known, providerView, actions, sentWith }: QuestionTurnProps) => {
   const { message, replacements, newEntries, excerpts } = turn;
+  const body = <QuestionBody {...{ message, replacements, known, providerView }} />;
   return (
     <Bubble from="me">
       <div className="question">
-        <QuestionBody {...{ message, replacements, known, providerView }} />
+        {providerView && sentWith ? (
+          <WholeRequest entry={sentWith} known={known}>
+            {body}
+          </WholeRequest>
+        ) : (
+          body
+        )}
       </div>
       {newEntries !== undefined && (
         <p className="note">
