@@ -34,9 +34,10 @@ std::vector<documents::Hit> chosen_passages(db::Connection& conn, db::Id workspa
   return passages;
 }
 
-void check_size(const Material& material) {
+// Counts the passages asked for, before those that repeat another are left out.
+void check_size(const Material& material, size_t chosen) {
   if (material.question().empty()) throw AppError("chat.empty", "Type something to send.");
-  if (std::ranges::count(material.inputs(), false, &ExcerptInput::whole) > kMostChosenPassages) {
+  if (std::cmp_greater(chosen, kMostChosenPassages)) {
     throw AppError("chat.too_many_excerpts", "Too many passages for one message.");
   }
 }
@@ -155,6 +156,7 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
 SendStarted send(AppState& state, const SendArgs& args) {
   const SameVault same_vault;
   Policy policy;
+  size_t chosen = 0;
   Material material = state.with_conn([&](db::Connection& conn) {
     const Route route = route_of(conn, args);
     policy = settings::effective_policy_of(conn, route.workspace_id);
@@ -164,10 +166,12 @@ SendStarted send(AppState& state, const SendArgs& args) {
     Material gathered(route.workspace_id, args.text);
     gathered.add(conn, documents::whole_documents(conn, route.workspace_id, args.whole_document_ids),
                  /*whole=*/true);
-    gathered.add(conn, chosen_passages(conn, route.workspace_id, args), /*whole=*/false);
+    auto passages = chosen_passages(conn, route.workspace_id, args);
+    chosen = passages.size();
+    gathered.add(conn, std::move(passages), /*whole=*/false);
     return gathered;
   });
-  check_size(material);
+  check_size(material, chosen);
   material.detect(state, policy);
 
   return state.with_conn([&](db::Connection& conn) {

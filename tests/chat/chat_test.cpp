@@ -231,6 +231,23 @@ TEST_F(ChatTest, TheLogCountsWhatWasReplacedAndWhatWentAsWrittenInThePassagesAnd
   EXPECT_EQ(json::dump(row["passed_clear"]), R"(["High Court"])");
 }
 
+TEST_F(ChatTest, AFileStoredTwiceOffersItsPassageOnce) {
+  const std::string first = add_document("lease.txt", "The rent is due on Monday.");
+  const std::string second = add_document("lease copy.txt", "The rent is due on Monday.");
+  const auto preview =
+      call("chat_preview", {{"conversation_id", conversation_id}, {"text", "When is rent due?"}});
+  ASSERT_THAT(preview["excerpts"].items(), SizeIs(1));
+
+  const auto chosen = [&](const std::string& id) {
+    const auto found = call("chat_preview", {{"conversation_id", conversation_id},
+                                             {"text", "When is rent due?"},
+                                             {"document_ids", json::Array{id}}});
+    return found["excerpts"][0]["chunk_id"];
+  };
+  ask("When is rent due?", {{"chunk_ids", json::Array{chosen(first), chosen(second)}}});
+  EXPECT_EQ(last_audit_entry()["context"]["chunk_ids"].items().size(), 1u);
+}
+
 TEST(Prompt, NumbersDocumentsAndMarksPages) {
   const auto excerpt = [](const char* document, std::optional<uint32_t> page, const char* text, bool whole) {
     return chat::Excerpt{
