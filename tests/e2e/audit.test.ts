@@ -35,8 +35,9 @@ test("the log shows what was sent, refused and loosened, and is exported", async
   await app.waitForText("Nothing was sent");
   await app.click("Payload");
   await app.waitForText("Who is [EMAIL_1]?");
-  expect(JSON.parse((await app.texts("pre")).join())).toEqual(JSON.parse(provider.bodies.join()));
   await photograph(app, "audit/entry");
+  await app.click("Show the exact bytes");
+  expect((await app.texts("pre")).join()).toBe(provider.bodies.join());
   await app.click("Close");
 
   await app.click("Export…");

@@ -111,7 +111,54 @@ test("what the review shows is what leaves, and the answer comes back with its n
   await app.pointOf("Show Lease.pdf at page 1");
   await app.click("Audit log");
   await app.click({ label: "Payload", nth: 1 });
-  await expect.poll(async () => JSON.parse((await app.texts("pre")).join())).toEqual(JSON.parse(body));
+  await app.click("Show the exact bytes");
+  await expect.poll(async () => (await app.texts("pre")).join()).toBe(body);
+});
+
+test("the provider sees the whole request, and only what the user let through passes through", async ({
+  app,
+}) => {
+  const { workspace_id, provider } = await startChatting(app);
+  const path = writeText(
+    app,
+    "Terms.txt",
+    "Notices under these terms go to ann@example.com and to bob@example.com, in general by post.",
+  );
+  // The same file twice: its passage is offered once.
+  for (let copy = 0; copy < 2; copy++) await app.call("document_add", { workspace_id, path });
+  await app.reload();
+
+  await ask(app, "Can you explain these terms in general?");
+  await app.waitForText("1 passage will be sent with this message");
+  expect(await app.texts(".rvcard")).toHaveLength(1);
+  await photograph(app, "chat/review-general");
+  await app.click("Don't replace bob@example.com");
+  await app.click("Don't replace it");
+  await app.waitForNoText("[EMAIL_2]");
+  await app.click("Send with 1 passage");
+  await app.waitForText("1 identity replaced, 1 passage from 1 document");
+  expect(await app.text(".me .note")).toBe("1 identity replaced");
+
+  await app.click("Provider sees");
+  await app.waitForText("This message, as it was sent");
+  expect(await app.text(".provider-banner")).toBe(
+    "This is exactly what leaves your computer. 1 identity replaced, 1 passed through as you chose. " +
+      "Detection can miss a term: anything not marked went as written.",
+  );
+  const [body = ""] = provider.bodies;
+  const [system, question] = JSON.parse(body).messages;
+  await app.click("Instructions to the model, sent with every message");
+  const shown = await app.text(".whole-request");
+  for (const line of [...system.content.split("\n"), ...question.content.split("\n")]) {
+    expect(shown).toContain(line.trim());
+  }
+  expect(shown).toContain("bob@example.com");
+  expect(shown).not.toContain("ann@example.com");
+  await app.click("Instructions to the model, sent with every message");
+  await photograph(app, "chat/provider-sees-whole");
+
+  await app.click("Audit log");
+  await expect.poll(() => app.texts("td.audit-replaced")).toEqual(["1"]);
 });
 
 test("a reopened chat tells what left and to whom, whatever has changed since", async ({ app }) => {
@@ -128,7 +175,7 @@ test("a reopened chat tells what left and to whom, whatever has changed since", 
   await app.click("Provider sees");
   await app.waitForText("sent to Chambers in EU");
   expect(await app.text(".composer")).toContain("Overseas, US");
-  expect(await app.text(".question")).toBe("Is bluebird on time?");
+  await expect.poll(() => app.text(".whole-request section p")).toBe("Is bluebird on time?");
 
   provider.stop();
   await ask(app, "Still there?");

@@ -61,7 +61,7 @@ export const QuestionTurn = memo(({ turn, known, providerView, actions, sentWith
       </div>
       {newEntries !== undefined && (
         <p className="note">
-          {identities(replacements?.length ?? 0)} replaced{newEntries > 0 && `, ${newEntries} new`}
+          {identities(replacedIn(turn))} replaced{newEntries > 0 && `, ${newEntries} new`}
         </p>
       )}
       {excerpts && excerpts.length > 0 && (
@@ -70,6 +70,11 @@ export const QuestionTurn = memo(({ turn, known, providerView, actions, sentWith
     </Bubble>
   );
 });
+
+/** In the question and in the passages that went with it. */
+function replacedIn({ replacements = [], excerpts = [] }: Turn): number {
+  return excerpts.reduce((sum, excerpt) => sum + (excerpt.replacements?.length ?? 0), replacements.length);
+}
 
 function SentPassages(props: { excerpts: Excerpt[]; providerView: boolean; onShow(excerpt: Excerpt): void }) {
   const { excerpts, providerView, onShow } = props;
