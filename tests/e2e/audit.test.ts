@@ -73,3 +73,51 @@ test("a changed entry breaks the chain from that entry on", async ({ app }) => {
   expect(await app.texts(".figures dd")).toEqual(["2", "1", "2", "Broken"]);
   await photograph(app, "audit/broken");
 });
+
+test("each entry has its place in its own workspace's chain, and a failure is told in words", async ({
+  app,
+}) => {
+  const personal = await createVault(app);
+  const provider = await StubProvider.start();
+  const good = await provider.addTo(app);
+  const { id: wrong } = await app.call<{ id: string }>("provider_add", {
+    name: "Wrong key",
+    kind: "openai_compatible",
+    base_url: provider.url,
+    region: "eu",
+    terms: "",
+    zero_retention: false,
+    api_key: "sk-wrong-key",
+  });
+  const { id: other } = await app.call<{ id: string }>("workspace_create", {
+    name: "Other",
+    colour: "#000000",
+  });
+  const ask = async (workspace_id: string, provider_id: string, outcome: string) => {
+    const { id: conversation_id } = await app.call<{ id: string }>("conversation_create", { workspace_id });
+    await app.call("chat_send", {
+      conversation_id,
+      provider_id,
+      model: "large",
+      text: "Anything new?",
+      chunk_ids: [],
+      whole_document_ids: [],
+    });
+    await until(`the outcome ${outcome}`, async () =>
+      JSON.stringify(await app.call("audit_list", { workspace_id })).includes(`"outcome":"${outcome}"`),
+    );
+  };
+  await ask(other, good, "completed");
+  await ask(personal, wrong, "failed");
+  await ask(personal, good, "completed");
+
+  await app.reload();
+  await app.click("Audit log");
+  await expect
+    .poll(() => app.texts("td .tag"))
+    .toEqual(["Sent", "Failed: the provider rejected the API key"]);
+  await photograph(app, "audit/places-list");
+  await app.click("Show payload of entry 1");
+  await app.waitForText("Entry #1, exactly as sent");
+  await photograph(app, "audit/places");
+});
