@@ -4,6 +4,7 @@
 #include "base/ids.h"
 #include "base/text.h"
 #include "commands/areas.h"
+#include "export/audit_report.h"
 
 namespace quelmor::commands {
 namespace {
@@ -136,7 +137,8 @@ Exported audit_export(AppState& state, const ExportArgs& args) {
   const auto report = state.with_conn([&](db::Connection& conn) {
     return audit::exports::gather(conn, args.workspace_id, range, ids::now(), /*with_payloads=*/as_json);
   });
-  const std::string content = as_json ? audit::exports::json(report) : audit::exports::pdf(report);
+  const std::string content =
+      as_json ? audit::exports::json(report) : std::string(chars_of(exports::audit_report::pdf(report)));
   const auto path = state.shell().ask(export_dialog(report, args.format));
   if (path && !best_effort([&] { files::save(*path, bytes_of(content)); })) {
     throw AppError("audit.write", "The export could not be written there. Check the folder and try again.");

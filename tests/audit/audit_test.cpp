@@ -132,16 +132,14 @@ TEST_F(AuditTest, AnExportThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(ERROR_OF(export_as("pdf")).code, "audit.write");
 }
 
-TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
+TEST_F(AuditTest, ThePdfReportRunsOverPagesAndShowsEveryTextAsWritten) {
+  write({});  // in another workspace, so that ids and places differ
   workspace_id =
       call("workspace_create", {{"name", "Café (a/b) \\ 合同"}, {"colour", "#000000"}})["id"].text();
   state.with_conn(
       [](db::Connection& conn) { db::provider::insert(conn, {.id = "p", .name = "Example"}, {}); });
   for (int i = 0; i < 30; ++i) {
-    write({.provider_id = "p",
-           .model = "a-model-with-a-very-long-name",
-           .region = "eu",
-           .replaced = {{{"ORG", 2}}}});
+    write({.provider_id = "p", .model = "a-model", .region = "eu", .replaced = {{{"ORG", 2}}}});
   }
   write({.provider_id = "gone",
          .model = ") Tj\x01\n",
@@ -155,11 +153,13 @@ TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
   EXPECT_EQ(process::run({"qpdf", {"--check", folder / "log.pdf"}}, "")->exit_code, 0);
   const auto printed = process::run({"pdftotext", {"-layout", folder / "log.pdf", "-"}}, "")->output;
   const std::string words = text::join(text::words(printed), " ");
-  for (const char* expected : {"Audit log: Cafe (a/b) \\ ??", "Intact. All 32 entries", "replaced 60",
-                               "Providers used Example (EU)", "Example a-model-with-a-very-l... EU 2 Sent",
-                               "a removed provider ) Tj", "Loosened: local-only", "Page 2 of 2"}) {
+  for (const char* expected :
+       {"Audit log: Café (a/b) \\ 合同", "Intact. All 32 entries", "replaced 60",
+        "Providers used Example (EU)", "1 2026", "Example a-model EU 2 Sent", "a removed provider ) Tj",
+        "32 2026", "Loosened: local-only", "Page 2 of 2", "This report quotes no request, only counts"}) {
     EXPECT_THAT(words, HasSubstr(expected));
   }
+  EXPECT_THAT(words, Not(AnyOf(HasSubstr("33 2026"), HasSubstr("No real names"))));
 }
 
 }

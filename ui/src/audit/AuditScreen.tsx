@@ -13,7 +13,7 @@ import { statusOfEntry, timeOfEntry } from "./wording";
 import "./audit.css";
 
 const LEAD =
-  "Every request that left this computer, recorded exactly as it was sent. Readable by a reviewer without ever containing a real name.";
+  "Every request that left this computer, recorded exactly as it was sent. Readable by a reviewer: a real name is in it only where one left unreplaced.";
 
 const COLUMNS = [
   { title: "Time", width: 136 },
