@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { expect, test, until } from "./harness";
 import { photograph } from "./harness/looks";
@@ -90,7 +91,7 @@ test("each entry has its place in its own workspace's chain, and a failure is to
     api_key: "sk-wrong-key",
   });
   const { id: other } = await app.call<{ id: string }>("workspace_create", {
-    name: "Other",
+    name: "Café 合同",
     colour: "#000000",
   });
   const ask = async (workspace_id: string, provider_id: string, outcome: string) => {
@@ -120,4 +121,12 @@ test("each entry has its place in its own workspace's chain, and a failure is to
   await app.click("Show payload of entry 1");
   await app.waitForText("Entry #1, exactly as sent");
   await photograph(app, "audit/places");
+  await app.click("Close");
+
+  // The report writes a name in any script as it is written.
+  await app.answerDialog(app.path("log.pdf"));
+  await app.call("audit_export", { workspace_id: other, format: "pdf" });
+  const report = execFileSync("pdftotext", [app.path("log.pdf"), "-"], { encoding: "utf8" });
+  expect(report).toContain("Audit log: Café 合同");
+  expect(report).toMatch(/This report quotes no request, only counts/);
 });
