@@ -17,6 +17,8 @@ export interface VaultStatus {
   open: boolean;
   path?: string;
   default_path: string;
+  /** No vault is known, and none stands at the default path. */
+  first_run: boolean;
 }
 
 export interface KnownVault {
