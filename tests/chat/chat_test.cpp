@@ -248,6 +248,17 @@ TEST_F(ChatTest, AFileStoredTwiceOffersItsPassageOnce) {
   EXPECT_EQ(last_audit_entry()["context"]["chunk_ids"].items().size(), 1u);
 }
 
+TEST_F(ChatTest, NothingIsSentOrStoredWithoutAModel) {
+  const auto refused = ERROR_OF(call("chat_send", {{"conversation_id", conversation_id},
+                                                   {"text", "Hello"},
+                                                   {"provider_id", provider_id},
+                                                   {"model", " "}}));
+  EXPECT_EQ(refused.code, "chat.no_model");
+  EXPECT_THAT(stored()["messages"].items(), IsEmpty());
+  EXPECT_THAT(in_workspace("audit_list")["entries"].items(), IsEmpty());
+  EXPECT_THAT(provider.requests(), IsEmpty());
+}
+
 TEST(Prompt, NumbersDocumentsAndMarksPages) {
   const auto excerpt = [](const char* document, std::optional<uint32_t> page, const char* text, bool whole) {
     return chat::Excerpt{

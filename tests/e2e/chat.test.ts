@@ -185,6 +185,23 @@ test("a reopened chat tells what left and to whom, whatever has changed since", 
   await photograph(app, "chat/unreachable");
 });
 
+test("a provider that lists no models leaves none to ask, and nothing is sent", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  const provider = await StubProvider.start();
+  await provider.addTo(app);
+  provider.stop();
+  await app.reload();
+  await app.waitForText("No model to ask: the provider listed none");
+  await app.type("Message", "Anyone there?");
+  await app.press("Enter");
+  const send = () =>
+    app.evaluate(() => document.querySelector<HTMLButtonElement>("[aria-label=Send]")?.disabled);
+  expect(await send()).toBe(true);
+  await photograph(app, "chat/no-model");
+  expect(await app.call("conversation_list", { workspace_id })).toEqual([]);
+  expect(provider.received).toHaveLength(0);
+});
+
 test("files are attached and chosen, and one that was freed leaves as written", async ({ app }) => {
   const { workspace_id, provider } = await startChatting(app);
   await app.call("document_add", { workspace_id, path: writeText(app, "Notes.txt", "Nothing of note.") });

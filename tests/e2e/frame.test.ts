@@ -23,14 +23,22 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await app.type("Base URL", base_url);
   await app.type("Name", "Chambers");
   await app.click("Save key");
-  await app.waitForText("The key could not be used.");
-  await app.waitForText("2 models available");
+  // A key is tried when it is saved: a refused one is not kept, and the provider's answer is told.
+  await app.waitForText("Not saved: the provider answered that it does not accept this key.");
+  expect(await app.call("provider_list")).toHaveLength(1);
+  await photograph(app, "providers/refused");
+  await app.type("API key", GOOD_KEY);
+  await app.click("Save key");
+  await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
   expect(await app.text("main")).toContain(HOSTILE_NAME);
   await photograph(app, "providers/list");
 
   await app.click("Edit Chambers");
-  await app.type("API key", GOOD_KEY);
+  await app.type("API key", "sk-wrong");
   await photograph(app, "providers/edit");
+  await app.click("Save changes");
+  await app.waitForText("Saved, but the provider answered that it does not accept this key.");
+  await app.type("API key", GOOD_KEY);
   await app.click("Save changes");
   await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
 

@@ -24,7 +24,7 @@ export function useChatFlow(surroundings: Surroundings): ChatFlow {
       new ChatFlow({
         modelChoice() {
           const { provider, model } = latest.current.choice;
-          return provider && { provider_id: provider.id, model };
+          return provider && model ? { provider_id: provider.id, model } : undefined;
         },
         mayHaveDocuments: () => latest.current.contents.documentCount !== 0,
         conversationBegun: (created) => latest.current.conversations.begin(created),

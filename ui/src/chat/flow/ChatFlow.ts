@@ -23,7 +23,7 @@ import { titleOfQuestion } from "./title";
 
 /** What the flow needs of the frame, which owns the lists. */
 export interface ChatHost {
-  /** Undefined without a provider. */
+  /** Undefined without a provider, or without a model to ask. */
   modelChoice(): { provider_id: string; model: string } | undefined;
   mayHaveDocuments(): boolean;
   conversationBegun(created: Conversation): void;
