@@ -51,6 +51,26 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   expect(await app.text(".top-bar")).toBe("Set up a provider");
 });
 
+test("without a provider everything local is reachable, and only asking needs one", async ({ app }) => {
+  await createVault(app);
+  await app.reload();
+  await app.waitForText("Add a provider key");
+  await app.click("Documents");
+  await app.waitForText("Add a document");
+  await photograph(app, "providers/documents-without");
+  await app.click("Find a document");
+  await app.waitForText("Nothing to search yet");
+  await app.click("Audit log");
+  await app.waitForText("Nothing has been sent from this workspace yet.");
+  await app.click("Dictionary");
+  await app.waitForText("Nothing yet.");
+  for (const asking of ["New chat", "Edit a document"]) {
+    await app.click(asking);
+    await app.waitForText("Add a provider key");
+    expect(await app.text(".top-bar")).toBe("Set up a provider");
+  }
+});
+
 test("the sidebar shows the current workspace's chats and folder progress", async ({ app }) => {
   const personal = await createVault(app);
   const other = await app.call<{ id: string }>("workspace_create", { name: HOSTILE_NAME, colour: "#B9772A" });
