@@ -202,6 +202,22 @@ test("a provider that lists no models leaves none to ask, and nothing is sent", 
   expect(provider.received).toHaveLength(0);
 });
 
+test("going back from the review leaves no empty chat behind", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const path = writeText(app, "Fees.txt", "Zentrix Holdings owes the fees for March.");
+  await app.call("document_add", { workspace_id, path });
+  await app.reload();
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await ask(app, "What fees does Zentrix Holdings owe?");
+    await app.click("Back to editing");
+    await app.waitForNoText("will be sent with this message");
+  }
+  await expect.poll(() => app.call("conversation_list", { workspace_id })).toEqual([]);
+  expect(await app.text(".top-bar")).toContain("New chat");
+  expect(await app.texts("[aria-label=Message]")).toEqual(["What fees does Zentrix Holdings owe?"]);
+  await photograph(app, "chat/back-from-review");
+});
+
 test("files are attached and chosen, and one that was freed leaves as written", async ({ app }) => {
   const { workspace_id, provider } = await startChatting(app);
   await app.call("document_add", { workspace_id, path: writeText(app, "Notes.txt", "Nothing of note.") });

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, useState } from "react";
+import { ignore } from "../bridge/errors";
 import type { useContents } from "../frame/useContents";
 import type { useConversations } from "../frame/useConversations";
 import type { useLists } from "../frame/useLists";
@@ -28,6 +29,7 @@ export function useChatFlow(surroundings: Surroundings): ChatFlow {
         },
         mayHaveDocuments: () => latest.current.contents.documentCount !== 0,
         conversationBegun: (created) => latest.current.conversations.begin(created),
+        conversationAbandoned: (id) => latest.current.conversations.remove(id).catch(ignore),
         changed(...names) {
           const { lists, contents, conversations } = latest.current;
           const reloads = {
