@@ -430,6 +430,15 @@ export interface Suggestion {
   audit_id: number;
   unknown_tokens: string[];
   refusal?: string;
+  /** Of a Word document: the word-level changes that a saved copy tracks. */
+  changes?: TrackedChange[];
+}
+
+/** Positions count code points of the paragraph. */
+export interface TrackedChange {
+  start: number;
+  end: number;
+  inserted: string;
 }
 
 export interface ParagraphRange {
