@@ -1,6 +1,17 @@
 import { BookA, SearchX } from "lucide-react";
 import { useMemo, useState } from "react";
-import { Banner, Button, Card, EmptyState, Figures, Notices, Page, WindowedTable } from "../kit";
+import type { EntityView } from "../bridge/records";
+import {
+  Banner,
+  Button,
+  Card,
+  ConfirmDialog,
+  EmptyState,
+  Figures,
+  Notices,
+  Page,
+  WindowedTable,
+} from "../kit";
 import { typeLabel } from "../lib/placeholders";
 import { counted } from "../lib/text";
 import { EditedRow } from "./EditedRow";
@@ -29,6 +40,7 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
   const { entries, edit } = dictionary;
   const [filter, setFilter] = useState(NO_FILTER);
   const [confirming, setConfirming] = useState(false);
+  const [deleting, setDeleting] = useState<EntityView>();
 
   const terms = useMemo(() => searchTerms(filter.search), [filter.search]);
   const shown = useMemo(
@@ -81,6 +93,20 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
           onCancel={() => setConfirming(false)}
         />
       )}
+      {deleting && (
+        <ConfirmDialog
+          title={`Delete “${deleting.canonical_value}”?`}
+          confirmLabel="Delete entry"
+          busy={dictionary.busy}
+          error={dictionary.error}
+          onConfirm={() => dictionary.remove(deleting, () => setDeleting(undefined))}
+          onCancel={() => setDeleting(undefined)}
+        >
+          Its placeholder [{deleting.token}] is retired for good, and cannot be brought back. Detection may
+          find the name again and give it a new placeholder, but if only this entry was catching it, it will
+          no longer be replaced.
+        </ConfirmDialog>
+      )}
       {total > 0 && shown.length === 0 && <NoMatch filter={filter} onClear={() => setFilter(NO_FILTER)} />}
       {shown.length > 0 && (
         <WindowedTable
@@ -105,7 +131,7 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
                 entry={entry}
                 terms={terms}
                 onEdit={() => dictionary.setEdit(startEdit(entry))}
-                onDelete={() => dictionary.remove(entry)}
+                onDelete={() => setDeleting(entry)}
                 onSplit={(name) => dictionary.split(entry, name)}
               />
             )
