@@ -3,6 +3,7 @@ import { type RefObject, useMemo, useRef, useState } from "react";
 import { core } from "../../bridge/commands";
 import { messageOf } from "../../bridge/errors";
 import type { NameFound } from "../../bridge/records";
+import { StoredCopyDialog } from "../../documents/StoredCopy";
 import type { Vault } from "../../frame/useVault";
 import { Button, IconButton, Select } from "../../kit";
 import { classes } from "../../lib/classes";
@@ -109,6 +110,13 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
         <SendOrStop chat={chat} state={state} hasModel={!!choice.provider && !!choice.model} />
       </div>
 
+      {state.storedCopy && (
+        <StoredCopyDialog
+          {...state.storedCopy}
+          useLabel="Use the one there"
+          onChoose={(choice) => chat.attachments.settleStoredCopy(choice)}
+        />
+      )}
       {picking && mayPick && (
         <DocumentsPicker
           {...{ documents, attachments, composer }}

@@ -194,11 +194,29 @@ test("no passage leaves while the preview is read again, or after that failed", 
 test("nothing is sent while a file is being read, and the file stays in its workspace", async () => {
   flow.attachments.addFile();
   await reply("document_pick", { path: "/files/Lease.pdf" });
+  await reply("document_same", null);
   ask("Who signs?");
   expect(state().step.phase).toBe("idle");
   flow.enter("globex", undefined);
   await reply("document_add", LEASE);
   expect(state().attachments).toEqual([]);
+});
+
+test("a file the workspace holds already is used as it is, or added again only when the user says", async () => {
+  const attached: string[][] = [];
+  for (const choice of [LEASE, "add", undefined] as const) {
+    flow.attachments.clear();
+    flow.attachments.addFile();
+    await reply("document_pick", { path: "/files/Lease copy.pdf" });
+    await reply("document_same", LEASE);
+    expect(state().storedCopy).toEqual({ path: "/files/Lease copy.pdf", stored: LEASE });
+    flow.attachments.settleStoredCopy(choice);
+    await settled();
+    expect(state().storedCopy).toBeUndefined();
+    attached.push(state().attachments.map(({ name, status }) => `${name} ${status}`));
+  }
+  expect(attached).toEqual([["Lease.pdf ready"], ["Lease copy.pdf reading"], []]);
+  expect(asked("document_add")).toEqual([{ workspace_id: "acme", path: "/files/Lease copy.pdf" }]);
 });
 
 test("a refused question returns to the draft, unless the user has moved on", async () => {
