@@ -159,6 +159,8 @@ test("the provider sees the whole request, and only what the user let through pa
 
   await app.click("Audit log");
   await expect.poll(() => app.texts("td.audit-replaced")).toEqual(["1"]);
+  await app.click("Dictionary");
+  await expect.poll(() => app.texts(".figures dd")).toEqual(["1", "1", "Scoped"]);
 });
 
 test("a reopened chat tells what left and to whom, whatever has changed since", async ({ app }) => {

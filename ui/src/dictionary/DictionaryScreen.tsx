@@ -1,5 +1,6 @@
 import { BookA, SearchX } from "lucide-react";
-import { useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
+import { core } from "../bridge/commands";
 import type { EntityView } from "../bridge/records";
 import {
   Banner,
@@ -14,6 +15,7 @@ import {
 } from "../kit";
 import { typeLabel } from "../lib/placeholders";
 import { counted } from "../lib/text";
+import { useReply } from "../lib/useReply";
 import { EditedRow } from "./EditedRow";
 import { EntryRow } from "./EntryRow";
 import { startEdit } from "./entries";
@@ -49,9 +51,10 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
     [entries, filter.type, terms],
   );
   const total = entries?.length ?? 0;
+  const passedClear = usePassedClear(workspaceId);
   const figures = [
     { value: entries?.filter((entry) => !entry.retired_at).length ?? "…", label: "identities" },
-    { value: 0, label: "ever sent in clear" },
+    { value: passedClear ?? "…", label: "sent as written, as you chose" },
     { value: "Scoped", label: "this workspace only" },
   ];
 
@@ -144,6 +147,14 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
       </p>
     </Page>
   );
+}
+
+/** The never-replace terms that the workspace's requests carried; a name that detection missed is not known. */
+function usePassedClear(workspace_id: string): number | undefined {
+  const log = useReply(
+    useCallback(() => core.auditList({ workspace_id, conversation_id: null }), [workspace_id]),
+  );
+  return log.value && new Set(log.value.entries.flatMap((entry) => entry.passed_clear ?? [])).size;
 }
 
 function NoMatch({ filter, onClear }: { filter: Filter; onClear(): void }) {
