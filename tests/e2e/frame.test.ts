@@ -48,7 +48,7 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await expect.poll(() => app.text("nav")).toContain(HOSTILE_NAME);
   await app.click(`Remove ${HOSTILE_NAME}`);
   await app.waitForText("No provider yet.");
-  expect(await app.text(".top-bar")).toBe("Set up a provider");
+  expect(await app.text(".top-bar")).toBe("Model");
 });
 
 test("without a provider everything local is reachable, and only asking needs one", async ({ app }) => {
