@@ -66,6 +66,10 @@ std::string Report::provider_name(const Entry& entry) const {
   return found == provider_names.end() ? "a removed provider" : found->second;
 }
 
+size_t Report::place_of(int64_t id) const {
+  return std::ranges::lower_bound(chain_ids, id) - chain_ids.begin() + 1;
+}
+
 Report gather(db::Connection& conn, db::Id workspace_id, Range range, std::string exported_at,
               bool with_payloads) {
   Report report{.workspace_id = std::string(workspace_id),
@@ -73,7 +77,8 @@ Report gather(db::Connection& conn, db::Id workspace_id, Range range, std::strin
                 .exported_at = std::move(exported_at),
                 .range = std::move(range),
                 .verification = verify(conn, workspace_id),
-                .last_entry_hash = db::audit::last_entry_hash(conn, workspace_id)};
+                .last_entry_hash = db::audit::last_entry_hash(conn, workspace_id),
+                .chain_ids = db::audit::chain_ids(conn, workspace_id)};
   db::audit::for_each(conn, workspace_id, {.with_payloads = with_payloads}, [&](Entry&& entry) {
     if (report.range.holds(entry.ts)) report.entries.push_back(std::move(entry));
     return true;

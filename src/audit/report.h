@@ -1,5 +1,5 @@
-// The log's two exports: a PDF report for a client, and a JSON file from which a reviewer can recompute
-// every hash.
+// What the log's two exports say: the JSON file from which a reviewer can recompute every hash is made
+// here, and the PDF report for a client from the same record (export/audit_report.h).
 #pragma once
 
 #include "audit/audit.h"
@@ -21,6 +21,8 @@ BOOST_DESCRIBE_STRUCT(Range, (), (from, to))
 
 struct Report {
   std::string provider_name(const Entry& entry) const;
+  // In the workspace's own chain, from 1; ids are shared by all workspaces.
+  size_t place_of(int64_t id) const;
 
   std::string workspace_id;
   std::string workspace_name;
@@ -29,9 +31,10 @@ struct Report {
   std::vector<Entry> entries;                         // those of the range
   std::map<std::string, std::string> provider_names;  // of the providers that still exist
 
-  // These two describe the whole chain, whatever the range.
+  // These describe the whole chain, whatever the range.
   Verification verification;
   std::optional<std::string> last_entry_hash;
+  std::vector<int64_t> chain_ids;
 };
 
 // The PDF shows no payloads, so it can do without them.
@@ -39,8 +42,5 @@ Report gather(db::Connection& conn, db::Id workspace_id, Range range, std::strin
               bool with_payloads);
 
 std::string json(const Report& report);
-
-// Throws "audit.export".
-std::string pdf(const Report& report);
 
 }

@@ -1,6 +1,7 @@
 #include "chat/answer.h"
 
 #include "audit/audit.h"
+#include "base/text.h"
 #include "db/provider.h"
 #include "providers/error.h"
 
@@ -8,6 +9,12 @@ namespace quelmor::chat {
 
 Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
                        const providers::ChatRequest& request, audit::NewEntry entry) {
+  // A provider takes a request without a model as a bad one, so the user would learn nothing from it.
+  if (text::is_blank(request.model)) {
+    throw AppError("chat.no_model",
+                   "No model is chosen, so nothing was sent. The provider listed no models, which usually "
+                   "means it did not accept the key: check it on the Model screen.");
+  }
   Outgoing outgoing{providers::adapter_for(provider, db::provider::api_key(conn, provider.id))};
   outgoing.payload = outgoing.adapter->render_payload(request);
   outgoing.token_map = dict::restore::token_map(conn, entry.workspace_id);

@@ -17,7 +17,7 @@ struct Outgoing {
 };
 
 // The only way to an Outgoing: renders the request and appends `entry` with exactly those bytes. Call it
-// after the last placeholder was assigned.
+// after the last placeholder was assigned. Throws "chat.no_model" for a request without a model.
 Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
                        const providers::ChatRequest& request, audit::NewEntry entry);
 

@@ -15,6 +15,11 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
     if (!contexts_.contains(document_id))
       contexts_[document_id] = documents::stored_context(conn, workspace_id_, document_id);
     passage.chunk.text_real = dict::canonical(passage.chunk.text_real);
+    // A file stored twice offers the same passage twice; it is sent once.
+    const auto same_text = [&](const ExcerptInput& held) {
+      return held.chunk.text_real == passage.chunk.text_real;
+    };
+    if (!whole && std::ranges::any_of(inputs_, same_text)) continue;
     inputs_.push_back({std::move(passage.chunk), std::move(passage.document_name), whole});
   }
 }

@@ -40,7 +40,7 @@ class Material {
   const std::string& question() const { return question_; }
   const std::vector<ExcerptInput>& inputs() const { return inputs_; }
 
-  // Whole documents are added first.
+  // Whole documents are added first. A passage whose text is already held is left out.
   void add(db::Connection& conn, std::vector<documents::Hit> passages, bool whole);
 
   // `policy` is the effective one.

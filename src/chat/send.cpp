@@ -10,6 +10,8 @@
 #include "db/document.h"
 #include "db/message.h"
 #include "db/provider.h"
+#include "dict/folded.h"
+#include "dict/keys.h"
 
 namespace quelmor::chat {
 namespace {
@@ -32,9 +34,10 @@ std::vector<documents::Hit> chosen_passages(db::Connection& conn, db::Id workspa
   return passages;
 }
 
-void check_size(const Material& material) {
+// Counts the passages asked for, before those that repeat another are left out.
+void check_size(const Material& material, size_t chosen) {
   if (material.question().empty()) throw AppError("chat.empty", "Type something to send.");
-  if (std::ranges::count(material.inputs(), false, &ExcerptInput::whole) > kMostChosenPassages) {
+  if (std::cmp_greater(chosen, kMostChosenPassages)) {
     throw AppError("chat.too_many_excerpts", "Too many passages for one message.");
   }
 }
@@ -72,14 +75,37 @@ providers::ChatRequest request_for(db::Connection& conn, const Conversation& con
           kMaxAnswerTokens};
 }
 
-audit::NewEntry entry_for(const Route& route, const Message& pending, const Material::Tokenized& sent) {
+// The never-replace terms that stand in what is sent: they leave as they are written.
+std::vector<std::string> passed_clear(std::span<const std::string> never_replace,
+                                      const Material::Tokenized& sent) {
+  std::vector<std::string> found;
+  const auto look_in = [&](std::string_view text) {
+    const dict::Folded folded(text);
+    for (const std::string& term : never_replace) {
+      if (lists::contains(found, term)) continue;
+      if (std::ranges::any_of(folded.find_all(dict::value_key(term)), &dict::Folded::Occurrence::whole_word))
+        found.push_back(term);
+    }
+  };
+  look_in(sent.question.text);
+  for (const Excerpt& excerpt : sent.excerpts) look_in(excerpt.text_sent);
+  return found;
+}
+
+audit::NewEntry entry_for(const Route& route, const Policy& policy, const Message& pending,
+                          const Material::Tokenized& sent) {
   const auto first_chosen = std::ranges::find(sent.excerpts, false, &Excerpt::whole);
   audit::NewEntry entry = route.entry(audit::Status::Sent);
   entry.message_id = pending.id;
   entry.context = {.chunk_ids = lists::map(sent.excerpts, &Excerpt::chunk_id),
                    .file_ids = numbered_documents(sent.excerpts),
                    .whole_document_ids = numbered_documents({sent.excerpts.begin(), first_chosen})};
-  entry.replaced = audit::Replaced::from_replacements(sent.question.replacements);
+  // What the log counts is what left: the passages' placeholders as well as the question's.
+  std::vector<Replacement> replacements = sent.question.replacements;
+  for (const Excerpt& excerpt : sent.excerpts)
+    replacements.insert(replacements.end(), excerpt.replacements.begin(), excerpt.replacements.end());
+  entry.replaced = audit::Replaced::from_replacements(replacements);
+  entry.passed_clear = passed_clear(policy.never_replace, sent);
   return entry;
 }
 
@@ -105,7 +131,7 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
   Message pending = new_message(conversation, Role::Assistant);
   Outgoing request = audit_request(conn, route.provider,
                                    request_for(conn, conversation, route, policy, *question.content_sent),
-                                   entry_for(route, pending, sent));
+                                   entry_for(route, policy, pending, sent));
   db::message::insert(conn, question);
   db::message::insert(conn, pending);
   db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id);
@@ -130,6 +156,7 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
 SendStarted send(AppState& state, const SendArgs& args) {
   const SameVault same_vault;
   Policy policy;
+  size_t chosen = 0;
   Material material = state.with_conn([&](db::Connection& conn) {
     const Route route = route_of(conn, args);
     policy = settings::effective_policy_of(conn, route.workspace_id);
@@ -139,10 +166,12 @@ SendStarted send(AppState& state, const SendArgs& args) {
     Material gathered(route.workspace_id, args.text);
     gathered.add(conn, documents::whole_documents(conn, route.workspace_id, args.whole_document_ids),
                  /*whole=*/true);
-    gathered.add(conn, chosen_passages(conn, route.workspace_id, args), /*whole=*/false);
+    auto passages = chosen_passages(conn, route.workspace_id, args);
+    chosen = passages.size();
+    gathered.add(conn, std::move(passages), /*whole=*/false);
     return gathered;
   });
-  check_size(material);
+  check_size(material, chosen);
   material.detect(state, policy);
 
   return state.with_conn([&](db::Connection& conn) {

@@ -4,6 +4,7 @@
 #include "base/ids.h"
 #include "base/text.h"
 #include "commands/areas.h"
+#include "export/audit_report.h"
 
 namespace quelmor::commands {
 namespace {
@@ -30,12 +31,16 @@ struct AuditSummary {
   std::optional<std::string> outcome_reason;
   uint64_t replaced_total = 0;
   std::vector<std::string> tokens;
+  std::vector<std::string> passed_clear;
   size_t excerpts = 0;
   size_t documents = 0;
+  // In the workspace's own chain, from 1. Ids are shared by all workspaces, so they have gaps.
+  size_t place = 0;
 };
 BOOST_DESCRIBE_STRUCT(AuditSummary, (),
                       (id, ts, workspace_id, conversation_id, message_id, model, region, status,
-                       status_reason, outcome, outcome_reason, replaced_total, tokens, excerpts, documents))
+                       status_reason, outcome, outcome_reason, replaced_total, tokens, passed_clear, excerpts,
+                       documents, place))
 
 AuditSummary summarise(const audit::Entry& entry) {
   return {.id = entry.id,
@@ -51,6 +56,7 @@ AuditSummary summarise(const audit::Entry& entry) {
           .outcome_reason = entry.outcome_reason,
           .replaced_total = entry.replaced.total(),
           .tokens = entry.replaced.tokens,
+          .passed_clear = entry.passed_clear,
           .excerpts = entry.context.chunk_ids.size(),
           .documents = entry.context.file_ids.size()};
 }
@@ -65,8 +71,10 @@ ListResult audit_list(AppState& state, const ListArgs& args) {
   const db::audit::Filter filter{args.conversation_id, args.limit, args.cursor, /*with_payloads=*/false};
   ListResult result;
   state.with_conn([&](db::Connection& conn) {
+    const std::vector<int64_t> chain = db::audit::chain_ids(conn, args.workspace_id);
     db::audit::for_each(conn, args.workspace_id, filter, [&](const audit::Entry& entry) {
-      result.entries.push_back(summarise(entry));
+      AuditSummary& row = result.entries.emplace_back(summarise(entry));
+      row.place = std::ranges::lower_bound(chain, entry.id) - chain.begin() + 1;
       result.cursor = entry.id;
       return true;
     });
@@ -129,7 +137,8 @@ Exported audit_export(AppState& state, const ExportArgs& args) {
   const auto report = state.with_conn([&](db::Connection& conn) {
     return audit::exports::gather(conn, args.workspace_id, range, ids::now(), /*with_payloads=*/as_json);
   });
-  const std::string content = as_json ? audit::exports::json(report) : audit::exports::pdf(report);
+  const std::string content =
+      as_json ? audit::exports::json(report) : std::string(chars_of(exports::audit_report::pdf(report)));
   const auto path = state.shell().ask(export_dialog(report, args.format));
   if (path && !best_effort([&] { files::save(*path, bytes_of(content)); })) {
     throw AppError("audit.write", "The export could not be written there. Check the folder and try again.");

@@ -40,6 +40,23 @@ Document document_add(AppState& state, const AddArgs& args) {
   return document;
 }
 
+// The stored document that holds the very bytes of the file, so that a file is not stored twice unasked.
+// Only a document of the same size is read to compare.
+std::optional<Document> document_same(AppState& state, const AddArgs& args) {
+  const SecretBytes bytes = documents::read_file(args.path);
+  return state.with_vault([&](vault::Vault& vault) -> std::optional<Document> {
+    for (Document& stored : db::document::list(vault.conn(), args.workspace_id)) {
+      if (stored.size != bytes.size()) continue;
+      // A folder's file that has gone since holds nothing to compare.
+      SecretBytes original;
+      if (!best_effort([&] { original = documents::original_of(vault, args.workspace_id, stored); }))
+        continue;
+      if (std::ranges::equal(original, bytes)) return std::move(stored);
+    }
+    return std::nullopt;
+  });
+}
+
 documents::Reindexed document_reindex(AppState& state, const DocumentArgs& args) {
   auto reindexed = ingest::reread(state, args.workspace_id, args.id);
   embed_new_passages(state, args.workspace_id);
@@ -112,6 +129,7 @@ void document_open(AppState& state, const OpenArgs& args) {
 
 void add_document_commands(Dispatcher& dispatcher) {
   dispatcher.add("document_add", document_add);
+  dispatcher.add("document_same", document_same);
   dispatcher.add("document_reindex", document_reindex);
   dispatcher.add("document_list", document_list);
   dispatcher.add("document_delete_impact", document_delete_impact);

@@ -1,10 +1,12 @@
 #include "base/lists.h"
+#include "base/text.h"
 #include "commands/areas.h"
 #include "commands/editor.h"
 #include "db/chunk.h"
 #include "redline/ask.h"
 #include "redline/document.h"
 #include "redline/docx/docx.h"
+#include "redline/docx/word_diff.h"
 #include "redline/revised_pdf.h"
 
 namespace quelmor::commands {
@@ -37,10 +39,33 @@ struct SuggestArgs : DocumentId {
 };
 BOOST_DESCRIBE_STRUCT(SuggestArgs, (DocumentId), (paragraph, start, end, instruction, provider_id, model))
 
-redline::Suggestion redline_suggest(AppState& state, const SuggestArgs& args) {
+// One word-level change, at code points of the paragraph.
+struct TrackedChange {
+  size_t start = 0;
+  size_t end = 0;
+  std::string inserted;
+};
+BOOST_DESCRIBE_STRUCT(TrackedChange, (), (start, end, inserted))
+
+struct WordSuggestion : redline::Suggestion {
+  // The changes that saving the suggestion will track, so that the screen can show the same ones.
+  std::vector<TrackedChange> changes;
+};
+BOOST_DESCRIBE_STRUCT(WordSuggestion, (redline::Suggestion), (changes))
+
+WordSuggestion redline_suggest(AppState& state, const SuggestArgs& args) {
   const auto paragraphs = redline::docx::texts(redline::Stored::read(state, args).bytes);
-  return redline::ask(state, args, args.provider_id, args.model,
-                      redline::compose(paragraphs, args.paragraph, args.start, args.end, args.instruction));
+  WordSuggestion suggestion{
+      redline::ask(state, args, args.provider_id, args.model,
+                   redline::compose(paragraphs, args.paragraph, args.start, args.end, args.instruction))};
+  if (suggestion.refusal) return suggestion;
+  const std::u32string paragraph = text::to_utf32(paragraphs.at(args.paragraph));
+  const std::string original =
+      text::to_utf8(std::u32string_view(paragraph).substr(args.start, args.end - args.start));
+  for (auto& [start, end, inserted] : redline::docx::word_diff(original, suggestion.text_real)) {
+    suggestion.changes.push_back({args.start + start, args.start + end, std::move(inserted)});
+  }
+  return suggestion;
 }
 
 struct SuggestPdfArgs : DocumentId {

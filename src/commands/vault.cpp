@@ -3,6 +3,7 @@
 #include "commands/picked_path.h"
 #include "db/setting.h"
 #include "db/workspace.h"
+#include "vault/header.h"
 #include "vault/known.h"
 #include "vault/location.h"
 
@@ -56,12 +57,16 @@ struct VaultStatus {
   bool open = false;
   std::optional<std::string> path;
   std::string default_path;
+  // No vault is known on this computer, and none stands where the first would be made.
+  bool first_run = false;
 };
-BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path))
+BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path, first_run))
 
 VaultStatus vault_status(AppState& state) {
   const auto folder = state.status();
-  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path()};
+  const bool first_run = !folder && vault::known::list(known_vaults_file(state)).empty() &&
+                         !files::is_file(vault::resolve(vault::default_path()) / vault::kHeaderFile);
+  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path(), first_run};
 }
 
 // Opening and locking. The vault that was open stays open until the new one is known to be sound.

@@ -46,6 +46,10 @@ std::optional<Entry> get(Connection& conn, Id workspace_id, int64_t id) {
   return conn.query(select(true) + "AND id = ?2", workspace_id, id).first(build);
 }
 
+std::vector<int64_t> chain_ids(Connection& conn, Id workspace_id) {
+  return conn.query("SELECT id FROM audit WHERE workspace_id = ?1 ORDER BY id", workspace_id).all<int64_t>();
+}
+
 std::vector<Entry> list_filtered(Connection& conn, Id workspace_id, const Filter& filter) {
   std::vector<Entry> entries;
   for_each(conn, workspace_id, filter, [&](Entry&& entry) {

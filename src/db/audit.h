@@ -14,6 +14,8 @@ void insert(Connection& conn, const Entry& entry);
 int64_t next_id(Connection& conn);
 std::optional<std::string> last_entry_hash(Connection& conn, Id workspace_id);
 std::optional<Entry> get(Connection& conn, Id workspace_id, int64_t id);
+// The ids of the workspace's chain, in order.
+std::vector<int64_t> chain_ids(Connection& conn, Id workspace_id);
 
 struct Filter {
   std::optional<std::string> conversation_id;

@@ -84,24 +84,27 @@ TEST_F(AuditTest, AStoredRowIsReadStrictlyOnlyWhereTheChainDependsOnIt) {
   }
 }
 
-TEST_F(AuditTest, TheListPagesAndSummarises) {
+TEST_F(AuditTest, TheListPagesAndSummarisesAndPlacesEachEntryInItsOwnChain) {
   const Replacement replacements[] = {{.token = "PERSON_1"}, {.token = "ORG_2"}, {.token = "PERSON_1"}};
+  write({.workspace_id =
+             std::string(call("workspace_create", {{"name", "Other"}, {"colour", "#000000"}})["id"].text())});
   write({});
   write({.conversation_id = "c",
          .context = {.chunk_ids = {"a", "b"}, .file_ids = {"d"}},
-         .replaced = audit::Replaced::from_replacements(replacements)});
+         .replaced = audit::Replaced::from_replacements(replacements),
+         .passed_clear = {"High Court"}});
   write({});
   state.with_conn([&](db::Connection& conn) {
-    audit::record_outcome(conn, workspace_id, 2, "", audit::Outcome::Stopped);
+    audit::record_outcome(conn, workspace_id, 3, "", audit::Outcome::Stopped);
   });
 
-  const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 1}, {"limit", 1}});
+  const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 2}, {"limit", 1}});
   EXPECT_THAT(
       json::dump(page),
       EndsWith(R"("status":"sent","outcome":"stopped","replaced_total":3,"tokens":["PERSON_1","ORG_2"],)"
-               R"("excerpts":2,"documents":1}],"cursor":2})"));
+               R"("passed_clear":["High Court"],"excerpts":2,"documents":1,"place":2}],"cursor":3})"));
   EXPECT_EQ(call("audit_list", {{"workspace_id", workspace_id}, {"conversation_id", "c"}}), page);
-  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 3}})),
+  EXPECT_EQ(json::dump(call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 4}})),
             R"({"entries":[]})");
 }
 
@@ -129,16 +132,14 @@ TEST_F(AuditTest, AnExportThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(ERROR_OF(export_as("pdf")).code, "audit.write");
 }
 
-TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
+TEST_F(AuditTest, ThePdfReportRunsOverPagesAndShowsEveryTextAsWritten) {
+  write({});  // in another workspace, so that ids and places differ
   workspace_id =
       call("workspace_create", {{"name", "Café (a/b) \\ 合同"}, {"colour", "#000000"}})["id"].text();
   state.with_conn(
       [](db::Connection& conn) { db::provider::insert(conn, {.id = "p", .name = "Example"}, {}); });
   for (int i = 0; i < 30; ++i) {
-    write({.provider_id = "p",
-           .model = "a-model-with-a-very-long-name",
-           .region = "eu",
-           .replaced = {{{"ORG", 2}}}});
+    write({.provider_id = "p", .model = "a-model", .region = "eu", .replaced = {{{"ORG", 2}}}});
   }
   write({.provider_id = "gone",
          .model = ") Tj\x01\n",
@@ -152,11 +153,13 @@ TEST_F(AuditTest, ThePdfReportRunsOverPagesWhateverItsTextsHold) {
   EXPECT_EQ(process::run({"qpdf", {"--check", folder / "log.pdf"}}, "")->exit_code, 0);
   const auto printed = process::run({"pdftotext", {"-layout", folder / "log.pdf", "-"}}, "")->output;
   const std::string words = text::join(text::words(printed), " ");
-  for (const char* expected : {"Audit log: Cafe (a/b) \\ ??", "Intact. All 32 entries", "replaced 60",
-                               "Providers used Example (EU)", "Example a-model-with-a-very-l... EU 2 Sent",
-                               "a removed provider ) Tj", "Loosened: local-only", "Page 2 of 2"}) {
+  for (const char* expected :
+       {"Audit log: Café (a/b) \\ 合同", "Intact. All 32 entries", "replaced 60",
+        "Providers used Example (EU)", "1 2026", "Example a-model EU 2 Sent", "a removed provider ) Tj",
+        "32 2026", "Loosened: local-only", "Page 2 of 2", "This report quotes no request, only counts"}) {
     EXPECT_THAT(words, HasSubstr(expected));
   }
+  EXPECT_THAT(words, Not(AnyOf(HasSubstr("33 2026"), HasSubstr("No real names"))));
 }
 
 }

@@ -213,6 +213,52 @@ TEST_F(ChatTest, AWholeDocumentGoesOnceAndOutlivesItsRemovalAsANumber) {
   EXPECT_EQ(in_workspace("audit_verify")["checked"], 1);
 }
 
+TEST_F(ChatTest, TheLogCountsWhatWasReplacedAndWhatWentAsWrittenInThePassagesAndTheQuestion) {
+  call("settings_set", {{"global_never_replace", json::Array{"High Court", "Court of Appeal"}}});
+  const std::string id = add_document(
+      "lease.txt", "Write to ann@example.com or bob@example.com, or ann@example.com at the high court.");
+  const json::Array whole{id};
+  const auto preview = call("chat_preview", {{"conversation_id", conversation_id},
+                                             {"text", "Who is cy@example.com?"},
+                                             {"document_ids", whole},
+                                             {"whole_document_ids", whole}});
+  ask("Who is cy@example.com?",
+      {{"chunk_ids", json::Array{preview["excerpts"][0]["chunk_id"]}}, {"whole_document_ids", whole}});
+
+  const auto row = in_workspace("audit_list")["entries"].items().back();
+  EXPECT_EQ(row["replaced_total"], 4);
+  EXPECT_EQ(json::dump(row["tokens"]), R"(["EMAIL_3","EMAIL_1","EMAIL_2"])");
+  EXPECT_EQ(json::dump(row["passed_clear"]), R"(["High Court"])");
+}
+
+TEST_F(ChatTest, AFileStoredTwiceOffersItsPassageOnce) {
+  const std::string first = add_document("lease.txt", "The rent is due on Monday.");
+  const std::string second = add_document("lease copy.txt", "The rent is due on Monday.");
+  const auto preview =
+      call("chat_preview", {{"conversation_id", conversation_id}, {"text", "When is rent due?"}});
+  ASSERT_THAT(preview["excerpts"].items(), SizeIs(1));
+
+  const auto chosen = [&](const std::string& id) {
+    const auto found = call("chat_preview", {{"conversation_id", conversation_id},
+                                             {"text", "When is rent due?"},
+                                             {"document_ids", json::Array{id}}});
+    return found["excerpts"][0]["chunk_id"];
+  };
+  ask("When is rent due?", {{"chunk_ids", json::Array{chosen(first), chosen(second)}}});
+  EXPECT_EQ(last_audit_entry()["context"]["chunk_ids"].items().size(), 1u);
+}
+
+TEST_F(ChatTest, NothingIsSentOrStoredWithoutAModel) {
+  const auto refused = ERROR_OF(call("chat_send", {{"conversation_id", conversation_id},
+                                                   {"text", "Hello"},
+                                                   {"provider_id", provider_id},
+                                                   {"model", " "}}));
+  EXPECT_EQ(refused.code, "chat.no_model");
+  EXPECT_THAT(stored()["messages"].items(), IsEmpty());
+  EXPECT_THAT(in_workspace("audit_list")["entries"].items(), IsEmpty());
+  EXPECT_THAT(provider.requests(), IsEmpty());
+}
+
 TEST(Prompt, NumbersDocumentsAndMarksPages) {
   const auto excerpt = [](const char* document, std::optional<uint32_t> page, const char* text, bool whole) {
     return chat::Excerpt{

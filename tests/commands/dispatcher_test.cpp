@@ -59,7 +59,7 @@ constexpr std::string_view kCommands = R"(
   audit_list audit_get audit_verify audit_export
   dict_list dict_update dict_split dict_delete dict_delete_all dict_never_replace dict_redact dict_link_name
   machine_status machine_start machine_timed
-  document_add document_list document_delete document_delete_impact document_reindex document_original
+  document_add document_same document_list document_delete document_delete_impact document_reindex document_original
   document_open document_find document_pick folder_set folder_get folder_pick folder_check folder_status
   folder_cancel search_index search_status
   conversation_create conversation_get conversation_list conversation_delete chat_send chat_cancel chat_detect
@@ -74,7 +74,7 @@ TEST_F(DispatcherTest, EveryCommandIsThereAndAnswersWhateverItIsGiven) {
   std::vector<std::string> expected;
   for (std::string_view name : text::words(kCommands, text::is_space)) expected.emplace_back(name);
   std::ranges::sort(expected);
-  ASSERT_THAT(expected, SizeIs(75));
+  ASSERT_THAT(expected, SizeIs(76));
   EXPECT_EQ(core.dispatcher().names(), expected);
 
   // In byte order, so that "vault_lock" comes late, and the commands after it find the vault locked.

@@ -65,6 +65,27 @@ TEST_F(VaultCommandsTest, AVaultWithoutARecoveryKeyIsOfferedOneOnce) {
   EXPECT_THAT(call("vault_recovery_status")["recovery_key_made_at"].text(), SizeIs(24));
 }
 
+TEST_F(VaultCommandsTest, ItIsAFirstRunOnlyWhileNoVaultIsKnownAndNoneStandsAtTheDefaultPlace) {
+  const test::ScopedVariable home("HOME", folder / "ann");
+  const auto first_run = [&] { return call("vault_status")["first_run"]; };
+  EXPECT_EQ(first_run(), false) << "a vault is open";
+  call("vault_lock");
+  const auto listed = call("vault_list")["vaults"];
+  for (const auto& known : listed.items()) call("vault_forget", {{"path", known["path"]}});
+  EXPECT_EQ(first_run(), true);
+
+  create("~/elsewhere.vault");
+  call("vault_lock");
+  EXPECT_EQ(first_run(), false) << "a vault is known";
+  call("vault_forget", {{"path", "~/elsewhere.vault"}});
+  EXPECT_EQ(first_run(), true);
+
+  create(std::string(call("vault_status")["default_path"].text()));
+  call("vault_lock");
+  call("vault_forget", {{"path", "~/Quelmor AI/personal.vault"}});
+  EXPECT_EQ(first_run(), false) << "a vault stands at the default place";
+}
+
 TEST_F(VaultCommandsTest, VaultsAreRememberedRelativeToHome) {
   const test::ScopedVariable home("HOME", folder / "ann");
   test::write_file(folder / "data/vaults.json", "not JSON");

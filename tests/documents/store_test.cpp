@@ -54,6 +54,16 @@ TEST_F(Documents, AFileIsStoredWithPlaceholdersAndComesBackWhole) {
   EXPECT_EQ(ERROR_OF(ask("document_original", {{"id", add("a.txt", "text")}})).code, "document.not_pdf");
 }
 
+TEST_F(Documents, AFileAlreadyStoredIsFoundByItsBytesWhateverItsName) {
+  const std::string id = add("lease.txt", "The rent is due.");
+  add("other.txt", "The rent is dux.");
+  const auto same = [&](const std::string& name, std::string_view content) {
+    return ask("document_same", {{"path", write_file(folder / "new" / name, content).string()}});
+  };
+  EXPECT_EQ(same("lease (copy).txt", "The rent is due.")["id"], id);
+  EXPECT_TRUE(same("lease.txt", "The rent is due!").is_null()) << "same name and size, other bytes";
+}
+
 TEST_F(Documents, EarlyPassagesAreJudgedByWhatLaterOnesDefine) {
   service.knows("Northwind Traders Ltd", EntityType::Org);
   service.knows("Harbour Works", EntityType::Org, 0.6F);

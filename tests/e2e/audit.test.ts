@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { expect, test, until } from "./harness";
 import { photograph } from "./harness/looks";
@@ -35,8 +36,9 @@ test("the log shows what was sent, refused and loosened, and is exported", async
   await app.waitForText("Nothing was sent");
   await app.click("Payload");
   await app.waitForText("Who is [EMAIL_1]?");
-  expect(JSON.parse((await app.texts("pre")).join())).toEqual(JSON.parse(provider.bodies.join()));
   await photograph(app, "audit/entry");
+  await app.click("Show the exact bytes");
+  expect((await app.texts("pre")).join()).toBe(provider.bodies.join());
   await app.click("Close");
 
   await app.click("Export…");
@@ -71,4 +73,60 @@ test("a changed entry breaks the chain from that entry on", async ({ app }) => {
   );
   expect(await app.texts(".figures dd")).toEqual(["2", "1", "2", "Broken"]);
   await photograph(app, "audit/broken");
+});
+
+test("each entry has its place in its own workspace's chain, and a failure is told in words", async ({
+  app,
+}) => {
+  const personal = await createVault(app);
+  const provider = await StubProvider.start();
+  const good = await provider.addTo(app);
+  const { id: wrong } = await app.call<{ id: string }>("provider_add", {
+    name: "Wrong key",
+    kind: "openai_compatible",
+    base_url: provider.url,
+    region: "eu",
+    terms: "",
+    zero_retention: false,
+    api_key: "sk-wrong-key",
+  });
+  const { id: other } = await app.call<{ id: string }>("workspace_create", {
+    name: "Café 合同",
+    colour: "#000000",
+  });
+  const ask = async (workspace_id: string, provider_id: string, outcome: string) => {
+    const { id: conversation_id } = await app.call<{ id: string }>("conversation_create", { workspace_id });
+    await app.call("chat_send", {
+      conversation_id,
+      provider_id,
+      model: "large",
+      text: "Anything new?",
+      chunk_ids: [],
+      whole_document_ids: [],
+    });
+    await until(`the outcome ${outcome}`, async () =>
+      JSON.stringify(await app.call("audit_list", { workspace_id })).includes(`"outcome":"${outcome}"`),
+    );
+  };
+  await ask(other, good, "completed");
+  await ask(personal, wrong, "failed");
+  await ask(personal, good, "completed");
+
+  await app.reload();
+  await app.click("Audit log");
+  await expect
+    .poll(() => app.texts("td .tag"))
+    .toEqual(["Sent", "Failed: the provider rejected the API key"]);
+  await photograph(app, "audit/places-list");
+  await app.click("Show payload of entry 1");
+  await app.waitForText("Entry #1, exactly as sent");
+  await photograph(app, "audit/places");
+  await app.click("Close");
+
+  // The report writes a name in any script as it is written.
+  await app.answerDialog(app.path("log.pdf"));
+  await app.call("audit_export", { workspace_id: other, format: "pdf" });
+  const report = execFileSync("pdftotext", [app.path("log.pdf"), "-"], { encoding: "utf8" });
+  expect(report).toContain("Audit log: Café 合同");
+  expect(report).toMatch(/This report quotes no request, only counts/);
 });

@@ -111,7 +111,56 @@ test("what the review shows is what leaves, and the answer comes back with its n
   await app.pointOf("Show Lease.pdf at page 1");
   await app.click("Audit log");
   await app.click({ label: "Payload", nth: 1 });
-  await expect.poll(async () => JSON.parse((await app.texts("pre")).join())).toEqual(JSON.parse(body));
+  await app.click("Show the exact bytes");
+  await expect.poll(async () => (await app.texts("pre")).join()).toBe(body);
+});
+
+test("the provider sees the whole request, and only what the user let through passes through", async ({
+  app,
+}) => {
+  const { workspace_id, provider } = await startChatting(app);
+  const path = writeText(
+    app,
+    "Terms.txt",
+    "Notices under these terms go to ann@example.com and to bob@example.com, in general by post.",
+  );
+  // The same file twice: its passage is offered once.
+  for (let copy = 0; copy < 2; copy++) await app.call("document_add", { workspace_id, path });
+  await app.reload();
+
+  await ask(app, "Can you explain these terms in general?");
+  await app.waitForText("1 passage will be sent with this message");
+  expect(await app.texts(".rvcard")).toHaveLength(1);
+  await photograph(app, "chat/review-general");
+  await app.click("Don't replace bob@example.com");
+  await app.click("Don't replace it");
+  await app.waitForNoText("[EMAIL_2]");
+  await app.click("Send with 1 passage");
+  await app.waitForText("1 identity replaced, 1 passage from 1 document");
+  expect(await app.text(".me .note")).toBe("1 identity replaced");
+
+  await app.click("Provider sees");
+  await app.waitForText("This message, as it was sent");
+  expect(await app.text(".provider-banner")).toBe(
+    "This is exactly what leaves your computer. 1 identity replaced, 1 passed through as you chose. " +
+      "Detection can miss a term: anything not marked went as written.",
+  );
+  const [body = ""] = provider.bodies;
+  const [system, question] = JSON.parse(body).messages;
+  await app.click("Instructions to the model, sent with every message");
+  const shown = await app.text(".whole-request");
+  for (const line of [...system.content.split("\n"), ...question.content.split("\n")]) {
+    expect(shown).toContain(line.trim());
+  }
+  expect(shown).toContain("bob@example.com");
+  expect(shown).not.toContain("ann@example.com");
+  await app.click("Instructions to the model, sent with every message");
+  await photograph(app, "chat/provider-sees-whole");
+
+  await app.click("Audit log");
+  await expect.poll(() => app.texts("td.audit-replaced")).toEqual(["1"]);
+  await app.click("Dictionary");
+  await expect.poll(() => app.texts(".figures dd")).toEqual(["1", "1", "Scoped"]);
 });
 
 test("a reopened chat tells what left and to whom, whatever has changed since", async ({ app }) => {
@@ -128,7 +177,7 @@ test("a reopened chat tells what left and to whom, whatever has changed since", 
   await app.click("Provider sees");
   await app.waitForText("sent to Chambers in EU");
   expect(await app.text(".composer")).toContain("Overseas, US");
-  expect(await app.text(".question")).toBe("Is bluebird on time?");
+  await expect.poll(() => app.text(".whole-request section p")).toBe("Is bluebird on time?");
 
   provider.stop();
   await ask(app, "Still there?");
@@ -136,6 +185,39 @@ test("a reopened chat tells what left and to whom, whatever has changed since", 
   await app.type("Message", "Again?");
   await app.pointOf("Send");
   await photograph(app, "chat/unreachable");
+});
+
+test("a provider that lists no models leaves none to ask, and nothing is sent", async ({ app }) => {
+  const workspace_id = await createVault(app);
+  const provider = await StubProvider.start();
+  await provider.addTo(app);
+  provider.stop();
+  await app.reload();
+  await app.waitForText("No model to ask: the provider listed none");
+  await app.type("Message", "Anyone there?");
+  await app.press("Enter");
+  const send = () =>
+    app.evaluate(() => document.querySelector<HTMLButtonElement>("[aria-label=Send]")?.disabled);
+  expect(await send()).toBe(true);
+  await photograph(app, "chat/no-model");
+  expect(await app.call("conversation_list", { workspace_id })).toEqual([]);
+  expect(provider.received).toHaveLength(0);
+});
+
+test("going back from the review leaves no empty chat behind", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const path = writeText(app, "Fees.txt", "Zentrix Holdings owes the fees for March.");
+  await app.call("document_add", { workspace_id, path });
+  await app.reload();
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await ask(app, "What fees does Zentrix Holdings owe?");
+    await app.click("Back to editing");
+    await app.waitForNoText("will be sent with this message");
+  }
+  await expect.poll(() => app.call("conversation_list", { workspace_id })).toEqual([]);
+  expect(await app.text(".top-bar")).toContain("New chat");
+  expect(await app.texts("[aria-label=Message]")).toEqual(["What fees does Zentrix Holdings owe?"]);
+  await photograph(app, "chat/back-from-review");
 });
 
 test("files are attached and chosen, and one that was freed leaves as written", async ({ app }) => {

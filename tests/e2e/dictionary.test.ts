@@ -31,7 +31,14 @@ test("an entry is found, corrected, split and deleted", async ({ app }) => {
 
   await app.click("Not the same person: Pia Nolan");
   await app.waitForText("it is PERSON_2 now.");
+  // Deleting one entry asks first, as every other action that cannot be undone does.
   await app.click("Delete PERSON_2");
+  await app.waitForText("Delete “Pia Nolan”?");
+  await photograph(app, "dictionary/delete-one");
+  await app.click("Cancel");
+  expect(await app.text("main")).not.toContain("retired");
+  await app.click("Delete PERSON_2");
+  await app.click("Delete entry");
   await app.waitForText("retired");
   await photograph(app, "dictionary/entries");
 

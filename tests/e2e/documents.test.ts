@@ -49,6 +49,39 @@ test("documents are added, read again, and removed when their file has gone", as
   await expect.poll(() => app.text("nav, aside")).toMatch(/Documents 1/);
 });
 
+test("a file added twice is stored again only when the user says so", async ({ app }) => {
+  const workspace_id = await createWorkingVault(app);
+  const lease = writeText(app, "Lease.txt", "The rent is due on the first day of the month.");
+  const copy = writeText(app, "Copies/Lease (1).txt", "The rent is due on the first day of the month.");
+  await app.call("document_add", { workspace_id, path: lease });
+  await app.reload();
+  const stored = async () => (await app.call<unknown[]>("document_list", { workspace_id })).length;
+
+  await app.click("Documents");
+  await app.answerDialog(copy);
+  await app.click("Add a document");
+  await app.waitForText("Lease (1).txt is already in this workspace");
+  await app.waitForText("The same file, as “Lease.txt”, is stored here already.");
+  await photograph(app, "documents/already-there");
+  await app.click("Keep the one there");
+  expect(await stored()).toBe(1);
+
+  // In the chat, the stored one can stand in for it.
+  await app.click("New chat");
+  await app.answerDialog(lease);
+  await app.click("Choose documents");
+  await app.click("Add a new file…");
+  await app.click("Use the one there");
+  await expect.poll(() => app.texts(".attachment")).toEqual([expect.stringContaining("Lease.txt")]);
+  expect(await stored()).toBe(1);
+
+  await app.click("Documents");
+  await app.answerDialog(copy);
+  await app.click("Add a document");
+  await app.click("Add it again");
+  await expect.poll(stored).toBe(2);
+});
+
 test("a folder being read can be stopped, and carries on when checked again", async ({ app }) => {
   const workspace_id = await createWorkingVault(app);
   const count = 100;

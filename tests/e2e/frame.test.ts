@@ -23,14 +23,22 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await app.type("Base URL", base_url);
   await app.type("Name", "Chambers");
   await app.click("Save key");
-  await app.waitForText("The key could not be used.");
-  await app.waitForText("2 models available");
+  // A key is tried when it is saved: a refused one is not kept, and the provider's answer is told.
+  await app.waitForText("Not saved: the provider answered that it does not accept this key.");
+  expect(await app.call("provider_list")).toHaveLength(1);
+  await photograph(app, "providers/refused");
+  await app.type("API key", GOOD_KEY);
+  await app.click("Save key");
+  await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
   expect(await app.text("main")).toContain(HOSTILE_NAME);
   await photograph(app, "providers/list");
 
   await app.click("Edit Chambers");
-  await app.type("API key", GOOD_KEY);
+  await app.type("API key", "sk-wrong");
   await photograph(app, "providers/edit");
+  await app.click("Save changes");
+  await app.waitForText("Saved, but the provider answered that it does not accept this key.");
+  await app.type("API key", GOOD_KEY);
   await app.click("Save changes");
   await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
 
@@ -40,7 +48,27 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await expect.poll(() => app.text("nav")).toContain(HOSTILE_NAME);
   await app.click(`Remove ${HOSTILE_NAME}`);
   await app.waitForText("No provider yet.");
-  expect(await app.text(".top-bar")).toBe("Set up a provider");
+  expect(await app.text(".top-bar")).toBe("Model");
+});
+
+test("without a provider everything local is reachable, and only asking needs one", async ({ app }) => {
+  await createVault(app);
+  await app.reload();
+  await app.waitForText("Add a provider key");
+  await app.click("Documents");
+  await app.waitForText("Add a document");
+  await photograph(app, "providers/documents-without");
+  await app.click("Find a document");
+  await app.waitForText("Nothing to search yet");
+  await app.click("Audit log");
+  await app.waitForText("Nothing has been sent from this workspace yet.");
+  await app.click("Dictionary");
+  await app.waitForText("Nothing yet.");
+  for (const asking of ["New chat", "Edit a document"]) {
+    await app.click(asking);
+    await app.waitForText("Add a provider key");
+    expect(await app.text(".top-bar")).toBe("Set up a provider");
+  }
 });
 
 test("the sidebar shows the current workspace's chats and folder progress", async ({ app }) => {

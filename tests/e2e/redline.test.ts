@@ -40,6 +40,9 @@ test("a Word document is revised passage by passage and saved with tracked chang
   provider.answers(["sixty days"]);
   await highlight(app, "thirty days");
   await suggest(app, "make it sixty");
+  // The screen shows the words that the saved copy will track, not the whole passage struck.
+  await expect.poll(() => app.texts(".rlold")).toEqual(["thirty"]);
+  expect(await app.texts(".rlnew ins")).toEqual(["sixty"]);
   await app.click("Keep");
   await highlight(app, "within", "thirty");
   await app.waitForText("That overlaps a change already made.");
@@ -52,7 +55,9 @@ test("a Word document is revised passage by passage and saved with tracked chang
   provider.answers(["[EMAIL_1] and [PERSON_9] by courier"]);
   await highlight(app, "ann@example.com by ordinary post");
   await suggest(app, "by courier");
-  await app.waitForText("ann@example.com and [PERSON_9] by courier");
+  await expect.poll(async () => (await app.texts(".rlnew ins")).join(" ")).toContain("courier");
+  expect(await app.text("[data-paragraph='1']")).toMatch(/^Notices go to ann@example\.com /);
+  expect(await app.texts(".rlold")).not.toContain("ann@example.com");
   await app.waitForText("[PERSON_9] has no name");
   await app.waitForText("1 kept, 1 to decide.");
   await photograph(app, "redline/word");

@@ -25,10 +25,12 @@ function everythingIn(app: App): Promise<string> {
 test("a first start: create a vault, add a provider, forget the passphrase and reset it", async ({ app }) => {
   await app.waitForText("Getting ready");
   await app.screenshot("vault/machine-check");
-  await app.waitForText("Open your vault");
-  expect(await app.texts("[aria-label='Vault location']")).toEqual(["~/Quelmor AI/personal.vault"]);
+  // Nothing to unlock yet: the first screen makes a vault, and opening one elsewhere is a click away.
+  await app.waitForText("Create your vault");
+  await app.waitForText("Kept in ~/Quelmor AI");
   await photograph(app, "vault/first-start");
-
+  await app.click("Open an existing vault");
+  expect(await app.texts("[aria-label='Vault location']")).toEqual(["~/Quelmor AI/personal.vault"]);
   await app.click("Create a new vault");
   await app.type("Vault name", "  Client work.VAULT ");
   await app.waitForText("Saved as ~/Quelmor AI/Client work.vault");
@@ -96,7 +98,7 @@ test("a failed machine check lets the user go on, and runs again next time", asy
   await app.waitForText("It will be tried again next time.");
   await photograph(app, "vault/machine-check-failed");
   await app.click("Continue anyway");
-  await app.waitForText("Open your vault");
+  await app.waitForText("Create your vault");
   expect(await app.call("machine_status")).toEqual({ checked: false });
 });
 

@@ -73,7 +73,8 @@ constexpr std::string_view kCommands[] = {"audit_list",
                                           "workspace_create",
                                           "workspace_update",
                                           "workspace_delete",
-                                          "workspace_list"};
+                                          "workspace_list",
+                                          "document_same"};
 
 struct World {
   test::TestCore core;

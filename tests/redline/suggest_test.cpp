@@ -77,6 +77,10 @@ TEST_F(RedlineTest, APassageIsAskedAboutWithItsContextAndSavedAsTrackedChanges) 
             "Change to make:\nLonger.");
   EXPECT_EQ(last_audit_entry()["payload_sent"], provider.last_body());
   EXPECT_EQ(last_audit_entry()["outcome"], "completed");
+  EXPECT_EQ(
+      json::dump(suggestion["changes"]),
+      R"([{"start":13,"end":13,"inserted":"to ann@example.com "},{"start":16,"end":22,"inserted":"sixty"}])")
+      << "the screen shows what the copy will track";
 
   const auto save = [&](const json::Value& version) {
     const json::Object edit{{"paragraph", 5}, {"start", 8}, {"end", 23}, {"text", suggestion["text_real"]}};

@@ -13,7 +13,7 @@ import { statusOfEntry, timeOfEntry } from "./wording";
 import "./audit.css";
 
 const LEAD =
-  "Every request that left this computer, recorded exactly as it was sent. Readable by a reviewer without ever containing a real name.";
+  "Every request that left this computer, recorded exactly as it was sent. Readable by a reviewer: a real name is in it only where one left unreplaced.";
 
 const COLUMNS = [
   { title: "Time", width: 136 },
@@ -75,7 +75,7 @@ export function AuditScreen({ workspaceId: workspace_id }: { workspaceId: string
       <Notices>
         <Banner tone="warning">
           {chain.value?.ok === false &&
-            `The hash chain does not verify from entry #${chain.value.break_at}. Everything before it is intact; that entry or one after it has been changed.`}
+            `The hash chain does not verify from entry #${placeOf(chain.value.break_at, entries)}. Everything before it is intact; that entry or one after it has been changed.`}
         </Banner>
         <Banner tone="error">{opening.error ?? exporting.error ?? list.error ?? chain.error}</Banner>
         <Banner tone="status">{status}</Banner>
@@ -104,11 +104,21 @@ export function AuditScreen({ workspaceId: workspace_id }: { workspaceId: string
       )}
       {opened && (
         <Dock>
-          <FullEntry key={opened.id} entry={opened} onClose={() => setOpened(undefined)} />
+          <FullEntry
+            key={opened.id}
+            entry={opened}
+            place={placeOf(opened.id, entries)}
+            onClose={() => setOpened(undefined)}
+          />
         </Dock>
       )}
     </Page>
   );
+}
+
+/** Ids are shared by every workspace; a reader counts the entries of this one. */
+function placeOf(id: number | undefined, entries: AuditSummary[] = []): number | undefined {
+  return entries.find((entry) => entry.id === id)?.place ?? id;
 }
 
 function figuresOf(entries: AuditSummary[], chain: Verification | undefined) {
@@ -138,14 +148,16 @@ function EntryRow({ entry, opened, onOpen }: { entry: AuditSummary; opened: bool
             {entry.model}
             <p className="note">{entry.region.toUpperCase()}</p>
           </td>
-          <td>{entry.replaced_total || <span className="note">0, nothing found</span>}</td>
+          <td className="audit-replaced">
+            {entry.replaced_total || <span className="note">0, nothing replaced</span>}
+          </td>
         </>
       )}
       <td>
         <Tag tone={status.tone}>{status.text}</Tag>
       </td>
       <td>
-        <Button variant="link" aria-label={`Show payload of entry ${entry.id}`} onClick={onOpen}>
+        <Button variant="link" aria-label={`Show payload of entry ${entry.place}`} onClick={onOpen}>
           Payload
         </Button>
       </td>

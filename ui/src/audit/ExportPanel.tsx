@@ -11,12 +11,12 @@ const FORMATS = [
   {
     format: "pdf",
     label: "PDF, for a client",
-    hint: "A summary to hand over: every request, the provider, how many names were replaced, and whether the log is intact. No real names.",
+    hint: "A summary to hand over: every request, the provider, how many names were replaced, and whether the log is intact. It quotes no request; its title names the workspace.",
   },
   {
     format: "json",
     label: "JSON, for a reviewer",
-    hint: "Every entry in full, exactly as sent, with what is needed to check the log has not been altered. No real names.",
+    hint: "Every entry in full, exactly as sent, with what is needed to check the log has not been altered. It holds what left, names that were not replaced included.",
   },
 ] as const;
 

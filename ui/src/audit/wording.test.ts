@@ -1,5 +1,6 @@
 import { expect, test } from "vitest";
-import { readablePayload, timeOfEntry } from "./wording";
+import type { AuditSummary } from "../bridge/records";
+import { readablePayload, statusOfEntry, timeOfEntry } from "./wording";
 
 test.each([
   [1, /^Today /],
@@ -16,4 +17,12 @@ test.each([
   ["", "Nothing was sent: this request was blocked before a body was built."],
 ])("the payload %j", (payload, shown) => {
   expect(readablePayload(payload)).toBe(shown);
+});
+
+test.each([
+  ["provider.auth", "Failed: the provider rejected the API key"],
+  ["db", "Failed: an error the program calls db"],
+])("a failure for %j is told in words", (outcome_reason, text) => {
+  const entry = { status: "sent", outcome: "failed", outcome_reason } as AuditSummary;
+  expect(statusOfEntry(entry)).toEqual({ text, tone: "warning" });
 });

@@ -21,9 +21,27 @@ export function statusOfEntry(entry: AuditSummary): { text: string; tone: "plain
   if (status === "blocked")
     return { text: status_reason ? `Blocked. ${status_reason}` : "Blocked", tone: "warning" };
   if (outcome === "failed")
-    return { text: outcome_reason ? `Failed, ${outcome_reason}` : "Failed", tone: "warning" };
+    return { text: outcome_reason ? `Failed: ${failureInWords(outcome_reason)}` : "Failed", tone: "warning" };
   if (outcome === "completed") return { text: "Sent", tone: "positive" };
   return { text: outcome === "stopped" ? "Stopped" : "Sending", tone: "plain" };
+}
+
+/** Why an answer failed, from the error's code. The code itself is kept beside it as a hint. */
+const FAILURES: Record<string, string> = {
+  "provider.auth": "the provider rejected the API key",
+  "provider.rate_limited": "the key had reached its rate limit or quota",
+  "provider.unavailable": "the provider was busy or down",
+  "provider.network": "the provider could not be reached",
+  "provider.bad_request": "the provider rejected the request",
+  "provider.out_of_credit": "the key had no credit left",
+  "provider.refused": "the model declined to answer",
+  "provider.error": "the provider gave an error it did not explain",
+  "provider.cancelled": "the answer was stopped",
+  "vault.locked": "the vault locked before the answer ended",
+};
+
+export function failureInWords(code: string): string {
+  return FAILURES[code] ?? `an error the program calls ${code}`;
 }
 
 export function readablePayload(payload: string): string {

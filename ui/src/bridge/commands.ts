@@ -73,6 +73,7 @@ export const core = {
   documentList: command<InWorkspace, R.StoredDocument[]>("document_list"),
   documentPick: bareCommand<R.PickedPath>("document_pick"),
   documentAdd: command<InWorkspace & Path, R.StoredDocument>("document_add"),
+  documentSame: command<InWorkspace & Path, R.StoredDocument | null>("document_same"),
   documentDeleteImpact: command<InWorkspace & Id, R.NameImpact>("document_delete_impact"),
   documentDelete: command<InWorkspace & Id & { erase_chat_names: boolean }, R.Removed>("document_delete"),
   documentReindex: command<InWorkspace & Id, R.Reindexed>("document_reindex"),

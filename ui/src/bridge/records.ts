@@ -17,6 +17,8 @@ export interface VaultStatus {
   open: boolean;
   path?: string;
   default_path: string;
+  /** No vault is known, and none stands at the default path. */
+  first_run: boolean;
 }
 
 export interface KnownVault {
@@ -361,8 +363,12 @@ interface AuditHeader {
 export interface AuditSummary extends AuditHeader {
   replaced_total: number;
   tokens: string[];
+  /** The never-replace terms that left as they are written. */
+  passed_clear: string[];
   excerpts: number;
   documents: number;
+  /** In the workspace's own chain, from 1: ids are shared by all workspaces. */
+  place: number;
 }
 
 export interface AuditEntry extends AuditHeader {
@@ -424,6 +430,15 @@ export interface Suggestion {
   audit_id: number;
   unknown_tokens: string[];
   refusal?: string;
+  /** Of a Word document: the word-level changes that a saved copy tracks. */
+  changes?: TrackedChange[];
+}
+
+/** Positions count code points of the paragraph. */
+export interface TrackedChange {
+  start: number;
+  end: number;
+  inserted: string;
 }
 
 export interface ParagraphRange {

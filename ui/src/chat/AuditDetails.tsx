@@ -1,4 +1,5 @@
 import { Fragment, useEffect, useRef, useState } from "react";
+import { statusOfEntry } from "../audit/wording";
 import { core } from "../bridge/commands";
 import { ignore } from "../bridge/errors";
 import type { AuditEntry, AuditSummary, ProviderRecord } from "../bridge/records";
@@ -31,8 +32,8 @@ function Recorded({ entry, providers }: { entry: AuditSummary; providers: Provid
     Model: entry.model,
     Documents: passages,
     Replaced: entry.tokens.length > 0 ? `${replaced}: ${joined(...entry.tokens)}` : "nothing to replace",
-    Status: joined(entry.status, entry.outcome, entry.outcome_reason),
-    "Audit entry": `#${entry.id}`,
+    Status: statusOfEntry(entry).text,
+    "Audit entry": `#${entry.place}`,
   };
   return (
     <details ref={line} className="audit-details">

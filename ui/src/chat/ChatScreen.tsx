@@ -64,7 +64,9 @@ export function ChatScreen({ vault }: { vault: Vault }) {
           box={box}
           placeholder={isWelcome ? "Ask about your documents, or anything else" : "Write a message"}
         />
-        <p className="note chat-promise">Names are replaced before anything leaves this computer.</p>
+        <p className="note chat-promise">
+          Names that are found are replaced before anything leaves this computer.
+        </p>
         {isWelcome && !review && (
           <Starters disabled={step.phase === "checking" || step.phase === "sending"} onPick={startWith} />
         )}

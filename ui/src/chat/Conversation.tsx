@@ -5,7 +5,7 @@ import { knownTokens } from "../message/resolve";
 import { type ChatState, requestHere, type Turn } from "./flow/state";
 import { AnswerTurn, QuestionTurn, SendingTurns, StreamingTurn } from "./Turns";
 import { useTurnActions } from "./useTurnActions";
-import { identities } from "./wording";
+import { carriedNote } from "./wording";
 
 interface ConversationProps {
   vault: Vault;
@@ -23,7 +23,7 @@ export function Conversation({ vault, state, turns, children }: ConversationProp
     () => new Map(state.audit.map((entry) => [entry.message_id, entry])),
     [state.audit],
   );
-  const replaced = state.audit.reduce((sum, entry) => sum + entry.replaced_total, 0);
+  const carried = carriedNote(state.audit);
   const request = requestHere(state);
 
   const end = useRef<HTMLDivElement>(null);
@@ -32,10 +32,14 @@ export function Conversation({ vault, state, turns, children }: ConversationProp
     end.current?.scrollIntoView({ block: "end" });
   }, [state.turns, request, state.step.phase]);
 
-  function draw(turn: Turn) {
+  function draw(turn: Turn, index: number) {
     const { id, role } = turn.message;
     const shared = { turn, known, providerView, actions };
-    if (role === "user") return <QuestionTurn key={id} {...shared} />;
+    if (role === "user") {
+      const answer = turns[index + 1]?.message;
+      const sentWith = answer?.role === "assistant" ? entries.get(answer.id) : undefined;
+      return <QuestionTurn key={id} {...shared} sentWith={sentWith} />;
+    }
     if (request?.phase === "streaming" && request.messageId === id) {
       return <StreamingTurn key={id} text={providerView ? request.sent : request.real} />;
     }
@@ -46,7 +50,11 @@ export function Conversation({ vault, state, turns, children }: ConversationProp
     <>
       {providerView && (
         <Banner tone="token" className="provider-banner">
-          This is exactly what leaves your computer. {identities(replaced)} replaced, 0 passed through.
+          <span
+            title={carried.passed.length > 0 ? `Sent as written: ${carried.passed.join(", ")}` : undefined}
+          >
+            {carried.text}
+          </span>
         </Banner>
       )}
       <div className="conversation scroll">

@@ -20,6 +20,7 @@ import type { KnownTokens } from "../message/resolve";
 import { AuditDetails } from "./AuditDetails";
 import type { Turn } from "./flow/state";
 import type { TurnActions } from "./useTurnActions";
+import { WholeRequest } from "./WholeRequest";
 import { identities, labelsAsSent, madeUpNote, passagesFrom } from "./wording";
 import "./turns.css";
 
@@ -39,16 +40,28 @@ function Bubble({ from, children }: { from: "me" | "ai"; children: ReactNode }) 
   );
 }
 
-export const QuestionTurn = memo(({ turn, known, providerView, actions }: TurnProps) => {
+type QuestionTurnProps = TurnProps & {
+  /** The entry of its answer, which holds the request as it was sent. */
+  sentWith?: AuditSummary;
+};
+
+export const QuestionTurn = memo(({ turn, known, providerView, actions, sentWith }: QuestionTurnProps) => {
   const { message, replacements, newEntries, excerpts } = turn;
+  const body = <QuestionBody {...{ message, replacements, known, providerView }} />;
   return (
     <Bubble from="me">
       <div className="question">
-        <QuestionBody {...{ message, replacements, known, providerView }} />
+        {providerView && sentWith ? (
+          <WholeRequest entry={sentWith} known={known}>
+            {body}
+          </WholeRequest>
+        ) : (
+          body
+        )}
       </div>
       {newEntries !== undefined && (
         <p className="note">
-          {identities(replacements?.length ?? 0)} replaced{newEntries > 0 && `, ${newEntries} new`}
+          {identities(replacedIn(turn))} replaced{newEntries > 0 && `, ${newEntries} new`}
         </p>
       )}
       {excerpts && excerpts.length > 0 && (
@@ -57,6 +70,11 @@ export const QuestionTurn = memo(({ turn, known, providerView, actions }: TurnPr
     </Bubble>
   );
 });
+
+/** In the question and in the passages that went with it. */
+function replacedIn({ replacements = [], excerpts = [] }: Turn): number {
+  return excerpts.reduce((sum, excerpt) => sum + (excerpt.replacements?.length ?? 0), replacements.length);
+}
 
 function SentPassages(props: { excerpts: Excerpt[]; providerView: boolean; onShow(excerpt: Excerpt): void }) {
   const { excerpts, providerView, onShow } = props;

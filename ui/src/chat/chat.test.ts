@@ -1,8 +1,8 @@
 import { expect, test } from "vitest";
-import type { Excerpt } from "../bridge/records";
+import type { AuditSummary, Excerpt } from "../bridge/records";
 import { placeUpright } from "./picker/placement";
 import { citedPlace } from "./places";
-import { labelsAsSent } from "./wording";
+import { carriedNote, labelsAsSent } from "./wording";
 
 const sent = (document_id: string, page: number, whole = false) =>
   ({ document_id, page, whole, text_real: `on ${page}` }) as Excerpt;
@@ -30,4 +30,18 @@ test.each([
   ["over the composer in a low window", 900, 250, 500, { top: 72, maxHeight: 412 }],
 ])("the picker opens %s", (_, height, top, windowHeight, place) => {
   expect(placeUpright(height, { top, bottom: top + 100 }, windowHeight)).toEqual(place);
+});
+
+test("the provider view counts what was replaced and only the terms the user let through", () => {
+  const entry = (replaced_total: number, passed_clear: string[]) =>
+    ({ replaced_total, passed_clear }) as AuditSummary;
+  expect(carriedNote([entry(1, [])]).text).toBe(
+    "This is exactly what leaves your computer. 1 identity replaced. " +
+      "Detection can miss a term: anything not marked went as written.",
+  );
+  const carried = carriedNote([entry(26, ["High Court"]), entry(3, ["High Court", "Ofcom"])]);
+  expect(carried.text).toMatch(
+    /^This is exactly .* 29 identities replaced, 2 passed through as you chose\. /,
+  );
+  expect(carried.passed).toEqual(["High Court", "Ofcom"]);
 });

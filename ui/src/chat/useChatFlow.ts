@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, useState } from "react";
+import { ignore } from "../bridge/errors";
 import type { useContents } from "../frame/useContents";
 import type { useConversations } from "../frame/useConversations";
 import type { useLists } from "../frame/useLists";
@@ -24,10 +25,11 @@ export function useChatFlow(surroundings: Surroundings): ChatFlow {
       new ChatFlow({
         modelChoice() {
           const { provider, model } = latest.current.choice;
-          return provider && { provider_id: provider.id, model };
+          return provider && model ? { provider_id: provider.id, model } : undefined;
         },
         mayHaveDocuments: () => latest.current.contents.documentCount !== 0,
         conversationBegun: (created) => latest.current.conversations.begin(created),
+        conversationAbandoned: (id) => latest.current.conversations.remove(id).catch(ignore),
         changed(...names) {
           const { lists, contents, conversations } = latest.current;
           const reloads = {

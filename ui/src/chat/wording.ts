@@ -1,4 +1,4 @@
-import type { Excerpt } from "../bridge/records";
+import type { AuditSummary, Excerpt } from "../bridge/records";
 import { atPage, counted } from "../lib/text";
 
 export function identities(count: number): string {
@@ -24,4 +24,20 @@ export function labelsAsSent(excerpts: Excerpt[]): string[] {
     const number = documents.indexOf(document_id) + 1;
     return atPage(whole ? `Document ${number}, in full` : `Passage ${++passages}, document ${number}`, page);
   });
+}
+
+/**
+ * What a conversation's requests carried. Only the terms the user chose not to replace are known to
+ * have passed through; a term that detection missed cannot be counted, so the banner says so.
+ */
+export function carriedNote(entries: AuditSummary[]): { text: string; passed: string[] } {
+  const replaced = entries.reduce((sum, entry) => sum + entry.replaced_total, 0);
+  const passed = [...new Set(entries.flatMap((entry) => entry.passed_clear ?? []))];
+  const through = passed.length > 0 ? `, ${passed.length} passed through as you chose` : "";
+  return {
+    text:
+      `This is exactly what leaves your computer. ${identities(replaced)} replaced${through}. ` +
+      "Detection can miss a term: anything not marked went as written.",
+    passed,
+  };
 }

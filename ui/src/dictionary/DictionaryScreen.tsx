@@ -1,8 +1,21 @@
 import { BookA, SearchX } from "lucide-react";
-import { useMemo, useState } from "react";
-import { Banner, Button, Card, EmptyState, Figures, Notices, Page, WindowedTable } from "../kit";
+import { useCallback, useMemo, useState } from "react";
+import { core } from "../bridge/commands";
+import type { EntityView } from "../bridge/records";
+import {
+  Banner,
+  Button,
+  Card,
+  ConfirmDialog,
+  EmptyState,
+  Figures,
+  Notices,
+  Page,
+  WindowedTable,
+} from "../kit";
 import { typeLabel } from "../lib/placeholders";
 import { counted } from "../lib/text";
+import { useReply } from "../lib/useReply";
 import { EditedRow } from "./EditedRow";
 import { EntryRow } from "./EntryRow";
 import { startEdit } from "./entries";
@@ -29,6 +42,7 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
   const { entries, edit } = dictionary;
   const [filter, setFilter] = useState(NO_FILTER);
   const [confirming, setConfirming] = useState(false);
+  const [deleting, setDeleting] = useState<EntityView>();
 
   const terms = useMemo(() => searchTerms(filter.search), [filter.search]);
   const shown = useMemo(
@@ -37,9 +51,10 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
     [entries, filter.type, terms],
   );
   const total = entries?.length ?? 0;
+  const passedClear = usePassedClear(workspaceId);
   const figures = [
     { value: entries?.filter((entry) => !entry.retired_at).length ?? "…", label: "identities" },
-    { value: 0, label: "ever sent in clear" },
+    { value: passedClear ?? "…", label: "sent as written, as you chose" },
     { value: "Scoped", label: "this workspace only" },
   ];
 
@@ -81,6 +96,20 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
           onCancel={() => setConfirming(false)}
         />
       )}
+      {deleting && (
+        <ConfirmDialog
+          title={`Delete “${deleting.canonical_value}”?`}
+          confirmLabel="Delete entry"
+          busy={dictionary.busy}
+          error={dictionary.error}
+          onConfirm={() => dictionary.remove(deleting, () => setDeleting(undefined))}
+          onCancel={() => setDeleting(undefined)}
+        >
+          Its placeholder [{deleting.token}] is retired for good, and cannot be brought back. Detection may
+          find the name again and give it a new placeholder, but if only this entry was catching it, it will
+          no longer be replaced.
+        </ConfirmDialog>
+      )}
       {total > 0 && shown.length === 0 && <NoMatch filter={filter} onClear={() => setFilter(NO_FILTER)} />}
       {shown.length > 0 && (
         <WindowedTable
@@ -105,7 +134,7 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
                 entry={entry}
                 terms={terms}
                 onEdit={() => dictionary.setEdit(startEdit(entry))}
-                onDelete={() => dictionary.remove(entry)}
+                onDelete={() => setDeleting(entry)}
                 onSplit={(name) => dictionary.split(entry, name)}
               />
             )
@@ -118,6 +147,14 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
       </p>
     </Page>
   );
+}
+
+/** The never-replace terms that the workspace's requests carried; a name that detection missed is not known. */
+function usePassedClear(workspace_id: string): number | undefined {
+  const log = useReply(
+    useCallback(() => core.auditList({ workspace_id, conversation_id: null }), [workspace_id]),
+  );
+  return log.value && new Set(log.value.entries.flatMap((entry) => entry.passed_clear ?? [])).size;
 }
 
 function NoMatch({ filter, onClear }: { filter: Filter; onClear(): void }) {

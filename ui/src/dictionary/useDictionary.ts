@@ -41,7 +41,12 @@ export function useDictionary(workspace_id: string, onChanged: () => void) {
         const { token } = await core.dictSplit({ workspace_id, entity_id: entry.id, value });
         return `"${value}" is no longer ${entry.canonical_value}: it is ${token} now.`;
       }),
-    remove: (entry: EntityView) => change(() => core.dictDelete({ workspace_id, entity_id: entry.id })),
+    remove: (entry: EntityView, onRemoved: () => void) =>
+      change(async () => {
+        await core.dictDelete({ workspace_id, entity_id: entry.id });
+        onRemoved();
+        return null;
+      }),
     removeAll: (onRemoved: () => void) =>
       change(async () => {
         const { erased } = await core.dictDeleteAll({ workspace_id });

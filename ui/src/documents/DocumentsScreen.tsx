@@ -61,6 +61,7 @@ export function DocumentsScreen({
         <Banner tone="error">{actions.error ?? list.error}</Banner>
         <Banner tone="status">{actions.status}</Banner>
       </Notices>
+      {actions.dialog}
       {addingName && <AddingRow name={addingName} />}
       {documents.length > 0 && (
         <WindowedList items={documents} rowHeight={71} pinned={withId(actions.removal?.document.id)}>

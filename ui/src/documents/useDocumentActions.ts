@@ -5,6 +5,7 @@ import type { NameImpact, StoredDocument } from "../bridge/records";
 import { fileName } from "../lib/text";
 import { useAction } from "../lib/useAction";
 import { readingNote } from "./readingNote";
+import { useStoredCopy } from "./StoredCopy";
 import { removedMessage, rereadMessage } from "./wording";
 
 /** A removal that waits to be confirmed. */
@@ -24,10 +25,11 @@ export function useDocumentActions(workspace_id: string, onChanged: () => void) 
   const [addingName, setAddingName] = useState<string>();
   const [rereadingId, setRereadingId] = useState<string>();
   const [removal, setRemoval] = useState<Removal>();
+  const storedCopy = useStoredCopy();
 
   async function add() {
     const { path } = await core.documentPick();
-    if (!path) return;
+    if (!path || (await storedCopy.choose(workspace_id, path)) !== "add") return;
     const name = fileName(path);
     setAddingName(name);
     const added = await core
@@ -86,6 +88,8 @@ export function useDocumentActions(workspace_id: string, onChanged: () => void) 
   }
 
   return {
+    /** Asks about a file that is stored already. */
+    dialog: storedCopy.dialog,
     error,
     status,
     addingName,

@@ -20,7 +20,13 @@ export function App() {
     if (gate.machineChecked === undefined) return <Backdrop />;
     if (!gate.machineChecked) return <MachineCheck onDone={gate.passMachineCheck} />;
     return (
-      <VaultPicker key={gate.path} path={gate.path} lockNotice={gate.lockNotice} onOpened={gate.enter} />
+      <VaultPicker
+        key={gate.path}
+        path={gate.path}
+        lockNotice={gate.lockNotice}
+        firstRun={gate.firstRun ?? false}
+        onOpened={gate.enter}
+      />
     );
   }
 

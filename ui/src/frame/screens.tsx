@@ -28,11 +28,12 @@ const TITLES: Record<ScreenId, string> = {
   settings: "Settings",
 };
 
-const USABLE_WITHOUT_PROVIDER: ScreenId[] = ["settings", "editor", "workspace", "new-workspace", "model"];
+/** Only asking a provider needs one; everything else of a vault is local. */
+const NEEDS_PROVIDER: ScreenId[] = ["chat", "redline"];
 
 export function titleOf({ screen, lists, choice, conversations }: Vault): string {
   if (!lists.settled) return "";
-  if (!choice.provider) return "Set up a provider";
+  if (!choice.provider && NEEDS_PROVIDER.includes(screen)) return "Set up a provider";
   return (screen === "chat" && conversations.current?.title) || TITLES[screen];
 }
 
@@ -48,7 +49,7 @@ function withChats(vault: Vault, reload: () => void) {
 export function Screen({ vault }: { vault: Vault }) {
   const { screen, lists, workspace, choice, editor } = vault;
   if (!lists.settled) return null;
-  if (!choice.provider && !USABLE_WITHOUT_PROVIDER.includes(screen)) {
+  if (!choice.provider && NEEDS_PROVIDER.includes(screen)) {
     return <ProviderForm first listError={lists.error} onSaved={lists.putFirstProvider} />;
   }
 

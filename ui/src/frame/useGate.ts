@@ -15,6 +15,8 @@ interface GateState {
   machineChecked?: boolean;
   /** Why the vault locked by itself. */
   lockNotice?: string;
+  /** Nothing to unlock yet: the picker starts by making the first vault. */
+  firstRun?: boolean;
   locks: number;
 }
 
@@ -35,6 +37,7 @@ export function useGate() {
       open: status.open,
       path: status.path ?? (old.locks > 0 ? old.path : status.default_path),
       lockNotice: undefined,
+      firstRun: status.first_run && old.locks === 0,
     }));
   }, []);
 

@@ -21,15 +21,25 @@ interface QuestionProps {
 export function QuestionBody({ message, replacements, known, providerView }: QuestionProps) {
   const pieces: Piece<Chip>[] =
     providerView && message.content_sent
-      ? cutAtPlaceholders(message.content_sent).map((piece) => ({
-          ...piece,
-          mark: piece.mark ? resolveChip(piece.mark, false, { known }) : undefined,
-        }))
+      ? chipsOf(message.content_sent, known)
       : cutAtSpans(message.content_real, replacements).map((piece) => ({
           ...piece,
           mark: piece.mark && { token: piece.mark.token, real: piece.text, state: "known" },
         }));
 
+  return <Lines pieces={pieces} />;
+}
+
+/** A text as sent, each placeholder a chip that also knows what it stands for. */
+export function chipsOf(sent: string, known: KnownTokens): Piece<Chip>[] {
+  return cutAtPlaceholders(sent).map((piece) => ({
+    ...piece,
+    mark: piece.mark ? resolveChip(piece.mark, false, { known }) : undefined,
+  }));
+}
+
+/** One paragraph a line, the empty ones left out. */
+export function Lines({ pieces }: { pieces: Piece<Chip>[] }) {
   return linesOf(pieces).map((line, index) => (
     // biome-ignore lint/suspicious/noArrayIndexKey: a message's lines never move
     <p key={index}>

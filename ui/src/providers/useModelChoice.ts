@@ -65,6 +65,8 @@ export function useModelChoice(providers: ProviderRecord[], workspace: Workspace
     model: chosen.model ?? (provider ? DEFAULT_MODELS[provider.kind] : ""),
     /** Empty until the provider has said, and when it could not. */
     models: offered.providerId === provider?.id ? offered.models : NO_MODELS,
+    /** The provider has said which models it offers, or failed to. */
+    asked: offered.providerId === provider?.id,
     selectProvider: (providerId: string) => setChosen({ providerId }),
     selectModel(model: string) {
       remembered.current = { providerId: provider?.id, model };

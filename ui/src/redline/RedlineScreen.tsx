@@ -5,6 +5,7 @@ import { ignore } from "../bridge/errors";
 import type { RedlineOpened, StoredDocument } from "../bridge/records";
 import { DocumentIcon } from "../documents/DocumentIcon";
 import { isPdf, isWord } from "../documents/kinds";
+import { useStoredCopy } from "../documents/StoredCopy";
 import { useDocuments } from "../documents/useDocuments";
 import { Banner, Button, EmptyState, Page, Spinner, WindowedList } from "../kit";
 import { useAction } from "../lib/useAction";
@@ -24,6 +25,7 @@ export function RedlineScreen({ workspaceId: workspace_id, onAdded, ...provider 
   const [open, setOpen] = useState<{ document: RedlineProps["document"]; opened: RedlineOpened }>();
   const [activity, setActivity] = useState<string>();
   const action = useAction();
+  const storedCopy = useStoredCopy("Open the one there");
 
   async function openDocument({ id }: StoredDocument) {
     setActivity("Opening…");
@@ -36,6 +38,9 @@ export function RedlineScreen({ workspaceId: workspace_id, onAdded, ...provider 
     const path = (await core.documentPick().catch(ignore))?.path;
     if (!path) return;
     if (!/\.(docx|pdf)$/i.test(path)) return action.setError("Choose a Word document (.docx) or a PDF.");
+    const choice = await storedCopy.choose(workspace_id, path);
+    if (!choice) return;
+    if (choice !== "add") return openDocument(choice);
     setActivity("Reading the document…");
     const added = await core.documentAdd({ workspace_id, path });
     list.update((old = []) => [added, ...old]);
@@ -54,6 +59,7 @@ export function RedlineScreen({ workspaceId: workspace_id, onAdded, ...provider 
       lead="Highlight text in a Word document or a PDF and describe the change. It comes back in place, to keep or drop. A Word document saves as a copy with tracked changes; a PDF as a copy with the changes in it. Only the passage and the text around it are sent, with names replaced."
       notices={<Banner tone="error">{action.error ?? list.error}</Banner>}
     >
+      {storedCopy.dialog}
       <div className="cluster">
         <Button
           variant="primary"

@@ -2,7 +2,7 @@
 // saved copy. What a place in the document is, is the kind's own business.
 
 import { type KeyboardEvent, type UIEvent, useRef, useState } from "react";
-import type { RedlineOpened, Suggestion } from "../bridge/records";
+import type { RedlineOpened, Suggestion, TrackedChange } from "../bridge/records";
 import { useAction } from "../lib/useAction";
 
 /** Scrolled further than this, the ask box no longer stands by its text. */
@@ -24,6 +24,8 @@ export interface Change<Place> {
   text: string;
   /** Placeholders in it that stand for no name. */
   unknown: string[];
+  /** What a saved copy tracks of it, word by word, when the kind says. */
+  tracked?: TrackedChange[];
 }
 
 export interface Decisions {
@@ -93,9 +95,9 @@ export function useRevision<Place extends object>({ placeOf, overlap, suggest }:
     getSelection()?.removeAllRanges();
     suggesting.run(async () => {
       try {
-        const { refusal, text_real, unknown_tokens } = await suggest(place, instruction);
+        const { refusal, text_real, unknown_tokens, changes: tracked } = await suggest(place, instruction);
         if (refusal === undefined)
-          return update(id, { state: "pending", text: text_real, unknown: unknown_tokens });
+          return update(id, { state: "pending", text: text_real, unknown: unknown_tokens, tracked });
         decisions.drop({ id });
         setNote(`Not changed: ${refusal}`);
       } catch (failure) {

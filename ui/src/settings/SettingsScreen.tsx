@@ -67,10 +67,6 @@ export function SettingsScreen({ vaultPath, workspace, onSaved }: SettingsScreen
               onSave={(terms) => save(terms, "Saved. The terms apply from the next message or document.")}
             />
           </Rows>
-          <Rows>
-            <Row className="settings-later" label="Sync" detail="Arrives in a later version." />
-            <Row className="settings-later" label="Export" detail="Arrives in a later version." />
-          </Rows>
         </>
       )}
     </Page>

@@ -6,8 +6,7 @@ import { capitalised, listed } from "../lib/text";
 
 export function searchLine(status: SearchStatus | undefined): string {
   if (!status) return "Checking…";
-  if (!status.model)
-    return "Off: the search model is not installed, so documents are searched by their words.";
+  if (!status.model) return "Off: documents are searched by their words.";
   if (!status.runner) return "On. Starting up…";
   return `On, running on this computer's ${status.runner}. The faster of the two is picked automatically.`;
 }

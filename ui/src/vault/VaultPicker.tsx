@@ -12,14 +12,16 @@ interface VaultPickerProps {
   /** The vault to offer first. */
   path: string;
   lockNotice: string | undefined;
+  /** No vault exists yet: start with making one. */
+  firstRun: boolean;
   onOpened(): Promise<void>;
 }
 
 type Overlay =
   { kind: "forgot" } | { kind: "offer" } | { kind: "key"; recoveryKey: string; vaultName: string };
 
-export function VaultPicker({ path, lockNotice, onOpened }: VaultPickerProps) {
-  const form = useVaultForm(path);
+export function VaultPicker({ path, lockNotice, firstRun, onOpened }: VaultPickerProps) {
+  const form = useVaultForm(path, firstRun);
   const { action, passphrase } = form;
   const [overlay, setOverlay] = useState<Overlay>();
 

@@ -9,9 +9,12 @@ export type VaultForm = ReturnType<typeof useVaultForm>;
 
 const firstFound = (vaults: KnownVault[]) => vaults.find(({ found }) => found);
 
-/** What the user has chosen and typed in the vault picker. `gatePath` is the vault to offer first. */
-export function useVaultForm(gatePath: string) {
-  const [creating, setCreating] = useState(false);
+/**
+ * What the user has chosen and typed in the vault picker. `gatePath` is the vault to offer first;
+ * `firstRun` starts in making one, as there is none to open.
+ */
+export function useVaultForm(gatePath: string, firstRun = false) {
+  const [creating, setCreating] = useState(firstRun);
   const [passphrase, setPassphrase] = useState("");
   const action = useAction();
   const clearError = () => action.setError(undefined);

@@ -3,6 +3,7 @@ import { type RefObject, useMemo, useRef, useState } from "react";
 import { core } from "../../bridge/commands";
 import { messageOf } from "../../bridge/errors";
 import type { NameFound } from "../../bridge/records";
+import { StoredCopyDialog } from "../../documents/StoredCopy";
 import type { Vault } from "../../frame/useVault";
 import { Button, IconButton, Select } from "../../kit";
 import { classes } from "../../lib/classes";
@@ -78,6 +79,11 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
       />
       <DraftNames pieces={pieces} onLink={linkName} />
 
+      {choice.provider && choice.asked && !choice.model && (
+        <p className="warning no-model" role="status">
+          {NO_MODEL_HINT}
+        </p>
+      )}
       <div className="composer-bar">
         <IconButton
           ref={documentsButton}
@@ -101,9 +107,16 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
             ? "No identities found"
             : identityCount && `${identities(identityCount)} will be replaced`}
         </span>
-        <SendOrStop chat={chat} state={state} />
+        <SendOrStop chat={chat} state={state} hasModel={!!choice.provider && !!choice.model} />
       </div>
 
+      {state.storedCopy && (
+        <StoredCopyDialog
+          {...state.storedCopy}
+          useLabel="Use the one there"
+          onChoose={(choice) => chat.attachments.settleStoredCopy(choice)}
+        />
+      )}
       {picking && mayPick && (
         <DocumentsPicker
           {...{ documents, attachments, composer }}
@@ -116,7 +129,10 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
   );
 }
 
-function SendOrStop({ chat, state }: { chat: ChatFlow; state: ChatState }) {
+const NO_MODEL_HINT =
+  "No model to ask: the provider listed none, which usually means it did not accept the key. Check it on the Model screen.";
+
+function SendOrStop({ chat, state, hasModel }: { chat: ChatFlow; state: ChatState; hasModel: boolean }) {
   const { step } = state;
   if (step.phase === "checking" || step.phase === "streaming") {
     const stopping = step.phase === "streaming" && step.stopping;
@@ -138,7 +154,7 @@ function SendOrStop({ chat, state }: { chat: ChatFlow; state: ChatState }) {
       icon={ArrowUp}
       label="Send"
       busy={step.phase === "sending"}
-      disabled={!canSend(state)}
+      disabled={!canSend(state) || !hasModel}
       onClick={() => chat.send()}
     />
   );

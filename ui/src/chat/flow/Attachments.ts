@@ -2,6 +2,7 @@ import { core } from "../../bridge/commands";
 import { messageOf } from "../../bridge/errors";
 import type { StoredDocument } from "../../bridge/records";
 import { readingNote } from "../../documents/readingNote";
+import { type StoredChoice, storedCopyOf } from "../../documents/StoredCopy";
 import type { Store } from "../../lib/store";
 import { fileName } from "../../lib/text";
 import type { Attachment, ChatState } from "./state";
@@ -24,10 +25,23 @@ export class Attachments {
     this.store.set({ error: undefined });
     try {
       const { path } = await core.documentPick();
-      if (path && workspaceId && isStillHere()) await this.read(workspaceId, path);
+      if (!path || !workspaceId || !isStillHere()) return;
+      const stored = await storedCopyOf(workspaceId, path);
+      if (!isStillHere()) return;
+      if (stored) this.store.set({ storedCopy: { path, stored } });
+      else await this.read(workspaceId, path);
     } catch (failure) {
       if (isStillHere()) this.store.set({ error: messageOf(failure) });
     }
+  }
+
+  /** What the user chose for a file that the workspace holds already. */
+  async settleStoredCopy(choice: StoredChoice): Promise<void> {
+    const { storedCopy, workspaceId, attachments } = this.store.get();
+    this.store.set({ storedCopy: undefined });
+    if (!storedCopy || !workspaceId || !choice) return;
+    if (choice === "add") return this.read(workspaceId, storedCopy.path);
+    if (!attachments.some(({ documentId }) => documentId === choice.id)) this.add(choice);
   }
 
   setWhole(key: string, whole: boolean): void {

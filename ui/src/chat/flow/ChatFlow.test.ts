@@ -31,6 +31,7 @@ const REFUSAL = { code: "policy.local_only", message: "Local only." };
 let flow: ChatFlow;
 let frames: (() => void)[];
 const changed = vi.fn();
+const abandoned = vi.fn();
 
 const state = () => flow.store.get();
 const asked = (name: string) => core.calls.filter((call) => call.name === name).map(({ args }) => args);
@@ -79,12 +80,14 @@ beforeEach(async () => {
   core.calls = [];
   frames = [];
   changed.mockClear();
+  abandoned.mockClear();
   vi.stubGlobal("requestAnimationFrame", (draw: () => void) => frames.push(draw));
   vi.stubGlobal("cancelAnimationFrame", () => frames.pop());
   flow = new ChatFlow({
     modelChoice: () => ({ provider_id: "chambers", model: "large" }),
     mayHaveDocuments: () => true,
     conversationBegun() {},
+    conversationAbandoned: abandoned,
     changed,
   });
   await open("acme", "first");
@@ -112,14 +115,40 @@ test("a newer send does not revive a stopped one", async () => {
   expect(asked("chat_send")).toMatchObject([{ text: "Meant" }]);
 });
 
-test("a conversation made for a question that was left behind is listed but not entered", async () => {
+test("a conversation made for a question that was left behind is taken away, not entered", async () => {
   flow.enter("acme", undefined);
   ask("Secret");
   flow.enter("globex", undefined);
   await reply("conversation_create", { id: "made" });
   expect(state().conversationId).toBeUndefined();
-  expect(changed).toHaveBeenCalledWith("conversations");
+  expect(abandoned).toHaveBeenCalledWith("made");
   expect(core.calls).toEqual([]);
+});
+
+test.each([
+  ["going back from the review", () => flow.withdraw()],
+  ["another conversation", () => flow.enter("acme", "second")],
+])("a new chat whose question never left is taken away after %s, once", async (_, leave) => {
+  flow.enter("acme", undefined);
+  for (let attempt = 0; attempt < 2; attempt++) {
+    ask("Who is Acme's client?");
+    await reply("conversation_create", { id: `made-${attempt}` });
+    await reply("chat_preview", preview("a"));
+    leave();
+    flow.enter("acme", undefined);
+  }
+  expect(abandoned.mock.calls).toEqual([["made-0"], ["made-1"]]);
+  expect(state().draft).toBe("Who is Acme's client?");
+});
+
+test("a new chat whose question was sent is kept", async () => {
+  flow.enter("acme", undefined);
+  ask("Who signs?");
+  await reply("conversation_create", { id: "first" });
+  await reply("chat_preview", preview());
+  await startAnswer();
+  flow.enter("acme", "second");
+  expect(abandoned).not.toHaveBeenCalled();
 });
 
 test("a review holds the draft, and sends only the passages that were kept", async () => {
@@ -165,11 +194,29 @@ test("no passage leaves while the preview is read again, or after that failed", 
 test("nothing is sent while a file is being read, and the file stays in its workspace", async () => {
   flow.attachments.addFile();
   await reply("document_pick", { path: "/files/Lease.pdf" });
+  await reply("document_same", null);
   ask("Who signs?");
   expect(state().step.phase).toBe("idle");
   flow.enter("globex", undefined);
   await reply("document_add", LEASE);
   expect(state().attachments).toEqual([]);
+});
+
+test("a file the workspace holds already is used as it is, or added again only when the user says", async () => {
+  const attached: string[][] = [];
+  for (const choice of [LEASE, "add", undefined] as const) {
+    flow.attachments.clear();
+    flow.attachments.addFile();
+    await reply("document_pick", { path: "/files/Lease copy.pdf" });
+    await reply("document_same", LEASE);
+    expect(state().storedCopy).toEqual({ path: "/files/Lease copy.pdf", stored: LEASE });
+    flow.attachments.settleStoredCopy(choice);
+    await settled();
+    expect(state().storedCopy).toBeUndefined();
+    attached.push(state().attachments.map(({ name, status }) => `${name} ${status}`));
+  }
+  expect(attached).toEqual([["Lease.pdf ready"], ["Lease copy.pdf reading"], []]);
+  expect(asked("document_add")).toEqual([{ workspace_id: "acme", path: "/files/Lease copy.pdf" }]);
 });
 
 test("a refused question returns to the draft, unless the user has moved on", async () => {

@@ -23,10 +23,12 @@ import { titleOfQuestion } from "./title";
 
 /** What the flow needs of the frame, which owns the lists. */
 export interface ChatHost {
-  /** Undefined without a provider. */
+  /** Undefined without a provider, or without a model to ask. */
   modelChoice(): { provider_id: string; model: string } | undefined;
   mayHaveDocuments(): boolean;
   conversationBegun(created: Conversation): void;
+  /** Deletes a conversation that was made for a question that never left, and lists the rest again. */
+  conversationAbandoned(id: string): void;
   changed(...lists: ("conversations" | "dictionary" | "documents" | "workspaces")[]): void;
 }
 
@@ -36,6 +38,11 @@ export class ChatFlow {
   private readonly transcript = new Transcript(this.store);
   /** The check or preview that is under way. Once ended, it never takes another step. */
   private attempt = new AbortController();
+  /**
+   * The conversation made for the question under way, until something of it is sent: a question
+   * that goes back to the draft, or is left, takes it away again, so no empty chat is left over.
+   */
+  private unsent?: string;
 
   constructor(private readonly host: ChatHost) {}
 
@@ -80,8 +87,8 @@ export class ChatFlow {
 
   /** Ends a check or a review. The question stays in the draft. */
   withdraw(): void {
-    this.attempt.abort();
-    if (isHeld(this.state)) this.store.set({ step: IDLE });
+    this.endAttempt();
+    this.abandonUnsent();
   }
 
   stop(): void {
@@ -116,6 +123,19 @@ export class ChatFlow {
     this.store.set({ error });
   }
 
+  private endAttempt(): void {
+    this.attempt.abort();
+    if (isHeld(this.state)) this.store.set({ step: IDLE });
+  }
+
+  private abandonUnsent(): void {
+    const id = this.unsent;
+    if (!id) return;
+    this.unsent = undefined;
+    if (this.state.conversationId === id) this.store.set({ conversationId: undefined, turns: [], audit: [] });
+    this.host.conversationAbandoned(id);
+  }
+
   private newAttempt(): AbortSignal {
     this.attempt.abort();
     this.attempt = new AbortController();
@@ -147,8 +167,9 @@ export class ChatFlow {
       title: titleOfQuestion(text),
     });
     if (signal.aborted) {
-      this.host.changed("conversations");
+      this.host.conversationAbandoned(created.id);
     } else {
+      this.unsent = created.id;
       this.store.set({ conversationId: created.id });
       this.host.conversationBegun(created);
     }
@@ -169,7 +190,7 @@ export class ChatFlow {
 
   private async dispatch({ conversation_id, text }: Question, passages = idsOf([])): Promise<void> {
     const choice = this.host.modelChoice();
-    this.withdraw();
+    this.endAttempt();
     if (!choice) return;
     const { attachments } = this.state;
     const step = { phase: "sending", conversationId: conversation_id, text } as const;
@@ -200,6 +221,7 @@ export class ChatFlow {
 
   private async receive(started: SendStarted): Promise<void> {
     const { message_id: messageId, user_message: question } = started;
+    if (this.unsent === question.conversation_id) this.unsent = undefined;
     this.store.set({
       step: { phase: "streaming", conversationId: question.conversation_id, messageId, real: "", sent: "" },
     });

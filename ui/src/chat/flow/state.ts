@@ -1,6 +1,13 @@
 // What the chat knows, and what follows from it.
 
-import type { AuditSummary, DocumentRef, Excerpt, Message, Replacement } from "../../bridge/records";
+import type {
+  AuditSummary,
+  DocumentRef,
+  Excerpt,
+  Message,
+  Replacement,
+  StoredDocument,
+} from "../../bridge/records";
 import { keptOf } from "../../review/summary";
 
 export interface Attachment {
@@ -81,6 +88,8 @@ export interface ChatState {
   audit: AuditSummary[];
   draft: string;
   attachments: Attachment[];
+  /** A chosen file that the workspace holds already, until the user says what to do with it. */
+  storedCopy?: { path: string; stored: StoredDocument };
   step: Step;
   error?: string;
 }

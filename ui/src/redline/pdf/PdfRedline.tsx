@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { core } from "../../bridge/commands";
-import { Button, Spinner, Tag } from "../../kit";
+import { Button, Spinner } from "../../kit";
 import { counted, fileName } from "../../lib/text";
 import { PdfPage } from "../../pdf/PdfPage";
 import { usePdf } from "../../pdf/usePdf";
@@ -71,15 +71,6 @@ export function PdfRedline(props: RedlineProps) {
       {...props}
       revision={revision}
       error={error}
-      badge={
-        <Tag
-          tabIndex={0}
-          tone="warning"
-          title="PDF editing is experimental: check the saved copy, as its layout can differ from the original."
-        >
-          Experimental
-        </Tag>
-      }
       invitation="Highlight text on a page to change it."
       formats="Word or PDF"
       saveButtons={

@@ -6,7 +6,7 @@ import { IconButton } from "../../kit";
 import { classes } from "../../lib/classes";
 import { Proposal } from "../Proposal";
 import type { Decisions } from "../useRevision";
-import { piecesOf, type WordChange } from "./pieces";
+import { type NewWording, piecesOf, type WordChange } from "./pieces";
 
 type Shown = Decisions & { changes: WordChange[] };
 
@@ -55,7 +55,7 @@ function Paragraph({
       {pieces.length === 0 && <span data-from={0}>{"\u200B"}</span>}
       {pieces.map((piece) => {
         if (piece.kind === "new")
-          return <NewWording key={`new ${piece.change.id}`} change={piece.change} {...decisions} />;
+          return <Wording key={`new ${piece.change.id} ${piece.from}`} piece={piece} {...decisions} />;
         const { from, run, struckBy } = piece;
         const Text = struckBy ? "del" : "span";
         const className = classes(
@@ -73,11 +73,13 @@ function Paragraph({
   );
 }
 
-function NewWording({ change, ...decisions }: Decisions & { change: WordChange }) {
+/** A stretch of new wording; the change's last one also holds its choice. */
+function Wording({ piece, ...decisions }: Decisions & { piece: NewWording }) {
+  const { change, text, last } = piece;
   return (
     <span className={`rlnew ${change.state}`}>
-      <Proposal change={change} {...decisions} />
-      {change.state === "kept" && (
+      {last ? <Proposal change={{ ...change, text }} {...decisions} /> : <ins>{text}</ins>}
+      {last && change.state === "kept" && (
         <IconButton small icon={X} label="Drop this change" onClick={() => decisions.drop(change)} />
       )}
     </span>
