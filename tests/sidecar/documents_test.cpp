@@ -119,6 +119,23 @@ TEST_F(ServiceTest, ReadsMail) {
       shown + "Renée\n\nDue: 5\n\nBye");
 }
 
+TEST_F(ServiceTest, DecodesEveryEncodedWordOfAHeader) {
+  const auto shown = [&](std::string_view header) {
+    return text_of("a.eml", text::concat(header, "\r\n\r\nBody"));
+  };
+  // Base64 words whose first ends in padding, a character split between two words, Q words with a
+  // folded line between them, and words of two charsets side by side.
+  EXPECT_EQ(shown("From: =?UTF-8?B?SsO8cmdlbiA=?= =?UTF-8?B?TcO8bGxlcg==?= <j@example.de>"),
+            "From: Jürgen Müller <j@example.de>\n\nBody");
+  EXPECT_EQ(shown("Subject: =?utf-8?b?U2V0dGxlbWVudCBvZiB0aGU=?=\r\n =?UTF-8?B?IEhhcnJvdyBjbGFpbQ==?="),
+            "Subject: Settlement of the Harrow claim\n\nBody");
+  EXPECT_EQ(shown("Subject: =?UTF-8?B?Q2Fmw6k=?= plain =?UTF-8?B?SsO=?= =?UTF-8?B?vHJnZW4=?="),
+            "Subject: Café plain Jürgen\n\nBody");
+  EXPECT_EQ(shown("To: =?ISO-8859-1?Q?Ren=E9e?=\r\n\t=?ISO-8859-1?Q?_M=FCller?= <r@example.de>, "
+                  "=?UTF-8?Q?Zo=C3=AB?= =?ISO-8859-1?Q?_L=E9e?= <z@example.de>"),
+            "To: Renée Müller <r@example.de>, Zoë Lée <z@example.de>\n\nBody");
+}
+
 TEST_F(ServiceTest, RefusesBadFilesAndGoesOn) {
   const auto word = [](std::string xml) { return *zip::write({{{"word/document.xml", std::move(xml)}}}); };
   std::string nested;
