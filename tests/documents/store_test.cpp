@@ -54,6 +54,20 @@ TEST_F(Documents, AFileIsStoredWithPlaceholdersAndComesBackWhole) {
   EXPECT_EQ(ERROR_OF(ask("document_original", {{"id", add("a.txt", "text")}})).code, "document.not_pdf");
 }
 
+TEST_F(Documents, TextIsStoredAndSentAsWritten) {
+  const std::string written =
+      "“Ann Lee’s” lease: mail ann@exam­ple.com, not O’Hare⁠‑Smith, by "
+      "Mon­day.";
+  const std::string id = add("lease.txt", "René pays. " + written);
+
+  const auto passages = stored(db::chunk::list_for_document, id);
+  ASSERT_THAT(passages, SizeIs(1));
+  EXPECT_EQ(passages[0].text_real, "René pays. " + written);
+  EXPECT_EQ(passages[0].text_tokenized,
+            "René pays. “[PERSON_1]’s” lease: mail [EMAIL_1], not O’Hare⁠‑Smith, "
+            "by Mon­day.");
+}
+
 TEST_F(Documents, EarlyPassagesAreJudgedByWhatLaterOnesDefine) {
   service.knows("Northwind Traders Ltd", EntityType::Org);
   service.knows("Harbour Works", EntityType::Org, 0.6F);
