@@ -226,6 +226,37 @@ TEST_F(Folder, WithoutACopyTheOriginalIsTheFileInsideTheFolder) {
   EXPECT_TRUE(fs::exists(root / "a.pdf"));
 }
 
+TEST_F(Folder, AFileWhoseNameIsNotUtf8IsFoundAgainWithoutACopy) {
+  ask("folder_set", {{"path", root.string()}, {"keep_copies", false}});
+  fs::create_directory(root / "Gr\xFC\xDF");
+  put("Gr\xFC\xDF/Ber\xFC"
+      "cht.pdf",
+      "one");
+  put("Gr\xFC\xDF/Ber\xFC"
+      "cht.txt",
+      "another file, named alike but for its kind");
+  check();
+  const auto listed = names();
+  const auto pdf = std::ranges::find(listed,
+                                     "Ber\uFFFD"
+                                     "cht.pdf");
+  ASSERT_NE(pdf, listed.end());
+  const std::string id(ask("document_list")[pdf - listed.begin()]["id"].text());
+  const json::Object document{{"id", id}};
+
+  put("Gr\xFC\xDF/Ber\xFC"
+      "cht.pdf",
+      "two");
+  EXPECT_EQ(ask("document_original", document), "two");
+  EXPECT_EQ(ask("document_reindex", document)["document"]["id"], id);
+
+  // Two names that read alike name neither file.
+  put("Gr\xFC\xDF/Ber\xFD"
+      "cht.pdf",
+      "three");
+  EXPECT_EQ(ERROR_OF(ask("document_original", document)).code, "document.source_missing");
+}
+
 TEST_F(Folder, AFileIsHandedToTheDesktopAsOneArgument) {
   const std::string file = fs::canonical(put("-a, $(b).txt", "x"));
   check();
