@@ -128,6 +128,24 @@ TEST_F(Folder, OnlyChangedContentIsReadAgainAndItsNamesKeepTheirPlaceholders) {
   EXPECT_EQ(blobs(), 1);
 }
 
+TEST_F(Folder, AFileRewrittenWithinItsSecondIsReadAgain) {
+  const fs::path file = write_file(root / "a.txt", "one@x.com");
+  const auto second = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file));
+  fs::last_write_time(file, second + 100ms);
+  check();
+  write_file(file, "two@x.com");
+  fs::last_write_time(file, second + 900ms);
+  EXPECT_EQ(outcome(check()), "done +0 ~1 =0");
+  EXPECT_THAT(dictionary(), Contains("two@x.com"));
+
+  // A time that an older version stored to the second alone is learnt again without reading anew.
+  state.with_conn(
+      [](db::Connection& conn) { conn.execute("UPDATE document SET source_modified_ns = NULL"); });
+  EXPECT_EQ(outcome(check()), "done +0 ~0 =1");
+  EXPECT_EQ(outcome(check()), "done +0 ~0 =1");
+  EXPECT_THAT(service.requests("/extract"), SizeIs(2));
+}
+
 TEST_F(Folder, WhatAnOlderReaderReadPoorlyIsReadAgain) {
   put("a.pdf", "one");
   put("b.txt", "two");
