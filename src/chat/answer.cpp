@@ -1,6 +1,7 @@
 #include "chat/answer.h"
 
 #include "audit/audit.h"
+#include "base/text.h"
 #include "db/provider.h"
 #include "providers/error.h"
 
@@ -34,7 +35,7 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   };
 
   try {
-    answer.stopped = request.adapter->stream(request.payload, stop, on_delta) == providers::Ending::CutOff;
+    answer.ending = request.adapter->stream(request.payload, stop, on_delta);
   } catch (const providers::ProviderError& error) {
     if (error.kind != providers::ProviderError::Kind::Cancelled) throw;
     answer.stopped = true;
@@ -43,6 +44,24 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   answer.restorations = buffer.restorations();
   answer.unknown_tokens = buffer.unknown_tokens();
   return answer;
+}
+
+std::string ending_note(const Completed& answer) {
+  using enum providers::Ending;
+  std::string_view sentence;
+  if (answer.stopped) return "";
+  switch (answer.ending) {
+    case Complete: return "";
+    case CutOff:
+      sentence = "The answer was cut off here: it reached the length that one answer may have.";
+      break;
+    case Unfinished:
+      sentence = "The answer ends here: the provider stopped sending it before its end.";
+      break;
+    case Filtered: sentence = "The provider's content filter stopped the answer here."; break;
+    case Refused: sentence = "The model declined to answer."; break;
+  }
+  return text::concat(answer.content_real.empty() ? "" : "\n\n", sentence);
 }
 
 void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error) {

@@ -28,8 +28,13 @@ struct Completed {
   std::optional<uint32_t> tokens_out;
   dict::restore::TokenMap restorations;
   std::vector<std::string> unknown_tokens;
-  bool stopped = false;  // cancelled, or cut off by the provider
+  bool stopped = false;                                    // cancelled
+  providers::Ending ending = providers::Ending::Complete;  // when not stopped
 };
+
+// The sentence that tells the user why an answer ended before the provider was done with it, as a
+// paragraph of its own to follow the answer's text; empty for an answer that came to its end.
+std::string ending_note(const Completed& answer);
 
 using OnPiece = std::function<void(std::string_view shown, std::string_view sent)>;
 

@@ -63,7 +63,15 @@ class AnswerTask {
 
   Completed stream() try {
     OnExit unregister([&] { state_.finish_stream(message_.id); });
-    return run_stream(std::move(request_), stop_, [&](auto shown, auto sent) { emit(Delta{shown, sent}); });
+    Completed answer = run_stream(std::move(request_), stop_, [&](auto shown, auto sent) {
+      emit(Delta{shown, sent});
+    });
+    // Shown and stored with the answer as the user reads it; the text as sent stays the provider's.
+    if (const std::string note = ending_note(answer); !note.empty()) {
+      emit(Delta{note, ""});
+      answer.content_real += note;
+    }
+    return answer;
   } catch (...) {
     audit_failure(state_, message_.workspace_id, audit_id_, current_error());
     throw;

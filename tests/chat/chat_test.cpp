@@ -154,26 +154,46 @@ TEST_F(ChatTest, APreviewAndACountAuditNothingAndACountOfNothingNeedsNoVault) {
 }
 
 TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
+  // An answer that the provider ends early keeps its text, and a sentence after it says why.
   const struct {
     test::StubProvider::Script script;
     const char* outcome;
     json::Value error;
+    const char* shown;
   } cases[] = {
-      {{.pieces = {"Half"}, .end = End::TokenLimit}, "stopped"},
-      {{.pieces = {"Half"}, .end = End::Unsaid}, "stopped"},
-      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network"},
-      {{.pieces = {"Half"}, .end = End::Refusal}, "failed", "provider.refused"},
-      {{.status = 401}, "failed", "provider.auth"},
-      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error"},
+      {{.pieces = {"Half"}, .end = End::TokenLimit},
+       "completed",
+       nullptr,
+       "Half\n\nThe answer was cut off here: it reached the length that one answer may have."},
+      {{.pieces = {"Half"}, .end = End::Unsaid},
+       "completed",
+       nullptr,
+       "Half\n\nThe answer ends here: the provider stopped sending it before its end."},
+      {{.pieces = {"Half"}, .end = End::Refusal},
+       "completed",
+       nullptr,
+       "Half\n\nThe provider's content filter stopped the answer here."},
+      {{.end = End::Refusal}, "completed", nullptr, "The provider's content filter stopped the answer here."},
+      {{.pieces = {"Whole"}}, "completed", nullptr, "Whole"},
+      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network", ""},
+      {{.status = 401}, "failed", "provider.auth", ""},
+      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error", ""},
   };
-  for (const auto& [script, outcome, error] : cases) {
+  for (const auto& [script, outcome, error, shown] : cases) {
+    SCOPED_TRACE(shown);
     provider.follows(script);
     const auto last = ask("Hello");
     EXPECT_EQ(last["error"]["code"], error);
-    EXPECT_EQ(last["stopped"], error.is_null() ? json::Value(true) : nullptr);
+    EXPECT_EQ(last["stopped"], error.is_null() ? json::Value(false) : nullptr);
     EXPECT_EQ(last_audit_entry()["outcome"], outcome);
     EXPECT_EQ(last_audit_entry()["outcome_reason"], error);
-    EXPECT_EQ(stored()["messages"].items().back()["content_real"], error.is_null() ? "Half" : "");
+    const json::Value message = stored()["messages"].items().back();
+    EXPECT_EQ(message["content_real"], shown);
+    if (error.is_null()) {
+      EXPECT_EQ(last["message"]["content_real"], shown);
+      EXPECT_EQ(last_audit_entry()["response_hash"],
+                crypto::sha256_hex(bytes_of(message["content_sent"].text())));
+    }
   }
 }
 
