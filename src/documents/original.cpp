@@ -43,8 +43,7 @@ std::optional<fs::path> entry_named(const fs::path& folder, std::string_view nam
 }
 
 SecretBytes read_file(const fs::path& path) {
-  return read_within_limit(
-      path, [](const AppError& error) { return AppError(error.code, "The file could not be opened."); });
+  return read_within_limit(path, [](const AppError& error) { return error; });
 }
 
 SecretBytes read_file(const fs::path& path, const AppError& unreadable) {

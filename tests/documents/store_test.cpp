@@ -88,10 +88,10 @@ TEST_F(Documents, ABadFileIsRefusedAndLeavesNothing) {
   service.refuses("broken.pdf", {"unreadable", "It is damaged."});
 
   const std::pair<fs::path, const char*> cases[] = {
-      {"gone.txt", "vault.not_found: The file could not be opened."},
-      {"pipe.txt", "vault.io: The file could not be opened."},
-      {"loop.txt", "vault.io: The file could not be opened."},
-      {"/dev/zero", "vault.io: The file could not be opened."},
+      {"gone.txt", "vault.not_found: No vault was found at this location."},
+      {"pipe.txt", "vault.io: The vault location could not be accessed."},
+      {"loop.txt", "vault.io: The vault location could not be accessed."},
+      {"/dev/zero", "vault.io: The vault location could not be accessed."},
       {"huge.txt", "document.too_large: That file is larger than 50 MB."},
       {"empty.txt",
        "document.empty: No text could be found in that document, not even by reading it as a scan."},
