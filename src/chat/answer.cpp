@@ -1,7 +1,6 @@
 #include "chat/answer.h"
 
 #include "audit/audit.h"
-#include "base/text.h"
 #include "db/provider.h"
 #include "providers/error.h"
 
@@ -46,22 +45,9 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   return answer;
 }
 
-std::string ending_note(const Completed& answer) {
-  using enum providers::Ending;
-  std::string_view sentence;
-  if (answer.stopped) return "";
-  switch (answer.ending) {
-    case Complete: return "";
-    case CutOff:
-      sentence = "The answer was cut off here: it reached the length that one answer may have.";
-      break;
-    case Unfinished:
-      sentence = "The answer ends here: the provider stopped sending it before its end.";
-      break;
-    case Filtered: sentence = "The provider's content filter stopped the answer here."; break;
-    case Refused: sentence = "The model declined to answer."; break;
-  }
-  return text::concat(answer.content_real.empty() ? "" : "\n\n", sentence);
+std::optional<AnswerEnding> early_ending(const Completed& answer) {
+  if (answer.stopped || answer.ending == AnswerEnding::Complete) return std::nullopt;
+  return answer.ending;
 }
 
 void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error) {

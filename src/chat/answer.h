@@ -29,12 +29,12 @@ struct Completed {
   dict::restore::TokenMap restorations;
   std::vector<std::string> unknown_tokens;
   bool stopped = false;                                    // cancelled
-  providers::Ending ending = providers::Ending::Complete;  // when not stopped
+  providers::Ending ending = providers::Ending::Complete;  // as the provider ended it
 };
 
-// The sentence that tells the user why an answer ended before the provider was done with it, as a
-// paragraph of its own to follow the answer's text; empty for an answer that came to its end.
-std::string ending_note(const Completed& answer);
+// How the provider ended an answer before it was done with it; none for one that came to its end or
+// that the user stopped.
+std::optional<AnswerEnding> early_ending(const Completed& answer);
 
 using OnPiece = std::function<void(std::string_view shown, std::string_view sent)>;
 

@@ -63,15 +63,7 @@ class AnswerTask {
 
   Completed stream() try {
     OnExit unregister([&] { state_.finish_stream(message_.id); });
-    Completed answer = run_stream(std::move(request_), stop_, [&](auto shown, auto sent) {
-      emit(Delta{shown, sent});
-    });
-    // Shown and stored with the answer as the user reads it; the text as sent stays the provider's.
-    if (const std::string note = ending_note(answer); !note.empty()) {
-      emit(Delta{note, ""});
-      answer.content_real += note;
-    }
-    return answer;
+    return run_stream(std::move(request_), stop_, [&](auto shown, auto sent) { emit(Delta{shown, sent}); });
   } catch (...) {
     audit_failure(state_, message_.workspace_id, audit_id_, current_error());
     throw;
@@ -82,7 +74,7 @@ class AnswerTask {
     state_.with_conn([&](db::Connection& conn) {
       conn.transaction([&] {
         db::message::finish(conn, message_.workspace_id, message_.id, answer.content_real,
-                            answer.content_sent, answer.tokens_in, answer.tokens_out);
+                            answer.content_sent, answer.tokens_in, answer.tokens_out, early_ending(answer));
         audit::record_outcome(conn, message_.workspace_id, audit_id_, answer.content_sent, outcome);
       });
     });
@@ -90,6 +82,7 @@ class AnswerTask {
     message_.content_sent = std::move(answer.content_sent);
     message_.tokens_in = answer.tokens_in;
     message_.tokens_out = answer.tokens_out;
+    message_.ending = early_ending(answer);
     return {message_,
             {answer.tokens_in, answer.tokens_out},
             std::move(answer.restorations),

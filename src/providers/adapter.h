@@ -65,14 +65,7 @@ struct TokenUsage {
 using StreamDelta = std::variant<Text, ToolCall, TokenUsage>;
 using OnDelta = std::function<void(const StreamDelta&)>;
 
-// How an answer ended when the provider did not fail it. Whatever came before the end is the answer.
-enum class Ending {
-  Complete,
-  CutOff,      // at the token limit
-  Unfinished,  // the stream ended without the provider saying that it was done
-  Filtered,    // the provider's own filter stopped it
-  Refused,     // the model declined, in words of its own
-};
+using Ending = AnswerEnding;
 
 struct ModelInfo {
   std::string id;

@@ -154,33 +154,25 @@ TEST_F(ChatTest, APreviewAndACountAuditNothingAndACountOfNothingNeedsNoVault) {
 }
 
 TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
-  // An answer that the provider ends early keeps its text, and a sentence after it says why.
+  // An answer that the provider ends early keeps its text, and tells how it ended, also once reread.
   const struct {
     test::StubProvider::Script script;
     const char* outcome;
     json::Value error;
     const char* shown;
+    json::Value ending;
   } cases[] = {
-      {{.pieces = {"Half"}, .end = End::TokenLimit},
-       "completed",
-       nullptr,
-       "Half\n\nThe answer was cut off here: it reached the length that one answer may have."},
-      {{.pieces = {"Half"}, .end = End::Unsaid},
-       "completed",
-       nullptr,
-       "Half\n\nThe answer ends here: the provider stopped sending it before its end."},
-      {{.pieces = {"Half"}, .end = End::Refusal},
-       "completed",
-       nullptr,
-       "Half\n\nThe provider's content filter stopped the answer here."},
-      {{.end = End::Refusal}, "completed", nullptr, "The provider's content filter stopped the answer here."},
-      {{.pieces = {"Whole"}}, "completed", nullptr, "Whole"},
-      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network", ""},
-      {{.status = 401}, "failed", "provider.auth", ""},
-      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error", ""},
+      {{.pieces = {"Half"}, .end = End::TokenLimit}, "completed", nullptr, "Half", "cut_off"},
+      {{.pieces = {"Half"}, .end = End::Unsaid}, "completed", nullptr, "Half", "unfinished"},
+      {{.pieces = {"Half"}, .end = End::Refusal}, "completed", nullptr, "Half", "filtered"},
+      {{.end = End::Refusal}, "completed", nullptr, "", "filtered"},
+      {{.pieces = {"Whole"}}, "completed", nullptr, "Whole", nullptr},
+      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network", "", nullptr},
+      {{.status = 401}, "failed", "provider.auth", "", nullptr},
+      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error", "", nullptr},
   };
-  for (const auto& [script, outcome, error, shown] : cases) {
-    SCOPED_TRACE(shown);
+  for (const auto& [script, outcome, error, shown, ending] : cases) {
+    SCOPED_TRACE(json::dump(ending) + " " + json::dump(error));
     provider.follows(script);
     const auto last = ask("Hello");
     EXPECT_EQ(last["error"]["code"], error);
@@ -189,8 +181,9 @@ TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
     EXPECT_EQ(last_audit_entry()["outcome_reason"], error);
     const json::Value message = stored()["messages"].items().back();
     EXPECT_EQ(message["content_real"], shown);
+    EXPECT_EQ(message["ending"], ending);
     if (error.is_null()) {
-      EXPECT_EQ(last["message"]["content_real"], shown);
+      EXPECT_EQ(last["message"]["ending"], ending);
       EXPECT_EQ(last_audit_entry()["response_hash"],
                 crypto::sha256_hex(bytes_of(message["content_sent"].text())));
     }

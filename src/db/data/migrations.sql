@@ -198,3 +198,4 @@ ALTER TABLE document ADD COLUMN weak_values TEXT;
 
 -- step 14
 ALTER TABLE document ADD COLUMN source_modified_ns INTEGER;
+ALTER TABLE message ADD COLUMN ending TEXT;
