@@ -1,5 +1,7 @@
 #include "extract/word_numbers.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -9,6 +11,11 @@ namespace {
 
 // Deeper than this, a chain of styles or list links is taken to loop.
 constexpr int kMaxLinks = 16;
+// Word starts a list at no higher number; a file that asks for more is held to it.
+constexpr int kHighestStart = 32767;
+// Beyond these, letters, marks and Roman numerals would grow without bound, and decimals are shown.
+constexpr int kMostLetters = 26 * 10;
+constexpr int kMostRoman = 3999;
 
 struct Level {
   int start = 1;
@@ -55,6 +62,11 @@ std::optional<Number> number(std::optional<std::string> text) {
   return text ? text::to_number<Number>(*text) : std::nullopt;
 }
 
+std::optional<int> start_number(std::optional<xml::Element> element) {
+  const auto start = number<int>(value(element));
+  return start ? std::optional(std::clamp(*start, 0, kHighestStart)) : std::nullopt;
+}
+
 std::optional<xml::Document> linked_part(const OfficeFile& file, const std::string& main_part,
                                          std::string_view type) {
   for (const OfficeFile::Link& link : file.links(main_part)) {
@@ -65,7 +77,7 @@ std::optional<xml::Document> linked_part(const OfficeFile& file, const std::stri
 
 Level read_level(xml::Element source) {
   Level level;
-  level.start = number<int>(value(child_of(source, "start"))).value_or(1);
+  level.start = start_number(child_of(source, "start")).value_or(1);
   level.format = value(child_of(source, "numFmt")).value_or("decimal");
   level.text = value(child_of(source, "lvlText")).value_or("");
   level.restart_after = number<int>(value(child_of(source, "lvlRestart")));
@@ -109,17 +121,21 @@ std::string ordinal_suffix(int n) {
 
 std::string formatted(int n, std::string_view format) {
   if (format == "none") return "";
-  if (n <= 0 && format != "decimal" && format != "decimalZero") return std::to_string(n);
   if (format == "decimalZero") return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-  if (format == "upperRoman" || format == "lowerRoman") return roman(n, format == "upperRoman");
-  if (format == "upperLetter" || format == "lowerLetter") return letters(n, format == "upperLetter");
+  if (n <= 0) return std::to_string(n);
+  if (format == "upperRoman" || format == "lowerRoman") {
+    return n <= kMostRoman ? roman(n, format == "upperRoman") : std::to_string(n);
+  }
+  if (format == "upperLetter" || format == "lowerLetter") {
+    return n <= kMostLetters ? letters(n, format == "upperLetter") : std::to_string(n);
+  }
   if (format == "ordinal") return std::to_string(n) + ordinal_suffix(n);
   if (format == "decimalEnclosedCircle" && n <= 20) {
     std::string circled;
     text::append(circled, static_cast<char32_t>(0x2460 + n - 1));
     return circled;
   }
-  if (format == "chicago") {
+  if (format == "chicago" && n <= kMostLetters) {
     static constexpr const char* kMarks[] = {"*", "†", "‡", "§"};
     std::string mark;
     for (int i = 0; i <= (n - 1) / 4; ++i) mark += kMarks[(n - 1) % 4];
@@ -150,7 +166,7 @@ struct ListNumbers::Definitions {
         for (const xml::Element override : element.children()) {
           const auto index = level_index(number<size_t>(attribute(override, "ilvl")));
           if (override.name() != "lvlOverride" || !index) continue;
-          if (const auto start = number<int>(value(child_of(override, "startOverride")))) {
+          if (const auto start = start_number(child_of(override, "startOverride"))) {
             instance.starts[*index] = *start;
           }
           if (const auto level = child_of(override, "lvl")) instance.replaced[*index] = read_level(*level);

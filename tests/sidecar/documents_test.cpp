@@ -93,7 +93,9 @@ TEST_F(ServiceTest, NumbersWordListsAsWordShowsThem) {
       "<num w:numId='1'><abstractNumId w:val='7'/></num><num w:numId='2'><abstractNumId w:val='7'/></num>"
       "<num w:numId='3'><abstractNumId w:val='7'/><lvlOverride w:ilvl='0'><startOverride "
       "w:val='1'/></lvlOverride></num>"
-      "<num w:numId='4'><abstractNumId w:val='8'/></num><num w:numId='5'><abstractNumId w:val='9'/></num>");
+      "<num w:numId='4'><abstractNumId w:val='8'/></num><num w:numId='5'><abstractNumId w:val='9'/></num>"
+      "<num w:numId='6'><abstractNumId w:val='7'/><lvlOverride w:ilvl='0'><startOverride "
+      "w:val='2147483647'/></lvlOverride></num>");
   const std::string styles =
       word_part("styles",
                 "<style w:styleId='Clause'><pPr><numPr><numId w:val='5'/></numPr></pPr></style>"
@@ -104,7 +106,8 @@ TEST_F(ServiceTest, NumbersWordListsAsWordShowsThem) {
       numbered("1", 2, "second, not restarted") + numbered("0", 0, "taken off its list") +
       numbered("3", 0, "Anew") + "<p><pPr><pStyle w:val='SubClause'/></pPr><r><t>By style</t></r></p>" +
       "<p><r><t>Tick </t><sym w:font='Wingdings' w:char='F0FC'/><sym w:font='Times New Roman' w:char='F0A7'/>"
-      "<sym w:char='2713'/></r></p>";
+      "<sym w:char='2713'/></r></p>" +
+      numbered("6", 0, "Far on");
   const auto file = zip::write({{
       {"word/document.xml", word_part("document", body)},
       {"word/_rels/document.xml.rels", links({{"numbering", "numbering.xml"}, {"styles", "styles.xml"}})},
@@ -114,7 +117,7 @@ TEST_F(ServiceTest, NumbersWordListsAsWordShowsThem) {
   EXPECT_EQ(text_of("a.docx", *file),
             "Article III Terms\n\n3.1 Scope\n\n(a) first\n\na bullet\n\n3.2 Fees\n\nArticle IV Price\n\n"
             "(b) second, not restarted\n\ntaken off its list\n\nArticle I Anew\n\n01By style\n\n"
-            "Tick \xEF\x83\xBC§✓");
+            "Tick \xEF\x83\xBC§✓\n\nArticle 32767 Far on");
 }
 
 TEST_F(ServiceTest, ReadsSheetsWithDatesAsDates) {
