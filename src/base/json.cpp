@@ -20,10 +20,10 @@ FieldSource::FieldSource(const Value& record) : record_(record) {
   if (!record.get_if<Object>() && !record.get_if<Array>()) fail_expected("an object");
 }
 
-const Value* FieldSource::next(std::string_view key, bool has_default) {
+const Value* FieldSource::next(std::string_view key, bool may_be_missing) {
   if (const auto* items = record_.get_if<Array>()) {
     if (position_ < items->size()) return &(*items)[position_++];
-    if (!has_default) fail_missing(key);
+    if (!may_be_missing) fail_missing(key);
     return nullptr;
   }
   const Value* found = nullptr;

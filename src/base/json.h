@@ -102,8 +102,8 @@ const T& expect(const Value& value, std::string_view what) {
 class FieldSource {
  public:
   explicit FieldSource(const Value& record);
-  // Null when the record lacks the field. An array may end early only before fields with a default.
-  const Value* next(std::string_view key, bool has_default);
+  // Null when the record lacks the field. An array may end early only before fields that may be missing.
+  const Value* next(std::string_view key, bool may_be_missing);
   void finish() const;
 
  private:
@@ -293,14 +293,15 @@ struct Codec<T> {
     for_each_field<T>([&]<class Field>(Field) {
       using Type = std::remove_cvref_t<decltype(record.*Field::pointer)>;
       constexpr std::string_view key = detail::key_of(Field::name);
-      if (const Value* given = source.next(key, detail::has_default<T>(Field::name))) {
+      constexpr bool may_be_missing =
+          Optional<Type> || detail::has_default<T>(Field::name) || detail::omits_empty<T>(Field::name);
+      if (const Value* given = source.next(key, may_be_missing)) {
         try {
           record.*Field::pointer = json::decode<Type>(*given);
         } catch (const Error& error) {
           detail::fail_inside(key, error);
         }
-      } else if (!Optional<Type> && !detail::has_default<T>(Field::name) &&
-                 !detail::omits_empty<T>(Field::name)) {
+      } else if (!may_be_missing) {
         detail::fail_missing(key);
       }
     });

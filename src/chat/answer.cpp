@@ -41,7 +41,7 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   };
 
   try {
-    answer.stopped = request.adapter->stream(request.payload, stop, on_delta) == providers::Ending::CutOff;
+    answer.ending = request.adapter->stream(request.payload, stop, on_delta);
   } catch (const providers::ProviderError& error) {
     if (error.kind != providers::ProviderError::Kind::Cancelled) throw;
     answer.stopped = true;
@@ -50,6 +50,11 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   answer.restorations = buffer.restorations();
   answer.unknown_tokens = buffer.unknown_tokens();
   return answer;
+}
+
+std::optional<AnswerEnding> early_ending(const Completed& answer) {
+  if (answer.stopped || answer.ending == AnswerEnding::Complete) return std::nullopt;
+  return answer.ending;
 }
 
 void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error) {

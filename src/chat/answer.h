@@ -28,8 +28,13 @@ struct Completed {
   std::optional<uint32_t> tokens_out;
   dict::restore::TokenMap restorations;
   std::vector<std::string> unknown_tokens;
-  bool stopped = false;  // cancelled, or cut off by the provider
+  bool stopped = false;                                    // cancelled
+  providers::Ending ending = providers::Ending::Complete;  // as the provider ended it
 };
+
+// How the provider ended an answer before it was done with it; none for one that came to its end or
+// that the user stopped.
+std::optional<AnswerEnding> early_ending(const Completed& answer);
 
 using OnPiece = std::function<void(std::string_view shown, std::string_view sent)>;
 

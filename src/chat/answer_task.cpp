@@ -74,7 +74,7 @@ class AnswerTask {
     state_.with_conn([&](db::Connection& conn) {
       conn.transaction([&] {
         db::message::finish(conn, message_.workspace_id, message_.id, answer.content_real,
-                            answer.content_sent, answer.tokens_in, answer.tokens_out);
+                            answer.content_sent, answer.tokens_in, answer.tokens_out, early_ending(answer));
         audit::record_outcome(conn, message_.workspace_id, audit_id_, answer.content_sent, outcome);
       });
     });
@@ -82,6 +82,7 @@ class AnswerTask {
     message_.content_sent = std::move(answer.content_sent);
     message_.tokens_in = answer.tokens_in;
     message_.tokens_out = answer.tokens_out;
+    message_.ending = early_ending(answer);
     return {message_,
             {answer.tokens_in, answer.tokens_out},
             std::move(answer.restorations),

@@ -14,7 +14,7 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
     const std::string& document_id = passage.chunk.document_id;
     if (!contexts_.contains(document_id))
       contexts_[document_id] = documents::stored_context(conn, workspace_id_, document_id);
-    passage.chunk.text_real = dict::canonical(passage.chunk.text_real);
+    passage.chunk.text_real = dict::composed(passage.chunk.text_real);
     // A file stored twice offers the same passage twice; it is sent once.
     const auto same_text = [&](const ExcerptInput& held) {
       return held.chunk.text_real == passage.chunk.text_real;

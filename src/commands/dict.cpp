@@ -4,6 +4,7 @@
 #include "commands/dict_views.h"
 #include "commands/workspace_args.h"
 #include "db/entity.h"
+#include "db/workspace.h"
 #include "dict/assign.h"
 #include "dict/detect.h"
 #include "dict/forget.h"
@@ -181,7 +182,8 @@ BOOST_DESCRIBE_STRUCT(DeletedAll, (), (erased))
 DeletedAll dict_delete_all(AppState& state, const WorkspaceArgs& args) {
   return {state.with_conn([&](db::Connection& conn) {
     return conn.transaction([&] {
-      dict::forget_all_in_chats(conn, args.workspace_id);
+      // A workspace that no longer exists has no chats left to rewrite, and nothing to erase.
+      if (db::workspace::get(conn, args.workspace_id)) dict::forget_all_in_chats(conn, args.workspace_id);
       return db::entity::erase_all(conn, args.workspace_id, ids::now());
     });
   })};

@@ -7,7 +7,7 @@ namespace {
 
 const std::string kColumns =
     "id, workspace_id, name, mime, size, pages, blob_id, tier, identities_found, created_at, indexed_at, "
-    "source_path, source_modified, source_hash, reader";
+    "source_path, source_modified, source_hash, reader, source_modified_ns";
 const std::string kSelect = "SELECT " + kColumns + R"(,
     (SELECT COUNT(*) FROM chunk c WHERE c.document_id = d.id AND c.workspace_id = d.workspace_id)
     FROM document d WHERE workspace_id = ?1 )";
@@ -15,16 +15,18 @@ const std::string kSelect = "SELECT " + kColumns + R"(,
 Document build(const Statement& row) {
   Document d;
   row.read(d.id, d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found,
-           d.created_at, d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader, d.chunks);
+           d.created_at, d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader,
+           d.source_modified_ns, d.chunks);
   return d;
 }
 
 }
 
 void insert(Connection& conn, const Document& d) {
-  conn.execute("INSERT INTO document (" + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               d.id, d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found,
-               d.created_at, d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader);
+  conn.execute(
+      "INSERT INTO document (" + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", d.id,
+      d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found, d.created_at,
+      d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader, d.source_modified_ns);
 }
 
 std::optional<Document> get(Connection& conn, Id workspace_id, Id id) {
@@ -58,9 +60,10 @@ void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_
       workspace_id, id, identities_found, at);
 }
 
-void set_source_modified(Connection& conn, Id workspace_id, Id id, int64_t modified) {
-  conn.execute("UPDATE document SET source_modified = ?3 WHERE workspace_id = ?1 AND id = ?2", workspace_id,
-               id, modified);
+void set_source_modified(Connection& conn, Id workspace_id, Id id, int64_t modified, uint32_t nanoseconds) {
+  conn.execute(
+      "UPDATE document SET source_modified = ?3, source_modified_ns = ?4 WHERE workspace_id = ?1 AND id = ?2",
+      workspace_id, id, modified, nanoseconds);
 }
 
 std::vector<std::string> weak_values(Connection& conn, Id workspace_id, Id id) {

@@ -18,7 +18,7 @@ std::vector<Document> from_folder(Connection& conn, Id workspace_id);
 void remove(Connection& conn, Id workspace_id, Id id);
 
 void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_found, std::string_view at);
-void set_source_modified(Connection& conn, Id workspace_id, Id id, int64_t modified);
+void set_source_modified(Connection& conn, Id workspace_id, Id id, int64_t modified, uint32_t nanoseconds);
 
 // Empty when none were stored, or what was stored cannot be read.
 std::vector<std::string> weak_values(Connection& conn, Id workspace_id, Id id);

@@ -5,7 +5,7 @@ namespace {
 
 const std::string kColumns =
     "id, conversation_id, workspace_id, role, content_real, content_sent, tokens_in, tokens_out, audit_id, "
-    "created_at";
+    "created_at, ending";
 
 }
 
@@ -21,10 +21,10 @@ std::vector<Message> list(Connection& conn, Id workspace_id, Id conversation_id)
 
 void finish(Connection& conn, Id workspace_id, Id id, std::string_view content_real,
             std::optional<std::string_view> content_sent, std::optional<uint32_t> tokens_in,
-            std::optional<uint32_t> tokens_out) {
-  conn.execute(R"(UPDATE message SET content_real = ?3, content_sent = ?4, tokens_in = ?5, tokens_out = ?6
-                  WHERE workspace_id = ?1 AND id = ?2)",
-               workspace_id, id, content_real, content_sent, tokens_in, tokens_out);
+            std::optional<uint32_t> tokens_out, std::optional<AnswerEnding> ending) {
+  conn.execute(R"(UPDATE message SET content_real = ?3, content_sent = ?4, tokens_in = ?5, tokens_out = ?6,
+                  ending = ?7 WHERE workspace_id = ?1 AND id = ?2)",
+               workspace_id, id, content_real, content_sent, tokens_in, tokens_out, ending);
 }
 
 void set_audit_id(Connection& conn, Id workspace_id, Id id, int64_t audit_id) {

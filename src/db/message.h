@@ -10,10 +10,10 @@ void insert(Connection& conn, const Message& message);
 // Oldest first.
 std::vector<Message> list(Connection& conn, Id workspace_id, Id conversation_id);
 
-// Stores an answer's text and counts once it has ended.
+// Stores an answer's text, counts and early ending once it has ended.
 void finish(Connection& conn, Id workspace_id, Id id, std::string_view content_real,
             std::optional<std::string_view> content_sent, std::optional<uint32_t> tokens_in,
-            std::optional<uint32_t> tokens_out);
+            std::optional<uint32_t> tokens_out, std::optional<AnswerEnding> ending);
 void set_audit_id(Connection& conn, Id workspace_id, Id id, int64_t audit_id);
 
 struct RealText {

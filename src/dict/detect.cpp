@@ -36,6 +36,33 @@ void start_after_name(Span& address, std::string_view text, std::span<const Span
   }
 }
 
+// Whether the span's text stands at its offsets. One that does not is left as it is, for the filters to
+// drop.
+bool stands_in(const Span& span, std::string_view text) {
+  return span.start <= span.end && span.end <= text.size() &&
+         text.substr(span.start, span.end - span.start) == span.text;
+}
+
+// The finders read the cleaned text; what they find is cut out of the text as written.
+std::vector<Span> written_back(const CleanedText& cleaned, std::string_view written,
+                               std::vector<Span> spans) {
+  if (cleaned.text().data() == written.data()) return spans;
+  for (Span& span : spans) {
+    if (stands_in(span, cleaned.text()))
+      move_span(span, written, cleaned.written_start(span.start), cleaned.written_end(span.end));
+  }
+  return spans;
+}
+
+std::vector<Span> cleaned_in(const CleanedText& cleaned, std::string_view written, std::vector<Span> spans) {
+  if (cleaned.text().data() == written.data()) return spans;
+  for (Span& span : spans) {
+    if (stands_in(span, written))
+      move_span(span, cleaned.text(), cleaned.cleaned_offset(span.start), cleaned.cleaned_offset(span.end));
+  }
+  return spans;
+}
+
 std::vector<Span> under_term_lists(std::string_view text, const Policy& policy, std::vector<Span> spans) {
   lists::append(spans, list_spans(text, policy.always_replace));
   drop_never_replace(spans, policy.never_replace);
@@ -54,7 +81,8 @@ std::vector<EntityType> policy_categories(std::span<const std::string> names) {
 
 std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector,
                          Sensitivity sensitivity) {
-  return detect_in(text, policy, detector, sensitivity, {.defined = filters::defined_terms(text)});
+  return detect_in(text, policy, detector, sensitivity,
+                   {.defined = filters::defined_terms(CleanedText(text).text())});
 }
 
 std::vector<Span> detect_in(std::string_view text, const Policy& policy, Detector& detector,
@@ -66,11 +94,15 @@ std::vector<Span> model_guesses(Detector& detector, std::string_view text, Sensi
                                 const Policy& policy) {
   const auto types = policy_categories(policy.detection_categories);
   if (types.empty()) return {};
-  return detector.detect(text, sensitivity, types);
+  const CleanedText cleaned(text);
+  return written_back(cleaned, text, detector.detect(cleaned.text(), sensitivity, types));
 }
 
-std::vector<Span> detect_given(std::string_view text, const Policy& policy, std::vector<Span> guesses,
+std::vector<Span> detect_given(std::string_view written, const Policy& policy, std::vector<Span> guesses,
                                const DetectContext& context) {
+  const CleanedText cleaned(written);
+  const std::string_view text = cleaned.text();
+  guesses = cleaned_in(cleaned, written, std::move(guesses));
   const auto types = policy_categories(policy.detection_categories);
   guesses = filters::filter(std::move(guesses), text, context);
   std::erase_if(guesses, [&](const Span& guess) { return !lists::contains(types, guess.type); });
@@ -83,12 +115,15 @@ std::vector<Span> detect_given(std::string_view text, const Policy& policy, std:
     start_after_name(span, text, guesses);
   }
   lists::append(spans, std::move(guesses));
-  return under_term_lists(text, policy, std::move(spans));
+  return written_back(cleaned, written, under_term_lists(text, policy, std::move(spans)));
 }
 
-std::vector<Span> detect_local(std::string_view text, const Policy& policy) {
-  return under_term_lists(text, policy,
-                          patterns::detect(text, policy_categories(policy.detection_categories)));
+std::vector<Span> detect_local(std::string_view written, const Policy& policy) {
+  const CleanedText cleaned(written);
+  const std::string_view text = cleaned.text();
+  return written_back(
+      cleaned, written,
+      under_term_lists(text, policy, patterns::detect(text, policy_categories(policy.detection_categories))));
 }
 
 void drop_never_replace(std::vector<Span>& spans, std::span<const std::string> terms) {

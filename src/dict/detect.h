@@ -1,9 +1,10 @@
 // Finding the sensitive terms of a text: the always-replace terms, the patterns, and those guesses of the
 // detection service that hold up. What the dictionary already knows is added later, by tokenize.
 //
-// Pass a canonical text (keys.h) and the workspace's effective policy. A result is in text order and without
-// overlaps. Nothing here touches the database, so call it outside the vault's lock. When the service or a
-// search fails, the whole detection throws: there is no partial result.
+// Pass a composed text (keys.h) and the workspace's effective policy. The finders read it without its
+// invisible characters and with plain apostrophes; spans are in bytes of the text as given. A result is in
+// text order and without overlaps. Nothing here touches the database, so call it outside the vault's lock.
+// When the service or a search fails, the whole detection throws: there is no partial result.
 #pragma once
 
 #include <span>

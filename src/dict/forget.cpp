@@ -177,7 +177,7 @@ class Erased {
 // The text with each mention of an erased entry as its placeholder; nothing when it mentions none.
 std::optional<std::string> without_erased(const tokenize::Snapshot& dictionary, const Erased& erased,
                                           std::string_view text, std::span<const std::string> never_replace) {
-  const std::string written = canonical(text);
+  const std::string written = composed(text);
   // A placeholder that an earlier erase left is no term.
   const std::string searched = tokenize::with_placeholders_blanked(written);
   const auto matched = tokenize::known_replacements(dictionary, searched, never_replace);

@@ -42,6 +42,55 @@ std::string canonical(std::string_view value) {
   return cleaned;
 }
 
+std::string composed(std::string_view text) {
+  return text::is_ascii(text) ? std::string(text) : text::nfc(text);
+}
+
+CleanedText::CleanedText(std::string_view written) : written_(written) {
+  const auto changes = [](char32_t c) { return is_invisible(c) || is_apostrophe(c); };
+  if (text::is_ascii(written) || !text::any_char(written, changes)) return;
+
+  constexpr size_t kNone = -1;
+  cleaned_.reserve(written.size());
+  written_starts_.assign(written.size() + 1, kNone);
+  written_ends_.assign(written.size() + 1, kNone);
+  cleaned_offsets_.assign(written.size() + 1, 0);
+  written_ends_[0] = 0;
+  for (text::Char c : text::Chars(written)) {
+    for (size_t at = c.start; at < c.end; ++at) cleaned_offsets_[at] = cleaned_.size();
+    if (is_invisible(c.value)) continue;
+    written_starts_[cleaned_.size()] = c.start;
+    if (is_apostrophe(c.value)) {
+      cleaned_ += '\'';
+    } else {
+      cleaned_.append(written.substr(c.start, c.end - c.start));
+    }
+    written_ends_[cleaned_.size()] = c.end;
+  }
+  cleaned_offsets_[written.size()] = cleaned_.size();
+  written_starts_[cleaned_.size()] = written.size();
+  written_starts_.resize(cleaned_.size() + 1);
+  written_ends_.resize(cleaned_.size() + 1);
+}
+
+size_t CleanedText::written_start(size_t start) const {
+  if (unchanged()) return start;
+  start = std::min(start, cleaned_.size());
+  while (written_starts_[start] == static_cast<size_t>(-1)) --start;
+  return written_starts_[start];
+}
+
+size_t CleanedText::written_end(size_t end) const {
+  if (unchanged()) return end;
+  end = std::min(end, cleaned_.size());
+  while (written_ends_[end] == static_cast<size_t>(-1)) ++end;
+  return written_ends_[end];
+}
+
+size_t CleanedText::cleaned_offset(size_t written) const {
+  return unchanged() ? written : cleaned_offsets_[std::min(written, written_.size())];
+}
+
 std::string value_key(std::string_view value) {
   const std::string cleaned = canonical(value);
   std::string key;

@@ -3,6 +3,7 @@
 #include "base/lists.h"
 #include "db/chunk.h"
 #include "db/document.h"
+#include "dict/keys.h"
 #include "dict/share.h"
 
 namespace quelmor::documents {
@@ -10,7 +11,9 @@ namespace {
 
 dict::DetectContext context_of(std::span<const std::string> texts, std::span<const std::string> weak_values) {
   dict::DetectContext context{.weak = {weak_values.begin(), weak_values.end()}};
-  for (const std::string& text : texts) context.defined.merge(dict::filters::defined_terms(text));
+  for (const std::string& text : texts) {
+    context.defined.merge(dict::filters::defined_terms(dict::CleanedText(text).text()));
+  }
   return context;
 }
 

@@ -1,6 +1,7 @@
 #include "documents/original.h"
 
 #include "base/error.h"
+#include "base/text.h"
 #include "db/folder.h"
 #include "vault/blobs.h"
 
@@ -23,11 +24,26 @@ SecretBytes read_within_limit(const fs::path& path, auto reword) {
   return bytes;
 }
 
+// A stored path holds U+FFFD where a file's name was not UTF-8. Such a name is found again as the one
+// entry of its folder that reads the same; the scan lets no two names of a folder read alike.
+std::optional<fs::path> entry_named(const fs::path& folder, std::string_view name) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(folder / name, error)) || name.find("\uFFFD") == name.npos) {
+    return folder / name;
+  }
+  std::optional<fs::path> found;
+  for (fs::directory_iterator entry(folder, error); !error && entry != end(entry); entry.increment(error)) {
+    if (text::repaired(entry->path().filename().native()) != name) continue;
+    if (found) return std::nullopt;
+    found = entry->path();
+  }
+  return found;
+}
+
 }
 
 SecretBytes read_file(const fs::path& path) {
-  return read_within_limit(
-      path, [](const AppError& error) { return AppError(error.code, "The file could not be opened."); });
+  return read_within_limit(path, [](const AppError& error) { return error; });
 }
 
 SecretBytes read_file(const fs::path& path, const AppError& unreadable) {
@@ -38,7 +54,13 @@ std::optional<fs::path> resolve(const fs::path& folder, std::string_view rel_pat
   std::error_code error;
   const fs::path root = fs::canonical(folder, error);
   if (error) return std::nullopt;
-  const fs::path file = fs::canonical(root / rel_path, error);
+  fs::path written = root;
+  for (const std::string_view name : text::split(rel_path, "/")) {
+    const auto entry = entry_named(written, name);
+    if (!entry) return std::nullopt;
+    written = *entry;
+  }
+  const fs::path file = fs::canonical(written, error);
   if (error || std::ranges::mismatch(root, file).in1 != root.end()) return std::nullopt;
   return file;
 }

@@ -8,7 +8,7 @@ namespace quelmor::documents {
 
 inline constexpr uint64_t kLargestFile = 50 * 1024 * 1024;
 
-// Throws "document.too_large", or the code of `file_error` with "The file could not be opened.".
+// Throws "document.too_large", or the `file_error` of the file.
 SecretBytes read_file(const fs::path& path);
 
 // The same with `unreadable` thrown in place of a file error.

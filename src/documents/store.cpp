@@ -28,6 +28,7 @@ Document row_for(db::Id workspace_id, const NewFile& file, const Extracted& extr
     document.source_path = file.source->path;
     document.source_hash = file.source->hash;
     document.source_modified = file.source->modified;
+    document.source_modified_ns = file.source->modified_ns;
   }
   return document;
 }

@@ -12,7 +12,8 @@ namespace quelmor::documents {
 struct SourceFile {
   std::string path;  // relative to the folder
   std::string hash;
-  int64_t modified = 0;
+  int64_t modified = 0;  // seconds since 1970
+  uint32_t modified_ns = 0;
 };
 
 struct NewFile {

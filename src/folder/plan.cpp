@@ -15,6 +15,13 @@ bool reads_better_now(const Document& document) {
          lists::contains(std::array{kPdfMime, kWordMime, kWorkbookMime}, document.mime);
 }
 
+// A file rewritten within a second keeps its size and its second. A time stored without its
+// nanoseconds, by an older version, is learnt again from the file.
+bool same_file(const Document& stored, const FolderFile& file) {
+  return stored.size == file.size && stored.source_modified == file.modified &&
+         stored.source_modified_ns == file.modified_ns;
+}
+
 }
 
 Plan plan(db::Connection& conn, db::Id workspace_id, const Scan& scan) {
@@ -29,7 +36,7 @@ Plan plan(db::Connection& conn, db::Id workspace_id, const Scan& scan) {
     const auto match = stored.extract(file.rel_path);
     if (!match) {
       plan.work.push_back({file});
-    } else if (match.mapped().size != file.size || match.mapped().source_modified != file.modified) {
+    } else if (!same_file(match.mapped(), file)) {
       changed.push_back({file, match.mapped()});
     } else if (reads_better_now(match.mapped())) {
       reread.push_back({file, match.mapped(), /*reread=*/true});

@@ -19,7 +19,7 @@ struct Plan {
   uint64_t unchanged = 0;
 };
 
-// Goes by size and time of change, without opening a file.
+// Goes by size and time of change, to the nanosecond, without opening a file.
 Plan plan(db::Connection& conn, db::Id workspace_id, const Scan& scan);
 
 }

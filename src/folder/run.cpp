@@ -24,11 +24,13 @@ enum class ReadOutcome { Added, Updated, Unchanged };
 ReadOutcome read_one(AppState& state, const std::string& workspace_id, const Work& work, bool keep_copies) {
   const SecretBytes bytes =
       documents::read_file(work.file.abs_path, {"folder.unreadable", "The file could not be opened."});
-  const documents::SourceFile source{work.file.rel_path, crypto::sha256_hex(bytes), work.file.modified};
+  const documents::SourceFile source{work.file.rel_path, crypto::sha256_hex(bytes), work.file.modified,
+                                     work.file.modified_ns};
 
   if (work.earlier && !work.reread && work.earlier->source_hash == source.hash) {
     state.with_conn([&](db::Connection& conn) {
-      db::document::set_source_modified(conn, workspace_id, work.earlier->id, source.modified);
+      db::document::set_source_modified(conn, workspace_id, work.earlier->id, source.modified,
+                                        source.modified_ns);
     });
     return ReadOutcome::Unchanged;
   }

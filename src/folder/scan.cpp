@@ -57,8 +57,10 @@ class Walker {
       const bool enters = depth < kDeepestFolder && !is_program_folder(name);
       if (!enters || !walk(path, rel_path + '/', depth + 1)) scan.passed_over.insert(rel_path + '/');
     } else if (S_ISREG(status.st_mode) && is_supported(name)) {
+      const bool before_1970 = status.st_mtim.tv_sec < 0;
       FolderFile file{rel_path, path, static_cast<uint64_t>(status.st_size),
-                      std::max<int64_t>(status.st_mtime, 0)};
+                      before_1970 ? 0 : status.st_mtim.tv_sec,
+                      before_1970 ? 0U : static_cast<uint32_t>(status.st_mtim.tv_nsec)};
       if (!take(std::move(file))) scan.passed_over.insert(rel_path);
     }
   }

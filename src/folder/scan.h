@@ -13,7 +13,8 @@ struct FolderFile {
   std::string rel_path;  // as text, with U+FFFD for what is not UTF-8
   fs::path abs_path;
   uint64_t size = 0;
-  int64_t modified = 0;  // seconds since 1970
+  int64_t modified = 0;      // seconds since 1970
+  uint32_t modified_ns = 0;  // and nanoseconds, as fine as the file system keeps them
 
   std::string name() const { return rel_path.substr(rel_path.rfind('/') + 1); }
 };

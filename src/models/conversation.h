@@ -29,6 +29,18 @@ constexpr auto words_of(Role) {
   return std::array{"user", "assistant"};
 }
 
+// How an answer ended when the provider did not fail it. Whatever came before the end is the answer.
+enum class AnswerEnding {
+  Complete,
+  CutOff,      // at the token limit
+  Unfinished,  // the stream ended without the provider saying that it was done
+  Filtered,    // the provider's own filter stopped it
+  Refused,     // the model declined, in words of its own
+};
+constexpr auto words_of(AnswerEnding) {
+  return std::array{"complete", "cut_off", "unfinished", "filtered", "refused"};
+}
+
 struct Message {
   std::string id;
   std::string conversation_id;
@@ -40,9 +52,10 @@ struct Message {
   std::optional<uint32_t> tokens_out;
   std::optional<std::string> audit_id;  // the audit entry's number, in decimal
   std::string created_at;
+  std::optional<AnswerEnding> ending;  // of an answer that ended before the provider was done with it
 };
 BOOST_DESCRIBE_STRUCT(Message, (),
                       (id, conversation_id, workspace_id, role, content_real, content_sent, tokens_in,
-                       tokens_out, audit_id, created_at))
+                       tokens_out, audit_id, created_at, ending))
 
 }

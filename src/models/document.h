@@ -31,7 +31,8 @@ struct Document {
 
   // These never reach the page.
   std::string blob_id;
-  std::optional<int64_t> source_modified;
+  std::optional<int64_t> source_modified;      // seconds since 1970
+  std::optional<uint32_t> source_modified_ns;  // and nanoseconds within that second
   std::optional<std::string> source_hash;
   uint32_t reader = 1;
 

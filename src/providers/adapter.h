@@ -65,10 +65,7 @@ struct TokenUsage {
 using StreamDelta = std::variant<Text, ToolCall, TokenUsage>;
 using OnDelta = std::function<void(const StreamDelta&)>;
 
-enum class Ending {
-  Complete,
-  CutOff,  // at the token limit, or the stream ended without the provider saying that it was done
-};
+using Ending = AnswerEnding;
 
 struct ModelInfo {
   std::string id;

@@ -7,7 +7,7 @@ namespace quelmor::providers {
 Ending AnswerReader::finish() {
   decode(parser_.finish());
   if (!has_seen_event_) throw ProviderError(ProviderError::Kind::Other, "no answer in the response");
-  return ending_.value_or(Ending::CutOff);
+  return ending_.value_or(Ending::Unfinished);
 }
 
 void AnswerReader::decode(const std::vector<std::string>& payloads) {
@@ -22,8 +22,8 @@ void AnswerReader::decode(const std::vector<std::string>& payloads) {
 
 void AnswerReader::note(std::optional<Ending> ending) {
   has_seen_event_ = true;
-  // The end marker also follows an answer that was cut off.
-  if (ending && ending_ != Ending::CutOff) ending_ = ending;
+  // The end marker also follows an answer that was cut off, filtered or refused.
+  if (ending && (!ending_ || ending_ == Ending::Complete)) ending_ = ending;
 }
 
 }

@@ -42,8 +42,9 @@ std::string answer_text_in(const json::Value& candidate) {
 
 std::optional<Ending> ending_for(std::string_view finish_reason) {
   if (finish_reason.empty() || finish_reason == "FINISH_REASON_UNSPECIFIED") return std::nullopt;
-  if (std::ranges::count(kFiltered, finish_reason)) throw stream_error("refusal");
-  return finish_reason == "STOP" ? Ending::Complete : Ending::CutOff;
+  if (std::ranges::count(kFiltered, finish_reason)) return Ending::Filtered;
+  if (finish_reason == "MAX_TOKENS") return Ending::CutOff;
+  return finish_reason == "STOP" ? Ending::Complete : Ending::Unfinished;
 }
 
 bool generates_text(const json::Value& model, std::string_view id) {

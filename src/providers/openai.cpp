@@ -10,8 +10,10 @@ std::string_view default_base(ProviderKind kind) {
   return kind == ProviderKind::Mistral ? "https://api.mistral.ai/v1" : "";
 }
 
+// A refusal comes in words of the model's own, in place of the content.
 void yield_content(const json::Value& delta, const OnDelta& yield) {
   if (!delta["content"].text().empty()) return yield(Text{std::string(delta["content"].text())});
+  if (!delta["refusal"].text().empty()) return yield(Text{std::string(delta["refusal"].text())});
   if (const json::Value& call = delta["tool_calls"][0]; call.get_if<json::Object>()) {
     const json::Value& function = call["function"];
     yield(
@@ -21,11 +23,13 @@ void yield_content(const json::Value& delta, const OnDelta& yield) {
 
 std::optional<Ending> ending_of(const json::Value& choice) {
   const std::string_view reason = choice["finish_reason"].text();
-  if (reason == "content_filter" || !choice["delta"]["refusal"].text().empty()) throw stream_error("refusal");
+  if (!choice["delta"]["refusal"].text().empty()) return Ending::Refused;
   if (reason.empty()) return std::nullopt;
-  // The last two are Mistral's.
-  const bool is_cut_off = reason == "length" || reason == "model_length" || reason == "error";
-  return is_cut_off ? Ending::CutOff : Ending::Complete;
+  if (reason == "content_filter") return Ending::Filtered;
+  // These two are Mistral's.
+  if (reason == "model_length") return Ending::CutOff;
+  if (reason == "error") return Ending::Unfinished;
+  return reason == "length" ? Ending::CutOff : Ending::Complete;
 }
 
 }

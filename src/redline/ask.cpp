@@ -113,10 +113,6 @@ chat::Completed whole_answer(AppState& state, db::Id workspace_id, chat::Outgoin
   chat::Completed answer;
   try {
     answer = chat::run_stream(std::move(request), {}, [](auto, auto) {});
-    // Offered as the replacement, half an answer would delete the rest of the passage.
-    if (answer.stopped)
-      throw AppError("provider.error",
-                     "The answer was cut off before its end. Try again with a shorter passage.");
   } catch (...) {
     chat::audit_failure(state, workspace_id, audit_id, current_error());
     throw;
@@ -124,6 +120,13 @@ chat::Completed whole_answer(AppState& state, db::Id workspace_id, chat::Outgoin
   state.with_conn([&](db::Connection& conn) {
     audit::record_outcome(conn, workspace_id, audit_id, answer.content_sent, audit::Outcome::Completed);
   });
+  // Offered as the replacement, half an answer would delete the rest of the passage.
+  using enum providers::Ending;
+  if (answer.ending == CutOff || answer.ending == Unfinished) {
+    throw AppError("redline.cut_off",
+                   "The answer was cut off before its end. Try again with a shorter passage.");
+  }
+  if (answer.ending != Complete) throw providers::ProviderError(providers::ProviderError::Kind::Refused);
   return answer;
 }
 

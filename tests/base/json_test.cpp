@@ -57,7 +57,9 @@ TEST(Json, RecordsAreReadStrictlyAndWrittenInOrder) {
       {R"({"name":"a","count":1,"default":null})", "default: expected true or false"},
       {R"({"name":"a","count":1,"name":"b"})", "name: given twice"},
       {R"({"name":"a","count":1,"size":"Large"})", R"(size: expected one of "small" "large")"},
-      {R"(["a",1])", "size: missing"},
+      {R"(["a",1])", R"({"name":"a","count":1,"default":true})"},
+      {R"(["a",1,"small"])", R"({"name":"a","count":1,"size":"small","default":true})"},
+      {R"(["a"])", "count: missing"},
       {R"(["a",1,null,true,[],0])", "expected fewer items"},
       {R"("a")", "expected an object"},
   };

@@ -154,26 +154,39 @@ TEST_F(ChatTest, APreviewAndACountAuditNothingAndACountOfNothingNeedsNoVault) {
 }
 
 TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
+  // An answer that the provider ends early keeps its text, and tells how it ended, also once reread.
   const struct {
     test::StubProvider::Script script;
     const char* outcome;
     json::Value error;
+    const char* shown;
+    json::Value ending;
   } cases[] = {
-      {{.pieces = {"Half"}, .end = End::TokenLimit}, "stopped"},
-      {{.pieces = {"Half"}, .end = End::Unsaid}, "stopped"},
-      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network"},
-      {{.pieces = {"Half"}, .end = End::Refusal}, "failed", "provider.refused"},
-      {{.status = 401}, "failed", "provider.auth"},
-      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error"},
+      {{.pieces = {"Half"}, .end = End::TokenLimit}, "completed", nullptr, "Half", "cut_off"},
+      {{.pieces = {"Half"}, .end = End::Unsaid}, "completed", nullptr, "Half", "unfinished"},
+      {{.pieces = {"Half"}, .end = End::Refusal}, "completed", nullptr, "Half", "filtered"},
+      {{.end = End::Refusal}, "completed", nullptr, "", "filtered"},
+      {{.pieces = {"Whole"}}, "completed", nullptr, "Whole", nullptr},
+      {{.pieces = {"Half"}, .end = End::Dropped}, "failed", "provider.network", "", nullptr},
+      {{.status = 401}, "failed", "provider.auth", "", nullptr},
+      {{.raw_body = "<html>Sign in</html>"}, "failed", "provider.error", "", nullptr},
   };
-  for (const auto& [script, outcome, error] : cases) {
+  for (const auto& [script, outcome, error, shown, ending] : cases) {
+    SCOPED_TRACE(json::dump(ending) + " " + json::dump(error));
     provider.follows(script);
     const auto last = ask("Hello");
     EXPECT_EQ(last["error"]["code"], error);
-    EXPECT_EQ(last["stopped"], error.is_null() ? json::Value(true) : nullptr);
+    EXPECT_EQ(last["stopped"], error.is_null() ? json::Value(false) : nullptr);
     EXPECT_EQ(last_audit_entry()["outcome"], outcome);
     EXPECT_EQ(last_audit_entry()["outcome_reason"], error);
-    EXPECT_EQ(stored()["messages"].items().back()["content_real"], error.is_null() ? "Half" : "");
+    const json::Value message = stored()["messages"].items().back();
+    EXPECT_EQ(message["content_real"], shown);
+    EXPECT_EQ(message["ending"], ending);
+    if (error.is_null()) {
+      EXPECT_EQ(last["message"]["ending"], ending);
+      EXPECT_EQ(last_audit_entry()["response_hash"],
+                crypto::sha256_hex(bytes_of(message["content_sent"].text())));
+    }
   }
 }
 

@@ -164,6 +164,7 @@ TEST_F(DictCommands, DeletingRetiresAndDeletingAllErases) {
   EXPECT_EQ(dict("delete_all")["erased"], 2);
   EXPECT_EQ(json::dump(dict("list")), "[]");
   EXPECT_EQ(sent("Quuxley, {LOCATION Zorbton}"), "Quuxley, [LOCATION_3]");
+  EXPECT_EQ(json::dump(call("dict_delete_all", {{"workspace_id", "gone"}})), R"({"erased":0})");
 }
 
 TEST_F(DictCommands, AnotherWorkspacesEntryIsOutOfReach) {

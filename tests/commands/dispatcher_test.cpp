@@ -87,6 +87,28 @@ TEST_F(DispatcherTest, EveryCommandIsThereAndAnswersWhateverItIsGiven) {
   }
 }
 
+TEST_F(DispatcherTest, ArgumentsGivenInOrderMayEndBeforeTheirOptionalMembers) {
+  test::StubService service;
+  state.use_detector(service.client());
+  const std::string provider(call("provider_add", {{"name", "P"},
+                                                   {"kind", "ollama"},
+                                                   {"region", "local"},
+                                                   {"terms", ""},
+                                                   {"zero_retention", true},
+                                                   {"api_key", "sk-key"}})["id"]
+                                 .text());
+  const std::string workspace = json::dump(workspace_id);
+  for (const auto& [command, args] : {std::pair{"document_find", "[" + workspace + ",\"rent\"]"},
+                                      {"conversation_create", "[" + workspace + "]"},
+                                      {"dict_list", "[" + workspace + "]"},
+                                      {"dict_link_name", "[" + workspace + ",\"Ann Lee\",\"PERSON\"]"},
+                                      {"provider_update", "[\"" + provider + "\",\"Renamed\"]"}}) {
+    const Reply reply = core.dispatcher().dispatch(state, command, text::concat(R"({"args":)", args, "}"));
+    EXPECT_EQ(reply.kind, Reply::Kind::Json) << command << ": " << reply.body;
+  }
+  EXPECT_EQ(call("provider_list")[0]["name"], "Renamed");
+}
+
 TEST_F(DispatcherTest, AHundredBlockedCommandsDoNotDelayTheNext) {
   std::atomic<int> answered = 0;
   state.with_conn([&](db::Connection&) {

@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "db/schema.h"
 #include "db/setting.h"
 #include "support/test_vault.h"
@@ -65,11 +66,12 @@ TEST(Schema, AMigrationThatFailsHalfWayCanRunAgain) {
 
   conn->execute("DROP TABLE entity_form");
   db::schema::migrate(*conn);
-  EXPECT_EQ(conn->query("PRAGMA user_version").one<int>(), 13);
+  EXPECT_EQ(conn->query("PRAGMA user_version").one<uint32_t>(), db::schema::kCurrentVersion);
 
-  conn->execute("PRAGMA user_version = 14");
+  // A newer version's vault is left as it is.
+  conn->execute(text::concat("PRAGMA user_version = ", db::schema::kCurrentVersion + 1));
   db::schema::migrate(*conn);
-  EXPECT_EQ(conn->query("PRAGMA user_version").one<int>(), 14);
+  EXPECT_EQ(conn->query("PRAGMA user_version").one<uint32_t>(), db::schema::kCurrentVersion + 1);
 }
 
 }

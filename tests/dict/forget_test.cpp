@@ -42,7 +42,7 @@ TEST_F(Forget, AnErasedEntryLeavesTheChatsAsItsPlaceholderWhereverTheDictionaryF
       {"carl zorn, whom the dictionary no longer matches.",
        "[PERSON_3], whom the dictionary no longer matches."},
       {"Ms Lee left, then Ann.", "Ms [PERSON_1.last] left, then [PERSON_1.first]."},
-      {"Annie Lee’s turn.", "[PERSON_1]'s turn."},
+      {"Annie Lee’s turn.", "[PERSON_1]’s turn."},
       {"ACMW pays.", "[ORG_1] pays."},
       {"Acmeworks Ltd pays.", "[ORG_1] pays."},
       {"Under project lee, wholly.", "Under [PERSON_1], wholly."},

@@ -128,6 +128,24 @@ TEST_F(Folder, OnlyChangedContentIsReadAgainAndItsNamesKeepTheirPlaceholders) {
   EXPECT_EQ(blobs(), 1);
 }
 
+TEST_F(Folder, AFileRewrittenWithinItsSecondIsReadAgain) {
+  const fs::path file = write_file(root / "a.txt", "one@x.com");
+  const auto second = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file));
+  fs::last_write_time(file, second + 100ms);
+  check();
+  write_file(file, "two@x.com");
+  fs::last_write_time(file, second + 900ms);
+  EXPECT_EQ(outcome(check()), "done +0 ~1 =0");
+  EXPECT_THAT(dictionary(), Contains("two@x.com"));
+
+  // A time that an older version stored to the second alone is learnt again without reading anew.
+  state.with_conn(
+      [](db::Connection& conn) { conn.execute("UPDATE document SET source_modified_ns = NULL"); });
+  EXPECT_EQ(outcome(check()), "done +0 ~0 =1");
+  EXPECT_EQ(outcome(check()), "done +0 ~0 =1");
+  EXPECT_THAT(service.requests("/extract"), SizeIs(2));
+}
+
 TEST_F(Folder, WhatAnOlderReaderReadPoorlyIsReadAgain) {
   put("a.pdf", "one");
   put("b.txt", "two");
@@ -224,6 +242,37 @@ TEST_F(Folder, WithoutACopyTheOriginalIsTheFileInsideTheFolder) {
   }
   ask("document_delete", document);
   EXPECT_TRUE(fs::exists(root / "a.pdf"));
+}
+
+TEST_F(Folder, AFileWhoseNameIsNotUtf8IsFoundAgainWithoutACopy) {
+  ask("folder_set", {{"path", root.string()}, {"keep_copies", false}});
+  fs::create_directory(root / "Gr\xFC\xDF");
+  put("Gr\xFC\xDF/Ber\xFC"
+      "cht.pdf",
+      "one");
+  put("Gr\xFC\xDF/Ber\xFC"
+      "cht.txt",
+      "another file, named alike but for its kind");
+  check();
+  const auto listed = names();
+  const auto pdf = std::ranges::find(listed,
+                                     "Ber\uFFFD"
+                                     "cht.pdf");
+  ASSERT_NE(pdf, listed.end());
+  const std::string id(ask("document_list")[pdf - listed.begin()]["id"].text());
+  const json::Object document{{"id", id}};
+
+  put("Gr\xFC\xDF/Ber\xFC"
+      "cht.pdf",
+      "two");
+  EXPECT_EQ(ask("document_original", document), "two");
+  EXPECT_EQ(ask("document_reindex", document)["document"]["id"], id);
+
+  // Two names that read alike name neither file.
+  put("Gr\xFC\xDF/Ber\xFD"
+      "cht.pdf",
+      "three");
+  EXPECT_EQ(ERROR_OF(ask("document_original", document)).code, "document.source_missing");
 }
 
 TEST_F(Folder, AFileIsHandedToTheDesktopAsOneArgument) {

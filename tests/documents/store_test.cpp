@@ -64,6 +64,20 @@ TEST_F(Documents, AFileAlreadyStoredIsFoundByItsBytesWhateverItsName) {
   EXPECT_TRUE(same("lease.txt", "The rent is due!").is_null()) << "same name and size, other bytes";
 }
 
+TEST_F(Documents, TextIsStoredAndSentAsWritten) {
+  const std::string written =
+      "“Ann Lee’s” lease: mail ann@exam­ple.com, not O’Hare⁠‑Smith, by "
+      "Mon­day.";
+  const std::string id = add("lease.txt", "René pays. " + written);
+
+  const auto passages = stored(db::chunk::list_for_document, id);
+  ASSERT_THAT(passages, SizeIs(1));
+  EXPECT_EQ(passages[0].text_real, "René pays. " + written);
+  EXPECT_EQ(passages[0].text_tokenized,
+            "René pays. “[PERSON_1]’s” lease: mail [EMAIL_1], not O’Hare⁠‑Smith, "
+            "by Mon­day.");
+}
+
 TEST_F(Documents, EarlyPassagesAreJudgedByWhatLaterOnesDefine) {
   service.knows("Northwind Traders Ltd", EntityType::Org);
   service.knows("Harbour Works", EntityType::Org, 0.6F);
@@ -84,10 +98,10 @@ TEST_F(Documents, ABadFileIsRefusedAndLeavesNothing) {
   service.refuses("broken.pdf", {"unreadable", "It is damaged."});
 
   const std::pair<fs::path, const char*> cases[] = {
-      {"gone.txt", "vault.not_found: The file could not be opened."},
-      {"pipe.txt", "vault.io: The file could not be opened."},
-      {"loop.txt", "vault.io: The file could not be opened."},
-      {"/dev/zero", "vault.io: The file could not be opened."},
+      {"gone.txt", "vault.not_found: No vault was found at this location."},
+      {"pipe.txt", "vault.io: The vault location could not be accessed."},
+      {"loop.txt", "vault.io: The vault location could not be accessed."},
+      {"/dev/zero", "vault.io: The vault location could not be accessed."},
       {"huge.txt", "document.too_large: That file is larger than 50 MB."},
       {"empty.txt",
        "document.empty: No text could be found in that document, not even by reading it as a scan."},

@@ -220,6 +220,20 @@ test("going back from the review leaves no empty chat behind", async ({ app }) =
   await photograph(app, "chat/back-from-review");
 });
 
+test("an answer that the provider cuts off keeps its text and says why it ends", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  provider.answers(["Bluebird runs late, because the"], "length");
+  await ask(app, "Is bluebird on time?");
+  const ending = "Bluebird runs late, because the The answer was cut off here: it reached the length";
+  await app.waitForText(ending);
+  await photograph(app, "chat/cut-off");
+  await app.reload();
+  await app.click("Is bluebird on time?");
+  await app.waitForText(ending);
+  const { entries } = await app.call<{ entries: { outcome: string }[] }>("audit_list", { workspace_id });
+  expect(entries.map(({ outcome }) => outcome)).toEqual(["completed"]);
+});
+
 test("files are attached and chosen, and one that was freed leaves as written", async ({ app }) => {
   const { workspace_id, provider } = await startChatting(app);
   await app.call("document_add", { workspace_id, path: writeText(app, "Notes.txt", "Nothing of note.") });

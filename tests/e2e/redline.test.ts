@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { expect, test } from "./harness";
 import type { App } from "./harness/app";
 import { filler, writeDocument } from "./harness/files";
@@ -12,11 +13,12 @@ const CLAUSES = [
   ...filler(3),
 ];
 
-async function openClauses(app: App, name: string) {
+async function openClauses(app: App, name: string, clauses = CLAUSES, prepare = (_path: string) => {}) {
   const workspace_id = await createVault(app);
   const provider = await StubProvider.start();
   await provider.addTo(app);
-  const path = await writeDocument(app, name, CLAUSES);
+  const path = await writeDocument(app, name, clauses);
+  prepare(path);
   await app.reload();
   await app.click("Edit a document");
   await app.answerDialog(path);
@@ -109,4 +111,19 @@ test("a PDF is revised on its pages and saved in its own layout, or as Word", as
   await app.click("Keep");
   await app.click("Other document");
   await app.waitForText("Save as Word or PDF first to keep them.");
+});
+
+test("a PDF whose pages are shown turned is revised all the same", async ({ app }) => {
+  // Its few lines lie where a page as wide as this one is shown would have its header.
+  const turn = (path: string) => execFileSync("qpdf", ["--rotate=+90", path, "--replace-input"]);
+  const { provider, textOf } = await openClauses(app, "Turned.pdf", CLAUSES.slice(0, 2), turn);
+  provider.answers(["ten days"]);
+  await highlight(app, "thirty days");
+  await suggest(app, "make it ten");
+  await app.click("Keep");
+  await photograph(app, "redline/turned");
+  await app.answerDialog(app.path("Revised.pdf"));
+  await app.click("Save as PDF…");
+  await app.waitForText("Saved to Revised.pdf");
+  expect(await textOf("Revised.pdf")).toContain("within ten days of");
 });

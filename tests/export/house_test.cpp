@@ -199,6 +199,17 @@ TEST_F(HouseTest, MacrosEntitiesAndOtherFilesAreRefused) {
     EXPECT_EQ(ERROR_OF(check()).code, "house_style.not_usable") << data;
     EXPECT_EQ(ERROR_OF(pour({})).code, "house_style.not_usable") << data;
   }
+  // What the pouring needs is there when the file is chosen, not only when a Word file is exported.
+  for (const auto& broken : {+[](Package& file) { file.remove(kStyles); },
+                             +[](Package& file) {
+                               file.set(kDocument, concat(R"(<w:document xmlns:w=")", office::kWordNamespace,
+                                                          R"("><w:body><w:p/></w:document>)"));
+                             }}) {
+    house = sound;
+    broken(house);
+    EXPECT_EQ(ERROR_OF(check()).code, "house_style.not_usable");
+    EXPECT_EQ(ERROR_OF(pour({})).code, "house_style.not_usable");
+  }
   EXPECT_EQ(ERROR_OF(house::check(bytes_of("%PDF-1.7"))).code, "house_style.not_usable");
   EXPECT_EQ(ERROR_OF(house::apply(sound.write().value(), bytes_of("junk"))).code, "export.write");
 }

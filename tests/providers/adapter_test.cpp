@@ -90,16 +90,24 @@ TEST_F(AdapterTest, HowAnAnswerEndedIsToldInEveryFormat) {
     SCOPED_TRACE(to_word(kind));
     for (const auto& [end, ending] : {std::pair{End::Complete, Ending::Complete},
                                       {End::TokenLimit, Ending::CutOff},
-                                      {End::Unsaid, Ending::CutOff}}) {
+                                      {End::Unsaid, Ending::Unfinished}}) {
       provider.follows({.pieces = {"Grü", "ße"}, .end = end});
       EXPECT_EQ(ask(kind), ending);
       EXPECT_EQ(answer, "Grüße");
     }
     EXPECT_EQ(std::exchange(usage, {}).output_tokens, provider.kTokensOut);
 
-    for (const auto& [end, code] : {std::pair{End::Refusal, "provider.refused"},
-                                    {End::Overloaded, "provider.unavailable"},
-                                    {End::Dropped, "provider.network"}}) {
+    // A content filter ends the answer after what it let through; a refusal of Anthropic's is an error.
+    provider.follows({.pieces = {"Half"}, .end = End::Refusal});
+    if (kind == Anthropic) {
+      EXPECT_EQ(ERROR_OF(ask(kind)).code, "provider.refused");
+    } else {
+      EXPECT_EQ(ask(kind), Ending::Filtered);
+    }
+    EXPECT_EQ(answer, "Half");
+
+    for (const auto& [end, code] :
+         {std::pair{End::Overloaded, "provider.unavailable"}, {End::Dropped, "provider.network"}}) {
       provider.follows({.pieces = {"Half"}, .end = end});
       EXPECT_EQ(ERROR_OF(ask(kind)).code, code);
       EXPECT_EQ(answer, "Half");

@@ -23,7 +23,8 @@ std::string story_of(Decoder decoder, std::string_view body, size_t chunk_size) 
   });
   try {
     for (size_t at = 0; at < body.size(); at += chunk_size) reader.push(body.substr(at, chunk_size));
-    return story += reader.finish() == Ending::Complete ? "complete" : "cut off";
+    constexpr std::array kEndings{"complete", "cut off", "unfinished", "filtered", "refused"};
+    return story += kEndings.at(static_cast<size_t>(reader.finish()));
   } catch (const ProviderError& error) {
     return story + error.code;
   }
@@ -67,7 +68,10 @@ TEST(AnswerReader, Anthropic) {
            R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":5}})"}),
       "9/1|Zoë 🦅|call t,n,|call 1,,{|0/5|complete");
   expect(events({piece}) + R"(data: {"type":"message_stop"})", "Zoë 🦅|complete");
-  expect(events({piece}) + R"(data: {"type":"message_st)", "Zoë 🦅|cut off");
+  expect(events({piece}) + R"(data: {"type":"message_st)", "Zoë 🦅|unfinished");
+  expect(events({piece, R"({"type":"message_delta","delta":{"stop_reason":"max_tokens"}})"}) +
+             R"(data: {"type":"message_stop"})",
+         "Zoë 🦅|cut off");
   expect(events({R"({"type":"error","error":{"type":"rate_limit_error"}})", piece}), "provider.rate_limited");
 }
 
@@ -78,7 +82,17 @@ TEST(AnswerReader, OpenAi) {
                  R"({"choices":[{"delta":{"content":"","refusal":"","tool_calls":[{"id":"t"}]}}]})",
                  R"({"choices":[],"usage":{"prompt_tokens":-1,"completion_tokens":1.5}})", "[DONE]"}),
          "a|3/0|call t,,|complete");
-  expect(events({R"({"choices":[{"delta":{"refusal":"No."}}]})", "[DONE]"}), "provider.refused");
+  // What came before a stop is kept, and a refusal is the model's own words.
+  expect(events({R"({"choices":[{"delta":{"content":null,"refusal":""}}]})",
+                 R"({"choices":[{"delta":{"refusal":"I can"}}]})",
+                 R"({"choices":[{"delta":{"refusal":"not."}}]})",
+                 R"({"choices":[{"delta":{},"finish_reason":"stop"}]})", "[DONE]"}),
+         "I can|not.|refused");
+  expect(events({R"({"choices":[{"delta":{"content":"Half"}}]})",
+                 R"({"choices":[{"delta":{},"finish_reason":"content_filter"}]})", "[DONE]"}),
+         "Half|filtered");
+  expect(events({R"({"choices":[{"delta":{"content":"Half"},"finish_reason":"length"}]})", "[DONE]"}),
+         "Half|cut off");
   expect(events({R"({"error":{"code":"invalid_api_key","type":"invalid_request_error"}})"}), "provider.auth");
   expect(events({R"({"error":{"code":400,"type":"invalid_request_error"}})"}), "provider.bad_request");
   expect(events({R"({"error":"oops"})"}), "provider.error");
@@ -93,6 +107,14 @@ TEST(AnswerReader, Gemini) {
   expect(answer, "秋风|7/0|complete");
   expect(answer + "{\n  \"error\": {\"status\": \"INTERNAL\"}\n}\n", "秋风|7/0|provider.unavailable");
   expect(events({R"({"promptFeedback":{"blockReason":"OTHER"}})"}), "provider.refused");
+  for (const char* reason : {"RECITATION", "SAFETY"}) {
+    expect(events({R"({"candidates":[{"content":{"parts":[{"text":"text1"}],"role":"model"}}]})",
+                   text::concat(R"({"candidates":[{"finishReason":")", reason, R"("}]})")}),
+           "text1|filtered");
+  }
+  expect(events({R"({"candidates":[{"content":{"parts":[{"text":"a"}]},"finishReason":"MAX_TOKENS"}]})"}),
+         "a|cut off");
+  expect(events({R"({"candidates":[{"content":{"parts":[{"text":"a"}]}}]})"}), "a|unfinished");
 }
 
 }

@@ -139,8 +139,9 @@ TEST_F(RedlineTest, WhatCannotBeProposedSaysWhy) {
   EXPECT_EQ(suggest(0, 0, 3)["refusal"], "it needs clause 4.");
 
   provider.follows({.pieces = {"Half"}, .end = test::StubProvider::End::TokenLimit});
-  EXPECT_EQ(ERROR_OF(suggest(0, 0, 3)).code, "provider.error");
-  EXPECT_EQ(last_audit_entry()["outcome"], "failed");
+  EXPECT_EQ(ERROR_OF(suggest(0, 0, 3)).code, "redline.cut_off");
+  EXPECT_EQ(last_audit_entry()["outcome"], "completed");
+  EXPECT_EQ(last_audit_entry()["response_hash"], crypto::sha256_hex(bytes_of("Half")));
 
   set_policy({.local_only = true});
   EXPECT_EQ(ERROR_OF(suggest(0, 0, 3)).code, "policy.local_only");

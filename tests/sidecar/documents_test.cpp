@@ -72,6 +72,54 @@ TEST_F(ServiceTest, ReadsWordAsIfItsChangesWereAccepted) {
             "12\n\nNote\n\nFoot");
 }
 
+std::string numbered(std::string_view list, int level, std::string_view words) {
+  return text::concat("<p><pPr><numPr><ilvl w:val='", std::to_string(level), "'/><numId w:val='", list,
+                      "'/></numPr></pPr><r><t>", words, "</t></r></p>");
+}
+
+TEST_F(ServiceTest, NumbersWordListsAsWordShowsThem) {
+  const std::string numbering = word_part(
+      "numbering",
+      "<abstractNum w:abstractNumId='7'>"
+      "<lvl w:ilvl='0'><start w:val='3'/><numFmt w:val='upperRoman'/><lvlText w:val='Article %1'/><suff "
+      "w:val='space'/></lvl>"
+      "<lvl w:ilvl='1'><numFmt w:val='decimal'/><lvlText w:val='%1.%2'/><isLgl/></lvl>"
+      "<lvl w:ilvl='2'><numFmt w:val='lowerLetter'/><lvlText w:val='(%3)'/><lvlRestart "
+      "w:val='0'/></lvl></abstractNum>"
+      "<abstractNum w:abstractNumId='8'><lvl w:ilvl='0'><numFmt w:val='bullet'/><lvlText "
+      "w:val='o'/></lvl></abstractNum>"
+      "<abstractNum w:abstractNumId='9'><lvl w:ilvl='0'><pStyle w:val='Clause'/><numFmt w:val='decimalZero'/>"
+      "<lvlText w:val='%1'/><suff w:val='nothing'/></lvl></abstractNum>"
+      "<num w:numId='1'><abstractNumId w:val='7'/></num><num w:numId='2'><abstractNumId w:val='7'/></num>"
+      "<num w:numId='3'><abstractNumId w:val='7'/><lvlOverride w:ilvl='0'><startOverride "
+      "w:val='1'/></lvlOverride></num>"
+      "<num w:numId='4'><abstractNumId w:val='8'/></num><num w:numId='5'><abstractNumId w:val='9'/></num>"
+      "<num w:numId='6'><abstractNumId w:val='7'/><lvlOverride w:ilvl='0'><startOverride "
+      "w:val='2147483647'/></lvlOverride></num>");
+  const std::string styles =
+      word_part("styles",
+                "<style w:styleId='Clause'><pPr><numPr><numId w:val='5'/></numPr></pPr></style>"
+                "<style w:styleId='SubClause'><basedOn w:val='Clause'/></style>");
+  const std::string body =
+      numbered("1", 0, "Terms") + numbered("1", 1, "Scope") + numbered("1", 2, "first") +
+      numbered("4", 0, "a bullet") + numbered("2", 1, "Fees") + numbered("1", 0, "Price") +
+      numbered("1", 2, "second, not restarted") + numbered("0", 0, "taken off its list") +
+      numbered("3", 0, "Anew") + "<p><pPr><pStyle w:val='SubClause'/></pPr><r><t>By style</t></r></p>" +
+      "<p><r><t>Tick </t><sym w:font='Wingdings' w:char='F0FC'/><sym w:font='Times New Roman' w:char='F0A7'/>"
+      "<sym w:char='2713'/></r></p>" +
+      numbered("6", 0, "Far on");
+  const auto file = zip::write({{
+      {"word/document.xml", word_part("document", body)},
+      {"word/_rels/document.xml.rels", links({{"numbering", "numbering.xml"}, {"styles", "styles.xml"}})},
+      {"word/numbering.xml", numbering},
+      {"word/styles.xml", styles},
+  }});
+  EXPECT_EQ(text_of("a.docx", *file),
+            "Article III Terms\n\n3.1 Scope\n\n(a) first\n\na bullet\n\n3.2 Fees\n\nArticle IV Price\n\n"
+            "(b) second, not restarted\n\ntaken off its list\n\nArticle I Anew\n\n01By style\n\n"
+            "Tick \xEF\x83\xBC§✓\n\nArticle 32767 Far on");
+}
+
 TEST_F(ServiceTest, ReadsSheetsWithDatesAsDates) {
   const auto file = zip::write({{
       {"xl/workbook.xml",
@@ -117,6 +165,23 @@ TEST_F(ServiceTest, ReadsMail) {
       text_of("a.eml", headers + "Content-Type: text/html\r\n\r\n<style>p{}</style><p>Ren&eacute;<b>e</b></p>"
                                  "<table><tr><td>Due:</td><td>5</td></tr></table>Bye"),
       shown + "Renée\n\nDue: 5\n\nBye");
+}
+
+TEST_F(ServiceTest, DecodesEveryEncodedWordOfAHeader) {
+  const auto shown = [&](std::string_view header) {
+    return text_of("a.eml", text::concat(header, "\r\n\r\nBody"));
+  };
+  // Base64 words whose first ends in padding, a character split between two words, Q words with a
+  // folded line between them, and words of two charsets side by side.
+  EXPECT_EQ(shown("From: =?UTF-8?B?SsO8cmdlbiA=?= =?UTF-8?B?TcO8bGxlcg==?= <j@example.de>"),
+            "From: Jürgen Müller <j@example.de>\n\nBody");
+  EXPECT_EQ(shown("Subject: =?utf-8?b?U2V0dGxlbWVudCBvZiB0aGU=?=\r\n =?UTF-8?B?IEhhcnJvdyBjbGFpbQ==?="),
+            "Subject: Settlement of the Harrow claim\n\nBody");
+  EXPECT_EQ(shown("Subject: =?UTF-8?B?Q2Fmw6k=?= plain =?UTF-8?B?SsO=?= =?UTF-8?B?vHJnZW4=?="),
+            "Subject: Café plain Jürgen\n\nBody");
+  EXPECT_EQ(shown("To: =?ISO-8859-1?Q?Ren=E9e?=\r\n\t=?ISO-8859-1?Q?_M=FCller?= <r@example.de>, "
+                  "=?UTF-8?Q?Zo=C3=AB?= =?ISO-8859-1?Q?_L=E9e?= <z@example.de>"),
+            "To: Renée Müller <r@example.de>, Zoë Lée <z@example.de>\n\nBody");
 }
 
 TEST_F(ServiceTest, RefusesBadFilesAndGoesOn) {

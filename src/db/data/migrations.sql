@@ -195,3 +195,7 @@ ALTER TABLE document ADD COLUMN reader INTEGER NOT NULL DEFAULT 1;
 
 -- step 13
 ALTER TABLE document ADD COLUMN weak_values TEXT;
+
+-- step 14
+ALTER TABLE document ADD COLUMN source_modified_ns INTEGER;
+ALTER TABLE message ADD COLUMN ending TEXT;

@@ -102,7 +102,7 @@ std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensi
 ExtractResponse SidecarClient::extract(std::string_view filename, ByteView content) const {
   const std::string request = json::write(ExtractRequest{std::string(filename), to_base64(content)});
   auto response = read<ExtractResponse>(exchange({"/extract", true, "document", true}, request));
-  for (std::string& page : response.pages) page = canonical(page);
+  for (std::string& page : response.pages) page = composed(page);
   return response;
 }
 

@@ -1,6 +1,7 @@
 #include "export/house.h"
 
 #include "base/text.h"
+#include "export/docx.h"
 #include "export/house/markup.h"
 #include "export/house/numbering.h"
 #include "export/house/styles.h"
@@ -170,6 +171,13 @@ Summary check(ByteView file) {
   const Part document = Part::required(package, kDocumentPart);
   const std::optional<Part> styles = optional_part(package, kStylesPart);
   const std::optional<Part> theme = theme_of(package);
+  // Whatever would keep an export from being poured into it, such as a missing styles part, is found
+  // now rather than at every export.
+  try {
+    house::apply(file, docx_with({}));
+  } catch (const AppError&) {
+    throw not_usable();
+  }
   return {.body_font = style_font(styles, "Normal", theme, "minor"),
           .heading_font = style_font(styles, "heading 1", theme, "major"),
           .header = has(document, "headerReference"),

@@ -12,6 +12,9 @@ export const GOOD_KEY = "sk-good-key";
 /** The pieces of an answer. An asynchronous one sets the pace, and may never end. */
 type Answer = Iterable<string> | AsyncIterable<string>;
 
+/** Why the provider says that an answer ended: "stop" when it came to its end, "length" at the token limit. */
+type FinishReason = "stop" | "length" | "content_filter";
+
 /** An answer that begins with `pieces` and then stays silent. */
 export async function* stalling(...pieces: string[]): AsyncIterable<string> {
   yield* pieces;
@@ -24,7 +27,7 @@ export class StubProvider {
   readonly bodies: string[] = [];
   /** Every byte that reached the server, headers included. */
   readonly received: Buffer[] = [];
-  private readonly script: Answer[] = [];
+  private readonly script: [Answer, FinishReason][] = [];
   private readonly server = createServer((request, response) => this.serve(request, response));
 
   /** Runs until the test ends. */
@@ -52,8 +55,8 @@ export class StubProvider {
   }
 
   /** Queues the next answer. With none queued, the answer is "Noted.". */
-  answers(answer: Answer): void {
-    this.script.push(answer);
+  answers(answer: Answer, finish: FinishReason = "stop"): void {
+    this.script.push([answer, finish]);
   }
 
   stop(): void {
@@ -65,17 +68,17 @@ export class StubProvider {
     const accepted = request.headers.authorization === `Bearer ${GOOD_KEY}`;
     if (accepted && request.method === "POST") {
       this.bodies.push(await text(request));
-      return stream(this.script.shift() ?? ["Noted."], response);
+      return stream(...(this.script.shift() ?? [["Noted."], "stop"]), response);
     }
     response.writeHead(accepted ? 200 : 401, { "Content-Type": "application/json" });
     response.end(JSON.stringify(accepted ? { data: [{ id: "large" }, { id: "small" }] } : {}));
   }
 }
 
-async function stream(answer: Answer, response: ServerResponse): Promise<void> {
+async function stream(answer: Answer, finish: FinishReason, response: ServerResponse): Promise<void> {
   const send = (choice: object) => response.write(`data: ${JSON.stringify({ choices: [choice] })}\n\n`);
   response.writeHead(200, { "Content-Type": "text/event-stream" }).flushHeaders();
   for await (const content of answer) send({ delta: { content } });
-  send({ delta: {}, finish_reason: "stop" });
+  send({ delta: {}, finish_reason: finish });
   response.end("data: [DONE]\n\n");
 }

@@ -2,7 +2,7 @@
 
 import type { App } from "./app";
 
-/** Drags the mouse from the first letter of `first` to the last of `last`. */
+/** Drags the mouse from the first letter of `first` to the last of `last`, across lines or down a turned page. */
 export async function highlight(app: App, first: string, last = first): Promise<void> {
   const edge = (words: string, atEnd: boolean) => {
     const nodes = document.createTreeWalker(
@@ -16,6 +16,9 @@ export async function highlight(app: App, first: string, last = first): Promise<
       range.setStart(node, start);
       range.setEnd(node, start + words.length);
       const box = range.getBoundingClientRect();
+      if (box.height > 2 * box.width) {
+        return { x: Math.round(box.x + box.width / 2), y: Math.round(atEnd ? box.bottom - 1 : box.top + 1) };
+      }
       return { x: Math.round(atEnd ? box.right - 1 : box.left + 1), y: Math.round(box.y + box.height / 2) };
     }
     throw new Error(`not shown: ${words}`);

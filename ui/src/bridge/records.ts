@@ -284,6 +284,8 @@ export interface Message {
   tokens_out?: number;
   audit_id?: string;
   created_at: string;
+  /** How the provider ended an answer before it was done with it. */
+  ending?: "cut_off" | "unfinished" | "filtered" | "refused";
 }
 
 export interface Excerpt {

@@ -21,7 +21,7 @@ import { AuditDetails } from "./AuditDetails";
 import type { Turn } from "./flow/state";
 import type { TurnActions } from "./useTurnActions";
 import { WholeRequest } from "./WholeRequest";
-import { identities, labelsAsSent, madeUpNote, passagesFrom } from "./wording";
+import { endingNote, identities, labelsAsSent, madeUpNote, passagesFrom } from "./wording";
 import "./turns.css";
 
 interface TurnProps {
@@ -106,6 +106,7 @@ export const AnswerTurn = memo(
   ({ turn, known, providerView, actions, entry, providers }: AnswerTurnProps) => {
     const { message, documents, restorations, unknownTokens = [], excerpts = [] } = turn;
     const hasText = message.content_real !== "";
+    const ending = endingNote(message);
     return (
       <Bubble from="ai">
         {hasText ? (
@@ -115,9 +116,10 @@ export const AnswerTurn = memo(
           />
         ) : (
           <p className="warning">
-            No answer. {turn.failed} This question will not be sent again with your next message.
+            No answer. {turn.failed ?? ending} This question will not be sent again with your next message.
           </p>
         )}
+        {hasText && ending && <p className="note">{ending}</p>}
         {unknownTokens.length > 0 && <p className="made-up warning">{madeUpNote(unknownTokens)}</p>}
         {hasText && (
           <AnswerActions

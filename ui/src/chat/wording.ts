@@ -1,4 +1,4 @@
-import type { AuditSummary, Excerpt } from "../bridge/records";
+import type { AuditSummary, Excerpt, Message } from "../bridge/records";
 import { atPage, counted } from "../lib/text";
 
 export function identities(count: number): string {
@@ -14,6 +14,18 @@ export function madeUpNote(tokens: string[]): string {
   return tokens.length === 1
     ? `${list} is not in your dictionary: the model made it up.`
     : `${list} are not in your dictionary: the model made them up.`;
+}
+
+const ENDINGS: Record<NonNullable<Message["ending"]>, string> = {
+  cut_off: "The answer was cut off here: it reached the length that one answer may have.",
+  unfinished: "The answer ends here: the provider stopped sending it before its end.",
+  filtered: "The provider's content filter stopped the answer here.",
+  refused: "The model declined to answer.",
+};
+
+/** Why an answer ended before the provider was done with it; nothing for one that came to its end. */
+export function endingNote({ ending }: Message): string | undefined {
+  return ending && ENDINGS[ending];
 }
 
 /** The label under which the provider saw each excerpt. */

@@ -4,7 +4,7 @@ import type { PDFPageProxy } from "pdfjs-dist";
 import type { PDFOperatorList, TextItem } from "pdfjs-dist/types/src/display/api";
 import { ignore } from "../../bridge/errors";
 import type { PdfItem, PdfPage, PdfPicture } from "../../bridge/records";
-import { loadLibrary, type OpenPdf, sizeOf, textItemsOf } from "../../pdf/library";
+import { loadLibrary, type OpenPdf, textItemsOf } from "../../pdf/library";
 import type { Box } from "./boxes";
 import { type DecodedImage, pngOf } from "./png";
 
@@ -24,7 +24,10 @@ async function extractPage(page: PDFPageProxy): Promise<PdfPage> {
   const pictures = await picturesOf(page, await page.getOperatorList());
   const items = (await textItemsOf(page)).map((item) => itemOf(item, fontOf(page, item)));
   page.cleanup();
-  return { ...sizeOf(page), items, pictures };
+  // The items lie where the page's content puts them, before the page is turned to be shown, and
+  // its size is measured the same way.
+  const { width, height } = page.getViewport({ scale: 1, rotation: 0 });
+  return { width, height, items, pictures };
 }
 
 function fontOf({ commonObjs }: PDFPageProxy, { fontName }: TextItem): string {
