@@ -10,7 +10,10 @@ bool SameVault::admits(const vault::Vault& vault) {
 }
 
 AppState::AppState(Shell& shell, AppOptions options)
-    : shell_(shell), options_(options), last_activity_(options.clock->monotonic()) {}
+    : shell_(shell),
+      options_(options),
+      last_activity_(options.clock->monotonic()),
+      detector_(*options.clock) {}
 
 AppState::~AppState() {
   lock_vault();
