@@ -59,6 +59,11 @@ std::optional<fs::path> AppState::status() const {
   return *slot ? std::optional((*slot)->folder()) : std::nullopt;
 }
 
+std::optional<std::string> AppState::notice() const {
+  auto slot = vault_.lock();
+  return *slot ? (*slot)->notice() : std::nullopt;
+}
+
 std::string AppState::vault_id() const {
   auto slot = vault_.lock();
   if (!*slot) throw locked_error();

@@ -90,6 +90,8 @@ class AppState {
 
   // The open vault's folder, and its id (or "vault.locked"). Neither records activity.
   std::optional<fs::path> status() const;
+  // What the open vault cannot do, as a sentence for the user.
+  std::optional<std::string> notice() const;
   std::string vault_id() const;
 
   // Answer streams, by the id of the answer's message. An unknown id is no error.

@@ -120,6 +120,10 @@ bool is_file(const fs::path& path) {
   return fs::is_regular_file(path, ignored);
 }
 
+bool can_write(const fs::path& path) {
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
 bool is_folder(const fs::path& path) {
   std::error_code ignored;
   return fs::is_directory(path, ignored);

@@ -51,6 +51,8 @@ void make_folders(const fs::path& folder);
 
 // False also when the path cannot be looked at.
 bool is_file(const fs::path& path);
+// Whether this process may change the file or the folder, as far as its permissions and its disk say.
+bool can_write(const fs::path& path);
 bool is_folder(const fs::path& path);
 
 // Absent when the variable is not set.

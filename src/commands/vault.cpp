@@ -56,12 +56,14 @@ struct VaultStatus {
   bool open = false;
   std::optional<std::string> path;
   std::string default_path;
+  // While the open vault's disk takes no changes.
+  std::optional<std::string> notice;
 };
-BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path))
+BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path, notice))
 
 VaultStatus vault_status(AppState& state) {
   const auto folder = state.status();
-  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path()};
+  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path(), state.notice()};
 }
 
 // Opening and locking. The vault that was open stays open until the new one is known to be sound.

@@ -78,19 +78,54 @@ void ensure_personal_workspace(db::Connection& conn) {
                                .created_at = ids::now()});
 }
 
+std::optional<Limit> limit_of(const AppError& error) {
+  if (error.code == disk_full_error().code) return Limit::DiskFull;
+  if (error.code == read_only_error().code) return Limit::ReadOnly;
+  return std::nullopt;
+}
+
+AppError outdated(Limit limit) {
+  if (limit == Limit::DiskFull) {
+    return {"vault.disk_full",
+            "This vault must be brought up to date before it opens, and the disk that holds it is full. Free "
+            "some space, then try again."};
+  }
+  return {"vault.read_only",
+          "This vault must be brought up to date before it opens, which cannot be done on a disk or in a "
+          "folder that cannot be written. Copy the vault's folder to one that can, and open the copy."};
+}
+
+bool can_write_in(const fs::path& folder) {
+  return files::can_write(folder) && files::can_write(folder / kDatabaseFile);
+}
+
 Vault finish_open(const fs::path& folder, const VaultHeader& header, const MasterKey& key, Costs seal_costs) {
   // Any key fits an empty file, and the damaged vault would open as a healthy one with nothing in it.
   std::error_code ignored;
   if (fs::file_size(folder / kDatabaseFile, ignored) < kSmallestDatabase) throw db::storage_error();
 
-  auto conn = db::schema::open_keyed(folder / kDatabaseFile, key.database_key());
-  db::schema::migrate(*conn);
-  ensure_personal_workspace(*conn);
+  std::optional<Limit> limit;
+  if (!can_write_in(folder)) limit = Limit::ReadOnly;
+  auto conn = db::schema::open_keyed(folder / kDatabaseFile, key.database_key(),
+                                     limit ? db::Access::ReadOnly : db::Access::ReadWrite);
+  // What opening writes is not needed for reading, so a disk that refuses it leaves the vault to be read.
+  const auto write = [&](auto step) {
+    if (limit) return;
+    try {
+      step();
+    } catch (const AppError& error) {
+      limit = limit_of(error);
+      if (!limit) throw;
+    }
+  };
+  write([&] { db::schema::migrate(*conn); });
+  if (limit && !db::schema::is_current(*conn)) throw outdated(*limit);
+  write([&] { ensure_personal_workspace(*conn); });
   db::changes::start_log(*conn);
-  dict::people::prepare(*conn);
+  write([&] { dict::people::prepare(*conn); });
   // Last, so that an open which meets damage has written nothing; and here, not in the user's work.
-  db::schema::prove_writable(*conn);
-  return Vault(folder, header.vault_id, key, std::move(conn), seal_costs);
+  write([&] { db::schema::prove_writable(*conn); });
+  return Vault(folder, header.vault_id, key, std::move(conn), seal_costs, limit);
 }
 
 }
@@ -149,12 +184,23 @@ Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const Secre
 }
 
 Vault::Vault(fs::path folder, std::string id, MasterKey key, std::unique_ptr<db::Connection> conn,
-             Costs seal_costs)
+             Costs seal_costs, std::optional<Limit> limit)
     : folder_(std::move(folder)),
       id_(std::move(id)),
       key_(key),
       conn_(std::move(conn)),
-      seal_costs_(seal_costs) {}
+      seal_costs_(seal_costs),
+      limit_(limit) {}
+
+std::optional<std::string> Vault::notice() const {
+  if (!limit_) return std::nullopt;
+  if (*limit_ == Limit::DiskFull) {
+    return "The disk that holds this vault is full. You can read and search its documents and chats, but "
+           "nothing can be added, sent or changed until some space is freed.";
+  }
+  return "This vault is on a disk or in a folder that cannot be written, so it is open for reading only. You "
+         "can read and search its documents and chats, but nothing can be added, sent or changed.";
+}
 
 Vault::~Vault() {
   if (conn_) lock();

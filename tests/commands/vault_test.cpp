@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "autolock/autolock.h"
+#include "support/small_disk.h"
 #include "support/test_core.h"
 
 namespace quelmor {
@@ -119,8 +120,33 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
   EXPECT_THAT(ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})).message,
               HasSubstr("permission denied"));
   EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
-  EXPECT_EQ(ERROR_OF(unlock()).code, "db");
   EXPECT_TRUE(is_open());
+}
+
+TEST_F(VaultCommandsTest, AVaultOpensForReadingWhereItsDiskTakesNoChanges) {
+  if (!test::SmallDisk::possible()) GTEST_SKIP() << "only root may mount a disk";
+  call("workspace_create", {{"name", "Acme"}, {"colour", "#112233"}});
+  call("vault_lock");
+  const std::tuple<void (*)(test::SmallDisk&), const char*, const char*> cases[] = {
+      {[](test::SmallDisk& disk) { disk.fill_leaving(4096); }, "vault.disk_full", "is full"},
+      {[](test::SmallDisk& disk) { disk.make_read_only(); }, "vault.read_only", "cannot be written"},
+  };
+  for (const auto& [limit, code, words] : cases) {
+    test::SmallDisk disk(16 << 20);
+    fs::copy(vault_folder, disk / "copy.vault", fs::copy_options::recursive);
+    limit(disk);
+
+    const auto opened =
+        call("vault_open", {{"path", (disk / "copy.vault").string()}, {"passphrase", kPassphrase}});
+    EXPECT_EQ(opened["workspaces"][1]["name"], "Acme") << code;
+    EXPECT_THAT(call("vault_status")["notice"].text(), HasSubstr(words));
+    const AppError refusal = ERROR_OF(call("workspace_create", {{"name", "Other"}, {"colour", "#112233"}}));
+    EXPECT_EQ(refusal.code, code);
+    EXPECT_THAT(refusal.message, HasSubstr(words));
+    call("vault_lock");
+  }
+  unlock();
+  EXPECT_FALSE(call("vault_status").find("notice")) << "a sound disk is no news";
 }
 
 TEST_F(VaultCommandsTest, TheVaultLocksWhenTheUserIsAwayWhateverRunsInTheBackground) {

@@ -1,6 +1,8 @@
 // The screens before the frame, and the way back to them through a lock.
 
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { onTestFinished } from "vitest";
 import { App, expect, test } from "./harness";
 import { photograph } from "./harness/looks";
@@ -206,6 +208,32 @@ test("the picker offers the known vaults, forgets one that has gone and opens on
   await app.click("Unlock");
   await app.waitForText("Lock vault");
   expect(await app.text()).toContain(VAULT_NAME);
+});
+
+test("a vault on a disk that cannot be written opens for reading, and says so", async ({ app, skip }) => {
+  // A disk can be made read-only only by mounting one, which takes root.
+  if (process.getuid?.() !== 0) skip();
+  await createVault(app);
+  await app.call("vault_lock");
+  const disk = app.path("disk");
+  mkdirSync(disk);
+  execFileSync("mount", ["-t", "tmpfs", "-o", "size=16m", "tmpfs", disk]);
+  try {
+    cpSync(app.path(VAULT_NAME), join(disk, VAULT_NAME), { recursive: true });
+    execFileSync("mount", ["-o", "remount,ro", disk]);
+
+    await app.reload();
+    await app.click("Open another vault");
+    await app.answerDialog(join(disk, VAULT_NAME));
+    await app.click("Change");
+    await app.type("Passphrase", PASSPHRASE);
+    await app.click("Unlock");
+    await app.waitForText("so it is open for reading only");
+    await photograph(app, "vault/read-only");
+    await app.call("vault_lock");
+  } finally {
+    execFileSync("umount", ["--lazy", disk]);
+  }
 });
 
 test("the first screen loads no PDF code", async ({ app }) => {

@@ -17,6 +17,8 @@ export interface VaultStatus {
   open: boolean;
   path?: string;
   default_path: string;
+  /** While the open vault's disk takes no changes: what that means, in a sentence. */
+  notice?: string;
 }
 
 export interface KnownVault {

@@ -15,6 +15,8 @@ interface GateState {
   machineChecked?: boolean;
   /** Why the vault locked by itself. */
   lockNotice?: string;
+  /** What the open vault cannot do. */
+  vaultNotice?: string;
   locks: number;
 }
 
@@ -35,6 +37,7 @@ export function useGate() {
       open: status.open,
       path: status.path ?? (old.locks > 0 ? old.path : status.default_path),
       lockNotice: undefined,
+      vaultNotice: status.notice,
     }));
   }, []);
 
