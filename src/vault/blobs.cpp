@@ -39,7 +39,7 @@ std::string put(const fs::path& vault, const Key& key, std::string_view workspac
   if (!crypto::seal(content, key, associated_data(workspace_id, id), bytes)) {
     throw AppError("blob.seal", "The document could not be encrypted.");
   }
-  files::make_folders(path.parent_path());
+  files::make_private_folders(path.parent_path());
   files::replace(path, fs::path(path).replace_extension(".partial"), content);
   return id;
 }

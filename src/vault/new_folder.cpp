@@ -1,5 +1,8 @@
 #include "vault/new_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <ranges>
 
 #include "base/scope.h"
@@ -34,11 +37,21 @@ void NewFolder::claim(const fs::path& folder) {
   for (fs::path above = folder; !fs::exists(fs::symlink_status(above)); above = above.parent_path()) {
     made_.insert(made_.begin(), above);
   }
-  files::make_folders(folder);
+  files::make_folders(folder.parent_path());
+  files::make_private_folders(folder);
+  if (!files::make_private(folder)) throw file_error(make_error_code(std::errc::permission_denied));
 
   // Of two creations at once, only one can make this.
-  if (!fs::create_directory(folder / blobs::kFolder)) throw occupied();
+  if (::mkdir((folder / blobs::kFolder).c_str(), 0700) != 0) {
+    if (errno == EEXIST) throw occupied();
+    throw file_error({errno, std::generic_category()});
+  }
   for (auto name : {blobs::kFolder, kHeaderFile, kDatabaseFile}) made_.push_back(folder / name);
+
+  // The database would be made readable by all.
+  const files::Descriptor database(
+      ::open((folder / kDatabaseFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (database.get() < 0) throw file_error({errno, std::generic_category()});
 }
 
 void NewFolder::undo() {

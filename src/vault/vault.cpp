@@ -125,6 +125,11 @@ Vault finish_open(const fs::path& folder, const VaultHeader& header, const Maste
   write([&] { dict::people::prepare(*conn); });
   // Last, so that an open which meets damage has written nothing; and here, not in the user's work.
   write([&] { db::schema::prove_writable(*conn); });
+  // An older version left them to be read by all, and a copy of them to be guessed at.
+  if (!limit) {
+    for (const fs::path& path : {folder, folder / kDatabaseFile, folder / kHeaderFile})
+      files::make_private(path);
+  }
   return Vault(folder, header.vault_id, key, std::move(conn), seal_costs, limit);
 }
 

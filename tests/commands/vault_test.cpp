@@ -4,6 +4,7 @@
 #include "autolock/autolock.h"
 #include "support/small_disk.h"
 #include "support/test_core.h"
+#include "vault/blobs.h"
 
 namespace quelmor {
 namespace {
@@ -110,10 +111,19 @@ TEST_F(VaultCommandsTest, AFullDiskChangesNothing) {
 
 TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
   constexpr uid_t kNobody = 65534;
+  const auto give_to = [&](uid_t owner) {
+    std::ignore = ::chown(vault_folder.c_str(), owner, -1);
+    for (const auto& entry : fs::recursive_directory_iterator(vault_folder)) {
+      std::ignore = ::chown(entry.path().c_str(), owner, -1);
+    }
+  };
   fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::remove);
-  const bool was_root = geteuid() == 0 && seteuid(kNobody) == 0;  // root may write anywhere
+  // Root may write anywhere, so the vault becomes that of a user who lacks the right.
+  const bool was_root = geteuid() == 0;
+  if (was_root) give_to(kNobody);
+  ASSERT_TRUE(!was_root || seteuid(kNobody) == 0);
   OnExit restore([&] {
-    if (was_root) std::ignore = seteuid(0);
+    if (was_root) std::ignore = seteuid(0), give_to(0);
     fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::add);
   });
 
@@ -121,6 +131,45 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
               HasSubstr("permission denied"));
   EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
   EXPECT_TRUE(is_open());
+}
+
+TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
+  const mode_t umask_before = umask(0);
+  OnExit restore([&] { umask(umask_before); });
+  const auto modes_under = [](const fs::path& top) {
+    std::map<fs::path, fs::perms> modes{{top, fs::status(top).permissions()}};
+    if (fs::is_directory(top)) {
+      for (const auto& entry : fs::recursive_directory_iterator(top))
+        modes[entry] = entry.status().permissions();
+    }
+    return modes;
+  };
+  const auto expect_private = [&](const fs::path& top) {
+    for (const auto& [path, mode] : modes_under(top)) {
+      EXPECT_EQ(mode, fs::is_directory(path) ? fs::perms::owner_all
+                                             : fs::perms::owner_read | fs::perms::owner_write)
+          << path;
+    }
+  };
+
+  const fs::path place = folder / "private.vault";
+  create(place.string());
+  state.with_vault([](vault::Vault& vault) {
+    vault::blobs::put(vault.folder(), vault.blob_key(), vault.id(), bytes_of("x"));
+  });
+  call("vault_passphrase_change", {{"current", kPassphrase}, {"new", kPassphrase}});
+  call("vault_lock");
+  EXPECT_THAT(modes_under(place), SizeIs(6));
+  expect_private(place);
+  expect_private(folder / "data/vaults.json");
+
+  // As an older version left them.
+  fs::permissions(place, fs::perms::group_read | fs::perms::others_exec, fs::perm_options::add);
+  for (const char* name : {"vault.json", "vault.db"}) {
+    fs::permissions(place / name, fs::perms::others_read, fs::perm_options::add);
+  }
+  call("vault_open", {{"path", place.string()}, {"passphrase", kPassphrase}});
+  expect_private(place);
 }
 
 TEST_F(VaultCommandsTest, AVaultOpensForReadingWhereItsDiskTakesNoChanges) {

@@ -46,6 +46,7 @@ TEST_F(MachineTest, IsCheckedOnceTheServiceHasStarted) {
   EXPECT_EQ(call("machine_status")["checked"], false);
   EXPECT_TRUE(call("machine_start").is_null());
   EXPECT_EQ(call("machine_status")["checked"], true);
+  EXPECT_EQ(fs::status(*state.runner_file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(call("machine_timed")["runner"], "processor");
 
   state.set_runner_file(folder.path());
