@@ -141,7 +141,6 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
   const MasterKey key = MasterKey::random();
   VaultHeader header = VaultHeader::fresh();
   seal_into(header, key, passphrase, seal_costs);
-  header.write(place.path());
 
   auto conn = db::schema::open_keyed(place.path() / kDatabaseFile, key.database_key());
   conn->transaction([&] {
@@ -149,8 +148,10 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
     db::setting::seed_defaults(*conn);
     ensure_personal_workspace(*conn);
   });
-  db::changes::start_log(*conn);
+  // Last: until the header is there, the folder is no vault, and another creation may clear it.
+  header.write(place.path());
   place.keep();
+  db::changes::start_log(*conn);
   return Vault(place.path(), header.vault_id, key, std::move(conn), seal_costs);
 }
 

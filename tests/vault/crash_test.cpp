@@ -2,6 +2,7 @@
 #include <random>
 #include <thread>
 
+#include "base/text.h"
 #include "legacy_vault.h"
 #include "support/driver.h"
 
@@ -49,6 +50,36 @@ TEST(Crash, DuringAPassphraseChangeLeavesTheOldOrTheNew) {
         try_open(folder, test::read_file(folder / "vault.json") == header ? test::kPassphrase : kNew);
     ASSERT_TRUE(vault);
     EXPECT_TRUE(db::workspace::get(vault->conn(), before.workspace_id));
+  }
+}
+
+TEST(Crash, DuringACreationLeavesAVaultOrAPlaceForOne) {
+  using Microseconds = std::chrono::microseconds;
+  const test::TempFolder top;
+  int count = 0;
+  const auto create_and_kill = [&](const std::function<bool(const fs::path&)>& began, Microseconds longest) {
+    const fs::path place = top / text::concat("new", ++count, ".vault");
+    test::Driver driver;
+    driver.start("vault_create", {{"path", place.string()}, {"passphrase", test::kPassphrase}});
+    kill_soon_after(
+        driver, [&] { return began(place); }, longest);
+
+    if (try_open(place, test::kPassphrase)) return;
+    EXPECT_FALSE(fs::exists(place / "vault.json")) << place;
+    EXPECT_NO_THROW(vault::create_for(place, SecretString(test::kPassphrase), test::kCheapCosts)) << place;
+  };
+
+  // The folder appears before the key derivation; the database and the header are written after it.
+  for (Microseconds longest : std::initializer_list<Microseconds>{1us, 1ms, 100ms, 500ms}) {
+    create_and_kill([](const fs::path& place) { return fs::exists(place); }, longest);
+  }
+  const auto database_grows = [](const fs::path& place) {
+    std::error_code missing;
+    const auto size = fs::file_size(place / "vault.db", missing);
+    return !missing && size > 0;
+  };
+  for (Microseconds longest : std::initializer_list<Microseconds>{1us, 100us, 300us, 1ms, 3ms, 10ms, 30ms}) {
+    for (int round = 0; round < 3; ++round) create_and_kill(database_grows, longest);
   }
 }
 

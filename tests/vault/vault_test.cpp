@@ -77,6 +77,27 @@ TEST_F(VaultTest, CreatingNeverTouchesWhatIsThere) {
   EXPECT_TRUE(files_under(folder.path()) == before);
 }
 
+TEST_F(VaultTest, WhatACutShortCreationLeftIsClearedAndNothingElse) {
+  const auto leave_unfinished = [&](const fs::path& place, bool marked) {
+    if (marked) write_file(place / ".unfinished", "");
+    write_file(place / "vault.db", "half");
+    write_file(place / "vault.db-journal", "half");
+    fs::create_directory(place / "blobs");
+  };
+  leave_unfinished(folder / "cut.vault", true);
+  create(folder / "cut.vault").lock();
+  EXPECT_FALSE(fs::exists(folder / "cut.vault/.unfinished"));
+  open(folder / "cut.vault");
+
+  leave_unfinished(folder / "unmarked.vault", false);
+  leave_unfinished(folder / "foreign.vault", true);
+  write_file(folder / "foreign.vault/notes.txt", "mine");
+  const auto before = files_under(folder.path());
+  for (const char* name : {"unmarked.vault", "foreign.vault"})
+    EXPECT_EQ(ERROR_OF(create(folder / name)).code, "vault.exists");
+  EXPECT_TRUE(files_under(folder.path()) == before);
+}
+
 TEST_F(VaultTest, APathThatLooksLikeAnAddressIsAFolder) {
   const fs::path before = fs::current_path();
   OnExit go_back([&] { fs::current_path(before); });
