@@ -149,7 +149,9 @@ struct RecoveryKeyShown {
 };
 BOOST_DESCRIBE_STRUCT(RecoveryKeyShown, (), (recovery_key))
 
-RecoveryKeyShown vault_recovery_key_new(AppState& state, const NewRecoveryKeyArgs& args) {
+// The earlier key keeps working until the new one has reached the page, so that a crash in between never
+// leaves the user without a key they have seen.
+ThenDelivered<RecoveryKeyShown> vault_recovery_key_new(AppState& state, const NewRecoveryKeyArgs& args) {
   return state.with_vault([&](Vault& vault) {
     // Under the vault's lock, so that the grant cannot be spent on a vault opened meanwhile.
     const bool granted = state.take_recovery_key_grant(vault.id());
@@ -158,7 +160,15 @@ RecoveryKeyShown vault_recovery_key_new(AppState& state, const NewRecoveryKeyArg
     } else if (!granted) {
       throw AppError("vault.passphrase", "Enter your passphrase to make a new recovery key.");
     }
-    return RecoveryKeyShown{std::string(vault.new_recovery_key().display().expose())};
+    RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose())};
+    const auto retire = [&state, id = vault.id(), made_at = vault.recovery_key_made_at().value_or("")] {
+      best_effort([&] {
+        state.with_vault([&](Vault& open) {
+          if (open.id() == id) open.retire_earlier_recovery_keys(made_at);
+        });
+      });
+    };
+    return ThenDelivered<RecoveryKeyShown>{std::move(shown), retire};
   });
 }
 

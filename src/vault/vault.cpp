@@ -170,9 +170,13 @@ Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const Secre
   check_new_passphrase(passphrase);
   const VaultHeader header = read_header(folder);
   if (!header.recovery) throw AppError("vault.no_recovery_key", "This vault has no recovery key.");
-  const auto key =
-      MasterKey::unseal(recovery_key.kek(header.vault_id), seal_label(header.vault_id, Slot::Recovery),
-                        header.recovery->sealed_key);
+  std::vector<RecoverySlot> slots{*header.recovery};
+  if (header.earlier_recovery) std::ranges::copy(*header.earlier_recovery, std::back_inserter(slots));
+  const Key kek = recovery_key.kek(header.vault_id);
+  std::optional<MasterKey> key;
+  for (auto slot = slots.begin(); !key && slot != slots.end(); ++slot) {
+    key = MasterKey::unseal(kek, seal_label(header.vault_id, Slot::Recovery), slot->sealed_key);
+  }
   if (!key) {
     throw AppError(
         "vault.recovery_key_wrong",
@@ -249,9 +253,20 @@ void Vault::seal_passphrase(const SecretString& passphrase) {
 RecoveryKey Vault::new_recovery_key() {
   VaultHeader changed = header();
   const RecoveryKey recovery_key = RecoveryKey::random();
+  if (changed.recovery) {
+    if (!changed.earlier_recovery) changed.earlier_recovery.emplace();
+    changed.earlier_recovery->push_back(*changed.recovery);
+  }
   changed.recovery = {ids::now(), key_.seal(recovery_key.kek(id_), seal_label(id_, Slot::Recovery))};
   changed.write(folder_);
   return recovery_key;
+}
+
+void Vault::retire_earlier_recovery_keys(std::string_view made_at) {
+  VaultHeader changed = header();
+  if (!changed.earlier_recovery || !changed.recovery || changed.recovery->made_at != made_at) return;
+  changed.earlier_recovery.reset();
+  changed.write(folder_);
 }
 
 std::optional<std::string> Vault::recovery_key_made_at() const {

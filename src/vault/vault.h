@@ -42,8 +42,11 @@ class Vault {
   // The same without any check.
   void seal_passphrase(const SecretString& passphrase);
 
-  // An earlier recovery key stops working.
+  // An earlier recovery key keeps working until `retire_earlier_recovery_keys`, which the caller calls
+  // once the new one has been handed to the user.
   RecoveryKey new_recovery_key();
+  // When the recovery key is still the one made at that time.
+  void retire_earlier_recovery_keys(std::string_view made_at);
   std::optional<std::string> recovery_key_made_at() const;
 
   // Closes the database, wipes the key and drops the cached vectors.

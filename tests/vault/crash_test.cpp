@@ -53,6 +53,41 @@ TEST(Crash, DuringAPassphraseChangeLeavesTheOldOrTheNew) {
   }
 }
 
+TEST(Crash, AfterANewRecoveryKeyOneThatTheUserHasSeenStillOpens) {
+  for (auto longest : {1us, 100us, 300us, 1000us, 3000us, 10000us}) {
+    for (int round = 0; round < 3; ++round) {
+      test::TestVault before;
+      const vault::RecoveryKey seen = before.vault.new_recovery_key();
+      const fs::path folder = before.vault.folder();
+      before.vault.lock();
+      const std::string header = test::read_file(folder / "vault.json");
+
+      test::Driver driver;
+      driver.call("vault_open", {{"path", folder.string()}, {"passphrase", test::kPassphrase}});
+      const int request = driver.start("vault_recovery_key_new", {{"passphrase", test::kPassphrase}});
+      kill_soon_after(
+          driver,
+          [&] {
+            return fs::exists(folder / "vault.json.tmp") || test::read_file(folder / "vault.json") != header;
+          },
+          longest);
+      std::optional<vault::RecoveryKey> shown;
+      try {
+        const auto reply = driver.read_until([&](const json::Value& line) { return line["id"] == request; });
+        shown = vault::RecoveryKey::parse(SecretString(reply["ok"]["recovery_key"].text()));
+      } catch (const std::runtime_error&) {
+        // Killed before it answered.
+      }
+
+      const auto opens = [&](const vault::RecoveryKey& key) {
+        return best_effort(
+            [&] { vault::reset(folder, key, SecretString(test::kPassphrase), test::kCheapCosts); });
+      };
+      EXPECT_TRUE(opens(seen) || (shown && opens(*shown))) << longest.count() << (shown ? " shown" : "");
+    }
+  }
+}
+
 TEST(Crash, DuringACreationLeavesAVaultOrAPlaceForOne) {
   using Microseconds = std::chrono::microseconds;
   const test::TempFolder top;

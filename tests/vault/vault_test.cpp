@@ -205,6 +205,23 @@ TEST_F(VaultTest, TheHeaderIsWrittenInItsOwnOrderAndItsSealsReadAsTyped) {
   EXPECT_EQ(ERROR_OF(VaultHeader::read(path)).code, "vault.not_found");
 }
 
+TEST_F(VaultTest, EarlierRecoveryKeysOpenUntilTheNewOneHasReachedTheUser) {
+  const auto resets = [&](const RecoveryKey& key) {
+    return best_effort([&] { vault::reset(path, key, SecretString(test::kPassphrase), kCheapCosts); });
+  };
+  const RecoveryKey first = vault.new_recovery_key();
+  const RecoveryKey second = vault.new_recovery_key();
+  const RecoveryKey third = vault.new_recovery_key();
+  EXPECT_TRUE(resets(first) && resets(second) && resets(third));
+
+  vault.retire_earlier_recovery_keys("another time");
+  EXPECT_TRUE(resets(first));
+  vault.retire_earlier_recovery_keys(vault.recovery_key_made_at().value());
+  EXPECT_FALSE(resets(first) || resets(second));
+  EXPECT_TRUE(resets(third));
+  EXPECT_FALSE(text::contains(read_file(path / "vault.json"), "earlier_recovery"));
+}
+
 TEST(KnownVaults, AreListedNewestFirstByNameAndKeepWhatIsNotTheirs) {
   const test::TempFolder folder;
   const fs::path file = folder / "data/vaults.json";
