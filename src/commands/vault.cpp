@@ -1,10 +1,14 @@
 #include "base/ids.h"
 #include "commands/areas.h"
 #include "commands/picked_path.h"
+#include "db/document.h"
 #include "db/setting.h"
 #include "db/workspace.h"
+#include "export/house_style.h"
+#include "vault/blobs.h"
 #include "vault/known.h"
 #include "vault/location.h"
+#include "vault/new_folder.h"
 
 namespace quelmor::commands {
 namespace {
@@ -93,8 +97,30 @@ bool record_recovery_offer(const Vault& vault) {
   return offer;
 }
 
-VaultOpened opened(AppState& state, Vault vault) {
+// When the database was last changed, before opening it changes it again.
+fs::file_time_type last_commit(const fs::path& folder) {
+  std::error_code ignored;
+  return fs::last_write_time(folder / vault::kDatabaseFile, ignored);
+}
+
+// Every blob is written before the transaction that records it, so a blob that is older than the last
+// commit and that no row names was left by a store that was cut short. A newer one may be another
+// process's, whose store still runs.
+void remove_unrecorded_blobs(const Vault& vault, fs::file_time_type last_commit) {
+  if (vault.limit()) return;
+  best_effort([&] {
+    db::Connection& conn = vault.conn();
+    for (const std::string& folder : vault::blobs::folders(vault.folder())) {
+      const auto kept = folder == exports::house_style::kBlobFolder ? exports::house_style::blob_ids(conn)
+                                                                    : db::document::blob_ids(conn, folder);
+      if (kept) vault::blobs::remove_unrecorded(vault.folder(), folder, *kept, last_commit);
+    }
+  });
+}
+
+VaultOpened opened(AppState& state, Vault vault, fs::file_time_type last_commit) {
   VaultOpened reply{vault.id(), db::workspace::list(vault.conn())};
+  remove_unrecorded_blobs(vault, last_commit);
   remember(state, vault);
   reply.offer_recovery_key = record_recovery_offer(vault);
   state.set_vault(std::move(vault));
@@ -103,8 +129,9 @@ VaultOpened opened(AppState& state, Vault vault) {
 }
 
 VaultOpened vault_open(AppState& state, const VaultArgs& args) {
-  return opened(state,
-                vault::open_as(vault::resolve(args.path), args.passphrase, state.options().seal_costs));
+  const fs::path folder = vault::resolve(args.path);
+  const auto changed = last_commit(folder);
+  return opened(state, vault::open_as(folder, args.passphrase, state.options().seal_costs), changed);
 }
 
 struct VaultCreated {
@@ -199,8 +226,9 @@ BOOST_DESCRIBE_STRUCT(ResetWithRecoveryKeyArgs, (), (path, recovery_key, passphr
 
 VaultOpened vault_reset_with_recovery_key(AppState& state, const ResetWithRecoveryKeyArgs& args) {
   const auto key = vault::RecoveryKey::parse(args.recovery_key);
-  return opened(state,
-                vault::reset(vault::resolve(args.path), key, args.passphrase, state.options().seal_costs));
+  const fs::path folder = vault::resolve(args.path);
+  const auto changed = last_commit(folder);
+  return opened(state, vault::reset(folder, key, args.passphrase, state.options().seal_costs), changed);
 }
 
 }

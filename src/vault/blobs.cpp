@@ -60,6 +60,29 @@ void remove(const fs::path& vault, std::string_view workspace_id, std::string_vi
   if (error) throw file_error(error);
 }
 
+std::vector<std::string> folders(const fs::path& vault) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(vault / kFolder, error)) {
+    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+size_t remove_unrecorded(const fs::path& vault, std::string_view workspace_id,
+                         const std::set<std::string>& kept, fs::file_time_type recorded_before) {
+  size_t removed = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder_of(vault, workspace_id), error)) {
+    const fs::path& file = entry.path();
+    const bool unfinished = file.extension() == ".partial";
+    const bool unrecorded = file.extension() == ".bin" && !kept.contains(file.stem().string()) &&
+                            entry.last_write_time(error) < recorded_before && !error;
+    if ((unfinished || unrecorded) && entry.is_regular_file(error) && fs::remove(file, error)) ++removed;
+  }
+  return removed;
+}
+
 void remove_workspace(const fs::path& vault, std::string_view workspace_id) {
   std::error_code error;
   fs::remove_all(folder_of(vault, workspace_id), error);

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include "autolock/autolock.h"
+#include "base/ids.h"
+#include "db/document.h"
 #include "support/small_disk.h"
 #include "support/test_core.h"
 #include "vault/blobs.h"
@@ -170,6 +172,37 @@ TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
   }
   call("vault_open", {{"path", place.string()}, {"passphrase", kPassphrase}});
   expect_private(place);
+}
+
+TEST_F(VaultCommandsTest, WhatAStoreThatWasCutShortLeftGoesAtTheNextOpen) {
+  constexpr std::string_view kGoneWorkspace = "0190aaaa-0000-7000-8000-000000000000";
+  std::map<std::string, fs::path> blob;
+  state.with_vault([&](vault::Vault& vault) {
+    for (const auto& [name, workspace] : {std::pair{"recorded", std::string_view(workspace_id)},
+                                          {"unrecorded", workspace_id},
+                                          {"being stored", workspace_id},
+                                          {"of a deleted workspace", kGoneWorkspace}}) {
+      const std::string id = vault::blobs::put(vault.folder(), vault.blob_key(), workspace, bytes_of(name));
+      blob[name] = vault::blobs::path_of(vault.folder(), workspace, id);
+    }
+    db::document::insert(vault.conn(), {.id = "d",
+                                        .workspace_id = workspace_id,
+                                        .name = "a.txt",
+                                        .created_at = ids::now(),
+                                        .blob_id = blob["recorded"].stem().string()});
+  });
+  blob["half written"] = test::write_file(fs::path(blob["recorded"]).replace_extension(".partial"), "half");
+  call("vault_lock");
+  const auto committed = fs::last_write_time(vault_folder / "vault.db");
+  for (const auto& [name, file] : blob) fs::last_write_time(file, committed - std::chrono::hours(1));
+  fs::last_write_time(blob["being stored"], committed + std::chrono::seconds(1));
+
+  unlock();
+  std::map<std::string, bool> kept;
+  for (const auto& [name, file] : blob) kept[name] = fs::exists(file);
+  EXPECT_THAT(kept, ElementsAre(std::pair("being stored", true), std::pair("half written", false),
+                                std::pair("of a deleted workspace", false), std::pair("recorded", true),
+                                std::pair("unrecorded", false)));
 }
 
 TEST_F(VaultCommandsTest, AVaultOpensForReadingWhereItsDiskTakesNoChanges) {
