@@ -31,6 +31,13 @@ AppError bad_passphrase() {
   return {"vault.bad_passphrase", "The passphrase is not correct."};
 }
 
+AppError damaged() {
+  return {
+      "vault.damaged",
+      "The vault's database is damaged, so the vault cannot be opened. Your passphrase or recovery key is "
+      "right: restore the vault's folder from a backup."};
+}
+
 void check_new_passphrase(const SecretString& passphrase) {
   if (passphrase.empty()) throw AppError("vault.passphrase", "A passphrase is required.");
   if (text::count_chars(passphrase.expose()) < kShortestPassphrase) {
@@ -99,15 +106,28 @@ bool can_write_in(const fs::path& folder) {
   return files::can_write(folder) && files::can_write(folder / kDatabaseFile);
 }
 
-Vault finish_open(const fs::path& folder, const VaultHeader& header, const MasterKey& key, Costs seal_costs) {
+// Opens the database with its key, which a seal has proven unless it comes from a legacy header: then the
+// database alone can refuse it.
+std::unique_ptr<db::Connection> open_database(const fs::path& folder, const MasterKey& key, bool proven,
+                                              db::Access access) {
   // Any key fits an empty file, and the damaged vault would open as a healthy one with nothing in it.
   std::error_code ignored;
-  if (fs::file_size(folder / kDatabaseFile, ignored) < kSmallestDatabase) throw db::storage_error();
+  if (fs::file_size(folder / kDatabaseFile, ignored) < kSmallestDatabase) {
+    throw proven ? damaged() : db::storage_error();
+  }
+  try {
+    return db::schema::open_keyed(folder / kDatabaseFile, key.database_key(), access);
+  } catch (const AppError& error) {
+    if (proven && error.code == bad_passphrase().code) throw damaged();
+    throw;
+  }
+}
 
+Vault finish_open(const fs::path& folder, const VaultHeader& header, const MasterKey& key, bool proven,
+                  Costs seal_costs) {
   std::optional<Limit> limit;
   if (!can_write_in(folder)) limit = Limit::ReadOnly;
-  auto conn = db::schema::open_keyed(folder / kDatabaseFile, key.database_key(),
-                                     limit ? db::Access::ReadOnly : db::Access::ReadWrite);
+  auto conn = open_database(folder, key, proven, limit ? db::Access::ReadOnly : db::Access::ReadWrite);
   // What opening writes is not needed for reading, so a disk that refuses it leaves the vault to be read.
   const auto write = [&](auto step) {
     if (limit) return;
@@ -157,7 +177,8 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
 
 Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs) {
   const VaultHeader header = read_header(folder);
-  Vault vault = finish_open(folder, header, key_from(header, passphrase), seal_costs);
+  Vault vault =
+      finish_open(folder, header, key_from(header, passphrase), header.sealed_key.has_value(), seal_costs);
   if (!header.sealed_key) {
     // The legacy header still opens the vault, and the next open tries again.
     best_effort([&] { vault.seal_passphrase(passphrase); });
@@ -182,15 +203,9 @@ Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const Secre
         "vault.recovery_key_wrong",
         "That recovery key does not open this vault. Check it against the one you saved for this vault.");
   }
-  try {
-    Vault vault = finish_open(folder, header, *key, seal_costs);
-    vault.seal_passphrase(passphrase);
-    return vault;
-  } catch (const AppError& error) {
-    if (error.code != bad_passphrase().code) throw;
-    throw AppError("vault.reset_failed",
-                   "The vault could not be opened this way. Use your recovery key instead.");
-  }
+  Vault vault = finish_open(folder, header, *key, /*proven=*/true, seal_costs);
+  vault.seal_passphrase(passphrase);
+  return vault;
 }
 
 Vault::Vault(fs::path folder, std::string id, MasterKey key, std::unique_ptr<db::Connection> conn,

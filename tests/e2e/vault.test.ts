@@ -210,6 +210,23 @@ test("the picker offers the known vaults, forgets one that has gone and opens on
   expect(await app.text()).toContain(VAULT_NAME);
 });
 
+test("a damaged vault is not taken for a wrong passphrase", async ({ app }) => {
+  await createVault(app);
+  await app.call("vault_lock");
+  const database = app.path(VAULT_NAME, "vault.db");
+  const bytes = readFileSync(database);
+  bytes[100] ^= 1;
+  writeFileSync(database, bytes);
+
+  await app.reload();
+  await app.pointOf("Your vaults");
+  await app.type("Passphrase", PASSPHRASE);
+  await app.press("Enter");
+  await app.waitForText("The vault's database is damaged");
+  expect(await app.text()).not.toContain("The passphrase is not correct.");
+  await photograph(app, "vault/damaged");
+});
+
 test("a vault on a disk that cannot be written opens for reading, and says so", async ({ app, skip }) => {
   // A disk can be made read-only only by mounting one, which takes root.
   if (process.getuid?.() !== 0) skip();

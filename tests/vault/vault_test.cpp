@@ -147,11 +147,12 @@ TEST_F(VaultTest, ADamagedDatabaseIsRefusedQuietlyAndLeftAsItIs) {
     write_file(database, sound);
   };
 
+  // The seal has proven the key, so the database is to blame.
   testing::internal::CaptureStderr();
   write_file(database, "");
-  expect_refusal("db", "db");
+  expect_refusal("vault.damaged", "vault.damaged");
   flip_byte(database, 100);
-  expect_refusal("vault.bad_passphrase", "vault.reset_failed");
+  expect_refusal("vault.damaged", "vault.damaged");
   flip_byte(database, 4096 + 100);
   expect_refusal("db", "db");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -268,6 +269,10 @@ TEST(OldVaults, ALegacyHeaderAndSchemaAreUpgraded) {
   const test::TempFolder folder;
   test::write_legacy_vault(folder.path(), 1);
   EXPECT_EQ(ERROR_OF(open(folder.path(), "wrong")).code, "vault.bad_passphrase");
+  const std::string sound = read_file(folder / "vault.db");
+  flip_byte(folder / "vault.db", 100);
+  EXPECT_EQ(ERROR_OF(open(folder.path())).code, "vault.bad_passphrase") << "only the database can tell";
+  write_file(folder / "vault.db", sound);
 
   for (int time = 0; time < 2; ++time) {
     const vault::Vault vault = open(folder.path());
