@@ -215,7 +215,7 @@ test("a damaged vault is not taken for a wrong passphrase", async ({ app }) => {
   await app.call("vault_lock");
   const database = app.path(VAULT_NAME, "vault.db");
   const bytes = readFileSync(database);
-  bytes[100] ^= 1;
+  bytes.writeUInt8(bytes.readUInt8(100) ^ 1, 100);
   writeFileSync(database, bytes);
 
   await app.reload();
