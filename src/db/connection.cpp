@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "base/text.h"
+#include "db/wiping_memory.h"
 
 namespace quelmor::db {
 namespace {
@@ -13,6 +14,7 @@ constexpr int kBusyTimeoutMillis = 5000;
 }
 
 Connection::Connection(const fs::path& file, Access access) {
+  wipe_freed_memory();
   const int mode =
       access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   // An absolute path can be taken neither for a "file:" address nor for ":memory:".
