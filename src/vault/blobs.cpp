@@ -11,10 +11,12 @@ namespace {
 constexpr uint8_t kFormatVersion = 1;
 constexpr std::string_view kLabel = "quelmor/blob/v1";
 
+bool is_id(std::string_view id) {
+  return !id.empty() && id.find_first_not_of("0123456789abcdefABCDEF-") == std::string_view::npos;
+}
+
 std::string_view checked(std::string_view id) {
-  if (id.empty() || id.find_first_not_of("0123456789abcdefABCDEF-") != std::string_view::npos) {
-    throw AppError("blob.id", "That document reference is not valid.");
-  }
+  if (!is_id(id)) throw AppError("blob.id", "That document reference is not valid.");
   return id;
 }
 
@@ -64,7 +66,8 @@ std::vector<std::string> folders(const fs::path& vault) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(vault / kFolder, error)) {
-    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory(error) && is_id(name)) names.push_back(name);
   }
   return names;
 }

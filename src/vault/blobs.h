@@ -24,7 +24,8 @@ SecretBytes get(const fs::path& vault, const Key& key, std::string_view workspac
 void remove(const fs::path& vault, std::string_view workspace_id, std::string_view id);
 void remove_workspace(const fs::path& vault, std::string_view workspace_id);
 
-// The names of the folders that hold blobs: workspace ids, and whatever else a caller stored under.
+// The names of the folders that hold blobs: workspace ids, and whatever else a caller stored under. A
+// folder whose name is no id is not one of them.
 std::vector<std::string> folders(const fs::path& vault);
 
 // Removes what a store that was cut short left in the folder: every file that was still being written,
