@@ -206,7 +206,7 @@ TEST_F(VaultCommandsTest, WhatAStoreThatWasCutShortLeftGoesAtTheNextOpen) {
 }
 
 TEST_F(VaultCommandsTest, AVaultOpensForReadingWhereItsDiskTakesNoChanges) {
-  if (!test::SmallDisk::possible()) GTEST_SKIP() << "only root may mount a disk";
+  if (!test::SmallDisk::possible()) GTEST_SKIP() << "no disk of its own can be mounted here";
   call("workspace_create", {{"name", "Acme"}, {"colour", "#112233"}});
   call("vault_lock");
   const std::tuple<void (*)(test::SmallDisk&), const char*, const char*> cases[] = {

@@ -228,13 +228,16 @@ test("a damaged vault is not taken for a wrong passphrase", async ({ app }) => {
 });
 
 test("a vault on a disk that cannot be written opens for reading, and says so", async ({ app, skip }) => {
-  // A disk can be made read-only only by mounting one, which takes root.
-  if (process.getuid?.() !== 0) skip();
-  await createVault(app);
-  await app.call("vault_lock");
+  // A disk can be made read-only only by mounting one, which takes root, and not in every container.
   const disk = app.path("disk");
   mkdirSync(disk);
-  execFileSync("mount", ["-t", "tmpfs", "-o", "size=16m", "tmpfs", disk]);
+  try {
+    execFileSync("mount", ["-t", "tmpfs", "-o", "size=16m", "tmpfs", disk], { stdio: "ignore" });
+  } catch {
+    skip();
+  }
+  await createVault(app);
+  await app.call("vault_lock");
   try {
     cpSync(app.path(VAULT_NAME), join(disk, VAULT_NAME), { recursive: true });
     execFileSync("mount", ["-o", "remount,ro", disk]);

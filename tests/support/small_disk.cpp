@@ -11,7 +11,15 @@
 namespace quelmor::test {
 
 bool SmallDisk::possible() {
-  return geteuid() == 0;
+  // Root in a container may lack the right, so it is tried once.
+  static const bool possible = [] {
+    if (geteuid() != 0) return false;
+    const TempFolder probe;
+    if (::mount("tmpfs", probe.path().c_str(), "tmpfs", 0, "size=4096") != 0) return false;
+    ::umount2(probe.path().c_str(), MNT_DETACH);
+    return true;
+  }();
+  return possible;
 }
 
 SmallDisk::SmallDisk(size_t bytes) {

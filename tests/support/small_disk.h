@@ -1,5 +1,5 @@
-// A file system of its own for one test, to fill up or make read-only. Only root may mount one; for anyone
-// else `SmallDisk::possible` is false.
+// A file system of its own for one test, to fill up or make read-only. Only root may mount one, and not in
+// every container: elsewhere `SmallDisk::possible` is false.
 #pragma once
 
 #include "support/temp_folder.h"
