@@ -31,14 +31,20 @@ pid_t service_of(const test::Driver& driver) {
   return running.empty() ? 0 : running.front();
 }
 
-// As the out-of-memory killer ends it.
+// As the out-of-memory killer ends it. Its parent learns of the end only once the last of its threads has
+// gone, which is after the first has.
 void kill_and_wait(pid_t service) {
   ::kill(service, SIGKILL);
-  for (std::string state = "R"; state != "Z";) {
+  for (;;) {
+    std::ifstream status(text::concat("/proc/", service, "/status"));
+    if (!status) return;  // reaped
+    std::string line, state, threads;
+    while (std::getline(status, line)) {
+      if (line.starts_with("State:")) state = line;
+      if (line.starts_with("Threads:")) threads = line;
+    }
+    if (text::contains(state, "zombie") && threads == "Threads:\t1") return;
     std::this_thread::sleep_for(10ms);
-    std::ifstream stat(text::concat("/proc/", service, "/stat"));
-    std::string pid, name;
-    if (!(stat >> pid >> name >> state)) break;
   }
 }
 
