@@ -10,7 +10,10 @@ bool SameVault::admits(const vault::Vault& vault) {
 }
 
 AppState::AppState(Shell& shell, AppOptions options)
-    : shell_(shell), options_(options), last_activity_(options.clock->monotonic()) {}
+    : shell_(shell),
+      options_(options),
+      last_activity_(options.clock->monotonic()),
+      detector_(*options.clock) {}
 
 AppState::~AppState() {
   lock_vault();
@@ -54,6 +57,11 @@ void AppState::lock_vault() {
 std::optional<fs::path> AppState::status() const {
   auto slot = vault_.lock();
   return *slot ? std::optional((*slot)->folder()) : std::nullopt;
+}
+
+std::optional<std::string> AppState::notice() const {
+  auto slot = vault_.lock();
+  return *slot ? (*slot)->notice() : std::nullopt;
 }
 
 std::string AppState::vault_id() const {

@@ -90,6 +90,8 @@ class AppState {
 
   // The open vault's folder, and its id (or "vault.locked"). Neither records activity.
   std::optional<fs::path> status() const;
+  // What the open vault cannot do, as a sentence for the user.
+  std::optional<std::string> notice() const;
   std::string vault_id() const;
 
   // Answer streams, by the id of the answer's message. An unknown id is no error.
@@ -105,8 +107,8 @@ class AppState {
   std::shared_ptr<FolderJob> folder_job(const std::string& workspace_id) const;
   void finish_folder_job(FolderJob& job, auto&& announce) { folder_jobs_.finish(job, announce); }
 
-  // A client of the detection service, which the first caller starts and waits for. Never call it, or the
-  // client, inside a step under the vault's lock.
+  // A client of the detection service, which the first caller starts and waits for, and which a caller
+  // after it has stopped starts again. Never call it, or the client, inside a step under the vault's lock.
   dict::sidecar::SidecarClient detector() { return detector_.client(runner_file()); }
   // For tests: a stub in place of the service.
   void use_detector(dict::sidecar::SidecarClient client) { detector_.use(std::move(client)); }

@@ -22,8 +22,13 @@ struct AppError : std::exception {
 };
 BOOST_DESCRIBE_STRUCT(AppError, (), (code, message))
 
-// "vault.not_found" for a missing file, "vault.io" for any other failure of the file system.
+// "vault.not_found" for a missing file, "vault.disk_full" and "vault.read_only" for a disk that takes
+// nothing more, "vault.io" for any other failure of the file system.
 AppError file_error(std::error_code cause);
+
+// A write that the vault's disk refused: it is full, or it or the folder may only be read.
+AppError disk_full_error();
+AppError read_only_error();
 
 // "vault.locked"
 AppError locked_error();

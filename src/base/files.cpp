@@ -22,6 +22,8 @@ auto checked(auto call) {
 }
 
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateFolderMode = 0700;
 
 Descriptor open_file(const fs::path& path, int flags, mode_t mode = kNewFileMode) {
   // The system would end the path at a NUL byte, and open another file than the one named.
@@ -88,7 +90,7 @@ SecretBytes read_secret(const fs::path& path, size_t limit) {
 }
 
 void replace(const fs::path& path, const fs::path& temporary, ByteView content) {
-  replace_with_mode(path, temporary, content, kNewFileMode);
+  replace_with_mode(path, temporary, content, kPrivateFileMode);
 }
 
 void save(const fs::path& path, ByteView content) {
@@ -106,18 +108,42 @@ void save(const fs::path& path, ByteView content) {
   replace_with_mode(target, target.parent_path() / ("." + ids::new_id() + ".partial"), content, mode);
 }
 
-void make_folders(const fs::path& folder) {
+namespace {
+
+void make_folders_with(const fs::path& folder, mode_t mode) {
   if (folder.empty() || is_folder(folder)) return;
-  make_folders(folder.parent_path());
-  std::error_code error;
-  fs::create_directory(folder, error);
-  if (error) throw file_error(error);
+  make_folders_with(folder.parent_path(), mode);
+  // Another may have made it meanwhile.
+  if (::mkdir(folder.c_str(), mode) != 0 && (errno != EEXIST || !is_folder(folder))) {
+    throw file_error({errno, std::generic_category()});
+  }
   sync_folder_of(folder);
+}
+
+}
+
+void make_folders(const fs::path& folder) {
+  make_folders_with(folder, 0777);
+}
+
+void make_private_folders(const fs::path& folder) {
+  make_folders_with(folder, kPrivateFolderMode);
+}
+
+bool make_private(const fs::path& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return false;
+  const mode_t mode = status.st_mode & 07777;
+  return (mode & 077) == 0 || ::chmod(path.c_str(), mode & ~mode_t{077}) == 0;
 }
 
 bool is_file(const fs::path& path) {
   std::error_code ignored;
   return fs::is_regular_file(path, ignored);
+}
+
+bool can_write(const fs::path& path) {
+  return ::access(path.c_str(), W_OK) == 0;
 }
 
 bool is_folder(const fs::path& path) {

@@ -39,7 +39,8 @@ Bytes read(const fs::path& path, size_t limit = std::numeric_limits<size_t>::max
 SecretBytes read_secret(const fs::path& path, size_t limit);
 
 // Writes `temporary`, a sibling of `path`, and renames it. After a crash or a power cut `path` holds the
-// old content or the new; once this returns, the new. A failure leaves no temporary file.
+// old content or the new; once this returns, the new. A failure leaves no temporary file. Only this user
+// may read or write the new file, whatever the old one allowed.
 void replace(const fs::path& path, const fs::path& temporary, ByteView content);
 
 // Writes a file that the user chose, never leaving an older one half overwritten. It follows a link and
@@ -48,9 +49,16 @@ void save(const fs::path& path, ByteView content);
 
 // Makes a folder and its missing parents, durably.
 void make_folders(const fs::path& folder);
+// The same, where only this user may look into the folders that it makes.
+void make_private_folders(const fs::path& folder);
+
+// Takes from others any right to the file or folder, if they have one. False when that fails.
+bool make_private(const fs::path& path);
 
 // False also when the path cannot be looked at.
 bool is_file(const fs::path& path);
+// Whether this process may change the file or the folder, as far as its permissions and its disk say.
+bool can_write(const fs::path& path);
 bool is_folder(const fs::path& path);
 
 // Absent when the variable is not set.

@@ -36,7 +36,9 @@ void Core::call(std::string name, std::string payload, std::function<void(Reply)
     state_.tasks().run([this, name = std::move(name), payload = std::move(payload), on_reply]() mutable {
       Reply reply = dispatcher_.dispatch(state_, name, payload);
       wipe(payload);
+      const auto delivered = std::move(reply.delivered);
       on_reply(std::move(reply));
+      if (delivered) delivered();
     });
   } catch (const std::system_error&) {  // the system has no thread to give
     on_reply({Reply::Kind::Failure, json::write(current_error())});

@@ -18,12 +18,26 @@ struct Reply {
 
   Kind kind = Kind::Json;
   std::string body;
+  // To run once the shell has taken the reply.
+  std::function<void()> delivered = {};
 };
 
 // Returned by a handler, this is answered as bytes instead of JSON.
 struct RawBytes {
   SecretBytes bytes;
 };
+
+// Returned by a handler, this answers `value`, and runs `delivered` once the shell has taken the answer.
+template <class T>
+struct ThenDelivered {
+  T value;
+  std::function<void()> delivered;
+};
+
+template <class T>
+inline constexpr bool is_then_delivered = false;
+template <class T>
+inline constexpr bool is_then_delivered<ThenDelivered<T>> = true;
 
 class Dispatcher {
  public:
@@ -66,6 +80,9 @@ class Dispatcher {
       return {Reply::Kind::Json, "null"};
     } else if constexpr (std::same_as<Result, RawBytes>) {
       return {Reply::Kind::Bytes, std::string(chars_of(run().bytes))};
+    } else if constexpr (is_then_delivered<Result>) {
+      auto result = run();
+      return {Reply::Kind::Json, json::write(result.value), std::move(result.delivered)};
     } else {
       return {Reply::Kind::Json, json::write(run())};
     }

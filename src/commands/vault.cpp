@@ -1,11 +1,15 @@
 #include "base/ids.h"
 #include "commands/areas.h"
 #include "commands/picked_path.h"
+#include "db/document.h"
 #include "db/setting.h"
 #include "db/workspace.h"
+#include "export/house_style.h"
+#include "vault/blobs.h"
 #include "vault/header.h"
 #include "vault/known.h"
 #include "vault/location.h"
+#include "vault/new_folder.h"
 
 namespace quelmor::commands {
 namespace {
@@ -59,14 +63,16 @@ struct VaultStatus {
   std::string default_path;
   // No vault is known on this computer, and none stands where the first would be made.
   bool first_run = false;
+  // While the open vault's disk takes no changes.
+  std::optional<std::string> notice;
 };
-BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path, first_run))
+BOOST_DESCRIBE_STRUCT(VaultStatus, (), (open, path, default_path, first_run, notice))
 
 VaultStatus vault_status(AppState& state) {
   const auto folder = state.status();
   const bool first_run = !folder && vault::known::list(known_vaults_file(state)).empty() &&
                          !files::is_file(vault::resolve(vault::default_path()) / vault::kHeaderFile);
-  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path(), first_run};
+  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path(), first_run, state.notice()};
 }
 
 // Opening and locking. The vault that was open stays open until the new one is known to be sound.
@@ -96,8 +102,30 @@ bool record_recovery_offer(const Vault& vault) {
   return offer;
 }
 
-VaultOpened opened(AppState& state, Vault vault) {
+// When the database was last changed, before opening it changes it again.
+fs::file_time_type last_commit(const fs::path& folder) {
+  std::error_code ignored;
+  return fs::last_write_time(folder / vault::kDatabaseFile, ignored);
+}
+
+// Every blob is written before the transaction that records it, so a blob that is older than the last
+// commit and that no row names was left by a store that was cut short. A newer one may be another
+// process's, whose store still runs.
+void remove_unrecorded_blobs(const Vault& vault, fs::file_time_type last_commit) {
+  if (vault.limit()) return;
+  best_effort([&] {
+    db::Connection& conn = vault.conn();
+    for (const std::string& folder : vault::blobs::folders(vault.folder())) {
+      const auto kept = folder == exports::house_style::kBlobFolder ? exports::house_style::blob_ids(conn)
+                                                                    : db::document::blob_ids(conn, folder);
+      if (kept) vault::blobs::remove_unrecorded(vault.folder(), folder, *kept, last_commit);
+    }
+  });
+}
+
+VaultOpened opened(AppState& state, Vault vault, fs::file_time_type last_commit) {
   VaultOpened reply{vault.id(), db::workspace::list(vault.conn())};
+  remove_unrecorded_blobs(vault, last_commit);
   remember(state, vault);
   reply.offer_recovery_key = record_recovery_offer(vault);
   state.set_vault(std::move(vault));
@@ -106,8 +134,9 @@ VaultOpened opened(AppState& state, Vault vault) {
 }
 
 VaultOpened vault_open(AppState& state, const VaultArgs& args) {
-  return opened(state,
-                vault::open_as(vault::resolve(args.path), args.passphrase, state.options().seal_costs));
+  const fs::path folder = vault::resolve(args.path);
+  const auto changed = last_commit(folder);
+  return opened(state, vault::open_as(folder, args.passphrase, state.options().seal_costs), changed);
 }
 
 struct VaultCreated {
@@ -152,7 +181,9 @@ struct RecoveryKeyShown {
 };
 BOOST_DESCRIBE_STRUCT(RecoveryKeyShown, (), (recovery_key))
 
-RecoveryKeyShown vault_recovery_key_new(AppState& state, const NewRecoveryKeyArgs& args) {
+// The earlier key keeps working until the new one has reached the page, so that a crash in between never
+// leaves the user without a key they have seen.
+ThenDelivered<RecoveryKeyShown> vault_recovery_key_new(AppState& state, const NewRecoveryKeyArgs& args) {
   return state.with_vault([&](Vault& vault) {
     // Under the vault's lock, so that the grant cannot be spent on a vault opened meanwhile.
     const bool granted = state.take_recovery_key_grant(vault.id());
@@ -161,7 +192,15 @@ RecoveryKeyShown vault_recovery_key_new(AppState& state, const NewRecoveryKeyArg
     } else if (!granted) {
       throw AppError("vault.passphrase", "Enter your passphrase to make a new recovery key.");
     }
-    return RecoveryKeyShown{std::string(vault.new_recovery_key().display().expose())};
+    RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose())};
+    const auto retire = [&state, id = vault.id(), made_at = vault.recovery_key_made_at().value_or("")] {
+      best_effort([&] {
+        state.with_vault([&](Vault& open) {
+          if (open.id() == id) open.retire_earlier_recovery_keys(made_at);
+        });
+      });
+    };
+    return ThenDelivered<RecoveryKeyShown>{std::move(shown), retire};
   });
 }
 
@@ -192,8 +231,9 @@ BOOST_DESCRIBE_STRUCT(ResetWithRecoveryKeyArgs, (), (path, recovery_key, passphr
 
 VaultOpened vault_reset_with_recovery_key(AppState& state, const ResetWithRecoveryKeyArgs& args) {
   const auto key = vault::RecoveryKey::parse(args.recovery_key);
-  return opened(state,
-                vault::reset(vault::resolve(args.path), key, args.passphrase, state.options().seal_costs));
+  const fs::path folder = vault::resolve(args.path);
+  const auto changed = last_commit(folder);
+  return opened(state, vault::reset(folder, key, args.passphrase, state.options().seal_costs), changed);
 }
 
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "base/text.h"
+#include "db/wiping_memory.h"
 
 namespace quelmor::db {
 namespace {
@@ -12,11 +13,13 @@ constexpr int kBusyTimeoutMillis = 5000;
 
 }
 
-Connection::Connection(const fs::path& file) {
+Connection::Connection(const fs::path& file, Access access) {
+  wipe_freed_memory();
+  const int mode =
+      access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   // An absolute path can be taken neither for a "file:" address nor for ":memory:".
   const int result =
-      sqlite3_open_v2(fs::absolute(file).c_str(), &handle_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite3_open_v2(fs::absolute(file).c_str(), &handle_, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
     sqlite3_close(handle_);
     throw error_for(result);

@@ -22,10 +22,12 @@ namespace quelmor::db {
 // of a missing row gives nothing, and a write to one changes nothing, unless the module says otherwise.
 using Id = std::string_view;
 
+enum class Access { ReadWrite, ReadOnly };
+
 class Connection {
  public:
-  // Opens the file, creating it when missing. Nothing is read until the first statement.
-  explicit Connection(const fs::path& file);
+  // Opens the file, for writing also creating it when missing. Nothing is read until the first statement.
+  explicit Connection(const fs::path& file, Access access = Access::ReadWrite);
   Connection(const Connection&) = delete;
   ~Connection();
 

@@ -54,6 +54,14 @@ void remove(Connection& conn, Id workspace_id, Id id) {
   });
 }
 
+std::set<std::string> blob_ids(Connection& conn, Id workspace_id) {
+  std::set<std::string> ids;
+  auto rows =
+      conn.query("SELECT blob_id FROM document WHERE workspace_id = ?1 AND blob_id <> ''", workspace_id);
+  while (rows.next()) ids.insert(rows.column<std::string>(0));
+  return ids;
+}
+
 void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_found, std::string_view at) {
   conn.execute(
       "UPDATE document SET identities_found = ?3, indexed_at = ?4 WHERE workspace_id = ?1 AND id = ?2",

@@ -16,6 +16,8 @@ std::vector<Document> list(Connection& conn, Id workspace_id);
 std::vector<Document> from_folder(Connection& conn, Id workspace_id);
 // With its passages.
 void remove(Connection& conn, Id workspace_id, Id id);
+// Of the copies that the vault keeps.
+std::set<std::string> blob_ids(Connection& conn, Id workspace_id);
 
 void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_found, std::string_view at);
 void set_source_modified(Connection& conn, Id workspace_id, Id id, int64_t modified, uint32_t nanoseconds);

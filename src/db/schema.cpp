@@ -31,8 +31,8 @@ void set_version(Connection& conn, uint32_t version) {
 
 }
 
-std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key) {
-  auto conn = std::make_unique<Connection>(file);
+std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key, Access access) {
+  auto conn = std::make_unique<Connection>(file, access);
   conn->execute_script(sqlcipher_pragma(key).expose());
   conn->execute_script("PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;");
   // Every page read is decrypted. Up to 64 MB of them are kept, which holds the indexes of a large vault.
@@ -49,6 +49,10 @@ void migrate(Connection& conn, uint32_t version) {
       set_version(conn, step);
     }
   });
+}
+
+bool is_current(Connection& conn) {
+  return version_of(conn) >= kCurrentVersion;
 }
 
 void prove_writable(Connection& conn) {

@@ -8,11 +8,15 @@ namespace quelmor::db::schema {
 
 inline constexpr uint32_t kCurrentVersion = 14;
 
-// Opens the file, creating it when missing, and proves the raw key against it.
-std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key);
+// Opens the file, for writing also creating it when missing, and proves the raw key against it.
+std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key,
+                                       Access access = Access::ReadWrite);
 
 // Runs the pending steps up to `version` as one transaction. A later schema is left as it is.
 void migrate(Connection& conn, uint32_t version = kCurrentVersion);
+
+// False while steps of `migrate` are pending.
+bool is_current(Connection& conn);
 
 // Throws unless the database takes a write.
 void prove_writable(Connection& conn);

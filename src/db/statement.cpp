@@ -25,7 +25,11 @@ AppError storage_error() {
 }
 
 AppError error_for(int result) {
-  if ((result & 0xFF) == SQLITE_NOTADB) return {"vault.bad_passphrase", "The passphrase is not correct."};
+  switch (result & 0xFF) {
+    case SQLITE_NOTADB: return {"vault.bad_passphrase", "The passphrase is not correct."};
+    case SQLITE_FULL: return disk_full_error();
+    case SQLITE_READONLY: return read_only_error();
+  }
   return storage_error();
 }
 

@@ -19,7 +19,7 @@ namespace quelmor::db {
 // "db"
 AppError storage_error();
 
-// The error for one of SQLite's result codes.
+// The error for one of SQLite's result codes: a full or read-only disk as the file system's errors are.
 AppError error_for(int result);
 
 class Statement {

@@ -13,6 +13,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "commands/core.h"
+#include "platform/process.h"
 
 namespace quelmor {
 namespace {
@@ -86,6 +87,7 @@ void take_line(commands::Core& core, LineShell& shell, std::string_view line) {
 
 int main() {
   using namespace quelmor;
+  process::keep_memory_private();
   std::ios::sync_with_stdio(false);
   LineShell shell;
   commands::Core core(shell);

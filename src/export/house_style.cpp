@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kSetting = "house_style";
 // The file belongs to the whole vault, so it is kept under an id that no workspace has.
-constexpr std::string_view kNoWorkspace = "00000000-0000-0000-0000-000000000000";
+constexpr std::string_view kNoWorkspace = kBlobFolder;
 
 struct Stored : HouseStyle {
   std::string blob_id;
@@ -25,6 +25,12 @@ std::optional<Stored> stored(db::Connection& conn) {
 
 std::optional<HouseStyle> get(db::Connection& conn) {
   return stored(conn);
+}
+
+std::optional<std::set<std::string>> blob_ids(db::Connection& conn) {
+  if (!db::setting::get(conn, kSetting)) return std::set<std::string>{};
+  const auto style = stored(conn);
+  return style ? std::optional(std::set{style->blob_id}) : std::nullopt;
 }
 
 HouseStyle set(vault::Vault& vault, std::string_view name, ByteView file) {

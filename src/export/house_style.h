@@ -16,6 +16,11 @@ BOOST_DESCRIBE_STRUCT(HouseStyle, (), (name, body_font, heading_font, header, fo
 // A setting that cannot be read counts as no house style.
 std::optional<HouseStyle> get(db::Connection& conn);
 
+// The folder of blobs that holds the file, and the blobs in it that the setting names: none when there is
+// no house style, nothing when the setting cannot be read.
+inline constexpr std::string_view kBlobFolder = "00000000-0000-0000-0000-000000000000";
+std::optional<std::set<std::string>> blob_ids(db::Connection& conn);
+
 // Throws as `house::check` does. Whenever it fails, the setting still names a file that exists.
 HouseStyle set(vault::Vault& vault, std::string_view name, ByteView file);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,12 @@ bool fill(const Descriptor& file, std::string_view bytes) {
   return lseek(file.get(), 0, SEEK_SET) == 0;
 }
 
+}
+
+void keep_memory_private() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0);
 }
 
 // The kernel kills a child when the *thread* that started it ends, and the caller's may end at any

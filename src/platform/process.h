@@ -49,6 +49,10 @@ class Child {
   std::jthread parent_thread_;
 };
 
+// For the program's start: its memory, which holds keys and documents, is never written to a core file,
+// and no other process of the user may read it or attach to it. Children do not inherit this.
+void keep_memory_private();
+
 // Runs a program to its end with `input` as its standard input, which passes through memory only.
 // Its standard error is discarded. Gives nothing when it cannot be started.
 std::optional<Outcome> run(const Command& command, std::string_view input);

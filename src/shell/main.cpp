@@ -1,4 +1,5 @@
 #include "commands/core.h"
+#include "platform/process.h"
 #include "shell/window.h"
 
 namespace quelmor::app {
@@ -12,5 +13,6 @@ namespace quelmor::app {
 }
 
 int main() {
+  quelmor::process::keep_memory_private();
   quelmor::app::run();
 }

@@ -11,10 +11,12 @@ namespace {
 constexpr uint8_t kFormatVersion = 1;
 constexpr std::string_view kLabel = "quelmor/blob/v1";
 
+bool is_id(std::string_view id) {
+  return !id.empty() && id.find_first_not_of("0123456789abcdefABCDEF-") == std::string_view::npos;
+}
+
 std::string_view checked(std::string_view id) {
-  if (id.empty() || id.find_first_not_of("0123456789abcdefABCDEF-") != std::string_view::npos) {
-    throw AppError("blob.id", "That document reference is not valid.");
-  }
+  if (!is_id(id)) throw AppError("blob.id", "That document reference is not valid.");
   return id;
 }
 
@@ -39,7 +41,7 @@ std::string put(const fs::path& vault, const Key& key, std::string_view workspac
   if (!crypto::seal(content, key, associated_data(workspace_id, id), bytes)) {
     throw AppError("blob.seal", "The document could not be encrypted.");
   }
-  files::make_folders(path.parent_path());
+  files::make_private_folders(path.parent_path());
   files::replace(path, fs::path(path).replace_extension(".partial"), content);
   return id;
 }
@@ -58,6 +60,30 @@ void remove(const fs::path& vault, std::string_view workspace_id, std::string_vi
   std::error_code error;
   fs::remove(path_of(vault, workspace_id, id), error);
   if (error) throw file_error(error);
+}
+
+std::vector<std::string> folders(const fs::path& vault) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(vault / kFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory(error) && is_id(name)) names.push_back(name);
+  }
+  return names;
+}
+
+size_t remove_unrecorded(const fs::path& vault, std::string_view workspace_id,
+                         const std::set<std::string>& kept, fs::file_time_type recorded_before) {
+  size_t removed = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder_of(vault, workspace_id), error)) {
+    const fs::path& file = entry.path();
+    const bool unfinished = file.extension() == ".partial";
+    const bool unrecorded = file.extension() == ".bin" && !kept.contains(file.stem().string()) &&
+                            entry.last_write_time(error) < recorded_before && !error;
+    if ((unfinished || unrecorded) && entry.is_regular_file(error) && fs::remove(file, error)) ++removed;
+  }
+  return removed;
 }
 
 void remove_workspace(const fs::path& vault, std::string_view workspace_id) {

@@ -52,8 +52,12 @@ struct VaultHeader {
   // Absent in a legacy header, where what the passphrase derives is itself the master key.
   std::optional<std::string> sealed_key;
   std::optional<RecoverySlot> recovery;
+  // Recovery keys made before `recovery`, which still open the vault until that one has reached the user:
+  // the program may have ended before it could be shown.
+  std::optional<std::vector<RecoverySlot>> earlier_recovery;
 };
-BOOST_DESCRIBE_STRUCT(VaultHeader, (), (format, version, vault_id, kdf, created_at, sealed_key, recovery))
+BOOST_DESCRIBE_STRUCT(VaultHeader, (),
+                      (format, version, vault_id, kdf, created_at, sealed_key, recovery, earlier_recovery))
 
 enum class Slot { Passphrase, Recovery };
 

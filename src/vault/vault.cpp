@@ -30,6 +30,13 @@ AppError bad_passphrase() {
   return {"vault.bad_passphrase", "The passphrase is not correct."};
 }
 
+AppError damaged() {
+  return {
+      "vault.damaged",
+      "The vault's database is damaged, so the vault cannot be opened. Your passphrase or recovery key is "
+      "right: restore the vault's folder from a backup."};
+}
+
 void check_new_passphrase(const SecretString& passphrase) {
   if (passphrase.empty()) throw AppError("vault.passphrase", "A passphrase is required.");
   if (text::count_chars(passphrase.expose()) < kShortestPassphrase) {
@@ -77,19 +84,72 @@ void ensure_personal_workspace(db::Connection& conn) {
                                .created_at = ids::now()});
 }
 
-Vault finish_open(const fs::path& folder, const VaultHeader& header, const MasterKey& key, Costs seal_costs) {
+std::optional<Limit> limit_of(const AppError& error) {
+  if (error.code == disk_full_error().code) return Limit::DiskFull;
+  if (error.code == read_only_error().code) return Limit::ReadOnly;
+  return std::nullopt;
+}
+
+AppError outdated(Limit limit) {
+  if (limit == Limit::DiskFull) {
+    return {"vault.disk_full",
+            "This vault must be brought up to date before it opens, and the disk that holds it is full. Free "
+            "some space, then try again."};
+  }
+  return {"vault.read_only",
+          "This vault must be brought up to date before it opens, which cannot be done on a disk or in a "
+          "folder that cannot be written. Copy the vault's folder to one that can, and open the copy."};
+}
+
+bool can_write_in(const fs::path& folder) {
+  return files::can_write(folder) && files::can_write(folder / kDatabaseFile);
+}
+
+// Opens the database with its key, which a seal has proven unless it comes from a legacy header: then the
+// database alone can refuse it.
+std::unique_ptr<db::Connection> open_database(const fs::path& folder, const MasterKey& key, bool proven,
+                                              db::Access access) {
   // Any key fits an empty file, and the damaged vault would open as a healthy one with nothing in it.
   std::error_code ignored;
-  if (fs::file_size(folder / kDatabaseFile, ignored) < kSmallestDatabase) throw db::storage_error();
+  if (fs::file_size(folder / kDatabaseFile, ignored) < kSmallestDatabase) {
+    throw proven ? damaged() : db::storage_error();
+  }
+  try {
+    return db::schema::open_keyed(folder / kDatabaseFile, key.database_key(), access);
+  } catch (const AppError& error) {
+    if (proven && error.code == bad_passphrase().code) throw damaged();
+    throw;
+  }
+}
 
-  auto conn = db::schema::open_keyed(folder / kDatabaseFile, key.database_key());
-  db::schema::migrate(*conn);
-  ensure_personal_workspace(*conn);
+Vault finish_open(const fs::path& folder, const VaultHeader& header, const MasterKey& key, bool proven,
+                  Costs seal_costs) {
+  std::optional<Limit> limit;
+  if (!can_write_in(folder)) limit = Limit::ReadOnly;
+  auto conn = open_database(folder, key, proven, limit ? db::Access::ReadOnly : db::Access::ReadWrite);
+  // What opening writes is not needed for reading, so a disk that refuses it leaves the vault to be read.
+  const auto write = [&](auto step) {
+    if (limit) return;
+    try {
+      step();
+    } catch (const AppError& error) {
+      limit = limit_of(error);
+      if (!limit) throw;
+    }
+  };
+  write([&] { db::schema::migrate(*conn); });
+  if (limit && !db::schema::is_current(*conn)) throw outdated(*limit);
+  write([&] { ensure_personal_workspace(*conn); });
   db::changes::start_log(*conn);
-  dict::people::prepare(*conn);
+  write([&] { dict::people::prepare(*conn); });
   // Last, so that an open which meets damage has written nothing; and here, not in the user's work.
-  db::schema::prove_writable(*conn);
-  return Vault(folder, header.vault_id, key, std::move(conn), seal_costs);
+  write([&] { db::schema::prove_writable(*conn); });
+  // An older version left them to be read by all, and a copy of them to be guessed at.
+  if (!limit) {
+    for (const fs::path& path : {folder, folder / kDatabaseFile, folder / kHeaderFile})
+      files::make_private(path);
+  }
+  return Vault(folder, header.vault_id, key, std::move(conn), seal_costs, limit);
 }
 
 }
@@ -100,7 +160,6 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
   const MasterKey key = MasterKey::random();
   VaultHeader header = VaultHeader::fresh();
   seal_into(header, key, passphrase, seal_costs);
-  header.write(place.path());
 
   auto conn = db::schema::open_keyed(place.path() / kDatabaseFile, key.database_key());
   conn->transaction([&] {
@@ -108,14 +167,17 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
     db::setting::seed_defaults(*conn);
     ensure_personal_workspace(*conn);
   });
-  db::changes::start_log(*conn);
+  // Last: until the header is there, the folder is no vault, and another creation may clear it.
+  header.write(place.path());
   place.keep();
+  db::changes::start_log(*conn);
   return Vault(place.path(), header.vault_id, key, std::move(conn), seal_costs);
 }
 
 Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs) {
   const VaultHeader header = read_header(folder);
-  Vault vault = finish_open(folder, header, key_from(header, passphrase), seal_costs);
+  Vault vault =
+      finish_open(folder, header, key_from(header, passphrase), header.sealed_key.has_value(), seal_costs);
   if (!header.sealed_key) {
     // The legacy header still opens the vault, and the next open tries again.
     best_effort([&] { vault.seal_passphrase(passphrase); });
@@ -128,32 +190,41 @@ Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const Secre
   check_new_passphrase(passphrase);
   const VaultHeader header = read_header(folder);
   if (!header.recovery) throw AppError("vault.no_recovery_key", "This vault has no recovery key.");
-  const auto key =
-      MasterKey::unseal(recovery_key.kek(header.vault_id), seal_label(header.vault_id, Slot::Recovery),
-                        header.recovery->sealed_key);
+  std::vector<RecoverySlot> slots{*header.recovery};
+  if (header.earlier_recovery) std::ranges::copy(*header.earlier_recovery, std::back_inserter(slots));
+  const Key kek = recovery_key.kek(header.vault_id);
+  std::optional<MasterKey> key;
+  for (auto slot = slots.begin(); !key && slot != slots.end(); ++slot) {
+    key = MasterKey::unseal(kek, seal_label(header.vault_id, Slot::Recovery), slot->sealed_key);
+  }
   if (!key) {
     throw AppError(
         "vault.recovery_key_wrong",
         "That recovery key does not open this vault. Check it against the one you saved for this vault.");
   }
-  try {
-    Vault vault = finish_open(folder, header, *key, seal_costs);
-    vault.seal_passphrase(passphrase);
-    return vault;
-  } catch (const AppError& error) {
-    if (error.code != bad_passphrase().code) throw;
-    throw AppError("vault.reset_failed",
-                   "The vault could not be opened this way. Use your recovery key instead.");
-  }
+  Vault vault = finish_open(folder, header, *key, /*proven=*/true, seal_costs);
+  vault.seal_passphrase(passphrase);
+  return vault;
 }
 
 Vault::Vault(fs::path folder, std::string id, MasterKey key, std::unique_ptr<db::Connection> conn,
-             Costs seal_costs)
+             Costs seal_costs, std::optional<Limit> limit)
     : folder_(std::move(folder)),
       id_(std::move(id)),
       key_(key),
       conn_(std::move(conn)),
-      seal_costs_(seal_costs) {}
+      seal_costs_(seal_costs),
+      limit_(limit) {}
+
+std::optional<std::string> Vault::notice() const {
+  if (!limit_) return std::nullopt;
+  if (*limit_ == Limit::DiskFull) {
+    return "The disk that holds this vault is full. You can read and search its documents and chats, but "
+           "nothing can be added, sent or changed until some space is freed.";
+  }
+  return "This vault is on a disk or in a folder that cannot be written, so it is open for reading only. You "
+         "can read and search its documents and chats, but nothing can be added, sent or changed.";
+}
 
 Vault::~Vault() {
   if (conn_) lock();
@@ -196,9 +267,20 @@ void Vault::seal_passphrase(const SecretString& passphrase) {
 RecoveryKey Vault::new_recovery_key() {
   VaultHeader changed = header();
   const RecoveryKey recovery_key = RecoveryKey::random();
+  if (changed.recovery) {
+    if (!changed.earlier_recovery) changed.earlier_recovery.emplace();
+    changed.earlier_recovery->push_back(*changed.recovery);
+  }
   changed.recovery = {ids::now(), key_.seal(recovery_key.kek(id_), seal_label(id_, Slot::Recovery))};
   changed.write(folder_);
   return recovery_key;
+}
+
+void Vault::retire_earlier_recovery_keys(std::string_view made_at) {
+  VaultHeader changed = header();
+  if (!changed.earlier_recovery || !changed.recovery || changed.recovery->made_at != made_at) return;
+  changed.earlier_recovery.reset();
+  changed.write(folder_);
 }
 
 std::optional<std::string> Vault::recovery_key_made_at() const {

@@ -2,7 +2,11 @@
 #include <unistd.h>
 
 #include "autolock/autolock.h"
+#include "base/ids.h"
+#include "db/document.h"
+#include "support/small_disk.h"
 #include "support/test_core.h"
+#include "vault/blobs.h"
 
 namespace quelmor {
 namespace {
@@ -130,18 +134,122 @@ TEST_F(VaultCommandsTest, AFullDiskChangesNothing) {
 
 TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
   constexpr uid_t kNobody = 65534;
+  const auto give_to = [&](uid_t owner) {
+    std::ignore = ::chown(vault_folder.c_str(), owner, -1);
+    for (const auto& entry : fs::recursive_directory_iterator(vault_folder)) {
+      std::ignore = ::chown(entry.path().c_str(), owner, -1);
+    }
+  };
   fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::remove);
-  const bool was_root = geteuid() == 0 && seteuid(kNobody) == 0;  // root may write anywhere
+  // Root may write anywhere, so the vault becomes that of a user who lacks the right.
+  const bool was_root = geteuid() == 0;
+  if (was_root) give_to(kNobody);
+  ASSERT_TRUE(!was_root || seteuid(kNobody) == 0);
   OnExit restore([&] {
-    if (was_root) std::ignore = seteuid(0);
+    if (was_root) std::ignore = seteuid(0), give_to(0);
     fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::add);
   });
 
   EXPECT_THAT(ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})).message,
               HasSubstr("permission denied"));
   EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
-  EXPECT_EQ(ERROR_OF(unlock()).code, "db");
   EXPECT_TRUE(is_open());
+}
+
+TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
+  const mode_t umask_before = umask(0);
+  OnExit restore([&] { umask(umask_before); });
+  const auto modes_under = [](const fs::path& top) {
+    std::map<fs::path, fs::perms> modes{{top, fs::status(top).permissions()}};
+    if (fs::is_directory(top)) {
+      for (const auto& entry : fs::recursive_directory_iterator(top))
+        modes[entry] = entry.status().permissions();
+    }
+    return modes;
+  };
+  const auto expect_private = [&](const fs::path& top) {
+    for (const auto& [path, mode] : modes_under(top)) {
+      EXPECT_EQ(mode, fs::is_directory(path) ? fs::perms::owner_all
+                                             : fs::perms::owner_read | fs::perms::owner_write)
+          << path;
+    }
+  };
+
+  const fs::path place = folder / "private.vault";
+  create(place.string());
+  state.with_vault([](vault::Vault& vault) {
+    vault::blobs::put(vault.folder(), vault.blob_key(), vault.id(), bytes_of("x"));
+  });
+  call("vault_passphrase_change", {{"current", kPassphrase}, {"new", kPassphrase}});
+  call("vault_lock");
+  EXPECT_THAT(modes_under(place), SizeIs(6));
+  expect_private(place);
+  expect_private(folder / "data/vaults.json");
+
+  // As an older version left them.
+  fs::permissions(place, fs::perms::group_read | fs::perms::others_exec, fs::perm_options::add);
+  for (const char* name : {"vault.json", "vault.db"}) {
+    fs::permissions(place / name, fs::perms::others_read, fs::perm_options::add);
+  }
+  call("vault_open", {{"path", place.string()}, {"passphrase", kPassphrase}});
+  expect_private(place);
+}
+
+TEST_F(VaultCommandsTest, WhatAStoreThatWasCutShortLeftGoesAtTheNextOpen) {
+  constexpr std::string_view kGoneWorkspace = "0190aaaa-0000-7000-8000-000000000000";
+  std::map<std::string, fs::path> blob;
+  state.with_vault([&](vault::Vault& vault) {
+    for (const auto& [name, workspace] : {std::pair{"recorded", std::string_view(workspace_id)},
+                                          {"unrecorded", workspace_id},
+                                          {"being stored", workspace_id},
+                                          {"of a deleted workspace", kGoneWorkspace}}) {
+      const std::string id = vault::blobs::put(vault.folder(), vault.blob_key(), workspace, bytes_of(name));
+      blob[name] = vault::blobs::path_of(vault.folder(), workspace, id);
+    }
+    db::document::insert(vault.conn(), {.id = "d",
+                                        .workspace_id = workspace_id,
+                                        .name = "a.txt",
+                                        .created_at = ids::now(),
+                                        .blob_id = blob["recorded"].stem().string()});
+  });
+  blob["half written"] = test::write_file(fs::path(blob["recorded"]).replace_extension(".partial"), "half");
+  call("vault_lock");
+  const auto committed = fs::last_write_time(vault_folder / "vault.db");
+  for (const auto& [name, file] : blob) fs::last_write_time(file, committed - std::chrono::hours(1));
+  fs::last_write_time(blob["being stored"], committed + std::chrono::seconds(1));
+
+  unlock();
+  std::map<std::string, bool> kept;
+  for (const auto& [name, file] : blob) kept[name] = fs::exists(file);
+  EXPECT_THAT(kept, ElementsAre(std::pair("being stored", true), std::pair("half written", false),
+                                std::pair("of a deleted workspace", false), std::pair("recorded", true),
+                                std::pair("unrecorded", false)));
+}
+
+TEST_F(VaultCommandsTest, AVaultOpensForReadingWhereItsDiskTakesNoChanges) {
+  if (!test::SmallDisk::possible()) GTEST_SKIP() << "no disk of its own can be mounted here";
+  call("workspace_create", {{"name", "Acme"}, {"colour", "#112233"}});
+  call("vault_lock");
+  const std::tuple<void (*)(test::SmallDisk&), const char*, const char*> cases[] = {
+      {[](test::SmallDisk& disk) { disk.fill_leaving(4096); }, "vault.disk_full", "is full"},
+      {[](test::SmallDisk& disk) { disk.make_read_only(); }, "vault.read_only", "cannot be written"},
+  };
+  for (const auto& [limit, code, words] : cases) {
+    test::SmallDisk disk(16 << 20);
+    fs::copy(vault_folder, disk / "copy.vault", fs::copy_options::recursive);
+    limit(disk);
+
+    const auto opened =
+        call("vault_open", {{"path", (disk / "copy.vault").string()}, {"passphrase", kPassphrase}});
+    EXPECT_EQ(opened["workspaces"][1]["name"], "Acme") << code;
+    EXPECT_THAT(call("vault_status")["notice"].text(), HasSubstr(words));
+    const AppError refusal = ERROR_OF(call("workspace_create", {{"name", "Other"}, {"colour", "#112233"}}));
+    EXPECT_EQ(refusal.code, code);
+    EXPECT_THAT(refusal.message, HasSubstr(words));
+    call("vault_lock");
+  }
+  unlock();
+  EXPECT_FALSE(call("vault_status").find("notice")) << "a sound disk is no news";
 }
 
 TEST_F(VaultCommandsTest, TheVaultLocksWhenTheUserIsAwayWhateverRunsInTheBackground) {

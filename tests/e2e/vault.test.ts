@@ -1,6 +1,8 @@
 // The screens before the frame, and the way back to them through a lock.
 
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { onTestFinished } from "vitest";
 import { App, expect, test } from "./harness";
 import { photograph } from "./harness/looks";
@@ -208,6 +210,52 @@ test("the picker offers the known vaults, forgets one that has gone and opens on
   await app.click("Unlock");
   await app.waitForText("Lock vault");
   expect(await app.text()).toContain(VAULT_NAME);
+});
+
+test("a damaged vault is not taken for a wrong passphrase", async ({ app }) => {
+  await createVault(app);
+  await app.call("vault_lock");
+  const database = app.path(VAULT_NAME, "vault.db");
+  const bytes = readFileSync(database);
+  bytes.writeUInt8(bytes.readUInt8(100) ^ 1, 100);
+  writeFileSync(database, bytes);
+
+  await app.reload();
+  await app.pointOf("Your vaults");
+  await app.type("Passphrase", PASSPHRASE);
+  await app.press("Enter");
+  await app.waitForText("The vault's database is damaged");
+  expect(await app.text()).not.toContain("The passphrase is not correct.");
+  await photograph(app, "vault/damaged");
+});
+
+test("a vault on a disk that cannot be written opens for reading, and says so", async ({ app, skip }) => {
+  // A disk can be made read-only only by mounting one, which takes root, and not in every container.
+  const disk = app.path("disk");
+  mkdirSync(disk);
+  try {
+    execFileSync("mount", ["-t", "tmpfs", "-o", "size=16m", "tmpfs", disk], { stdio: "ignore" });
+  } catch {
+    skip();
+  }
+  await createVault(app);
+  await app.call("vault_lock");
+  try {
+    cpSync(app.path(VAULT_NAME), join(disk, VAULT_NAME), { recursive: true });
+    execFileSync("mount", ["-o", "remount,ro", disk]);
+
+    await app.reload();
+    await app.click("Open another vault");
+    await app.answerDialog(join(disk, VAULT_NAME));
+    await app.click("Change");
+    await app.type("Passphrase", PASSPHRASE);
+    await app.click("Unlock");
+    await app.waitForText("so it is open for reading only");
+    await photograph(app, "vault/read-only");
+    await app.call("vault_lock");
+  } finally {
+    execFileSync("umount", ["--lazy", disk]);
+  }
 });
 
 test("the first screen loads no PDF code", async ({ app }) => {

@@ -1,3 +1,10 @@
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "base/text.h"
+#include "dict/sidecar/slot.h"
 #include "support/driver.h"
 #include "support/expect.h"
 #include "support/stub_service.h"
@@ -9,10 +16,43 @@ namespace {
 using namespace std::chrono_literals;
 using MachineTest = test::CoreTest;
 
+// The one child of the driver that is still running: its detection service.
+pid_t service_of(const test::Driver& driver) {
+  std::vector<pid_t> running;
+  for (const auto& task : fs::directory_iterator(text::concat("/proc/", driver.pid(), "/task"))) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child; children >> child;) {
+      std::ifstream stat(text::concat("/proc/", child, "/stat"));
+      std::string pid, name, state;
+      if (stat >> pid >> name >> state && state != "Z") running.push_back(child);
+    }
+  }
+  EXPECT_THAT(running, SizeIs(1));
+  return running.empty() ? 0 : running.front();
+}
+
+// As the out-of-memory killer ends it. Its parent learns of the end only once the last of its threads has
+// gone, which is after the first has.
+void kill_and_wait(pid_t service) {
+  ::kill(service, SIGKILL);
+  for (;;) {
+    std::ifstream status(text::concat("/proc/", service, "/status"));
+    if (!status) return;  // reaped
+    std::string line, state, threads;
+    while (std::getline(status, line)) {
+      if (line.starts_with("State:")) state = line;
+      if (line.starts_with("Threads:")) threads = line;
+    }
+    if (text::contains(state, "zombie") && threads == "Threads:\t1") return;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 TEST_F(MachineTest, IsCheckedOnceTheServiceHasStarted) {
   EXPECT_EQ(call("machine_status")["checked"], false);
   EXPECT_TRUE(call("machine_start").is_null());
   EXPECT_EQ(call("machine_status")["checked"], true);
+  EXPECT_EQ(fs::status(*state.runner_file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(call("machine_timed")["runner"], "processor");
 
   state.set_runner_file(folder.path());
@@ -39,6 +79,29 @@ TEST(Machine, FindsAServiceThatWasInstalledAfterAFailedStart) {
   EXPECT_EQ(ERROR_OF(driver.call("machine_start")).code, "sidecar.missing");
   fs::rename(bundle / "elsewhere", bundle / "Resources");
   EXPECT_EQ(driver.call("machine_timed")["runner"], "processor");
+}
+
+TEST(Machine, AServiceThatWasKilledIsStartedAgainButNotWithoutEnd) {
+  const test::TempFolder bundle;
+  test::Driver driver(test::bundle_with_stub_service(bundle.path()));
+  driver.call("machine_start");
+
+  std::set<pid_t> services;
+  for (size_t stop = 1; stop < dict::sidecar::Slot::kMostStops; ++stop) {
+    const pid_t service = service_of(driver);
+    services.insert(service);
+    kill_and_wait(service);
+    EXPECT_TRUE(driver.call("machine_start").is_null()) << "the check says ok only of a running service";
+    EXPECT_EQ(driver.call("machine_timed")["runner"], "processor");
+  }
+  EXPECT_THAT(services, SizeIs(dict::sidecar::Slot::kMostStops - 1));
+
+  kill_and_wait(service_of(driver));
+  for (const char* command : {"machine_start", "machine_timed"}) {
+    const AppError error = ERROR_OF(driver.call(command));
+    EXPECT_EQ(error.code, "sidecar.stopping");
+    EXPECT_THAT(error.message, HasSubstr("keeps stopping"));
+  }
 }
 
 }

@@ -10,7 +10,8 @@ TestCore::TestCore() {
 }
 
 json::Value TestCore::call(std::string_view command, const json::Object& args) {
-  const auto reply = core.dispatcher().dispatch(state, command, json::dump(json::Object{{"args", args}}));
+  auto reply = core.dispatcher().dispatch(state, command, json::dump(json::Object{{"args", args}}));
+  if (reply.delivered) reply.delivered();
   if (reply.kind == commands::Reply::Kind::Bytes) return reply.body;
   if (reply.kind == commands::Reply::Kind::Failure) throw_failure(json::parse(reply.body));
   return json::parse(reply.body);

@@ -2,6 +2,7 @@
 #include <random>
 #include <thread>
 
+#include "base/text.h"
 #include "legacy_vault.h"
 #include "support/driver.h"
 
@@ -49,6 +50,71 @@ TEST(Crash, DuringAPassphraseChangeLeavesTheOldOrTheNew) {
         try_open(folder, test::read_file(folder / "vault.json") == header ? test::kPassphrase : kNew);
     ASSERT_TRUE(vault);
     EXPECT_TRUE(db::workspace::get(vault->conn(), before.workspace_id));
+  }
+}
+
+TEST(Crash, AfterANewRecoveryKeyOneThatTheUserHasSeenStillOpens) {
+  for (auto longest : {1us, 100us, 300us, 1000us, 3000us, 10000us}) {
+    for (int round = 0; round < 3; ++round) {
+      test::TestVault before;
+      const vault::RecoveryKey seen = before.vault.new_recovery_key();
+      const fs::path folder = before.vault.folder();
+      before.vault.lock();
+      const std::string header = test::read_file(folder / "vault.json");
+
+      test::Driver driver;
+      driver.call("vault_open", {{"path", folder.string()}, {"passphrase", test::kPassphrase}});
+      const int request = driver.start("vault_recovery_key_new", {{"passphrase", test::kPassphrase}});
+      kill_soon_after(
+          driver,
+          [&] {
+            return fs::exists(folder / "vault.json.tmp") || test::read_file(folder / "vault.json") != header;
+          },
+          longest);
+      std::optional<vault::RecoveryKey> shown;
+      try {
+        const auto reply = driver.read_until([&](const json::Value& line) { return line["id"] == request; });
+        shown = vault::RecoveryKey::parse(SecretString(reply["ok"]["recovery_key"].text()));
+      } catch (const std::runtime_error&) {
+        // Killed before it answered.
+      }
+
+      const auto opens = [&](const vault::RecoveryKey& key) {
+        return best_effort(
+            [&] { vault::reset(folder, key, SecretString(test::kPassphrase), test::kCheapCosts); });
+      };
+      EXPECT_TRUE(opens(seen) || (shown && opens(*shown))) << longest.count() << (shown ? " shown" : "");
+    }
+  }
+}
+
+TEST(Crash, DuringACreationLeavesAVaultOrAPlaceForOne) {
+  using Microseconds = std::chrono::microseconds;
+  const test::TempFolder top;
+  int count = 0;
+  const auto create_and_kill = [&](const std::function<bool(const fs::path&)>& began, Microseconds longest) {
+    const fs::path place = top / text::concat("new", ++count, ".vault");
+    test::Driver driver;
+    driver.start("vault_create", {{"path", place.string()}, {"passphrase", test::kPassphrase}});
+    kill_soon_after(
+        driver, [&] { return began(place); }, longest);
+
+    if (try_open(place, test::kPassphrase)) return;
+    EXPECT_FALSE(fs::exists(place / "vault.json")) << place;
+    EXPECT_NO_THROW(vault::create_for(place, SecretString(test::kPassphrase), test::kCheapCosts)) << place;
+  };
+
+  // The folder appears before the key derivation; the database and the header are written after it.
+  for (Microseconds longest : std::initializer_list<Microseconds>{1us, 1ms, 100ms, 500ms}) {
+    create_and_kill([](const fs::path& place) { return fs::exists(place); }, longest);
+  }
+  const auto database_grows = [](const fs::path& place) {
+    std::error_code missing;
+    const auto size = fs::file_size(place / "vault.db", missing);
+    return !missing && size > 0;
+  };
+  for (Microseconds longest : std::initializer_list<Microseconds>{1us, 100us, 300us, 1ms, 3ms, 10ms, 30ms}) {
+    for (int round = 0; round < 3; ++round) create_and_kill(database_grows, longest);
   }
 }
 

@@ -77,6 +77,27 @@ TEST_F(VaultTest, CreatingNeverTouchesWhatIsThere) {
   EXPECT_TRUE(files_under(folder.path()) == before);
 }
 
+TEST_F(VaultTest, WhatACutShortCreationLeftIsClearedAndNothingElse) {
+  const auto leave_unfinished = [&](const fs::path& place, bool marked) {
+    if (marked) write_file(place / ".unfinished", "");
+    write_file(place / "vault.db", "half");
+    write_file(place / "vault.db-journal", "half");
+    fs::create_directory(place / "blobs");
+  };
+  leave_unfinished(folder / "cut.vault", true);
+  create(folder / "cut.vault").lock();
+  EXPECT_FALSE(fs::exists(folder / "cut.vault/.unfinished"));
+  open(folder / "cut.vault");
+
+  leave_unfinished(folder / "unmarked.vault", false);
+  leave_unfinished(folder / "foreign.vault", true);
+  write_file(folder / "foreign.vault/notes.txt", "mine");
+  const auto before = files_under(folder.path());
+  for (const char* name : {"unmarked.vault", "foreign.vault"})
+    EXPECT_EQ(ERROR_OF(create(folder / name)).code, "vault.exists");
+  EXPECT_TRUE(files_under(folder.path()) == before);
+}
+
 TEST_F(VaultTest, APathThatLooksLikeAnAddressIsAFolder) {
   const fs::path before = fs::current_path();
   OnExit go_back([&] { fs::current_path(before); });
@@ -126,11 +147,12 @@ TEST_F(VaultTest, ADamagedDatabaseIsRefusedQuietlyAndLeftAsItIs) {
     write_file(database, sound);
   };
 
+  // The seal has proven the key, so the database is to blame.
   testing::internal::CaptureStderr();
   write_file(database, "");
-  expect_refusal("db", "db");
+  expect_refusal("vault.damaged", "vault.damaged");
   flip_byte(database, 100);
-  expect_refusal("vault.bad_passphrase", "vault.reset_failed");
+  expect_refusal("vault.damaged", "vault.damaged");
   flip_byte(database, 4096 + 100);
   expect_refusal("db", "db");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -184,6 +206,23 @@ TEST_F(VaultTest, TheHeaderIsWrittenInItsOwnOrderAndItsSealsReadAsTyped) {
   EXPECT_EQ(ERROR_OF(VaultHeader::read(path)).code, "vault.not_found");
 }
 
+TEST_F(VaultTest, EarlierRecoveryKeysOpenUntilTheNewOneHasReachedTheUser) {
+  const auto resets = [&](const RecoveryKey& key) {
+    return best_effort([&] { vault::reset(path, key, SecretString(test::kPassphrase), kCheapCosts); });
+  };
+  const RecoveryKey first = vault.new_recovery_key();
+  const RecoveryKey second = vault.new_recovery_key();
+  const RecoveryKey third = vault.new_recovery_key();
+  EXPECT_TRUE(resets(first) && resets(second) && resets(third));
+
+  vault.retire_earlier_recovery_keys("another time");
+  EXPECT_TRUE(resets(first));
+  vault.retire_earlier_recovery_keys(vault.recovery_key_made_at().value());
+  EXPECT_FALSE(resets(first) || resets(second));
+  EXPECT_TRUE(resets(third));
+  EXPECT_FALSE(text::contains(read_file(path / "vault.json"), "earlier_recovery"));
+}
+
 TEST(KnownVaults, AreListedNewestFirstByNameAndKeepWhatIsNotTheirs) {
   const test::TempFolder folder;
   const fs::path file = folder / "data/vaults.json";
@@ -230,6 +269,10 @@ TEST(OldVaults, ALegacyHeaderAndSchemaAreUpgraded) {
   const test::TempFolder folder;
   test::write_legacy_vault(folder.path(), 1);
   EXPECT_EQ(ERROR_OF(open(folder.path(), "wrong")).code, "vault.bad_passphrase");
+  const std::string sound = read_file(folder / "vault.db");
+  flip_byte(folder / "vault.db", 100);
+  EXPECT_EQ(ERROR_OF(open(folder.path())).code, "vault.bad_passphrase") << "only the database can tell";
+  write_file(folder / "vault.db", sound);
 
   for (int time = 0; time < 2; ++time) {
     const vault::Vault vault = open(folder.path());

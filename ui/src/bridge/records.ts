@@ -19,6 +19,8 @@ export interface VaultStatus {
   default_path: string;
   /** No vault is known, and none stands at the default path. */
   first_run: boolean;
+  /** While the open vault's disk takes no changes: what that means, in a sentence. */
+  notice?: string;
 }
 
 export interface KnownVault {

@@ -16,7 +16,16 @@ export function App() {
   const lastWorkspaceId = useRef("");
 
   function content() {
-    if (gate.open) return <Frame path={gate.path} lastWorkspaceId={lastWorkspaceId} onLock={gate.lock} />;
+    if (gate.open) {
+      return (
+        <Frame
+          path={gate.path}
+          notice={gate.vaultNotice}
+          lastWorkspaceId={lastWorkspaceId}
+          onLock={gate.lock}
+        />
+      );
+    }
     if (gate.machineChecked === undefined) return <Backdrop />;
     if (!gate.machineChecked) return <MachineCheck onDone={gate.passMachineCheck} />;
     return (

@@ -1,5 +1,5 @@
 import type { RefObject } from "react";
-import { Segmented } from "../kit";
+import { Banner, Segmented } from "../kit";
 import { useAction } from "../lib/useAction";
 import { useShortcut } from "../lib/useShortcut";
 import { PdfViewer } from "../pdf/PdfViewer";
@@ -16,13 +16,15 @@ const VIEWS = [
 
 interface FrameProps {
   path: string;
+  /** What the vault cannot do, shown above every screen. */
+  notice: string | undefined;
   /** Read on mounting, and kept up to date for the next unlock. */
   lastWorkspaceId: RefObject<string>;
   onLock(): Promise<void>;
 }
 
 /** The window while a vault is open. State that must outlast a change of screen is held here. */
-export function Frame({ path, lastWorkspaceId, onLock }: FrameProps) {
+export function Frame({ path, notice, lastWorkspaceId, onLock }: FrameProps) {
   const vault = useVault(path, lastWorkspaceId);
   const locking = useAction();
   const lock = () => locking.run(onLock);
@@ -37,6 +39,9 @@ export function Frame({ path, lastWorkspaceId, onLock }: FrameProps) {
       <Sidebar vault={vault} lockError={locking.error} onLock={lock} />
       <main className="frame-main">
         <TopBar vault={vault} />
+        <Banner tone="warning" className="frame-notice">
+          {notice}
+        </Banner>
         <div key={`${vault.screen} ${vault.workspace?.id}`} className="frame-screen">
           <Screen vault={vault} />
         </div>

@@ -17,6 +17,8 @@ interface GateState {
   lockNotice?: string;
   /** Nothing to unlock yet: the picker starts by making the first vault. */
   firstRun?: boolean;
+  /** What the open vault cannot do. */
+  vaultNotice?: string;
   locks: number;
 }
 
@@ -38,6 +40,7 @@ export function useGate() {
       path: status.path ?? (old.locks > 0 ? old.path : status.default_path),
       lockNotice: undefined,
       firstRun: status.first_run && old.locks === 0,
+      vaultNotice: status.notice,
     }));
   }, []);
 
