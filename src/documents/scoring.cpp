@@ -84,13 +84,9 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
 std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
                                     std::span<const std::string> terms) {
   std::vector<WordMatch> matches;
-  std::unordered_map<std::string, size_t> places;
-  for (size_t term = 0; term < terms.size(); ++term) {
-    for (auto& [chunk_id, document_id] : db::chunk::holding(conn, workspace_id, terms[term])) {
-      const auto [place, is_new] = places.try_emplace(chunk_id, matches.size());
-      if (is_new) matches.push_back({std::move(chunk_id), std::move(document_id)});
-      matches[place->second].terms.insert(term);
-    }
+  for (db::chunk::Match& match : db::chunk::matching(conn, workspace_id, terms)) {
+    WordMatch& word_match = matches.emplace_back(std::move(match.chunk_id), std::move(match.document_id));
+    for (const uint16_t term : match.terms) word_match.terms.insert(term);
   }
   if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);
   return matches;

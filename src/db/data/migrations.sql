@@ -195,3 +195,18 @@ ALTER TABLE document ADD COLUMN reader INTEGER NOT NULL DEFAULT 1;
 
 -- step 13
 ALTER TABLE document ADD COLUMN weak_values TEXT;
+
+-- step 14
+-- A passage's workspace is a word of the index, so that a search reads that workspace's rows alone.
+DROP TABLE chunk_fts;
+CREATE VIRTUAL TABLE chunk_fts USING fts5(
+  text_real, chunk_id UNINDEXED, workspace, tokenize = 'porter unicode61 remove_diacritics 2'
+);
+INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('secure-delete', 1);
+INSERT INTO chunk_fts (rowid, text_real, chunk_id, workspace)
+  SELECT rowid, text_real, id, replace(workspace_id, '-', '') FROM chunk;
+DROP TRIGGER chunk_fts_insert;
+CREATE TRIGGER chunk_fts_insert AFTER INSERT ON chunk BEGIN
+  INSERT INTO chunk_fts (text_real, chunk_id, workspace)
+  VALUES (new.text_real, new.id, replace(new.workspace_id, '-', ''));
+END;
