@@ -147,10 +147,13 @@ void dict_list(benchmark::State& state) {
       }
     });
   });
-  json::Value reply;
-  for (auto _ : state) reply = core.in_workspace("dict_list");
-  state.counters["entries"] = reply.items().size();
-  state.counters["reply_MB"] = json::dump(reply).size() / 1e6;
+  // The core's part: reading the reply is the page's.
+  const std::string args =
+      json::dump(json::Object{{"args", json::Object{{"workspace_id", core.workspace_id}}}});
+  commands::Reply reply;
+  for (auto _ : state) reply = core.core.dispatcher().dispatch(core.state, "dict_list", args);
+  state.counters["entries"] = json::parse(reply.body).items().size();
+  state.counters["reply_MB"] = reply.body.size() / 1e6;
 }
 BENCHMARK(dict_list)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -210,3 +210,6 @@ CREATE TRIGGER chunk_fts_insert AFTER INSERT ON chunk BEGIN
   INSERT INTO chunk_fts (text_real, chunk_id, workspace)
   VALUES (new.text_real, new.id, replace(new.workspace_id, '-', ''));
 END;
+-- A dictionary is listed in order straight from its indexes.
+CREATE INDEX entity_by_age ON entity (workspace_id, created_at, id);
+CREATE INDEX entity_alias_by_entity ON entity_alias (workspace_id, entity_id, value);
