@@ -88,6 +88,11 @@ uint32_t count(Connection& conn, Id workspace_id) {
   return conn.query("SELECT COUNT(*) FROM chunk WHERE workspace_id = ?1", workspace_id).one<uint32_t>();
 }
 
+std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t limit) {
+  return conn.query("SELECT text_real FROM chunk WHERE workspace_id = ?1 LIMIT ?2", workspace_id, limit)
+      .all<std::string>();
+}
+
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id) {
   delete_where(conn, "workspace_id = ?1 AND document_id = ?2", workspace_id, document_id);
 }

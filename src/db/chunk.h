@@ -14,6 +14,8 @@ std::vector<Chunk> first_of_document(Connection& conn, Id workspace_id, Id docum
 // In the order of the ids; an unknown id is skipped.
 std::vector<Chunk> get_many(Connection& conn, Id workspace_id, std::span<const std::string> ids);
 uint32_t count(Connection& conn, Id workspace_id);
+// The real texts of up to `limit` of the workspace's passages, in no particular order.
+std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t limit);
 
 // The passages go with their words in the index, their vectors and the cache of vectors.
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id);

@@ -37,7 +37,7 @@ struct Tally {
 
 std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std::string_view query,
                                   const std::optional<Meaning>& meaning, size_t limit) {
-  const auto terms = db::chunk::query_terms(query);
+  const auto terms = search_terms(conn, workspace_id, query);
   const auto close = close_passages(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
   std::unordered_map<std::string, Tally> tallies;

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "base/lists.h"
 #include "base/text.h"
 #include "db/chunk.h"
 #include "db/embedding.h"
@@ -17,6 +18,8 @@ constexpr double kLeastDeviation = 0.02;
 constexpr double kLeastCoverage = 0.5;
 constexpr size_t kMostStemmedPassages = 300;
 constexpr size_t kFewestDigitsOfCode = 4;
+constexpr size_t kMostSearchedTerms = 32;
+constexpr uint32_t kPassagesToGaugeRarity = 200;
 
 struct Spread {
   double mean;
@@ -52,6 +55,24 @@ bool is_code(std::string_view term) {
          (text::any_char(term, text::is_letter) || text::count_chars(term) >= kFewestDigitsOfCode);
 }
 
+}
+
+std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id, std::string_view query) {
+  std::vector<std::string> terms = db::chunk::query_terms(query);
+  if (terms.size() <= kMostSearchedTerms) return terms;
+
+  StemMatcher matcher(terms);
+  std::vector<size_t> passages_with(terms.size());
+  for (const std::string& text : db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity)) {
+    const TermSet found = matcher.terms_in(text);
+    for (size_t term = 0; term < terms.size(); ++term) passages_with[term] += found.contains(term);
+  }
+  std::vector<size_t> rarest(terms.size());
+  std::iota(rarest.begin(), rarest.end(), 0);
+  std::ranges::stable_sort(rarest, {}, [&](size_t term) { return passages_with[term]; });
+  rarest.resize(kMostSearchedTerms);
+  std::ranges::sort(rarest);
+  return lists::map(rarest, [&](size_t term) { return std::move(terms[term]); });
 }
 
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
