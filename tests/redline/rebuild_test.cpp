@@ -90,7 +90,7 @@ TEST(Rebuild, BrokenWordsTitlesAndAddressesAreJoinedAgain) {
       outline(pdf),
       ElementsAre("h1 Balanced Property Agreement 1.0.0", full("This", "AGREE", 77) + "MENT is between us.",
                   full("Read", "https://example.org/rules/") + "Chapter_66/index.html for more.",
-                  full("Rates", "2008-") + " 02 apply.", full("See", "www.example.org.") + " Then sign."));
+                  full("Rates", "2008-") + "02 apply.", full("See", "www.example.org.") + " Then sign."));
 }
 
 TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {

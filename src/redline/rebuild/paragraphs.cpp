@@ -96,8 +96,14 @@ bool is_broken_address(std::string_view text, const Line& line) {
   return kUnfinished.is_match(last_word(text)) && !first_word(line).empty();
 }
 
+// "IEEE-" and "754", or "2008-" and "02": the hyphen is part of what goes on.
+bool is_broken_number(std::string_view text, const Line& line) {
+  return text.ends_with('-') && text::ends_with(text.substr(0, text.size() - 1), text::is_alnum) &&
+         text::starts_with(first_word(line), text::is_ascii_digit);
+}
+
 void join(BlockText& text, const Line& above, const Line& line, const Body& body) {
-  if (is_broken_address(text.text(), line)) return;
+  if (is_broken_address(text.text(), line) || is_broken_number(text.text(), line)) return;
   if (is_broken_word(text.text(), line)) return text.drop_hyphen();
   if (text::ends_with(text.text(), text::is_space)) return;
   const bool wrapped = above.right >= body.width.low + 0.7f * body.width.length();
