@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "dict/assign.h"
 #include "dict/hostile_texts.h"
 #include "measure.h"
 #include "support/connected_core.h"
@@ -134,6 +135,27 @@ void chat(benchmark::State& state) {
   }
 }
 BENCHMARK(chat)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The dictionary screen's list, as the page asks for it.
+void dict_list(benchmark::State& state) {
+  test::ConnectedCore core;
+  core.state.with_conn([&](db::Connection& conn) {
+    conn.transaction([&] {
+      for (size_t i = 0; i < 25'000; ++i) {
+        dict::assign::assign_tracked(conn, core.workspace_id, EntityType::Person, person(i));
+        dict::assign::assign_tracked(conn, core.workspace_id, EntityType::Org, company(i));
+      }
+    });
+  });
+  // The core's part: reading the reply is the page's.
+  const std::string args =
+      json::dump(json::Object{{"args", json::Object{{"workspace_id", core.workspace_id}}}});
+  commands::Reply reply;
+  for (auto _ : state) reply = core.core.dispatcher().dispatch(core.state, "dict_list", args);
+  state.counters["entries"] = json::parse(reply.body).items().size();
+  state.counters["reply_MB"] = reply.body.size() / 1e6;
+}
+BENCHMARK(dict_list)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }
 }

@@ -59,10 +59,20 @@ class Workspace {
     std::ofstream(text::concat("/proc/", driver_.pid(), "/clear_refs")) << 5;
   }
 
-  json::Value ask(std::string_view command, json::Object args = {}) {
-    args.emplace_back("workspace_id", id_);
+  json::Value ask(std::string_view command, json::Object args = {}) { return ask_in(id_, command, args); }
+
+  json::Value ask_in(std::string_view workspace_id, std::string_view command, json::Object args = {}) {
+    args.emplace_back("workspace_id", workspace_id);
     return driver_.call(command, args);
   }
+
+  // Returns its id.
+  std::string add_workspace(std::string_view name) {
+    return std::string(
+        driver_.call("workspace_create", {{"name", name}, {"colour", "#336699"}})["id"].text());
+  }
+
+  const std::string& id() const { return id_; }
 
   double seconds_of(std::string_view command, const json::Object& args = {}) {
     return bench::seconds_of([&] { ask(command, args); });
@@ -144,6 +154,37 @@ void measure_finding(Workspace& workspace, benchmark::UserCounters& figures) {
   figures["find_p95_ms"] = 1000 * seconds[94];
 }
 
+// A long question, as when a page of a letter is pasted in.
+std::string long_question() {
+  std::string question = "What does the agreement say about";
+  while (question.size() < 5000) question += " " + any_word();
+  return question + "?";
+}
+
+// The middle of a few tries.
+double preview_milliseconds(Workspace& workspace, std::string_view workspace_id,
+                            const std::string& question) {
+  const json::Value conversation = workspace.ask_in(workspace_id, "conversation_create")["id"];
+  std::array<double, 7> tries;
+  std::ranges::generate(tries, [&] {
+    return 1000 * bench::seconds_of([&] {
+             workspace.ask_in(workspace_id, "chat_preview",
+                              {{"conversation_id", conversation}, {"text", question}});
+           });
+  });
+  std::ranges::sort(tries);
+  return tries[tries.size() / 2];
+}
+
+void measure_previewing(Workspace& workspace, benchmark::UserCounters& figures) {
+  const std::string question = long_question();
+  figures["preview_5KB_ms"] = preview_milliseconds(workspace, workspace.id(), question);
+  const std::string empty = workspace.add_workspace("Empty");
+  Workspace alone;
+  figures["empty_preview_times_empty_vault"] =
+      preview_milliseconds(workspace, empty, question) / preview_milliseconds(alone, alone.id(), question);
+}
+
 void measure_changing(Workspace& workspace, benchmark::UserCounters& figures) {
   const json::Object document{{"id", workspace.ask("document_list")[kDocuments / 2]["id"]}};
   figures["dict_list_s"] = workspace.seconds_of("dict_list");
@@ -157,6 +198,7 @@ void large_workspace(benchmark::State& state) {
     Workspace workspace;
     measure_reading(workspace, state.counters);
     measure_finding(workspace, state.counters);
+    measure_previewing(workspace, state.counters);
     measure_changing(workspace, state.counters);
     state.counters["peak_MB"] = workspace.peak_megabytes();
     state.counters["open_times_empty"] = workspace.seconds_to_open() / Workspace().seconds_to_open();

@@ -57,20 +57,23 @@ BENCHMARK(detect_a_passage)->UseRealTime()->Unit(benchmark::kMillisecond);
 void extract_pdf(benchmark::State& state, const fs::path& file) {
   const SidecarProcess service = start_service();
   const Bytes content = files::read(file);
-  std::chrono::duration<double, std::milli> reference{};
+  std::chrono::duration<double, std::milli> taken{}, reference{};
   for (auto _ : state) {
+    Instant start = Clock::system().monotonic();
     try {
       state.counters["scanned_pages"] = service.client().extract("a.pdf", content).ocr_pages.size();
     } catch (const AppError& refusal) {
       return state.SkipWithError(refusal.code.c_str());
     }
+    taken += Clock::system().monotonic() - start;
     state.PauseTiming();
-    const Instant start = Clock::system().monotonic();
+    start = Clock::system().monotonic();
     process::run({"pdftotext", {file, "-"}}, "");
     reference += Clock::system().monotonic() - start;
     state.ResumeTiming();
   }
   state.counters["pdftotext_ms"] = {reference.count(), benchmark::Counter::kAvgIterations};
+  state.counters["times_pdftotext"] = taken / reference;
 }
 
 struct Mark {

@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "extract/warm_reader.h"
 #include "extract/worker.h"
 #include "names/rule_finder.h"
 #include "server/routes.h"
@@ -49,12 +50,14 @@ void write_runner_file(const fs::path& path) try {
 }
 
 int serve() {
+  forbid_core_dumps();
+  return_large_blocks();
+  // While there is one thread, and before the token is read.
+  start_warm_reader();
   const auto port = text::to_number<uint16_t>(files::environment("TW_PORT").value_or(""));
   const std::string token = files::environment("TW_TOKEN").value_or("");
   if (!port || token.empty()) return EXIT_FAILURE;
   unsetenv("TW_TOKEN");  // the parsers have no use for it
-  forbid_core_dumps();
-  return_large_blocks();
   end_with_parent();
 
   httplib::Server server;

@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "extract/readers.h"
+#include "extract/warm_reader.h"
 #include "platform/process.h"
 #include "server/refusal.h"
 
@@ -91,7 +92,9 @@ Extracted extract_in_worker(std::string_view filename, std::string_view bytes) {
   const std::string extension =
       text::ascii_lower(filename.substr(std::min(filename.rfind('.'), filename.size())));
   reader_for(extension);  // refuses an unknown kind before a process is started for it
-  const auto outcome = process::run({"/proc/self/exe", command_words(extension, WorkerLimits())}, bytes);
+  const std::vector<std::string> words = command_words(extension, WorkerLimits());
+  auto outcome = read_in_warm_worker(std::span(words).subspan(1), bytes);
+  if (!outcome) outcome = process::run({"/proc/self/exe", words}, bytes);
   if (!outcome) throw std::runtime_error("no worker could be started");
 
   if (outcome->exit_code == kOverLimit) throw refusal::too_large();

@@ -60,9 +60,17 @@ T decode(const Value& value) {
   return Codec<T>::decode(value);
 }
 
+namespace detail {
+template <class T>
+void write_to(std::string& out, const T& value);
+}
+
+// What dump(encode(value)) gives, without building the tree first.
 template <class T>
 std::string write(const T& value) {
-  return dump(encode(value));
+  std::string out;
+  detail::write_to(out, value);
+  return out;
 }
 
 // Throws Error.
@@ -195,6 +203,7 @@ struct Codec<Enum> {
 
 template <class T>
 struct Codec<std::optional<T>> {
+  static constexpr bool kStreams = true;
   static Value encode(const std::optional<T>& value) { return value ? json::encode(*value) : Value(); }
   static std::optional<T> decode(const Value& value) {
     if (value.is_null()) return std::nullopt;
@@ -204,6 +213,7 @@ struct Codec<std::optional<T>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
+  static constexpr bool kStreams = true;
   static Value encode(std::span<const T> items) {
     Array array;
     array.reserve(items.size());
@@ -232,6 +242,7 @@ struct Codec<std::array<T, Size>> {
 
 template <class T, class Order>
 struct Codec<std::map<std::string, T, Order>> {
+  static constexpr bool kStreams = true;
   using Map = std::map<std::string, T, Order>;
 
   static Value encode(const Map& map) {
@@ -271,6 +282,7 @@ struct Codec<std::variant<First, Others...>> {
 
 template <Record T>
 struct Codec<T> {
+  static constexpr bool kStreams = true;
   static Value encode(const T& record) {
     Object object;
     if constexpr (requires { T::json_tag; }) object.emplace_back(T::json_tag.key, T::json_tag.word);
@@ -310,4 +322,63 @@ struct Codec<T> {
   }
 };
 
+namespace detail {
+
+template <class T>
+void write_to(std::string& out, const T& value) {
+  if constexpr (std::convertible_to<const T&, std::string_view>) {
+    append_quoted(out, value);
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    dump_to(out, Value(value));
+  } else if constexpr (!requires { Codec<T>::kStreams; }) {
+    dump_to(out, json::encode(value));
+  } else if constexpr (Optional<T>) {
+    if (value) {
+      write_to(out, *value);
+    } else {
+      out += "null";
+    }
+  } else if constexpr (Record<T>) {
+    out += '{';
+    bool first = true;
+    const auto key = [&](std::string_view name) {
+      if (!std::exchange(first, false)) out += ',';
+      append_quoted(out, name);
+      out += ':';
+    };
+    if constexpr (requires { T::json_tag; }) {
+      key(T::json_tag.key);
+      append_quoted(out, T::json_tag.word);
+    }
+    for_each_field<T>([&]<class Field>(Field) {
+      const auto& field = value.*Field::pointer;
+      if constexpr (omits_empty<T>(Field::name)) {
+        if (field.empty()) return;
+      } else if constexpr (Optional<std::remove_cvref_t<decltype(field)>> && !keeps_null<T>(Field::name)) {
+        if (!field) return;
+      }
+      key(key_of(Field::name));
+      write_to(out, field);
+    });
+    out += '}';
+  } else if constexpr (requires { value.begin()->second; }) {
+    out += '{';
+    for (bool first = true; const auto& [name, item] : value) {
+      if (!std::exchange(first, false)) out += ',';
+      append_quoted(out, name);
+      out += ':';
+      write_to(out, item);
+    }
+    out += '}';
+  } else {
+    out += '[';
+    for (bool first = true; const auto& item : value) {
+      if (!std::exchange(first, false)) out += ',';
+      write_to(out, item);
+    }
+    out += ']';
+  }
+}
+
+}
 }

@@ -23,18 +23,13 @@ void append_escape(std::string& out, uint8_t c) {
 
 class Writer {
  public:
-  explicit Writer(bool pretty) : pretty_(pretty) {}
+  Writer(std::string& out, bool pretty) : pretty_(pretty), out_(out) {}
 
-  std::string text_of(const Value& value) && {
-    write_value(value);
-    return std::move(out_);
-  }
-
- private:
   void write_value(const Value& value) {
     std::visit([this](const auto& held) { write(held); }, value.variant());
   }
 
+ private:
   void write(std::nullptr_t) { out_ += "null"; }
   void write(bool flag) { out_ += flag ? "true" : "false"; }
   void write(int64_t number) { out_ += text::concat(number); }
@@ -79,7 +74,7 @@ class Writer {
 
   bool pretty_;
   size_t depth_ = 0;
-  std::string out_;
+  std::string& out_;
 };
 
 }
@@ -98,12 +93,20 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void dump_to(std::string& out, const Value& value) {
+  Writer(out, false).write_value(value);
+}
+
 std::string dump(const Value& value) {
-  return Writer(false).text_of(value);
+  std::string out;
+  dump_to(out, value);
+  return out;
 }
 
 std::string dump_pretty(const Value& value) {
-  return Writer(true).text_of(value);
+  std::string out;
+  Writer(out, true).write_value(value);
+  return out;
 }
 
 }

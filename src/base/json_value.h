@@ -94,6 +94,8 @@ Value parse(std::string_view text);
 // Without any white space. Only quotes, backslashes and characters below U+0020 are escaped; bytes that
 // are not UTF-8 become U+FFFD, and a number that is not finite becomes null.
 std::string dump(const Value& value);
+// Appends what `dump` returns.
+void dump_to(std::string& out, const Value& value);
 
 // One member or item a line, indented by two blanks; no line break at the end.
 std::string dump_pretty(const Value& value);

@@ -1,5 +1,6 @@
 #include "db/chunk.h"
 
+#include <cstring>
 #include <set>
 
 #include "base/lists.h"
@@ -38,6 +39,20 @@ PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
   return conn.query(kSql, index_row).first<PassageNotes::Owner>().value_or(PassageNotes::Owner());
 }
 
+// The index holds a workspace's id as one word.
+std::string workspace_word(Id workspace_id) {
+  std::string word(workspace_id);
+  std::erase(word, '-');
+  return word;
+}
+
+// Quoted for the index's query language, which then reads it as words and nothing else.
+std::string phrase(std::string_view words) {
+  std::string quoted = "\"";
+  for (const char c : words) quoted.append(c == '"' ? 2 : 1, c);
+  return quoted + '"';
+}
+
 bool is_stop_word(std::string_view word) {
   static const auto kStopWords = text::lines(embedded::query_stop_words_txt());
   return lists::contains(kStopWords, word);
@@ -73,6 +88,11 @@ uint32_t count(Connection& conn, Id workspace_id) {
   return conn.query("SELECT COUNT(*) FROM chunk WHERE workspace_id = ?1", workspace_id).one<uint32_t>();
 }
 
+std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t limit) {
+  return conn.query("SELECT text_real FROM chunk WHERE workspace_id = ?1 LIMIT ?2", workspace_id, limit)
+      .all<std::string>();
+}
+
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id) {
   delete_where(conn, "workspace_id = ?1 AND document_id = ?2", workspace_id, document_id);
 }
@@ -94,26 +114,35 @@ std::vector<std::string> query_terms(std::string_view question) {
   return {terms.begin(), terms.end()};
 }
 
-std::optional<std::string> fts_query(std::string_view question) {
-  const auto terms = query_terms(question);
-  if (terms.empty()) return std::nullopt;
-  // A term holds only letters and digits, so it cannot end its quotation.
-  return "\"" + text::join(terms, "\" OR \"") + "\"";
-}
-
-std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
-  const auto query = fts_query(question);
-  if (!query) return {};
+std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const std::string> terms) {
+  // The index would look up every term before it finds that the workspace has none.
+  constexpr auto kAny = "SELECT EXISTS (SELECT 1 FROM chunk WHERE workspace_id = ?1)";
+  if (terms.empty() || !conn.query(kAny, workspace_id).one<bool>()) return {};
+  // The workspace is phrase 0; the terms follow it in their order.
+  const std::string query =
+      text::concat("workspace : ", phrase(workspace_word(workspace_id)), " AND text_real : (",
+                   text::join(lists::map(terms, phrase), " OR "), ")");
   auto& owners = PassageNotes::of(conn).owners;
-  std::vector<Hit> hits;
-  for (auto rows = conn.query("SELECT rowid FROM chunk_fts WHERE chunk_fts MATCH ?1", *query); rows.next();) {
+  std::vector<Match> matches;
+  constexpr auto kSql = "SELECT rowid, matched_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
+  for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
     auto known = owners.find(row);
     if (known == owners.end()) known = owners.emplace(row, owner_of(conn, row)).first;
     const PassageNotes::Owner& owner = known->second;
-    if (owner.workspace_id == workspace_id) hits.push_back({owner.chunk_id, owner.document_id});
+    if (owner.workspace_id != workspace_id) continue;
+    const ByteView found = rows.column<ByteView>(1);
+    Match& match = matches.emplace_back(owner.chunk_id, owner.document_id);
+    match.terms.resize(found.size() / sizeof(uint16_t));
+    std::memcpy(match.terms.data(), found.data(), match.terms.size() * sizeof(uint16_t));
   }
-  return hits;
+  return matches;
+}
+
+std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
+  return lists::map(matching(conn, workspace_id, query_terms(question)), [](const Match& match) {
+    return Hit{match.chunk_id, match.document_id};
+  });
 }
 
 }

@@ -14,6 +14,8 @@ std::vector<Chunk> first_of_document(Connection& conn, Id workspace_id, Id docum
 // In the order of the ids; an unknown id is skipped.
 std::vector<Chunk> get_many(Connection& conn, Id workspace_id, std::span<const std::string> ids);
 uint32_t count(Connection& conn, Id workspace_id);
+// The real texts of up to `limit` of the workspace's passages, in no particular order.
+std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t limit);
 
 // The passages go with their words in the index, their vectors and the cache of vectors.
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id);
@@ -24,8 +26,6 @@ void purge_search_index(Connection& conn);
 
 // The words of a question that are worth searching for: in lower case, sorted, each once.
 std::vector<std::string> query_terms(std::string_view question);
-// A query for any one of them; absent when there is none.
-std::optional<std::string> fts_query(std::string_view question);
 
 struct Hit {
   std::string chunk_id;
@@ -35,5 +35,15 @@ BOOST_DESCRIBE_STRUCT(Hit, (), (chunk_id, document_id))
 
 // Every passage that holds a term of the question in any form of its stem, in no order.
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question);
+
+struct Match {
+  std::string chunk_id;
+  std::string document_id;
+  std::vector<uint16_t> terms;  // the places in the list of those it holds, ascending
+};
+
+// Every passage of the workspace that holds any of the terms, in no order, from one query that reads only
+// that workspace's part of the index.
+std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const std::string> terms);
 
 }

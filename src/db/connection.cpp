@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "base/text.h"
+#include "db/search_function.h"
 #include "db/wiping_memory.h"
 
 namespace quelmor::db {
@@ -25,6 +26,14 @@ Connection::Connection(const fs::path& file, Access access) {
     throw error_for(result);
   }
   sqlite3_busy_timeout(handle_, kBusyTimeoutMillis);
+}
+
+Connection::ChangeMark Connection::change_mark() {
+  return {data_version(), sqlite3_total_changes64(handle_)};
+}
+
+void Connection::add_search_functions() {
+  add_search_function(handle_);
 }
 
 Connection::~Connection() {

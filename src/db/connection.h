@@ -77,6 +77,13 @@ class Connection {
   // Moves when another connection writes.
   int64_t data_version() { return query("PRAGMA data_version").one<int64_t>(); }
 
+  // Moves whenever the database may have changed: another connection wrote, or this one did.
+  using ChangeMark = std::pair<int64_t, int64_t>;
+  ChangeMark change_mark();
+
+  // Once the key is known: the full-text index's own functions that the table modules use.
+  void add_search_functions();
+
   // Runs `work` with the schema's triggers switched off, for a caller that does their job in bulk.
   void without_triggers(const std::function<void()>& work);
 

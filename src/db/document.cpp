@@ -12,6 +12,11 @@ const std::string kSelect = "SELECT " + kColumns + R"(,
     (SELECT COUNT(*) FROM chunk c WHERE c.document_id = d.id AND c.workspace_id = d.workspace_id)
     FROM document d WHERE workspace_id = ?1 )";
 
+struct RememberedNames {
+  std::optional<Connection::ChangeMark> as_of;
+  std::map<std::string, std::vector<Named>, std::less<>> by_workspace;
+};
+
 Document build(const Statement& row) {
   Document d;
   row.read(d.id, d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found,
@@ -41,6 +46,23 @@ Document require(Connection& conn, Id workspace_id, Id id) {
 
 std::vector<Document> list(Connection& conn, Id workspace_id) {
   return conn.query(kSelect + "ORDER BY created_at DESC, id DESC", workspace_id).all(build);
+}
+
+const std::vector<Named>& names(Connection& conn, Id workspace_id) {
+  auto& remembered = conn.attached<RememberedNames>();
+  // What a transaction read may yet be rolled back.
+  const auto mark = conn.in_transaction() ? std::nullopt : std::optional(conn.change_mark());
+  if (!mark || remembered.as_of != mark) {
+    remembered.by_workspace.clear();
+    remembered.as_of = mark;
+  }
+  auto known = remembered.by_workspace.find(workspace_id);
+  if (known == remembered.by_workspace.end()) {
+    constexpr auto kSql = R"(SELECT id, coalesce(source_path, name) FROM document WHERE workspace_id = ?1
+                             ORDER BY created_at DESC, id DESC)";
+    known = remembered.by_workspace.emplace(workspace_id, conn.query(kSql, workspace_id).all<Named>()).first;
+  }
+  return known->second;
 }
 
 std::vector<Document> from_folder(Connection& conn, Id workspace_id) {

@@ -12,6 +12,16 @@ std::optional<Document> get(Connection& conn, Id workspace_id, Id id);
 Document require(Connection& conn, Id workspace_id, Id id);
 // Newest first.
 std::vector<Document> list(Connection& conn, Id workspace_id);
+// What a search holds a query against: a document's path in the folder, or else its name.
+struct Named {
+  std::string id;
+  std::string name;
+};
+BOOST_DESCRIBE_STRUCT(Named, (), (id, name))
+// Newest first, as `list`. The connection remembers them until the database changes, so that searches in a
+// row read no document again.
+const std::vector<Named>& names(Connection& conn, Id workspace_id);
+
 // Those that came from the workspace's folder, in no order.
 std::vector<Document> from_folder(Connection& conn, Id workspace_id);
 // With its passages.

@@ -38,6 +38,7 @@ std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key, Acc
   // Every page read is decrypted. Up to 64 MB of them are kept, which holds the indexes of a large vault.
   conn->execute_script("PRAGMA cache_size = -65536;");
   conn->execute("SELECT COUNT(*) FROM sqlite_master");
+  conn->add_search_functions();
   return conn;
 }
 

@@ -37,7 +37,7 @@ struct Tally {
 
 std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std::string_view query,
                                   const std::optional<Meaning>& meaning, size_t limit) {
-  const auto terms = db::chunk::query_terms(query);
+  const auto terms = search_terms(conn, workspace_id, query);
   const auto close = close_passages(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
   std::unordered_map<std::string, Tally> tallies;
@@ -46,21 +46,30 @@ std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std
 
   const Weights weighed = weights(terms);
   StemMatcher matcher(terms);
-  std::vector<Found> found;
-  for (Document& document : db::document::list(conn, workspace_id)) {
-    Tally& tally = tallies[document.id];
-    const TermSet in_name = matcher.terms_in(document.source_path.value_or(document.name));
+  struct Candidate {
+    const std::string* document_id;
+    double score;
+    bool name_match;
+  };
+  std::vector<Candidate> candidates;
+  for (const auto& [id, name] : db::document::names(conn, workspace_id)) {
+    Tally& tally = tallies[id];
+    const TermSet in_name = matcher.terms_in(name);
     tally.terms.merge(in_name);
     Evidence evidence{.coverage = tally.terms.share_of(terms.size())};
     if (tally.closest) evidence.z = tally.closest->z;
-    if (!evidence.suffices()) continue;
-    found.push_back({.document = std::move(document),
-                     .score = evidence.score(weighed),
-                     .name_match = in_name.size() > 0});
+    if (evidence.suffices()) candidates.push_back({&id, evidence.score(weighed), in_name.size() > 0});
   }
-  std::ranges::stable_sort(found, std::greater(), &Found::score);
-  if (found.size() > limit) found.resize(limit);
+  std::ranges::stable_sort(candidates, std::greater(), &Candidate::score);
+  if (candidates.size() > limit) candidates.resize(limit);
 
+  // Only the documents found are read.
+  std::vector<Found> found;
+  for (const Candidate& candidate : candidates) {
+    if (auto document = db::document::get(conn, workspace_id, *candidate.document_id)) {
+      found.push_back({std::move(*document), candidate.score, {}, candidate.name_match});
+    }
+  }
   for (Found& hit : found) {
     for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, tallies[hit.document.id].best_passages())) {
       hit.passages.push_back({std::move(chunk.id), chunk.page, std::move(chunk.text_real)});

@@ -23,7 +23,7 @@ std::string about_words(size_t chars) {
 std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std::string_view question,
                                  const std::optional<Meaning>& meaning,
                                  std::optional<std::span<const std::string>> within) {
-  const auto terms = db::chunk::query_terms(question);
+  const auto terms = search_terms(conn, workspace_id, question);
   const auto is_wanted = [&](const std::string& id) { return !within || lists::contains(*within, id); };
 
   std::unordered_map<std::string, Evidence> candidates;

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "base/lists.h"
 #include "base/text.h"
 #include "db/chunk.h"
 #include "db/embedding.h"
@@ -17,6 +18,8 @@ constexpr double kLeastDeviation = 0.02;
 constexpr double kLeastCoverage = 0.5;
 constexpr size_t kMostStemmedPassages = 300;
 constexpr size_t kFewestDigitsOfCode = 4;
+constexpr size_t kMostSearchedTerms = 32;
+constexpr uint32_t kPassagesToGaugeRarity = 200;
 
 struct Spread {
   double mean;
@@ -54,6 +57,24 @@ bool is_code(std::string_view term) {
 
 }
 
+std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id, std::string_view query) {
+  std::vector<std::string> terms = db::chunk::query_terms(query);
+  if (terms.size() <= kMostSearchedTerms) return terms;
+
+  StemMatcher matcher(terms);
+  std::vector<size_t> passages_with(terms.size());
+  for (const std::string& text : db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity)) {
+    const TermSet found = matcher.terms_in(text);
+    for (size_t term = 0; term < terms.size(); ++term) passages_with[term] += found.contains(term);
+  }
+  std::vector<size_t> rarest(terms.size());
+  std::iota(rarest.begin(), rarest.end(), 0);
+  std::ranges::stable_sort(rarest, {}, [&](size_t term) { return passages_with[term]; });
+  rarest.resize(kMostSearchedTerms);
+  std::ranges::sort(rarest);
+  return lists::map(rarest, [&](size_t term) { return std::move(terms[term]); });
+}
+
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
                                   const std::optional<Meaning>& meaning) {
   if (!meaning) return {};
@@ -84,13 +105,9 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
 std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
                                     std::span<const std::string> terms) {
   std::vector<WordMatch> matches;
-  std::unordered_map<std::string, size_t> places;
-  for (size_t term = 0; term < terms.size(); ++term) {
-    for (auto& [chunk_id, document_id] : db::chunk::holding(conn, workspace_id, terms[term])) {
-      const auto [place, is_new] = places.try_emplace(chunk_id, matches.size());
-      if (is_new) matches.push_back({std::move(chunk_id), std::move(document_id)});
-      matches[place->second].terms.insert(term);
-    }
+  for (db::chunk::Match& match : db::chunk::matching(conn, workspace_id, terms)) {
+    WordMatch& word_match = matches.emplace_back(std::move(match.chunk_id), std::move(match.document_id));
+    for (const uint16_t term : match.terms) word_match.terms.insert(term);
   }
   if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);
   return matches;

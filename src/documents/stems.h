@@ -25,6 +25,7 @@ class TermSet {
       if (other.matched_[term]) insert(term);
     }
   }
+  bool contains(size_t term) const { return term < matched_.size() && matched_[term]; }
   size_t size() const { return std::ranges::count(matched_, true); }
   double share_of(size_t terms) const { return terms == 0 ? 0 : static_cast<double>(size()) / terms; }
 

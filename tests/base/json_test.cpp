@@ -88,6 +88,15 @@ TEST(Json, WrittenFormsAreExact) {
             "[18446744073709551615,-9223372036854775808]");
   EXPECT_EQ(json::dump_pretty(json::parse(R"({"a":[1,{}],"b":[]})")),
             "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": []\n}");
+
+  // Written straight, a record reads as its tree does.
+  const Ordered order{{"b\"\xFF", 7, Size::Small, false, {0.1f, 1e30f, NAN}}};
+  const std::map<std::string, std::vector<std::optional<Ordered>>> nested{{"x", {order, std::nullopt}},
+                                                                          {"y", {}}};
+  EXPECT_EQ(json::write(nested), json::dump(json::encode(nested)));
+  const std::variant<Opened, Ordered> event = Opened{};
+  EXPECT_EQ(json::write(std::vector{event, decltype(event)(order)}),
+            json::dump(json::encode(std::vector{event, decltype(event)(order)})));
 }
 
 }

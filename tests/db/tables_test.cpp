@@ -15,6 +15,7 @@ namespace quelmor {
 namespace {
 
 using db::entity::Usage;
+using testing::Pair;
 
 class TablesTest : public test::VaultTest {
  protected:
@@ -64,6 +65,48 @@ TEST_F(TablesTest, SearchFindsStemsInThisWorkspaceOnlyAndTakesOperatorsAsWords) 
   EXPECT_THAT(passages_holding(R"(resume" NOT (x* NEAR:)"), ElementsAre("a1"));
   EXPECT_THAT(passages_holding("Is it a PDF?"), IsEmpty());
   EXPECT_THAT(db::chunk::query_terms("Don't sign A1, don't!"), ElementsAre("a1", "don", "sign"));
+}
+
+TEST_F(TablesTest, OneSearchTellsWhichTermsEachPassageOfTheWorkspaceHolds) {
+  // Ids that read as one word of the index once their hyphens go.
+  db::workspace::insert(conn, {.id = "a-1"});
+  db::workspace::insert(conn, {.id = "a1"});
+  add_document("x", {"The payment is late.", "Paid late", "Nothing here"}, "a-1");
+  add_document("y", {"A late payment."}, "a1");
+
+  const std::vector<std::string> terms{"late", "paid", "payment"};
+  const auto found = [&](std::string_view workspace) {
+    std::map<std::string, std::vector<uint16_t>> found;
+    for (auto& match : db::chunk::matching(conn, workspace, terms)) found[match.chunk_id] = match.terms;
+    return found;
+  };
+  EXPECT_THAT(found("a-1"), ElementsAre(Pair("x0", ElementsAre(0, 2)), Pair("x1", ElementsAre(0, 1))));
+  EXPECT_THAT(found("a1"), ElementsAre(Pair("y0", ElementsAre(0, 2))));
+  EXPECT_THAT(found(workspace_id), IsEmpty());
+}
+
+TEST_F(TablesTest, TheRememberedNamesFollowEveryChange) {
+  const auto names = [&] {
+    return lists::map(db::document::names(conn, workspace_id), &db::document::Named::id);
+  };
+  add_document("old", {}, workspace_id);
+  EXPECT_THAT(names(), ElementsAre("old"));
+
+  conn.execute("UPDATE document SET created_at = 'z' WHERE id = 'old'");
+  add_document("new", {}, workspace_id);
+  EXPECT_THAT(names(), ElementsAre("old", "new"));
+
+  EXPECT_ANY_THROW(conn.transaction([&] {
+    db::document::remove(conn, workspace_id, "old");
+    EXPECT_THAT(names(), ElementsAre("new"));
+    throw std::runtime_error("rolled back");
+  }));
+  EXPECT_THAT(names(), ElementsAre("old", "new"));
+
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::document::remove(again.conn(), workspace_id, "new");
+  EXPECT_THAT(names(), ElementsAre("old"));
 }
 
 TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {

@@ -129,6 +129,20 @@ TEST_F(Search, AQuestionGetsItsThreeBestPassages) {
   EXPECT_THAT(ranked("automobile", meaning, Ids{lease}), IsEmpty());
 }
 
+TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
+  const auto words = [](std::string_view stem, int count) {
+    std::string all;
+    for (int i = 1; i <= count; ++i) all += text::concat(" ", stem, i);
+    return all;
+  };
+  add("common.txt", repeated("Common" + words("common", 40) + "\f", 40));
+  add("quoted.txt", "Quoted" + words("rare", 20));
+  const std::string letter = words("common", 40) + words("rare", 20);
+  EXPECT_THAT(texts(stored(documents::ranked_passages, letter, std::nullopt, std::nullopt)),
+              ElementsAre(StartsWith("Quoted")));
+  EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt"));
+}
+
 TEST_F(Search, WholeDocumentsAreLimitedInCharacters) {
   const std::string large = add("large.txt", repeated(repeated("é", 800) + "\f", 300));
   EXPECT_THAT(stored(documents::whole_documents, Ids{"gone", large}), SizeIs(300));

@@ -133,6 +133,11 @@ TEST(Pdf, ColumnsMakeRoomForTheirLongestWord) {
   std::vector<std::string> row(6, repeated("to be paid ", 9));
   row[0] = "Telecommunications";
   EXPECT_THAT(Printed({table({row})}).pages(), ElementsAre(HasSubstr(row[0])));
+
+  // Shares measured in another document's font leave the last column too narrow for its words.
+  const Block shared =
+      table({{repeated("to be paid ", 9), "Farfadet", "273.879.750"}}, {.widths = {40, 1, 1}});
+  EXPECT_THAT(Printed({shared}).pages(), ElementsAre(AllOf(HasSubstr("Farfadet"), HasSubstr("273.879.750"))));
 }
 
 TEST(Pdf, WhatIsTooLargeIsBrokenAndStaysInsideTheMargins) {

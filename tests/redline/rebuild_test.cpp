@@ -80,6 +80,43 @@ TEST(Rebuild, LinesBecomeHeadingsAndParagraphs) {
   EXPECT_EQ(rebuilt.look.font, "Courier");
 }
 
+TEST(Rebuild, BrokenWordsTitlesAndAddressesAreJoinedAgain) {
+  TypedPdf pdf;
+  pdf.line("Balanced Property Agree-", {.size = 14}).at(682).line("ment 1.0.0", {.size = 14}).skip();
+  pdf.lines({full("This", "AGREE-"), "MENT is between us.", full("Read", "https://example.org/rules/"),
+             "Chapter_66/index.html for more.", full("Rates", "2008-"), "02 apply.",
+             full("See", "www.example.org."), "Then sign."});
+  EXPECT_THAT(
+      outline(pdf),
+      ElementsAre("h1 Balanced Property Agreement 1.0.0", full("This", "AGREE", 77) + "MENT is between us.",
+                  full("Read", "https://example.org/rules/") + "Chapter_66/index.html for more.",
+                  full("Rates", "2008-") + "02 apply.", full("See", "www.example.org.") + " Then sign."));
+}
+
+TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
+  TypedPdf pdf;
+  pdf.put("Total 273.879.750", {}).at(703).put("1", {.x = 174, .size = 6}).at(700).put("Paid", {.x = 222});
+  pdf.at(703)
+      .put("2", {.x = 246, .size = 6})
+      .at(688)
+      .put("Less 12.000", {})
+      .at(691)
+      .put("a", {.x = 138, .size = 6});
+  pdf.at(688).put("Due", {.x = 222}).skip();
+  EXPECT_THAT(outline(pdf), ElementsAre("Total 273.879.750¹|Paid² / Less 12.000a|Due"));
+
+  const PdfTextEdit edit{pdf.before("Paid"), {.page = 1, .item = 3, .offset = 1}, "Open"};
+  EXPECT_THAT(outline(pdf, {edit}), ElementsAre("Total 273.879.750¹|Open / Less 12.000a|Due"));
+}
+
+TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
+  TypedPdf pdf;
+  pdf.lines(std::vector(20, full("Fees", "are:")));
+  pdf.row({"Survey", "100", std::string(40, 'w')}).row({"Plan", "250", "x"});
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(std::get<Table>(rebuilt.blocks.back()).layout.widths, ElementsAre(150, 150, 240));
+}
+
 TEST(Rebuild, AFontsNameGivesItsFamily) {
   const std::pair<const char*, const char*> cases[] = {{"TimesNewRomanPSMT", "Times New Roman"},
                                                        {"Arial-BoldMT", "Arial"},

@@ -1,6 +1,7 @@
 #include "base/text.h"
 #include "platform/zip.h"
 #include "service_test.h"
+#include "support/temp_folder.h"
 
 namespace quelmor::service {
 namespace {
@@ -207,6 +208,23 @@ TEST_F(ServiceTest, RefusesBadFilesAndGoesOn) {
     EXPECT_EQ(ERROR_OF(extract(name, content)).code, "document."s + reason) << name;
   }
   EXPECT_EQ(text_of("a.txt", "still here"), "still here");
+}
+
+// Files are read by workers forked from a process that waits with the readers loaded.
+TEST_F(ServiceTest, TheWaitingReaderHoldsNoTokenAndReadingGoesOnWithoutIt) {
+  const pid_t pid = service.child->pid();
+  const std::string children = test::read_file(text::concat("/proc/", pid, "/task/", pid, "/children"));
+  const auto waiting = text::to_number<pid_t>(text::trim(children.substr(0, children.find(' '))));
+  ASSERT_TRUE(waiting) << children;
+  EXPECT_EQ(text_of("a.txt", "read"), "read");
+  EXPECT_THAT(test::read_file(text::concat("/proc/", *waiting, "/environ")), Not(HasSubstr(service.token)));
+
+  ASSERT_EQ(kill(*waiting, SIGKILL), 0);
+  // The service never reaps it.
+  while (test::read_file(text::concat("/proc/", *waiting, "/stat")).find(") Z") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(text_of("a.txt", "still read"), "still read");
 }
 
 }

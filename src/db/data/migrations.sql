@@ -199,3 +199,21 @@ ALTER TABLE document ADD COLUMN weak_values TEXT;
 -- step 14
 ALTER TABLE document ADD COLUMN source_modified_ns INTEGER;
 ALTER TABLE message ADD COLUMN ending TEXT;
+
+-- step 15
+-- A passage's workspace is a word of the index, so that a search reads that workspace's rows alone.
+DROP TABLE chunk_fts;
+CREATE VIRTUAL TABLE chunk_fts USING fts5(
+  text_real, chunk_id UNINDEXED, workspace, tokenize = 'porter unicode61 remove_diacritics 2'
+);
+INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('secure-delete', 1);
+INSERT INTO chunk_fts (rowid, text_real, chunk_id, workspace)
+  SELECT rowid, text_real, id, replace(workspace_id, '-', '') FROM chunk;
+DROP TRIGGER chunk_fts_insert;
+CREATE TRIGGER chunk_fts_insert AFTER INSERT ON chunk BEGIN
+  INSERT INTO chunk_fts (text_real, chunk_id, workspace)
+  VALUES (new.text_real, new.id, replace(new.workspace_id, '-', ''));
+END;
+-- A dictionary is listed in order straight from its indexes.
+CREATE INDEX entity_by_age ON entity (workspace_id, created_at, id);
+CREATE INDEX entity_alias_by_entity ON entity_alias (workspace_id, entity_id, value);

@@ -45,14 +45,40 @@ std::vector<double> fitted_widths(std::span<const Row> rows, double room) {
   return widths;
 }
 
+// In proportion to the shares, but no narrower than a column's longest word while the room allows: the shares
+// were measured in another font, and a word or a number broken in two reads as two.
+std::vector<double> shared_widths(std::span<const float> shares, std::span<const Row> rows, double room) {
+  const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
+  std::vector<double> widths = lists::map(shares, [&](float share) { return room * share / sum; });
+  std::vector<double> least(widths.size());
+  for (const Row& row : rows) {
+    for (size_t column = 0; column < row.size(); ++column) {
+      least[column] = std::max(least[column], row[column].least_width() + 2 * kSideInset);
+    }
+  }
+  if (std::accumulate(least.begin(), least.end(), 0.0) > room) return widths;
+
+  double lack = 0;
+  double spare = 0;
+  for (size_t column = 0; column < widths.size(); ++column) {
+    (widths[column] < least[column] ? lack : spare) += std::abs(widths[column] - least[column]);
+  }
+  if (lack == 0) return widths;
+  for (size_t column = 0; column < widths.size(); ++column) {
+    widths[column] = widths[column] < least[column]
+                         ? least[column]
+                         : widths[column] - (widths[column] - least[column]) * lack / spare;
+  }
+  return widths;
+}
+
 std::vector<double> column_widths(std::span<const float> shares, std::span<const Row> rows, double room) {
   // A column without width would print its text over its neighbour's.
   const auto is_usable = [](float share) { return std::isfinite(share) && share > 0; };
   if (shares.size() != rows.front().size() || !std::ranges::all_of(shares, is_usable)) {
     return fitted_widths(rows, room);
   }
-  const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
-  return lists::map(shares, [&](float share) { return room * share / sum; });
+  return shared_widths(shares, rows, room);
 }
 
 class Grid {

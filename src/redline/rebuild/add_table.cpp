@@ -21,12 +21,15 @@ struct Row {
   bool signature = false;
 };
 
-// Each column, up to the next.
+// Each column, up to the next. The last one reaches the table's own right edge, which may lie beyond where
+// most lines end: cut there, its words would not fit.
 std::vector<Extent> columns_of(const FoundTable& table, const Body& body) {
+  float right = body.width.high;
+  for (const Line& line : table.lines) right = std::fmax(right, line.right);
   std::vector<Extent> columns;
   for (const float start : table.starts) {
     if (!columns.empty()) columns.back().high = start;
-    columns.push_back({start, body.width.high});
+    columns.push_back({start, right});
   }
   return columns;
 }

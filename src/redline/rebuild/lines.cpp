@@ -35,6 +35,38 @@ Line& line_for(const Piece& piece, size_t page, std::vector<Line>& lines) {
   return *lines.insert(before.base(), {.page = page, .y = item.y, .size = item.size});
 }
 
+// A footnote mark or an exponent is set smaller, above the baseline of the text it follows.
+constexpr float kMarkAtMost = 0.8f;    // of the size before it
+constexpr float kMarkRaisedBy = 0.2f;  // of the size before it
+
+bool is_raised_mark(const Piece& piece, const Piece& before) {
+  const PdfItem &mark = *piece.item, &text = *before.item;
+  return mark.size <= kMarkAtMost * text.size && mark.y - text.y >= kMarkRaisedBy * text.size;
+}
+
+// A mark of digits in superscript digits, one for one.
+std::optional<std::string> superscript(std::string_view mark) {
+  static constexpr std::u32string_view kRaised = U"⁰¹²³⁴⁵⁶⁷⁸⁹";
+  std::string raised;
+  for (const char digit : mark) {
+    if (!text::is_ascii_digit(digit)) return std::nullopt;
+    text::append(raised, kRaised[digit - '0']);
+  }
+  return raised;
+}
+
+// Digits set as a mark stay one, so that "750" and its note "1" never read as "7501".
+void keep_marks_apart(Line& line) {
+  const Piece* before = nullptr;
+  for (Piece& piece : line.pieces) {
+    if (piece.blank) continue;
+    if (before && is_raised_mark(piece, *before)) {
+      if (auto raised = superscript(piece.text)) piece.text = std::move(*raised);
+    }
+    before = &piece;
+  }
+}
+
 std::string text_of(const auto& pieces) {
   std::string text;
   for (const auto& piece : pieces) text += std::invoke(&Piece::text, piece);
@@ -92,6 +124,7 @@ std::vector<Line> lines(Pages pages) {
       Line& line = line_for(piece, page, on_page);
       line.add(std::move(piece));
     }
+    std::ranges::for_each(on_page, keep_marks_apart);
     lists::append(all, std::move(on_page));
   }
   return all;

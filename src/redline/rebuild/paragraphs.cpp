@@ -54,19 +54,57 @@ bool breaks(const Line& above, const Line& line, const Body& body) {
   const bool ends = ends_a_clause(above);
   if (above.page != line.page) return (ends && !starts_low(line)) || starts_with_marker(line);
 
-  if (above.y - line.y > 1.5f * body.pitch || std::abs(line.size - above.size) > 0.15f * body.size)
+  // Larger type is set with more room between its lines: a title's second line is still the title.
+  const float scale = std::fmax(1.0f, std::fmin(above.size, line.size) / body.size);
+  if (above.y - line.y > 1.5f * body.pitch * scale || std::abs(line.size - above.size) > 0.15f * body.size)
     return true;
   const bool is_short = above.right < body.width.high - 3 * body.size;
   if (ends && is_short) return true;
   return (ends || is_short) && (starts_with_marker(line) || (above.bold() && !line.bold()));
 }
 
-bool ends_in_broken_word(std::string_view text) {
-  return text.ends_with('-') && text::ends_with(text.substr(0, text.size() - 1), text::is_letter);
+std::string_view last_word(std::string_view text) {
+  const size_t blank = text.find_last_of(" \t\n");
+  return blank == std::string_view::npos ? text : text.substr(blank + 1);
+}
+
+std::string first_word(const Line& line) {
+  const std::string all = line.text();
+  const std::string_view text = text::trim_start(all);
+  return std::string(text.substr(0, std::min(text.find_first_of(" \t"), text.size())));
+}
+
+bool is_capitals(std::string_view word) {
+  return text::count_chars(word) >= 2 && text::all_chars(word, text::is_upper);
+}
+
+// "agree-" and "ment", or "AGREE-" and "MENT".
+bool is_broken_word(std::string_view text, const Line& line) {
+  if (!text.ends_with('-')) return false;
+  const std::string_view before = text.substr(0, text.size() - 1);
+  if (!text::ends_with(before, text::is_letter)) return false;
+  if (starts_low(line)) return true;
+  static const Regex kLetters(R"(\p{L}+$)");
+  const auto letters = kLetters.find(before);
+  return letters && is_capitals(letters->text) && is_capitals(first_word(line));
+}
+
+// A web address at a line's end that has not ended yet, as after a slash or a hyphen. A full stop may end
+// the sentence as well, so it is left alone.
+bool is_broken_address(std::string_view text, const Line& line) {
+  static const Regex kUnfinished(R"((?i)^(\p{L}[\p{L}\d+.-]*://|www\.)\S*[/\-_?=&#%~+]$)");
+  return kUnfinished.is_match(last_word(text)) && !first_word(line).empty();
+}
+
+// "IEEE-" and "754", or "2008-" and "02": the hyphen is part of what goes on.
+bool is_broken_number(std::string_view text, const Line& line) {
+  return text.ends_with('-') && text::ends_with(text.substr(0, text.size() - 1), text::is_alnum) &&
+         text::starts_with(first_word(line), text::is_ascii_digit);
 }
 
 void join(BlockText& text, const Line& above, const Line& line, const Body& body) {
-  if (ends_in_broken_word(text.text()) && starts_low(line)) return text.drop_hyphen();
+  if (is_broken_address(text.text(), line) || is_broken_number(text.text(), line)) return;
+  if (is_broken_word(text.text(), line)) return text.drop_hyphen();
   if (text::ends_with(text.text(), text::is_space)) return;
   const bool wrapped = above.right >= body.width.low + 0.7f * body.width.length();
   text.separate(!wrapped && share_left_edge(above, line) ? '\n' : ' ');
