@@ -18,8 +18,8 @@ using test::samples::through;
 const std::vector<std::string> kClause{"The tenant shall pay the whole of the rent in",
                                        "advance on the first day of each and every cal-", "endar month."};
 
-std::variant<Bytes, Reason> edit(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
-                                 const std::string& file) {
+std::variant<Bytes, Refusal> edit(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
+                                  const std::string& file) {
   const rebuild::Rebuilt rebuilt = rebuild::rebuild(pdf.pages);
   return inplace::apply(*pdfium::library(), bytes_of(file), rebuilt,
                         lists::map(edits, [&](const auto& each) { return rebuilt.place(each); }));
@@ -27,14 +27,16 @@ std::variant<Bytes, Reason> edit(const TypedPdf& pdf, const std::vector<PdfTextE
 
 std::vector<std::string> shown_after(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits) {
   const auto outcome = edit(pdf, edits, pdf.file());
-  if (const Reason* reason = std::get_if<Reason>(&outcome)) return {text::concat("refused: ", int(*reason))};
+  if (const Refusal* refused = std::get_if<Refusal>(&outcome))
+    return {text::concat("refused: ", int(refused->reason))};
   return test::lines_shown(std::get<Bytes>(outcome));
 }
 
 std::optional<Reason> refusal(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
                               const std::optional<std::string>& file = {}) {
   const auto outcome = edit(pdf, edits, file.value_or(pdf.file()));
-  return std::holds_alternative<Reason>(outcome) ? std::optional(std::get<Reason>(outcome)) : std::nullopt;
+  return std::holds_alternative<Refusal>(outcome) ? std::optional(std::get<Refusal>(outcome).reason)
+                                                  : std::nullopt;
 }
 
 TEST(InPlace, TheOldWordsLeaveTheFileAndOtherPagesStay) {
@@ -132,12 +134,23 @@ TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
               HasSubstr("advance [<b>Fees</b>] then."));
 }
 
-TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {
+TEST(InPlace, ALetterThatASubsetLacksComesFromAnotherSubsetOfItsFace) {
   TypedPdf pdf;
   pdf.line("a bad cab dab.", {.font = "SubsetA"}).new_page();
   pdf.line("Zoo.", {.font = "SubsetB"}).line("Yes.", {.font = "SubsetA"});
   EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Yes")}), std::nullopt);
-  EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Zoo")}), Reason::NoFont);
+
+  const test::TempFolder folder;
+  const std::string copy = test::write_file(
+      folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, {pdf.replace("bad cab", "Zoo")}, pdf.file()))));
+  EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("a Zoo dab.", "Zoo.", "Yes."));
+  EXPECT_THAT(text::lines(through({"pdffonts", {"-l", "1", copy}}, "")),
+              Contains(HasSubstr("Garamond")).Times(2));
+
+  const auto outcome = edit(pdf, {pdf.replace("bad cab", "Quiz")}, pdf.file());
+  EXPECT_EQ(std::get<Refusal>(outcome), (Refusal{Reason::NoFont, "Quiz"}));
+  EXPECT_EQ(sentence_for(std::get<Refusal>(outcome)),
+            "The new wording needs letters that this PDF's font does not have: Q, u, i, z.");
 }
 
 TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
@@ -150,12 +163,18 @@ TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
   EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
 }
 
-TEST(InPlace, DamageBetweenTwoEditsIsSeen) {
+TEST(InPlace, TheLinesBetweenTwoEditsStayAsTheyWere) {
   TypedPdf pdf;
   pdf.lines(kClause).line("S p a c e d, as a regenerated page is not", {.operators = "1 Tc"});
   pdf.skip().lines({"The landlord shall keep the whole roof in repair."});
-  EXPECT_EQ(refusal(pdf, {pdf.replace("whole of the", ""), pdf.replace("whole roof", "roof")}),
-            Reason::Changed);
+  const Bytes copy = std::get<Bytes>(
+      edit(pdf, {pdf.replace("whole of the", ""), pdf.replace("whole roof", "roof")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), Contains("The landlord shall keep the roof in repair."));
+  const test::TempFolder folder;
+  const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
+  EXPECT_THAT(
+      through({"qpdf", {"--qdf", path, "-"}}, ""),
+      HasSubstr("q BT /Plain 10 Tf 72 652 Td 1 Tc (S p a c e d, as a regenerated page is not) Tj ET Q"));
 }
 
 TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {

@@ -11,7 +11,7 @@ struct Slot {
   size_t page = 0;
   std::vector<size_t> objects;  // indices into the page's
   float baseline = 0;
-  float left = 0;
+  float left = 0;   // where its first letter is drawn
   float right = 0;  // how far its words may reach
 };
 
@@ -21,7 +21,8 @@ using Styles = std::map<size_t, Style>;
 // Throws a `Reason` for a line that cannot be rewritten.
 class LineFinder {
  public:
-  LineFinder(pdfium::PdfDocument& document, Fonts& fonts) : document_(document), fonts_(fonts) {}
+  LineFinder(pdfium::PdfDocument& document, const pdf::PdfObjects& file, Fonts& fonts)
+      : document_(document), file_(file), fonts_(fonts) {}
 
   // The slot with its objects, and as far right as they reach. Nothing else may be drawn into the line.
   Slot find(const rebuild::TextLine& line);
@@ -29,17 +30,13 @@ class LineFinder {
   // Completes the slot, once its objects prove upright and show the line's part of the block's text.
   void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles);
 
- private:
-  struct LoadedPage {
-    pdfium::PdfPage page;
-    std::vector<pdfium::PageObject> objects = page.objects();
-    std::vector<pdfium::DrawnChar> characters = page.characters();
-  };
-  const LoadedPage& load(size_t page);
+  const PageReading& load(size_t page);
 
+ private:
   pdfium::PdfDocument& document_;
+  const pdf::PdfObjects& file_;
   Fonts& fonts_;
-  std::map<size_t, LoadedPage> pages_;
+  std::map<size_t, PageReading> pages_;
 };
 
 }

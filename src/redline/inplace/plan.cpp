@@ -13,6 +13,7 @@ using rebuild::TextLine;
 using Lines = std::span<const TextLine>;
 
 constexpr float kFlushWithin = 2;
+constexpr ptrdiff_t kOtherFlushLines = 2;
 
 // A character of the edited text.
 struct Letter {
@@ -112,17 +113,26 @@ std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
   return edges;
 }
 
-bool is_justified(Lines lines) {
+// Only a block that was set flush on both sides is justified again. Its lines but the last end together;
+// the first of two lines always ends furthest right, so then other lines of the page must end there too.
+bool is_justified(Lines lines, Lines all) {
+  if (lines.size() < 2) return false;
   const std::vector<float> edges = right_edges(lines, lists::map(lines, &TextLine::x1));
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].x1 < edges[i] - kFlushWithin) return false;
   }
-  return lines.size() > 1;
+  if (lines.size() > 2) return true;
+  const TextLine& first = lines.front();
+  const auto ends_with_it = [&](const TextLine& other) {
+    return other.block != first.block && other.page == first.page &&
+           std::abs(other.x1 - first.x1) <= kFlushWithin && other.x0 < first.x1 && first.x0 < other.x1;
+  };
+  return std::ranges::count_if(all, ends_with_it) >= kOtherFlushLines;
 }
 
 }
 
-Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
+Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
           std::span<const rebuild::Placed> edits) {
   const Lines lines = std::ranges::equal_range(rebuilt.text_lines, block, {}, &TextLine::block);
   const exports::Runs* runs = rebuild::runs_of(rebuilt.blocks, {block});
@@ -131,10 +141,9 @@ Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& r
   const std::vector<Letter> letters = edited_text(old_text, edits);
   const size_t first = line_at(lines, edits.front().start);
 
-  LineFinder finder(document, fonts);
   std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
   const std::vector<float> edges = right_edges(lines, lists::map(slots, &Slot::right));
-  Plan plan{.justified = is_justified(lines)};
+  Plan plan{.justified = is_justified(lines, rebuilt.text_lines)};
   Styles styles;
   for (size_t i = first; i < lines.size(); ++i) {
     finder.read(lines[i], old_text, slots[i], styles);

@@ -27,7 +27,7 @@ struct Plan {
 };
 
 // The edits are the block's, from first to last. Throws a `Reason`.
-Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
+Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
           std::span<const rebuild::Placed> edits);
 
 }
