@@ -10,9 +10,9 @@ using pdf::Operand;
 constexpr int kFirstClippingMode = 4;
 using pdf::Operation;
 
-float number(const Operation& op, size_t i) {
+double number(const Operation& op, size_t i) {
   if (i >= op.operands.size() || op.operands[i].kind != Operand::Kind::Number) return 0;
-  return static_cast<float>(op.operands[i].number);
+  return op.operands[i].number;
 }
 
 Affine matrix_of(const Operation& op) {
@@ -57,6 +57,7 @@ class Walk {
       ++text_object_;
     } else if (name == "ET") {
       in_text_ = false;
+      close_text_object(index);
     } else if (name == "Tm") {
       line_ = matrix_ = matrix_of(op);
       known_ = true;
@@ -108,6 +109,7 @@ class Walk {
   }
 
   void finish() {
+    if (!page_.operations.empty()) close_text_object(page_.operations.size() - 1);
     // Text that clips is applied at the end of its text object.
     std::vector<bool> clipping(text_object_ + 1);
     for (size_t i = 0; i < page_.shown.size(); ++i) {
@@ -126,7 +128,16 @@ class Walk {
     return cut == colour.npos ? "" : colour.substr(0, cut) + " ";
   }
 
-  void move(float x, float y) {
+  void close_text_object(size_t index) {
+    for (; open_ < page_.shown.size(); ++open_) {
+      Shown& shown = page_.shown[open_];
+      shown.drawn_after = shown.in_text_object ? index : shown.operation;
+      shown.ctm_after = shown.in_text_object ? now_.ctm : shown.ctm;
+      shown.state_after = shown.in_text_object ? now_.text : shown.state;
+    }
+  }
+
+  void move(double x, double y) {
     line_ = Affine{1, 0, 0, 1, x, y}.then(line_);
     matrix_ = line_;
     known_ = true;
@@ -141,7 +152,7 @@ class Walk {
         shown.codes += part.value;
         shown.draws = shown.draws || !part.value.empty();
       } else if (part.kind == Operand::Kind::Number) {
-        if (!shown.draws) shown.lead += static_cast<float>(part.number);
+        if (!shown.draws) shown.lead += part.number;
         moved = moved || part.number != 0;
       }
     }
@@ -161,6 +172,7 @@ class Walk {
   bool in_text_ = false;
   size_t text_object_ = 0;
   std::vector<size_t> object_of_;
+  size_t open_ = 0;  // the first shown whose text object has not ended
 };
 
 }
@@ -170,17 +182,17 @@ Affine Affine::then(const Affine& o) const {
           c * o.b + d * o.d, e * o.a + f * o.c + o.e, e * o.b + f * o.d + o.f};
 }
 
-std::pair<float, float> Affine::apply(float x, float y) const {
+std::pair<double, double> Affine::apply(double x, double y) const {
   return {a * x + c * y + e, b * x + d * y + f};
 }
 
 std::optional<Affine> Affine::inverse() const {
-  const float det = a * d - b * c;
-  if (!std::isfinite(det) || std::abs(det) < 1e-9f) return std::nullopt;
+  const double det = a * d - b * c;
+  if (!std::isfinite(det) || std::abs(det) < 1e-12) return std::nullopt;
   return Affine{d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
 }
 
-std::optional<std::pair<float, float>> Shown::origin() const {
+std::optional<std::pair<double, double>> Shown::origin() const {
   if (!matrix) return std::nullopt;
   return matrix->then(ctm).apply(-lead * per_thousandth(), state.rise);
 }

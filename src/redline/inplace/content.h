@@ -11,24 +11,27 @@
 namespace quelmor::redline::inplace {
 
 // [a b c d e f] as a PDF writes it: a point (x, y) goes to (a x + c y + e, b x + d y + f).
+// In double precision, as readers follow the operators: a position written back must be the one they
+// reach.
 struct Affine {
-  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 
   // This one, then the other.
   Affine then(const Affine& other) const;
-  std::pair<float, float> apply(float x, float y) const;
+  std::pair<double, double> apply(double x, double y) const;
   std::optional<Affine> inverse() const;
+  bool is_identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
 };
 
 // The parameters of the graphics state that text is drawn with.
 struct TextState {
   std::string font;  // the resource's name, with its slash
-  float size = 0;
-  float char_space = 0;
-  float word_space = 0;
-  float scale = 100;  // horizontal, per cent
-  float leading = 0;
-  float rise = 0;
+  double size = 0;
+  double char_space = 0;
+  double word_space = 0;
+  double scale = 100;  // horizontal, per cent
+  double leading = 0;
+  double rise = 0;
   int mode = 0;
   std::string fill;  // the operators that set the colours, as written
   std::string stroke;
@@ -43,14 +46,19 @@ struct Shown {
   Affine line;  // the text line matrix
   Affine ctm;
   std::optional<Affine> matrix;  // the text matrix, when it is known without measuring what came before
-  float lead = 0;                // the numbers of a TJ before its first string, thousandths of the size
+  double lead = 0;               // the numbers of a TJ before its first string, thousandths of the size
   bool in_text_object = false;
   bool clips = false;  // its text object clips with text
+  // The operator after which new text can be drawn in the graphics state of this one: the end of its
+  // text object, or itself outside one; with the state that holds there.
+  size_t drawn_after = 0;
+  Affine ctm_after;
+  TextState state_after;
 
   // Where its first glyph is drawn, in the page's space, when the matrix is known.
-  std::optional<std::pair<float, float>> origin() const;
+  std::optional<std::pair<double, double>> origin() const;
   // What a TJ number moves, per thousandth, along the text line.
-  float per_thousandth() const { return state.size * state.scale / 100 / 1000; }
+  double per_thousandth() const { return double(state.size) * state.scale / 100 / 1000; }
 };
 
 struct PageContent {

@@ -16,8 +16,8 @@ struct Style {
   float scale_y = 1;
   pdfium::Colour fill{};
   // As the content gives them.
-  float char_space = 0;
-  float horizontal = 100;
+  double char_space = 0;
+  double horizontal = 100;
   int mode = 0;
   std::string fill_operators;
   std::string stroke_operators;

@@ -11,7 +11,7 @@ namespace quelmor::redline::inplace {
 namespace {
 
 // As a PDF writes numbers: never with an exponent.
-std::string number(float value) {
+std::string number(double value) {
   std::array<char, 64> buffer;
   const auto [end, error] = std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::fixed, 6);
   if (error != std::errc()) throw Reason::Library;
@@ -38,20 +38,19 @@ class PageWriter {
       : file_(file), document_(document), page_(page), fonts_(fonts), content_(*page.content) {}
 
   Rewritten write(std::span<const SetLine> lines) {
-    std::map<size_t, std::vector<const SetLine*>>
-        drawn_at;  // by the entry in `shown` of the first old object
+    // By the operator after which they are drawn: that of the line's first old object.
+    std::map<size_t, std::vector<std::pair<const SetLine*, const Shown*>>> drawn_after;
     for (const SetLine& line : lines) {
       Box& box = rewritten_.boxes.emplace_back();
-      std::optional<size_t> first;
+      const Shown* first = nullptr;
       for (const size_t object : line.slot.objects) {
         const Shown& shown = page_.shown(object);
         if (shown.clips) throw Reason::Mismatch;  // its text object's clip would change
-        const size_t at = static_cast<size_t>(&shown - content_.shown.data());
-        removed_.insert(at);
-        first = std::min(first.value_or(at), at);
+        removed_.insert(static_cast<size_t>(&shown - content_.shown.data()));
+        if (!first || shown.operation < first->operation) first = &shown;
         box.take(page_.objects[object].bounds());
       }
-      drawn_at[*first].push_back(&line);
+      drawn_after[first->drawn_after].emplace_back(&line, first);
       boxes_of_[&line] = rewritten_.boxes.size() - 1;
     }
 
@@ -70,26 +69,20 @@ class PageWriter {
       if (shown_at == shown_of_operation.end()) {
         out_.append(content_.text, op.begin, op.end - op.begin);
         if (places_text(op.name)) dirty = false;
-        continue;
-      }
-      const Shown& shown = content_.shown[shown_at->second];
-      if (removed_.contains(shown_at->second)) {
+      } else if (removed_.contains(shown_at->second)) {
         out_ += without_its_text(op);
         dirty = true;
-        if (const auto lines_here = drawn_at.find(shown_at->second); lines_here != drawn_at.end()) {
-          for (const SetLine* line : lines_here->second) draw(*line, shown);
-        }
-        continue;
+      } else {
+        const Shown& shown = content_.shown[shown_at->second];
+        const bool moves_to_next_line = op.name == "'" || op.name == "\"";
+        if (dirty && shown.draws && !moves_to_next_line)
+          out_ += placed_again(shown, object_of_shown.at(shown_at->second));
+        out_.append(content_.text, op.begin, op.end - op.begin);
+        if (shown.draws) ++drawn_;
+        if (shown.draws || moves_to_next_line) dirty = false;
       }
-      const bool moves_to_next_line = op.name == "'" || op.name == "\"";
-      if (dirty && shown.draws && !moves_to_next_line)
-        out_ += placed_again(shown, object_of_shown.at(shown_at->second));
-      out_.append(content_.text, op.begin, op.end - op.begin);
-      if (shown.draws) {
-        ++drawn_;
-        dirty = false;
-      } else if (moves_to_next_line) {
-        dirty = false;
+      if (const auto lines_here = drawn_after.find(i); lines_here != drawn_after.end()) {
+        for (const auto& [line, first_old] : lines_here->second) draw(*line, *first_old);
       }
     }
     out_.append(content_.text, copied);
@@ -101,7 +94,7 @@ class PageWriter {
   // What the operator does besides showing its text.
   static std::string without_its_text(const pdf::Operation& op) {
     const auto operand = [&](size_t i) {
-      return i < op.operands.size() ? number(static_cast<float>(op.operands[i].number)) : std::string("0");
+      return i < op.operands.size() ? number(op.operands[i].number) : std::string("0");
     };
     if (op.name == "'") return " T*";
     if (op.name == "\"") return text::concat(' ', operand(0), " Tw ", operand(1), " Tc T*");
@@ -113,20 +106,19 @@ class PageWriter {
     const pdfium::Matrix m = page_.objects[object].matrix();
     const auto inverse = shown.line.then(shown.ctm).inverse();
     if (!inverse || shown.per_thousandth() == 0) throw Reason::Mismatch;
-    const float along = inverse->apply(m.e, m.f).first + shown.lead * shown.per_thousandth();
+    const double along = inverse->apply(m.e, m.f).first + shown.lead * shown.per_thousandth();
     return text::concat('\n', matrix(shown.line), " Tm [", number(-along / shown.per_thousandth()), "] TJ\n");
   }
 
-  void draw(const SetLine& line, const Shown& at) {
-    const auto to_page = at.ctm.inverse();
+  // Outside any text object, so that no text matrix needs to be restored after it.
+  void draw(const SetLine& line, const Shown& first_old) {
+    const Affine& ctm = first_old.ctm_after;
+    const auto to_page = ctm.inverse();
     if (!to_page) throw Reason::Mismatch;
-    const bool in_page_space =
-        at.ctm.a == 1 && at.ctm.b == 0 && at.ctm.c == 0 && at.ctm.d == 1 && at.ctm.e == 0 && at.ctm.f == 0;
-    std::string drawn = text::concat('\n', at.in_text_object ? "ET " : "", "q ",
-                                     in_page_space ? "" : matrix(*to_page) + " cm ", "BT");
-    TextState now = at.state;
+    std::string drawn = text::concat("\nq ", ctm.is_identity() ? "" : matrix(*to_page) + " cm ", "BT");
+    TextState now = first_old.state_after;
     std::string font_now;
-    float size_now = -1;
+    double size_now = -1;
     if (now.rise != 0) drawn += " 0 Ts";
     if (now.word_space != 0) drawn += " 0 Tw";
     Box& box = rewritten_.boxes[boxes_of_.at(&line)];
@@ -161,9 +153,7 @@ class PageWriter {
         x += part.width;
       }
     }
-    drawn +=
-        text::concat(" ET Q", at.in_text_object ? text::concat(" BT ", matrix(at.line), " Tm") : "", '\n');
-    out_ += drawn;
+    out_ += drawn + " ET Q\n";
   }
 
   std::string font_name(pdfium::FontId font) {
