@@ -177,6 +177,44 @@ TEST(InPlace, TheLinesBetweenTwoEditsStayAsTheyWere) {
       HasSubstr("q BT /Plain 10 Tf 72 652 Td 1 Tc (S p a c e d, as a regenerated page is not) Tj ET Q"));
 }
 
+// Where each line of the page starts and ends, in points from the left, as Poppler reads them.
+std::vector<std::pair<float, float>> line_ends(ByteView file) {
+  const std::string xml = through({"pdftotext", {"-bbox-layout", "-", "-"}}, std::string(chars_of(file)));
+  std::vector<std::pair<float, float>> ends;
+  for (size_t at = xml.find("<line "); at != xml.npos; at = xml.find("<line ", at + 1)) {
+    const auto number = [&](std::string_view key) {
+      const size_t start = xml.find(key, at) + key.size();
+      return *text::to_number<float>(xml.substr(start, xml.find('"', start) - start));
+    };
+    ends.emplace_back(number("xMin=\""), number("xMax=\""));
+  }
+  return ends;
+}
+
+TEST(InPlace, ABlockKeepsItsOwnAlignmentAndIndents) {
+  // Two lines that end together are justified when other lines of the page end there too.
+  const std::string flush = "Each of these lines is typed to the same widths.";
+  for (const bool others_end_with_it : {false, true}) {
+    TypedPdf pdf;
+    if (others_end_with_it) pdf.lines({flush, flush, flush});
+    pdf.lines({"Pay the whole of the rent, and every fee due, in", "full."});
+    const size_t first_line = others_end_with_it ? 3 : 0;
+    const float old_end = line_ends(bytes_of(pdf.file())).at(first_line).second;
+    const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
+    EXPECT_NEAR(line_ends(copy).at(first_line).second, old_end - (others_end_with_it ? 0 : 12), 0.5)
+        << others_end_with_it;
+  }
+
+  TypedPdf typed;
+  typed.lines({"1.  The tenant shall pay the whole of the rent in",
+               "    advance on the first day of each and every", "    calendar month."});
+  const Bytes copy =
+      std::get<Bytes>(edit(typed, {typed.replace("the whole of the", "all the")}, typed.file()));
+  const auto ends = line_ends(copy);
+  ASSERT_THAT(ends, SizeIs(testing::Ge(2)));
+  for (size_t line = 1; line < ends.size(); ++line) EXPECT_NEAR(ends[line].first, 96, 0.5) << line;
+}
+
 TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {
   const Slot slot{.left = 10, .right = 110};
   const auto starts = [&](bool justified) {

@@ -156,8 +156,9 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
   for (Word& word : plan.words) {
     for (WordPart& part : word.parts) {
       part.style.font = fonts.font_for(part.text, part.style.font);
-      const bool last = &part == &word.parts.back();
-      part.width = last ? fonts.measure(part.text, part.style) : fonts.advance(part.text, part.style);
+      // To where the next word's space begins, as the page set its words; the ink of the last letter
+      // ends short of that.
+      part.width = fonts.advance(part.text, part.style);
       word.width += part.width;
     }
   }
