@@ -64,7 +64,6 @@ void Fonts::collect(const PageReading& page) {
     const Shown& shown = page.content->shown[shown_at];
     const pdfium::FontId font = page.objects[object].font();
     Known& known = known_[font];
-    if (known.face.empty()) known.face = face_of(document_.base_name(font));
     if (!known.entry) known.entry = file_.font(page.index, shown.state.font);
     const size_t width = known.entry ? code_width(*known.entry) : 0;
     if (width == 0 || shown.codes.size() % width != 0) continue;
@@ -85,42 +84,57 @@ void Fonts::collect(const PageReading& page) {
   }
 }
 
-bool Fonts::read_another_page() {
-  while (next_page_ < document_.page_count()) {
-    const size_t index = next_page_++;
-    if (pages_read_.contains(index)) continue;
-    try {
-      collect(PageReading(document_, file_, index));
-    } catch (const pdfium::Failure&) {
-      next_page_ = document_.page_count();  // a broken page elsewhere need not stop the edit
-      return false;
+bool Fonts::look_through_another_page() {
+  if (pages_looked_through_ == document_.page_count()) return false;
+  const size_t index = pages_looked_through_++;
+  try {
+    // The letters' objects last as long as their page.
+    const pdfium::PdfPage page(document_, index);
+    for (const pdfium::DrawnChar& drawn : page.characters()) {
+      std::vector<size_t>& pages = shown_on_[drawn.object.font()][drawn.value];
+      if (pages.empty() || pages.back() != index) pages.push_back(index);
     }
-    return true;
-  }
-  return false;
-}
-
-bool Fonts::shows(pdfium::FontId font, std::string_view text) {
-  const auto has_all = [&] {
-    const auto& codes = known_[font].codes;
-    return text::all_chars(text, [&](char32_t c) { return codes.contains(c); });
-  };
-  while (!has_all()) {
-    if (!read_another_page()) return false;
+  } catch (const pdfium::Failure&) {
+    pages_looked_through_ = document_.page_count();  // a broken page elsewhere need not stop the edit
+    return false;
   }
   return true;
 }
 
-std::optional<pdfium::FontId> Fonts::same_face(pdfium::FontId font, std::string_view text) {
-  const std::string face = known_[font].face;
-  do {
-    for (const auto& [other, known] : known_) {
-      if (other != font && known.face == face &&
-          text::all_chars(text, [&](char32_t c) { return known.codes.contains(c); })) {
-        return other;
-      }
+bool Fonts::learn(pdfium::FontId font, char32_t letter) {
+  for (size_t next = 0;;) {
+    if (known_[font].codes.contains(letter)) return true;
+    const std::vector<size_t>& pages = shown_on_[font][letter];
+    if (next < pages.size()) {
+      const size_t page = pages[next++];
+      if (!pages_read_.contains(page)) collect(PageReading(document_, file_, page));
+    } else if (!look_through_another_page()) {
+      return false;
     }
-  } while (read_another_page());
+  }
+}
+
+bool Fonts::shows(pdfium::FontId font, std::string_view text) {
+  return text::all_chars(text, [&](char32_t c) { return learn(font, c); });
+}
+
+const std::string& Fonts::face(pdfium::FontId font) {
+  std::string& face = known_[font].face;
+  if (face.empty()) face = face_of(document_.base_name(font));
+  return face;
+}
+
+std::optional<pdfium::FontId> Fonts::same_face(pdfium::FontId font, std::string_view text) {
+  while (look_through_another_page()) {
+  }
+  const std::string wanted = face(font);
+  std::vector<pdfium::FontId> others;
+  for (const auto& [other, letters] : shown_on_) {
+    if (other != font && face(other) == wanted) others.push_back(other);
+  }
+  for (const pdfium::FontId other : others) {
+    if (shows(other, text)) return other;
+  }
   return std::nullopt;
 }
 

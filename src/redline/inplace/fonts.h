@@ -58,15 +58,22 @@ class Fonts {
   };
 
   bool shows(pdfium::FontId font, std::string_view text);
+  // Whether the code of the letter in the font is known, once the pages that show it have been read.
+  bool learn(pdfium::FontId font, char32_t letter);
   std::optional<pdfium::FontId> same_face(pdfium::FontId font, std::string_view text);
-  bool read_another_page();
+  const std::string& face(pdfium::FontId font);
+  // Pages are first looked through for their letters alone, and read whole only where a letter that is
+  // wanted is shown.
+  bool look_through_another_page();
 
   pdfium::PdfDocument& document_;
   const pdf::PdfObjects& file_;
   std::map<pdfium::FontId, Known> known_;
   std::map<pdfium::FontId, std::string> standard_;
   std::set<size_t> pages_read_;
-  size_t next_page_ = 0;
+  // Where each font shows each letter.
+  std::map<pdfium::FontId, std::map<char32_t, std::vector<size_t>>> shown_on_;
+  size_t pages_looked_through_ = 0;
 };
 
 }
