@@ -215,6 +215,42 @@ TEST(InPlace, ABlockKeepsItsOwnAlignmentAndIndents) {
   for (size_t line = 1; line < ends.size(); ++line) EXPECT_NEAR(ends[line].first, 96, 0.5) << line;
 }
 
+// The box that Poppler gives the word, as xMin, yMin, xMax and yMax.
+std::string box_of(ByteView file, std::string_view word) {
+  const std::string xml = through({"pdftotext", {"-bbox", "-", "-"}}, std::string(chars_of(file)));
+  const size_t end = xml.find(text::concat(">", word, "</word>"));
+  if (end == xml.npos) return "not shown";
+  const size_t start = xml.rfind("<word ", end);
+  return xml.substr(start, end - start);
+}
+
+TEST(InPlace, WhateverOperatorsDrewTheLineTheRestOfThePageStaysWhereItWas) {
+  const std::string line = "Pay the whole rent now.";
+  struct Case {
+    std::string operators;
+    float signed_x, signed_y;
+  };
+  const Case cases[] = {
+      {"BT /Plain 10 Tf 48 TL 72 748 Td (" + line + ") ' (Signed.) ' ET", 72, 652},
+      {"BT /Plain 10 Tf 48 TL 72 748 Td 1 0 (" + line + ") \" 0 0 (Signed.) \" ET", 72, 652},
+      // Where the second string starts depends on how wide the first one was.
+      {"BT /Plain 10 Tf 72 700 Td (" + line + ") Tj [-20000] TJ 48 Ts (Signed.) Tj ET", 410, 748},
+      {"q 0 0 0 1 k 2 0 0 2 0 0 cm BT /Plain 5 Tf 36 350 Td (" + line + ") Tj 0 -24 Td (Signed.) Tj ET Q", 72,
+       652},
+  };
+  for (const Case& each : cases) {
+    TypedPdf pdf;
+    pdf.draw(each.operators);
+    pdf.pages[0].items = {{line, 72, 700, 138, 10}, {"Signed.", each.signed_x, each.signed_y, 42, 10}};
+    const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
+    EXPECT_THAT(test::lines_shown(copy), Contains("Pay the all rent now.")) << each.operators;
+    EXPECT_EQ(box_of(copy, "Signed."), box_of(bytes_of(pdf.file()), "Signed.")) << each.operators;
+    const test::TempFolder folder;
+    const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
+    EXPECT_THAT(through({"qpdf", {"--qdf", path, "-"}}, ""), Not(HasSubstr(" rg"))) << "its colour is kept";
+  }
+}
+
 TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {
   const Slot slot{.left = 10, .right = 110};
   const auto starts = [&](bool justified) {
