@@ -44,9 +44,10 @@ TEST(InPlace, TheOldWordsLeaveTheFileAndOtherPagesStay) {
   pdf.lines({"Witnessed."}).new_page().lines(kClause);
   const Bytes copy =
       std::get<Bytes>(edit(pdf, {pdf.replace("the whole of the", "a third of the €")}, pdf.file()));
+  // The lines after the edited one begin where they began, so they stay as they were.
   EXPECT_THAT(test::lines_shown(copy),
               ElementsAre("Witnessed.", "The tenant shall pay a third of the € rent in",
-                          "advance on the first day of each and every", "calendar month."));
+                          "advance on the first day of each and every cal-", "endar month."));
 
   const test::TempFolder folder;
   const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
@@ -116,6 +117,13 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
   EXPECT_EQ(refusal(pdf, {pdf.replace("six", "two")}), Reason::TableCell);
   EXPECT_EQ(refusal(pdf, {pdf.replace("the whole", ""), pdf.replace("whole of", "")}), Reason::Mismatch);
   EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "")}, "%PDF-1.4 and no more"), Reason::Library);
+}
+
+TEST(InPlace, OnlyTheLinesThatChangeAreWrittenAnew) {
+  TypedPdf pdf;
+  pdf.lines(kClause).draw("72 674 50 0.5 re f");  // under the last line
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "total")}), std::nullopt);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "whole and every part")}), Reason::Decoration);
 }
 
 TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {

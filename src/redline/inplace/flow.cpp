@@ -34,6 +34,16 @@ void position(SetLine& line, float space, bool flush) {
   }
 }
 
+std::vector<SetLine> checked(std::vector<SetLine> lines) {
+  for (const SetLine& line : lines) {
+    if (line.slot.hazard) throw *line.slot.hazard;
+    for (const SetWord& set : line.words) {
+      if (set.word.unfit) throw *set.word.unfit;
+    }
+  }
+  return lines;
+}
+
 }
 
 std::vector<SetLine> flow(const Plan& plan) {
@@ -43,12 +53,18 @@ std::vector<SetLine> flow(const Plan& plan) {
     SetLine& line = lines[current];
     const bool wraps = word.line_breaks == 0 && !line.words.empty() && !fits(word, line, plan.space);
     if (wraps || word.line_breaks > 0) position(line, plan.space, wraps && plan.justified);
-    current += wraps + word.line_breaks;
+    const size_t next = current + wraps + word.line_breaks;
+    if (next != current && next < lines.size() && word.first_old == lines[next].slot.start &&
+        lines[next].slot.start >= plan.edited_to) {
+      lines.resize(next);
+      return checked(std::move(lines));
+    }
+    current = next;
     if (current >= lines.size() || !fits(word, lines[current], plan.space)) throw Reason::TooLong;
     lines[current].words.push_back({word});
   }
   position(lines[current], plan.space, false);
-  return lines;
+  return checked(std::move(lines));
 }
 
 }

@@ -62,9 +62,9 @@ Slot LineFinder::find(const rebuild::TextLine& line) {
       if (!band.holds(box.across.middle(), box.up.middle()) || !objects[i].is_visible()) continue;
       slot.objects.push_back(i);
       ink.take(box.across);
-    } else if (box.overlaps(band)) {
-      if (form_has_text(objects[i])) throw Reason::TextInForm;
-      if (!objects[i].is_form() && is_decoration(box, line)) throw Reason::Decoration;
+    } else if (box.overlaps(band) && !slot.hazard) {
+      if (form_has_text(objects[i])) slot.hazard = Reason::TextInForm;
+      if (!objects[i].is_form() && is_decoration(box, line)) slot.hazard = Reason::Decoration;
     }
   }
   if (slot.objects.empty()) throw Reason::NoText;
@@ -94,8 +94,10 @@ void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_t
   slot.left = first_letter.value_or(page.objects[members.front()].matrix().e);
 
   auto next = drawn.begin();
+  std::optional<size_t> first;
   for (size_t offset = line.start; offset < std::min(line.end, block_text.size()); ++offset) {
     if (text::is_space(block_text[offset])) continue;
+    if (!first) slot.start = *(first = offset);
     if (next == drawn.end() || next->first != block_text[offset]) throw Reason::Mismatch;
     styles[offset] = next++->second;
   }

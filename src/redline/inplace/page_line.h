@@ -2,6 +2,7 @@
 #pragma once
 
 #include "redline/inplace/fonts.h"
+#include "redline/inplace/inplace.h"
 #include "redline/rebuild/rebuilt.h"
 
 namespace quelmor::redline::inplace {
@@ -13,6 +14,10 @@ struct Slot {
   float baseline = 0;
   float left = 0;   // where its first letter is drawn
   float right = 0;  // how far its words may reach
+  size_t start = 0;  // the offset in the block's text of its first letter
+  // What would be left behind if the line were written anew: `Reason::Decoration` or
+  // `Reason::TextInForm`.
+  std::optional<Reason> hazard;
 };
 
 // The style of the block's characters, by their offset.

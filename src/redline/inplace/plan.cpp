@@ -91,7 +91,8 @@ std::vector<Word> words_of(Letters letters, const Styles& styles) {
     if (lists::contains(before, U'\t', &Letter::value)) throw Reason::Mismatch;  // its stop is not known
     gap = std::find_if(first, letters.end(), is_space);
     words.push_back({.parts = parts_of({first, gap}, styles, style),
-                     .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value))});
+                     .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value)),
+                     .first_old = first->was_at});
   }
   if (words.empty()) throw Reason::Mismatch;
   return words;
@@ -143,7 +144,8 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
 
   std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
   const std::vector<float> edges = right_edges(lines, lists::map(slots, &Slot::right));
-  Plan plan{.justified = is_justified(lines, rebuilt.text_lines)};
+  Plan plan{.justified = is_justified(lines, rebuilt.text_lines),
+            .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end};
   Styles styles;
   for (size_t i = first; i < lines.size(); ++i) {
     finder.read(lines[i], old_text, slots[i], styles);
@@ -155,7 +157,11 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
   plan.space = fonts.space_width(plan.words.front().parts.front().style);
   for (Word& word : plan.words) {
     for (WordPart& part : word.parts) {
-      part.style.font = fonts.font_for(part.text, part.style.font);
+      try {
+        part.style.font = fonts.font_for(part.text, part.style.font);
+      } catch (const Refusal& refusal) {
+        word.unfit = refusal;  // it matters only if the word is drawn anew; it is measured as it was
+      }
       // To where the next word's space begins, as the page set its words; the ink of the last letter
       // ends short of that.
       part.width = fonts.advance(part.text, part.style);

@@ -17,6 +17,8 @@ struct Word {
   std::vector<WordPart> parts;
   float width = 0;
   size_t line_breaks = 0;  // before it
+  std::optional<size_t> first_old;  // the offset in the block's text of its first letter, when it was there
+  std::optional<Refusal> unfit;     // why no font at hand can draw it, should it be drawn anew
 };
 
 struct Plan {
@@ -24,6 +26,7 @@ struct Plan {
   std::vector<Word> words;
   float space = 0;
   bool justified = false;
+  size_t edited_to = 0;  // the offset in the block's text after the last edit
 };
 
 // The edits are the block's, from first to last. Throws a `Reason`.
