@@ -126,6 +126,13 @@ TEST(InPlace, OnlyTheLinesThatChangeAreWrittenAnew) {
   EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "whole and every part")}), Reason::Decoration);
 }
 
+TEST(InPlace, AWordAsLongAsTheOldOneKeepsTheLinesAsTheyWere) {
+  TypedPdf pdf;
+  pdf.lines({"Pay the whole of the rent, and every fee due, in", "full."});
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("whole", "total")}),
+              ElementsAre("Pay the total of the rent, and every fee due, in", "full."));
+}
+
 TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
   TypedPdf pdf;
   pdf.line(kClause[0], {})

@@ -17,16 +17,20 @@ float room_in(const SetLine& line) {
   return room;
 }
 
-bool fits(const Word& word, const SetLine& line, float space) {
-  const float spaces = line.words.empty() ? 0 : (line.words.size() + 1) * space;
-  return spaces + word.width <= room_in(line) + kOverhang;
+// A line that held its words holds them again: one space before each word but the first, and in a
+// justified block a space as narrow as it may become when spread.
+bool fits(const Word& word, const SetLine& line, const Plan& plan) {
+  const float space = plan.justified ? kJustifiedGaps.low * plan.space : plan.space;
+  return line.words.size() * space + word.width <= room_in(line) + kOverhang;
 }
 
 void position(SetLine& line, float space, bool flush) {
   float gap = space;
-  if (flush && line.words.size() >= 2) {
+  if (line.words.size() >= 2) {
     const float spread = room_in(line) / (line.words.size() - 1);
-    if (kJustifiedGaps.holds(spread / space)) gap = spread;
+    if (flush && kJustifiedGaps.holds(spread / space)) gap = spread;
+    // The last line of a justified block may hold its words only with its spaces narrowed.
+    if (!flush && spread < space) gap = std::fmax(spread, kJustifiedGaps.low * space);
   }
   for (float x = line.slot.left; SetWord & set : line.words) {
     set.x = x;
@@ -51,7 +55,7 @@ std::vector<SetLine> flow(const Plan& plan) {
   size_t current = 0;
   for (const Word& word : plan.words) {
     SetLine& line = lines[current];
-    const bool wraps = word.line_breaks == 0 && !line.words.empty() && !fits(word, line, plan.space);
+    const bool wraps = word.line_breaks == 0 && !line.words.empty() && !fits(word, line, plan);
     if (wraps || word.line_breaks > 0) position(line, plan.space, wraps && plan.justified);
     const size_t next = current + wraps + word.line_breaks;
     if (next != current && next < lines.size() && word.first_old == lines[next].slot.start &&
@@ -60,7 +64,7 @@ std::vector<SetLine> flow(const Plan& plan) {
       return checked(std::move(lines));
     }
     current = next;
-    if (current >= lines.size() || !fits(word, lines[current], plan.space)) throw Reason::TooLong;
+    if (current >= lines.size() || !fits(word, lines[current], plan)) throw Reason::TooLong;
     lines[current].words.push_back({word});
   }
   position(lines[current], plan.space, false);

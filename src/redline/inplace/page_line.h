@@ -12,8 +12,8 @@ struct Slot {
   size_t page = 0;
   std::vector<size_t> objects;  // indices into the page's
   float baseline = 0;
-  float left = 0;   // where its first letter is drawn
-  float right = 0;  // how far its words may reach
+  float left = 0;    // where its first letter is drawn
+  float right = 0;   // how far its words may reach
   size_t start = 0;  // the offset in the block's text of its first letter
   // What would be left behind if the line were written anew: `Reason::Decoration` or
   // `Reason::TextInForm`.

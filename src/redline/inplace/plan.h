@@ -16,7 +16,7 @@ struct WordPart {
 struct Word {
   std::vector<WordPart> parts;
   float width = 0;
-  size_t line_breaks = 0;  // before it
+  size_t line_breaks = 0;           // before it
   std::optional<size_t> first_old;  // the offset in the block's text of its first letter, when it was there
   std::optional<Refusal> unfit;     // why no font at hand can draw it, should it be drawn anew
 };
