@@ -133,6 +133,24 @@ TEST(InPlace, AWordAsLongAsTheOldOneKeepsTheLinesAsTheyWere) {
               ElementsAre("Pay the total of the rent, and every fee due, in", "full."));
 }
 
+// The box that Poppler gives the word, as xMin, yMin, xMax and yMax.
+std::string box_of(ByteView file, std::string_view word) {
+  const std::string xml = through({"pdftotext", {"-bbox", "-", "-"}}, std::string(chars_of(file)));
+  const size_t end = xml.find(text::concat(">", word, "</word>"));
+  if (end == xml.npos) return "not shown";
+  const size_t start = xml.rfind("<word ", end);
+  return xml.substr(start, end - start);
+}
+
+TEST(InPlace, TheWordsBeforeTheEditStayWhereTheyAre) {
+  TypedPdf pdf;
+  pdf.put("(a)", {}).line("The tenant shall pay the whole rent.", {.x = 108});
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "full")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), ElementsAre("(a) The tenant shall pay the full rent."));
+  for (const char* word : {"(a)", "The", "the"})
+    EXPECT_EQ(box_of(copy, word), box_of(bytes_of(pdf.file()), word));
+}
+
 TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
   TypedPdf pdf;
   pdf.line(kClause[0], {})
@@ -228,15 +246,6 @@ TEST(InPlace, ABlockKeepsItsOwnAlignmentAndIndents) {
   const auto ends = line_ends(copy);
   ASSERT_THAT(ends, SizeIs(testing::Ge(2)));
   for (size_t line = 1; line < ends.size(); ++line) EXPECT_NEAR(ends[line].first, 96, 0.5) << line;
-}
-
-// The box that Poppler gives the word, as xMin, yMin, xMax and yMax.
-std::string box_of(ByteView file, std::string_view word) {
-  const std::string xml = through({"pdftotext", {"-bbox", "-", "-"}}, std::string(chars_of(file)));
-  const size_t end = xml.find(text::concat(">", word, "</word>"));
-  if (end == xml.npos) return "not shown";
-  const size_t start = xml.rfind("<word ", end);
-  return xml.substr(start, end - start);
 }
 
 TEST(InPlace, WhateverOperatorsDrewTheLineTheRestOfThePageStaysWhereItWas) {

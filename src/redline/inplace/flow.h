@@ -11,8 +11,13 @@ struct SetWord {
 };
 
 struct SetLine {
+  // Where the words that are not pinned may start.
+  float start() const { return pinned > 0 ? pinned_end : slot.left; }
+
   Slot slot;
   std::vector<SetWord> words;
+  size_t pinned = 0;  // the first words, which stay where they were
+  float pinned_end = 0;
 };
 
 // One for each slot that changes; the last ones are empty when the text has shrunk. A line that would start

@@ -73,20 +73,25 @@ Slot LineFinder::find(const rebuild::TextLine& line) {
 }
 
 void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot,
-                      Styles& styles) {
+                      Styles& styles, Places& places) {
   const PageReading& page = load(line.page);
   std::vector<size_t> members = slot.objects;
   std::ranges::stable_sort(members, Ascending(), [&](size_t i) { return page.objects[i].matrix().e; });
   slot.baseline = median(lists::map(members, [&](size_t i) { return page.objects[i].matrix().f; }));
 
-  std::vector<std::pair<char32_t, Style>> drawn;
+  struct Drawn {
+    char32_t value;
+    Style style;
+    float x;
+  };
+  std::vector<Drawn> drawn;
   std::optional<float> first_letter;
   for (const size_t member : members) {
     const PageObject& object = page.objects[member];
     const Style style = style_of(object, page.shown(member), line.page);
     for (const pdfium::DrawnChar& c : page.characters) {
       if (c.object != object || text::is_space(c.value)) continue;
-      drawn.emplace_back(c.value, style);
+      drawn.push_back({c.value, style, c.x});
       if (!first_letter) first_letter = c.x;
     }
   }
@@ -98,11 +103,12 @@ void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_t
   for (size_t offset = line.start; offset < std::min(line.end, block_text.size()); ++offset) {
     if (text::is_space(block_text[offset])) continue;
     if (!first) slot.start = *(first = offset);
-    if (next == drawn.end() || next->first != block_text[offset]) throw Reason::Mismatch;
-    styles[offset] = next++->second;
+    if (next == drawn.end() || next->value != block_text[offset]) throw Reason::Mismatch;
+    styles[offset] = next->style;
+    places[offset] = next++->x;
   }
   // The block has a broken word whole, without its hyphen.
-  if (next != drawn.end() && next->first == '-') ++next;
+  if (next != drawn.end() && next->value == '-') ++next;
   if (next != drawn.end()) throw Reason::Mismatch;
 }
 

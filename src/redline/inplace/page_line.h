@@ -22,6 +22,8 @@ struct Slot {
 
 // The style of the block's characters, by their offset.
 using Styles = std::map<size_t, Style>;
+// Where the block's characters are drawn on their lines, by their offset.
+using Places = std::map<size_t, float>;
 
 // Throws a `Reason` for a line that cannot be rewritten.
 class LineFinder {
@@ -33,7 +35,8 @@ class LineFinder {
   Slot find(const rebuild::TextLine& line);
 
   // Completes the slot, once its objects prove upright and show the line's part of the block's text.
-  void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles);
+  void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles,
+            Places& places);
 
   const PageReading& load(size_t page);
 

@@ -79,20 +79,30 @@ std::vector<WordPart> parts_of(Letters word, const Styles& styles, const Style*&
   return parts;
 }
 
-std::vector<Word> words_of(Letters letters, const Styles& styles) {
+// The words of the first line that come before every edit stay where they are, after a tab or a bullet
+// as much as anywhere.
+std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& places, size_t edited_from) {
   if (styles.empty()) throw Reason::Mismatch;
   const auto is_space = [](const Letter& letter) { return text::is_space(letter.value); };
   std::vector<Word> words;
   const Style* style = &styles.begin()->second;
+  bool pinning = true;
   for (auto gap = letters.begin();;) {
     const auto first = std::find_if_not(gap, letters.end(), is_space);
     if (first == letters.end()) break;
     const Letters before(gap, first);
-    if (lists::contains(before, U'\t', &Letter::value)) throw Reason::Mismatch;  // its stop is not known
     gap = std::find_if(first, letters.end(), is_space);
-    words.push_back({.parts = parts_of({first, gap}, styles, style),
+    const Letters word(first, gap);
+    pinning =
+        pinning && !lists::contains(before, U'\n', &Letter::value) &&
+        std::ranges::all_of(word, [&](const Letter& l) { return l.was_at && *l.was_at < edited_from; }) &&
+        places.contains(*first->was_at);
+    if (!pinning && lists::contains(before, U'\t', &Letter::value))
+      throw Reason::Mismatch;  // its stop is not known
+    words.push_back({.parts = parts_of(word, styles, style),
                      .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value)),
-                     .first_old = first->was_at});
+                     .first_old = first->was_at,
+                     .pinned_at = pinning ? std::optional(places.at(*first->was_at)) : std::nullopt});
   }
   if (words.empty()) throw Reason::Mismatch;
   return words;
@@ -147,13 +157,14 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
   Plan plan{.justified = is_justified(lines, rebuilt.text_lines),
             .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end};
   Styles styles;
+  Places places, elsewhere;
   for (size_t i = first; i < lines.size(); ++i) {
-    finder.read(lines[i], old_text, slots[i], styles);
+    finder.read(lines[i], old_text, slots[i], styles, i == first ? places : elsewhere);
     slots[i].right = edges[i];
     plan.slots.push_back(std::move(slots[i]));
   }
 
-  plan.words = words_of(from_line(letters, lines[first]), styles);
+  plan.words = words_of(from_line(letters, lines[first]), styles, places, edits.front().start);
   plan.space = fonts.space_width(plan.words.front().parts.front().style);
   for (Word& word : plan.words) {
     for (WordPart& part : word.parts) {

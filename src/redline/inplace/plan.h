@@ -19,6 +19,8 @@ struct Word {
   size_t line_breaks = 0;           // before it
   std::optional<size_t> first_old;  // the offset in the block's text of its first letter, when it was there
   std::optional<Refusal> unfit;     // why no font at hand can draw it, should it be drawn anew
+  // Where it stays: it is one of the words of the first edited line before every edit.
+  std::optional<float> pinned_at;
 };
 
 struct Plan {
