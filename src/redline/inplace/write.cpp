@@ -63,6 +63,7 @@ class PageWriter {
     bool dirty = false;  // the text matrix is no longer what the next operator expects
     for (size_t i = 0; i < content_.operations.size(); ++i) {
       const pdf::Operation& op = content_.operations[i];
+      if (op.begin < copied || op.end < op.begin || op.end > content_.text.size()) throw Reason::Mismatch;
       out_.append(content_.text, copied, op.begin - copied);
       copied = op.end;
       const auto shown_at = shown_of_operation.find(i);
