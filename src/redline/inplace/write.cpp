@@ -1,6 +1,7 @@
 #include "redline/inplace/write.h"
 
 #include <charconv>
+#include <cmath>
 #include <set>
 
 #include "base/bytes.h"
@@ -12,6 +13,7 @@ namespace {
 
 // As a PDF writes numbers: never with an exponent.
 std::string number(double value) {
+  if (!std::isfinite(value)) throw Reason::Mismatch;
   std::array<char, 64> buffer;
   const auto [end, error] = std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::fixed, 6);
   if (error != std::errc()) throw Reason::Library;
