@@ -7,7 +7,13 @@
 namespace quelmor::redline::inplace {
 namespace {
 
-constexpr float kSamePlace = 0.05;  // points
+// Points, and a share of the coordinate for the rounding of large ones: PDFium works in single precision.
+constexpr double kSamePlace = 0.05;
+constexpr double kSamePlaceShare = 1e-5;
+
+bool same_place(double ours, float its) {
+  return std::abs(ours - its) <= kSamePlace + kSamePlaceShare * std::abs(ours);
+}
 
 std::optional<PageContent> content_of(const pdf::PdfObjects& file, size_t index) try {
   return PageContent(file.content(index));
@@ -32,8 +38,7 @@ PageReading::PageReading(pdfium::PdfDocument& document, const pdf::PdfObjects& f
     const Shown& shown = content->shown[content->drawn[next]];
     if (const auto origin = shown.origin()) {
       const pdfium::Matrix m = objects[i].matrix();
-      if (!(std::abs(origin->first - m.e) <= kSamePlace && std::abs(origin->second - m.f) <= kSamePlace))
-        return;
+      if (!same_place(origin->first, m.e) || !same_place(origin->second, m.f)) return;
     }
     matched.emplace(i, content->drawn[next++]);
   }
