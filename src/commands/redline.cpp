@@ -112,23 +112,29 @@ struct RebuildArgs : DocumentId {
   std::vector<redline::rebuild::PdfPage> pages;
   std::vector<redline::rebuild::PdfTextEdit> edits;
   exports::FileType format;
+  // False asks for a PDF only when it can be edited in place: otherwise the reply tells why, and nothing
+  // is saved.
+  std::optional<bool> rebuild;
 };
-BOOST_DESCRIBE_STRUCT(RebuildArgs, (DocumentId), (version, pages, edits, format))
+BOOST_DESCRIBE_STRUCT(RebuildArgs, (DocumentId), (version, pages, edits, format, rebuild))
 
 struct SavedPdf : editor::Saved {
   std::optional<redline::Layout> layout;
+  std::optional<std::string> reason;  // why a PDF was, or would be, rebuilt
 };
-BOOST_DESCRIBE_STRUCT(SavedPdf, (editor::Saved), (layout))
+BOOST_DESCRIBE_STRUCT(SavedPdf, (editor::Saved), (layout, reason))
 
 SavedPdf redline_rebuild_pdf(AppState& state, const RebuildArgs& args) {
   redline::Stored stored = redline::Stored::read(state, args);
   stored.check_version(args.version);
   const std::string name = stored.stem() + " (edited)";
   // The original is wiped before the dialog, which may stay open for long.
-  const redline::Revised revised =
-      redline::revised_pdf(std::move(stored), args.pages, args.edits, args.format);
+  const redline::Revised revised = redline::revised_pdf(std::move(stored), args.pages, args.edits,
+                                                        args.format, args.rebuild.value_or(true));
+  if (revised.file.empty()) return {{}, revised.layout, revised.reason};
   const auto saved = editor::save_as(state.shell(), editor::dialog_for(args.format), name, revised.file);
-  return {saved, saved.path ? revised.layout : std::nullopt};
+  if (!saved.path) return {};
+  return {saved, revised.layout, revised.reason};
 }
 
 }

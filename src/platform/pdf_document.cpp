@@ -165,6 +165,8 @@ std::vector<DrawnChar> PdfPage::characters() const {
     if (!found.empty() && found.back().object == drawn.object && origin == last_origin) {
       found.back().in_ligature = drawn.in_ligature = true;
     }
+    drawn.x = static_cast<float>(origin.first);
+    drawn.y = static_cast<float>(origin.second);
     found.push_back(drawn);
   }
   return found;

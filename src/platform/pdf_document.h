@@ -49,6 +49,8 @@ class PageObject {
   bool is_visible() const;
 
   bool operator==(const PageObject& other) const { return handle_ == other.handle_; }
+  // Tells the object apart from the others of its document.
+  uintptr_t key() const { return reinterpret_cast<uintptr_t>(handle_); }
 
  private:
   friend class PdfPage;
@@ -77,6 +79,8 @@ struct DrawnChar {
   PageObject object;
   char32_t value;
   bool in_ligature = false;  // so the font need not have a glyph for it alone
+  float x = 0;               // where it starts on its baseline; the letters of a ligature share it
+  float y = 0;
 };
 
 struct Picture {

@@ -13,13 +13,15 @@ constexpr auto words_of(Layout) {
 }
 
 struct Revised {
-  Bytes file;
-  std::optional<Layout> layout;  // of a PDF
+  Bytes file;                         // empty when a PDF that would have been rebuilt was not wanted
+  std::optional<Layout> layout;       // of a PDF
+  std::optional<std::string> reason;  // why a PDF could not be edited in place, for the user
 };
 
-// A PDF is edited in place where that can be done, and rebuilt otherwise; a Word file is rebuilt, with the
-// edits as tracked changes. Either holds every edit, or this throws.
+// A PDF is edited in place where that can be done, and rebuilt otherwise, unless only an edit in place is
+// wanted; a Word file is rebuilt, with the edits as tracked changes. Either holds every edit, or this
+// throws.
 Revised revised_pdf(Stored original, rebuild::Pages pages, std::span<const rebuild::PdfTextEdit> edits,
-                    exports::FileType format);
+                    exports::FileType format, bool may_rebuild = true);
 
 }

@@ -127,3 +127,29 @@ test("a PDF whose pages are shown turned is revised all the same", async ({ app 
   await app.waitForText("Saved to Revised.pdf");
   expect(await textOf("Revised.pdf")).toContain("within ten days of");
 });
+
+test("a PDF change that its own pages cannot take says why, and is saved rebuilt when asked", async ({
+  app,
+}) => {
+  const { provider, textOf } = await openClauses(app, "Terms.pdf");
+  // Greek, which neither the document's subset of its font nor the standard fonts can draw.
+  provider.answers(["τριάντα days"]);
+  await highlight(app, " thirty days ");
+  await suggest(app, "make it thirty in Greek");
+  await app.click("Keep");
+
+  const dialogs = (await app.dialogs()).length;
+  await app.click("Save as PDF…");
+  await app.waitForText(
+    "The new wording needs letters that this PDF's font does not have: τ, ρ, ι, ά, ν, α.",
+  );
+  expect(await app.dialogs(), "nothing is saved before the user chooses").toHaveLength(dialogs);
+  await photograph(app, "redline/pdf-rebuild");
+
+  await app.answerDialog(app.path("Rebuilt.pdf"));
+  await app.click("Save rebuilt PDF…");
+  await app.waitForText(
+    "Saved to Rebuilt.pdf, rebuilt with 1 change in it: it did not fit the original layout.",
+  );
+  expect(await textOf("Rebuilt.pdf")).toContain("τριάντα days");
+});

@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto rebuilt = redline::rebuild::rebuild(pdf.pages);
     const auto placed = rebuilt.place(*edit);
     const auto made = redline::inplace::apply(*pdfium::library(), bytes_of(file), rebuilt, {&placed, 1});
-    const auto* reason = std::get_if<redline::inplace::Reason>(&made);
-    outcome = reason ? text::concat("refused ", int(*reason)) : "kept";
+    const auto* refused = std::get_if<redline::inplace::Refusal>(&made);
+    outcome = refused ? text::concat("refused ", int(refused->reason)) : "kept";
   } catch (const AppError& error) {
     outcome = error.code;
   }

@@ -18,8 +18,8 @@ using test::samples::through;
 const std::vector<std::string> kClause{"The tenant shall pay the whole of the rent in",
                                        "advance on the first day of each and every cal-", "endar month."};
 
-std::variant<Bytes, Reason> edit(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
-                                 const std::string& file) {
+std::variant<Bytes, Refusal> edit(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
+                                  const std::string& file) {
   const rebuild::Rebuilt rebuilt = rebuild::rebuild(pdf.pages);
   return inplace::apply(*pdfium::library(), bytes_of(file), rebuilt,
                         lists::map(edits, [&](const auto& each) { return rebuilt.place(each); }));
@@ -27,14 +27,16 @@ std::variant<Bytes, Reason> edit(const TypedPdf& pdf, const std::vector<PdfTextE
 
 std::vector<std::string> shown_after(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits) {
   const auto outcome = edit(pdf, edits, pdf.file());
-  if (const Reason* reason = std::get_if<Reason>(&outcome)) return {text::concat("refused: ", int(*reason))};
+  if (const Refusal* refused = std::get_if<Refusal>(&outcome))
+    return {text::concat("refused: ", int(refused->reason))};
   return test::lines_shown(std::get<Bytes>(outcome));
 }
 
 std::optional<Reason> refusal(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits,
                               const std::optional<std::string>& file = {}) {
   const auto outcome = edit(pdf, edits, file.value_or(pdf.file()));
-  return std::holds_alternative<Reason>(outcome) ? std::optional(std::get<Reason>(outcome)) : std::nullopt;
+  return std::holds_alternative<Refusal>(outcome) ? std::optional(std::get<Refusal>(outcome).reason)
+                                                  : std::nullopt;
 }
 
 TEST(InPlace, TheOldWordsLeaveTheFileAndOtherPagesStay) {
@@ -42,9 +44,10 @@ TEST(InPlace, TheOldWordsLeaveTheFileAndOtherPagesStay) {
   pdf.lines({"Witnessed."}).new_page().lines(kClause);
   const Bytes copy =
       std::get<Bytes>(edit(pdf, {pdf.replace("the whole of the", "a third of the €")}, pdf.file()));
+  // The lines after the edited one begin where they began, so they stay as they were.
   EXPECT_THAT(test::lines_shown(copy),
               ElementsAre("Witnessed.", "The tenant shall pay a third of the € rent in",
-                          "advance on the first day of each and every", "calendar month."));
+                          "advance on the first day of each and every cal-", "endar month."));
 
   const test::TempFolder folder;
   const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
@@ -116,6 +119,38 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
   EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "")}, "%PDF-1.4 and no more"), Reason::Library);
 }
 
+TEST(InPlace, OnlyTheLinesThatChangeAreWrittenAnew) {
+  TypedPdf pdf;
+  pdf.lines(kClause).draw("72 674 50 0.5 re f");  // under the last line
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "total")}), std::nullopt);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "whole and every part")}), Reason::Decoration);
+}
+
+TEST(InPlace, AWordAsLongAsTheOldOneKeepsTheLinesAsTheyWere) {
+  TypedPdf pdf;
+  pdf.lines({"Pay the whole of the rent, and every fee due, in", "full."});
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("whole", "total")}),
+              ElementsAre("Pay the total of the rent, and every fee due, in", "full."));
+}
+
+// The box that Poppler gives the word, as xMin, yMin, xMax and yMax.
+std::string box_of(ByteView file, std::string_view word) {
+  const std::string xml = through({"pdftotext", {"-bbox", "-", "-"}}, std::string(chars_of(file)));
+  const size_t end = xml.find(text::concat(">", word, "</word>"));
+  if (end == xml.npos) return "not shown";
+  const size_t start = xml.rfind("<word ", end);
+  return xml.substr(start, end - start);
+}
+
+TEST(InPlace, TheWordsBeforeTheEditStayWhereTheyAre) {
+  TypedPdf pdf;
+  pdf.put("(a)", {}).line("The tenant shall pay the whole rent.", {.x = 108});
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "full")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), ElementsAre("(a) The tenant shall pay the full rent."));
+  for (const char* word : {"(a)", "The", "the"})
+    EXPECT_EQ(box_of(copy, word), box_of(bytes_of(pdf.file()), word));
+}
+
 TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
   TypedPdf pdf;
   pdf.line(kClause[0], {})
@@ -132,12 +167,23 @@ TEST(InPlace, EachLetterOfAWordKeepsItsStyle) {
               HasSubstr("advance [<b>Fees</b>] then."));
 }
 
-TEST(InPlace, ASubsetIsNotTrustedWithTheLettersOfItsNamesake) {
+TEST(InPlace, ALetterThatASubsetLacksComesFromAnotherSubsetOfItsFace) {
   TypedPdf pdf;
   pdf.line("a bad cab dab.", {.font = "SubsetA"}).new_page();
   pdf.line("Zoo.", {.font = "SubsetB"}).line("Yes.", {.font = "SubsetA"});
   EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Yes")}), std::nullopt);
-  EXPECT_EQ(refusal(pdf, {pdf.replace("bad cab", "Zoo")}), Reason::NoFont);
+
+  const test::TempFolder folder;
+  const std::string copy = test::write_file(
+      folder / "copy.pdf", chars_of(std::get<Bytes>(edit(pdf, {pdf.replace("bad cab", "Zoo")}, pdf.file()))));
+  EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("a Zoo dab.", "Zoo.", "Yes."));
+  EXPECT_THAT(text::lines(through({"pdffonts", {"-l", "1", copy}}, "")),
+              Contains(HasSubstr("Garamond")).Times(2));
+
+  const auto outcome = edit(pdf, {pdf.replace("bad cab", "Quiz")}, pdf.file());
+  EXPECT_EQ(std::get<Refusal>(outcome), (Refusal{Reason::NoFont, "Quiz"}));
+  EXPECT_EQ(sentence_for(std::get<Refusal>(outcome)),
+            "The new wording needs letters that this PDF's font does not have: Q, u, i, z.");
 }
 
 TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
@@ -150,12 +196,83 @@ TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
   EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
 }
 
-TEST(InPlace, DamageBetweenTwoEditsIsSeen) {
+TEST(InPlace, TheLinesBetweenTwoEditsStayAsTheyWere) {
   TypedPdf pdf;
   pdf.lines(kClause).line("S p a c e d, as a regenerated page is not", {.operators = "1 Tc"});
   pdf.skip().lines({"The landlord shall keep the whole roof in repair."});
-  EXPECT_EQ(refusal(pdf, {pdf.replace("whole of the", ""), pdf.replace("whole roof", "roof")}),
-            Reason::Changed);
+  const Bytes copy = std::get<Bytes>(
+      edit(pdf, {pdf.replace("whole of the", ""), pdf.replace("whole roof", "roof")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), Contains("The landlord shall keep the roof in repair."));
+  const test::TempFolder folder;
+  const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
+  EXPECT_THAT(
+      through({"qpdf", {"--qdf", path, "-"}}, ""),
+      HasSubstr("q BT /Plain 10 Tf 72 652 Td 1 Tc (S p a c e d, as a regenerated page is not) Tj ET Q"));
+}
+
+// Where each line of the page starts and ends, in points from the left, as Poppler reads them.
+std::vector<std::pair<float, float>> line_ends(ByteView file) {
+  const std::string xml = through({"pdftotext", {"-bbox-layout", "-", "-"}}, std::string(chars_of(file)));
+  std::vector<std::pair<float, float>> ends;
+  for (size_t at = xml.find("<line "); at != xml.npos; at = xml.find("<line ", at + 1)) {
+    const auto number = [&](std::string_view key) {
+      const size_t start = xml.find(key, at) + key.size();
+      return *text::to_number<float>(xml.substr(start, xml.find('"', start) - start));
+    };
+    ends.emplace_back(number("xMin=\""), number("xMax=\""));
+  }
+  return ends;
+}
+
+TEST(InPlace, ABlockKeepsItsOwnAlignmentAndIndents) {
+  // Two lines that end together are justified when other lines of the page end there too.
+  const std::string flush = "Each of these lines is typed to the same widths.";
+  for (const bool others_end_with_it : {false, true}) {
+    TypedPdf pdf;
+    if (others_end_with_it) pdf.lines({flush, flush, flush});
+    pdf.lines({"Pay the whole of the rent, and every fee due, in", "full."});
+    const size_t first_line = others_end_with_it ? 3 : 0;
+    const float old_end = line_ends(bytes_of(pdf.file())).at(first_line).second;
+    const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
+    EXPECT_NEAR(line_ends(copy).at(first_line).second, old_end - (others_end_with_it ? 0 : 12), 0.5)
+        << others_end_with_it;
+  }
+
+  TypedPdf typed;
+  typed.lines({"1.  The tenant shall pay the whole of the rent in",
+               "    advance on the first day of each and every", "    calendar month."});
+  const Bytes copy =
+      std::get<Bytes>(edit(typed, {typed.replace("the whole of the", "all the")}, typed.file()));
+  const auto ends = line_ends(copy);
+  ASSERT_THAT(ends, SizeIs(testing::Ge(2)));
+  for (size_t line = 1; line < ends.size(); ++line) EXPECT_NEAR(ends[line].first, 96, 0.5) << line;
+}
+
+TEST(InPlace, WhateverOperatorsDrewTheLineTheRestOfThePageStaysWhereItWas) {
+  const std::string line = "Pay the whole rent now.";
+  struct Case {
+    std::string operators;
+    float signed_x, signed_y;
+  };
+  const Case cases[] = {
+      {"BT /Plain 10 Tf 48 TL 72 748 Td (" + line + ") ' (Signed.) ' ET", 72, 652},
+      {"BT /Plain 10 Tf 48 TL 72 748 Td 1 0 (" + line + ") \" 0 0 (Signed.) \" ET", 72, 652},
+      // Where the second string starts depends on how wide the first one was.
+      {"BT /Plain 10 Tf 72 700 Td (" + line + ") Tj [-20000] TJ 48 Ts (Signed.) Tj ET", 410, 748},
+      {"q 0 0 0 1 k 2 0 0 2 0 0 cm BT /Plain 5 Tf 36 350 Td (" + line + ") Tj 0 -24 Td (Signed.) Tj ET Q", 72,
+       652},
+  };
+  for (const Case& each : cases) {
+    TypedPdf pdf;
+    pdf.draw(each.operators);
+    pdf.pages[0].items = {{line, 72, 700, 138, 10}, {"Signed.", each.signed_x, each.signed_y, 42, 10}};
+    const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
+    EXPECT_THAT(test::lines_shown(copy), Contains("Pay the all rent now.")) << each.operators;
+    EXPECT_EQ(box_of(copy, "Signed."), box_of(bytes_of(pdf.file()), "Signed.")) << each.operators;
+    const test::TempFolder folder;
+    const std::string path = test::write_file(folder / "copy.pdf", chars_of(copy));
+    EXPECT_THAT(through({"qpdf", {"--qdf", path, "-"}}, ""), Not(HasSubstr(" rg"))) << "its colour is kept";
+  }
 }
 
 TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {

@@ -22,12 +22,14 @@ class SavePdfTest : public testing::Test, public test::ConnectedCore {
     version = in_workspace("redline_open", {{"document_id", document_id}})["version"];
   }
 
-  json::Value save(std::string_view format, const PdfTextEdit& edit) {
-    return in_workspace("redline_rebuild_pdf", {{"document_id", document_id},
-                                                {"version", version},
-                                                {"pages", json::encode(pdf.pages)},
-                                                {"edits", json::Array{json::encode(edit)}},
-                                                {"format", format}});
+  json::Value save(std::string_view format, const PdfTextEdit& edit, std::optional<bool> rebuild = {}) {
+    json::Object args{{"document_id", document_id},
+                      {"version", version},
+                      {"pages", json::encode(pdf.pages)},
+                      {"edits", json::Array{json::encode(edit)}},
+                      {"format", format}};
+    if (rebuild) args.emplace_back("rebuild", *rebuild);
+    return in_workspace("redline_rebuild_pdf", args);
   }
 
   json::Value save_with(std::string_view format, std::string words) {
@@ -57,6 +59,20 @@ TEST_F(SavePdfTest, AnEditIsKeptInPlaceWhereItFitsAndRebuiltWhereNot) {
 
   open("%PDF-1.4 and no more");
   EXPECT_EQ(save_with("pdf", "ten")["layout"], "rebuilt");
+}
+
+TEST_F(SavePdfTest, WhyAnEditCouldNotBeKeptIsToldBeforeAnythingIsSaved) {
+  const PdfTextEdit edit = pdf.replace("thirty", "a hundred and ten");
+  const std::string reason = "The new wording does not fit in the lines of its paragraph.";
+  EXPECT_EQ(save("pdf", edit, false), json::Value(json::Object{{"layout", "rebuilt"}, {"reason", reason}}));
+  EXPECT_THAT(shell.dialogs(), IsEmpty());
+
+  const json::Value saved = save_with("pdf", "a hundred and ten");
+  EXPECT_EQ(saved["layout"], "rebuilt");
+  EXPECT_EQ(saved["reason"], reason);
+  EXPECT_EQ(save_with("pdf", "ten"), json::Value(json::Object{{"path", copy.string()}, {"layout", "kept"}}));
+  shell.will_choose(copy);
+  EXPECT_EQ(save("pdf", pdf.replace("thirty", "ten"), false)["layout"], "kept");
 }
 
 TEST_F(SavePdfTest, NothingIsAskedOrWrittenUnlessThereIsAFile) {

@@ -1,7 +1,6 @@
 #include "redline/inplace/inplace.h"
 
-#include "platform/pdf_leftovers.h"
-#include "redline/inplace/flow.h"
+#include "base/text.h"
 #include "redline/inplace/verify.h"
 
 namespace quelmor::redline::inplace {
@@ -16,62 +15,37 @@ std::map<size_t, std::vector<Placed>> by_block(std::span<const Placed> edits) {
   return blocks;
 }
 
-pdfium::NewText object_for(pdfium::PdfDocument& document, const WordPart& part, float x, float baseline) {
-  const Style& style = part.style;
-  pdfium::NewText text(document, style.font, style.size, part.text);
-  text.transform({style.scale_x, 0, 0, style.scale_y, x, baseline});
-  text.set_fill(style.fill);
-  return text;
-}
-
-Rewritten rewrite(pdfium::PdfDocument& document, size_t index, std::span<const SetLine> lines) {
-  pdfium::PdfPage page(document, index);
-  const std::vector<pdfium::PageObject> objects = page.objects();
-  std::set<size_t> old;
-  Rewritten rewritten;
-  for (const SetLine& line : lines) {
-    Box& box = rewritten.boxes.emplace_back();
-    for (const size_t object : line.slot.objects) {
-      box.take(objects.at(object).bounds());
-      old.insert(object);
-    }
-    for (const SetWord& set : line.words) {
-      for (float x = set.x; const WordPart& part : set.word.parts) {
-        pdfium::NewText text = object_for(document, part, x, line.slot.baseline);
-        box.take(text.bounds());
-        page.append(std::move(text));
-        rewritten.words.push_back(part.text);
-        x += part.width;
-      }
-    }
-  }
-  for (const size_t object : old) page.remove(objects[object]);
-  page.regenerate();
-  return rewritten;
-}
-
 Bytes edited(const pdfium::Library& library, ByteView file, const rebuild::Rebuilt& rebuilt,
              std::span<const Placed> edits, std::map<size_t, Rewritten>& rewritten) {
+  pdf::PdfObjects objects(file);
   pdfium::PdfDocument document(library, file);
-  Fonts fonts(document);
+  Fonts fonts(document, objects);
+  LineFinder finder(document, objects, fonts);
   std::map<size_t, std::vector<SetLine>> pages;
   for (const auto& [block, its_edits] : by_block(edits)) {
-    for (SetLine& line : flow(plan(document, fonts, rebuilt, block, its_edits))) {
+    for (SetLine& line : flow(plan(finder, fonts, rebuilt, block, its_edits))) {
       pages[line.slot.page].push_back(std::move(line));
     }
   }
-  for (const auto& [page, lines] : pages) rewritten[page] = rewrite(document, page, lines);
-  // The old text is still in the saved file, in the content that the page no longer uses.
-  return without_leftovers(document.save());
+  for (const auto& [page, lines] : pages) {
+    rewritten[page] = rewrite(objects, document, finder.load(page), fonts, lines);
+  }
+  return objects.save();
+}
+
+std::vector<std::string_view> letters_of(std::string_view text) {
+  std::vector<std::string_view> letters;
+  for (const text::Char c : text::Chars(text)) letters.push_back(text.substr(c.start, c.end - c.start));
+  return letters;
 }
 
 }
 
-std::variant<Bytes, Reason> apply(const pdfium::Library& library, ByteView file,
-                                  const rebuild::Rebuilt& rebuilt, std::span<const Placed> edits) try {
+std::variant<Bytes, Refusal> apply(const pdfium::Library& library, ByteView file,
+                                   const rebuild::Rebuilt& rebuilt, std::span<const Placed> edits) try {
   if (edits.empty()) return copy_of(file);
   if (std::ranges::any_of(edits, [](const Placed& edit) { return edit.cell.has_value(); }))
-    return Reason::TableCell;
+    return Refusal{Reason::TableCell};
 
   const std::scoped_lock lock(pdfium::Library::in_use);
   std::map<size_t, Rewritten> rewritten;
@@ -79,11 +53,33 @@ std::variant<Bytes, Reason> apply(const pdfium::Library& library, ByteView file,
   verify(library, file, copy, rewritten);
   return copy;
 } catch (const pdfium::Failure&) {
-  return Reason::Library;
-} catch (const PdfRewriteFailure&) {
-  return Reason::Library;
+  return Refusal{Reason::Library};
+} catch (const pdf::Failure&) {
+  return Refusal{Reason::Library};
 } catch (Reason reason) {
-  return reason;
+  return Refusal{reason};
+} catch (const Refusal& refusal) {
+  return refusal;
+}
+
+std::string sentence_for(const Refusal& refusal) {
+  switch (refusal.reason) {
+    case Reason::NoFont:
+      if (refusal.letters.empty()) break;
+      return text::concat("The new wording needs letters that this PDF's font does not have: ",
+                          text::join(letters_of(refusal.letters), ", "), ".");
+    case Reason::TableCell: return "A change lies in a table, whose cells are not edited in place.";
+    case Reason::NoText: return "A changed passage is not drawn as ordinary text on its page.";
+    case Reason::TextInForm: return "A changed line is drawn inside a form of the PDF.";
+    case Reason::Mismatch: return "The page does not draw the changed text as its text layer reads.";
+    case Reason::Transformed: return "A changed line is turned, slanted or mirrored on its page.";
+    case Reason::TooLong: return "The new wording does not fit in the lines of its paragraph.";
+    case Reason::Decoration: return "An underline or a rule runs along a changed line.";
+    case Reason::Changed: return "Writing the change into the page would have altered it elsewhere.";
+    case Reason::Library: break;
+  }
+  return refusal.reason == Reason::NoFont ? "The new wording needs letters that this PDF's fonts do not have."
+                                          : "The PDF could not be edited in place.";
 }
 
 }

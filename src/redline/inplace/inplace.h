@@ -1,5 +1,6 @@
-// Editing a PDF's own pages: the text objects of the edited lines are replaced by new ones in the same
-// fonts and places, and every other mark stays.
+// Editing a PDF's own pages: where the edited lines are drawn, the operators that show their old words are
+// taken out of the page's content and new ones show the new words in the same fonts and places. Every
+// other operator, object and page stays as it was.
 #pragma once
 
 #include "platform/pdfium.h"
@@ -7,7 +8,7 @@
 
 namespace quelmor::redline::inplace {
 
-// Why an edit cannot be made in place. The steps throw it, and `apply` returns it.
+// Why an edit cannot be made in place. The steps throw it, or a `Refusal`, and `apply` returns it.
 enum class Reason {
   Library = 1,  // a PDF library failed
   TableCell,
@@ -21,8 +22,18 @@ enum class Reason {
   Changed,     // the page no longer looks the same outside the edited lines
 };
 
+struct Refusal {
+  Reason reason;
+  std::string letters = {};  // that the font lacks, for `Reason::NoFont`
+
+  bool operator==(const Refusal&) const = default;
+};
+
 // The new file has been read back: it shows the new words, and looks as before around them.
-std::variant<Bytes, Reason> apply(const pdfium::Library& library, ByteView file,
-                                  const rebuild::Rebuilt& rebuilt, std::span<const rebuild::Placed> edits);
+std::variant<Bytes, Refusal> apply(const pdfium::Library& library, ByteView file,
+                                   const rebuild::Rebuilt& rebuilt, std::span<const rebuild::Placed> edits);
+
+// Why the page had to be rebuilt, in one sentence for the user.
+std::string sentence_for(const Refusal& refusal);
 
 }

@@ -23,20 +23,32 @@ bool is_decoration(const Box& box, const rebuild::TextLine& line) {
   return box.up.length() < 0.5f * line.size && box.up.low > line.y - 0.7f * line.size;
 }
 
-Style style_of(const PageObject& text) {
+Style style_of(const PageObject& text, const Shown& shown, size_t page) {
   const pdfium::Matrix m = text.matrix();
   if (!(std::abs(m.b) <= kMaxSkew && std::abs(m.c) <= kMaxSkew && m.a > 0 && m.d > 0))
     throw Reason::Transformed;
-  return {text.font(), text.font_size(), m.a, m.d, text.fill()};
+  return {text.font(),
+          text.font_size(),
+          m.a,
+          m.d,
+          text.fill(),
+          shown.state.char_space,
+          shown.state.scale,
+          shown.state.mode,
+          shown.state.fill,
+          shown.state.stroke,
+          page};
 }
 
 }
 
-const LineFinder::LoadedPage& LineFinder::load(size_t page) {
-  if (!pages_.contains(page)) {
-    fonts_.collect(pages_.emplace(page, LoadedPage{{document_, page}}).first->second.characters);
+const PageReading& LineFinder::load(size_t page) {
+  auto found = pages_.find(page);
+  if (found == pages_.end()) {
+    found = pages_.try_emplace(page, document_, file_, page).first;
+    fonts_.collect(found->second);
   }
-  return pages_.at(page);
+  return found->second;
 }
 
 Slot LineFinder::find(const rebuild::TextLine& line) {
@@ -50,9 +62,9 @@ Slot LineFinder::find(const rebuild::TextLine& line) {
       if (!band.holds(box.across.middle(), box.up.middle()) || !objects[i].is_visible()) continue;
       slot.objects.push_back(i);
       ink.take(box.across);
-    } else if (box.overlaps(band)) {
-      if (form_has_text(objects[i])) throw Reason::TextInForm;
-      if (!objects[i].is_form() && is_decoration(box, line)) throw Reason::Decoration;
+    } else if (box.overlaps(band) && !slot.hazard) {
+      if (form_has_text(objects[i])) slot.hazard = Reason::TextInForm;
+      if (!objects[i].is_form() && is_decoration(box, line)) slot.hazard = Reason::Decoration;
     }
   }
   if (slot.objects.empty()) throw Reason::NoText;
@@ -61,29 +73,42 @@ Slot LineFinder::find(const rebuild::TextLine& line) {
 }
 
 void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot,
-                      Styles& styles) {
-  const LoadedPage& page = load(line.page);
-  auto members = lists::map(slot.objects, [&](size_t index) { return page.objects[index]; });
-  std::ranges::stable_sort(members, Ascending(), [](const PageObject& text) { return text.matrix().e; });
-  slot.left = members.front().matrix().e;
-  slot.baseline = median(lists::map(members, [](const PageObject& text) { return text.matrix().f; }));
+                      Styles& styles, Places& places) {
+  const PageReading& page = load(line.page);
+  std::vector<size_t> members = slot.objects;
+  std::ranges::stable_sort(members, Ascending(), [&](size_t i) { return page.objects[i].matrix().e; });
+  slot.baseline = median(lists::map(members, [&](size_t i) { return page.objects[i].matrix().f; }));
 
-  std::vector<std::pair<char32_t, Style>> drawn;
-  for (const PageObject& member : members) {
-    const Style style = style_of(member);
+  struct Drawn {
+    char32_t value;
+    Style style;
+    float x;
+  };
+  std::vector<Drawn> drawn;
+  std::optional<float> first_letter;
+  for (const size_t member : members) {
+    const PageObject& object = page.objects[member];
+    const Style style = style_of(object, page.shown(member), line.page);
     for (const pdfium::DrawnChar& c : page.characters) {
-      if (c.object == member && !text::is_space(c.value)) drawn.emplace_back(c.value, style);
+      if (c.object != object || text::is_space(c.value)) continue;
+      drawn.push_back({c.value, style, c.x});
+      if (!first_letter) first_letter = c.x;
     }
   }
+  // Spaces in front of the words, as a typed page sets its indents, are no part of the line.
+  slot.left = first_letter.value_or(page.objects[members.front()].matrix().e);
 
   auto next = drawn.begin();
+  std::optional<size_t> first;
   for (size_t offset = line.start; offset < std::min(line.end, block_text.size()); ++offset) {
     if (text::is_space(block_text[offset])) continue;
-    if (next == drawn.end() || next->first != block_text[offset]) throw Reason::Mismatch;
-    styles[offset] = next++->second;
+    if (!first) slot.start = *(first = offset);
+    if (next == drawn.end() || next->value != block_text[offset]) throw Reason::Mismatch;
+    styles[offset] = next->style;
+    places[offset] = next++->x;
   }
   // The block has a broken word whole, without its hyphen.
-  if (next != drawn.end() && next->first == '-') ++next;
+  if (next != drawn.end() && next->value == '-') ++next;
   if (next != drawn.end()) throw Reason::Mismatch;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "redline/inplace/fonts.h"
+#include "redline/inplace/inplace.h"
 #include "redline/rebuild/rebuilt.h"
 
 namespace quelmor::redline::inplace {
@@ -11,35 +12,39 @@ struct Slot {
   size_t page = 0;
   std::vector<size_t> objects;  // indices into the page's
   float baseline = 0;
-  float left = 0;
-  float right = 0;  // how far its words may reach
+  float left = 0;    // where its first letter is drawn
+  float right = 0;   // how far its words may reach
+  size_t start = 0;  // the offset in the block's text of its first letter
+  // What would be left behind if the line were written anew: `Reason::Decoration` or
+  // `Reason::TextInForm`.
+  std::optional<Reason> hazard;
 };
 
 // The style of the block's characters, by their offset.
 using Styles = std::map<size_t, Style>;
+// Where the block's characters are drawn on their lines, by their offset.
+using Places = std::map<size_t, float>;
 
 // Throws a `Reason` for a line that cannot be rewritten.
 class LineFinder {
  public:
-  LineFinder(pdfium::PdfDocument& document, Fonts& fonts) : document_(document), fonts_(fonts) {}
+  LineFinder(pdfium::PdfDocument& document, const pdf::PdfObjects& file, Fonts& fonts)
+      : document_(document), file_(file), fonts_(fonts) {}
 
   // The slot with its objects, and as far right as they reach. Nothing else may be drawn into the line.
   Slot find(const rebuild::TextLine& line);
 
   // Completes the slot, once its objects prove upright and show the line's part of the block's text.
-  void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles);
+  void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles,
+            Places& places);
+
+  const PageReading& load(size_t page);
 
  private:
-  struct LoadedPage {
-    pdfium::PdfPage page;
-    std::vector<pdfium::PageObject> objects = page.objects();
-    std::vector<pdfium::DrawnChar> characters = page.characters();
-  };
-  const LoadedPage& load(size_t page);
-
   pdfium::PdfDocument& document_;
+  const pdf::PdfObjects& file_;
   Fonts& fonts_;
-  std::map<size_t, LoadedPage> pages_;
+  std::map<size_t, PageReading> pages_;
 };
 
 }

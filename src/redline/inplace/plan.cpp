@@ -13,6 +13,7 @@ using rebuild::TextLine;
 using Lines = std::span<const TextLine>;
 
 constexpr float kFlushWithin = 2;
+constexpr ptrdiff_t kOtherFlushLines = 2;
 
 // A character of the edited text.
 struct Letter {
@@ -78,19 +79,30 @@ std::vector<WordPart> parts_of(Letters word, const Styles& styles, const Style*&
   return parts;
 }
 
-std::vector<Word> words_of(Letters letters, const Styles& styles) {
+// The words of the first line that come before every edit stay where they are, after a tab or a bullet
+// as much as anywhere.
+std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& places, size_t edited_from) {
   if (styles.empty()) throw Reason::Mismatch;
   const auto is_space = [](const Letter& letter) { return text::is_space(letter.value); };
   std::vector<Word> words;
   const Style* style = &styles.begin()->second;
+  bool pinning = true;
   for (auto gap = letters.begin();;) {
     const auto first = std::find_if_not(gap, letters.end(), is_space);
     if (first == letters.end()) break;
     const Letters before(gap, first);
-    if (lists::contains(before, U'\t', &Letter::value)) throw Reason::Mismatch;  // its stop is not known
     gap = std::find_if(first, letters.end(), is_space);
-    words.push_back({.parts = parts_of({first, gap}, styles, style),
-                     .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value))});
+    const Letters word(first, gap);
+    pinning =
+        pinning && !lists::contains(before, U'\n', &Letter::value) &&
+        std::ranges::all_of(word, [&](const Letter& l) { return l.was_at && *l.was_at < edited_from; }) &&
+        places.contains(*first->was_at);
+    if (!pinning && lists::contains(before, U'\t', &Letter::value))
+      throw Reason::Mismatch;  // its stop is not known
+    words.push_back({.parts = parts_of(word, styles, style),
+                     .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value)),
+                     .first_old = first->was_at,
+                     .pinned_at = pinning ? std::optional(places.at(*first->was_at)) : std::nullopt});
   }
   if (words.empty()) throw Reason::Mismatch;
   return words;
@@ -112,17 +124,26 @@ std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
   return edges;
 }
 
-bool is_justified(Lines lines) {
+// Only a block that was set flush on both sides is justified again. Its lines but the last end together;
+// the first of two lines always ends furthest right, so then other lines of the page must end there too.
+bool is_justified(Lines lines, Lines all) {
+  if (lines.size() < 2) return false;
   const std::vector<float> edges = right_edges(lines, lists::map(lines, &TextLine::x1));
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].x1 < edges[i] - kFlushWithin) return false;
   }
-  return lines.size() > 1;
+  if (lines.size() > 2) return true;
+  const TextLine& first = lines.front();
+  const auto ends_with_it = [&](const TextLine& other) {
+    return other.block != first.block && other.page == first.page &&
+           std::abs(other.x1 - first.x1) <= kFlushWithin && other.x0 < first.x1 && first.x0 < other.x1;
+  };
+  return std::ranges::count_if(all, ends_with_it) >= kOtherFlushLines;
 }
 
 }
 
-Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
+Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
           std::span<const rebuild::Placed> edits) {
   const Lines lines = std::ranges::equal_range(rebuilt.text_lines, block, {}, &TextLine::block);
   const exports::Runs* runs = rebuild::runs_of(rebuilt.blocks, {block});
@@ -131,24 +152,30 @@ Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& r
   const std::vector<Letter> letters = edited_text(old_text, edits);
   const size_t first = line_at(lines, edits.front().start);
 
-  LineFinder finder(document, fonts);
   std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
   const std::vector<float> edges = right_edges(lines, lists::map(slots, &Slot::right));
-  Plan plan{.justified = is_justified(lines)};
+  Plan plan{.justified = is_justified(lines, rebuilt.text_lines),
+            .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end};
   Styles styles;
+  Places places, elsewhere;
   for (size_t i = first; i < lines.size(); ++i) {
-    finder.read(lines[i], old_text, slots[i], styles);
+    finder.read(lines[i], old_text, slots[i], styles, i == first ? places : elsewhere);
     slots[i].right = edges[i];
     plan.slots.push_back(std::move(slots[i]));
   }
 
-  plan.words = words_of(from_line(letters, lines[first]), styles);
+  plan.words = words_of(from_line(letters, lines[first]), styles, places, edits.front().start);
   plan.space = fonts.space_width(plan.words.front().parts.front().style);
   for (Word& word : plan.words) {
     for (WordPart& part : word.parts) {
-      part.style.font = fonts.font_for(part.text, part.style.font);
-      const bool last = &part == &word.parts.back();
-      part.width = last ? fonts.measure(part.text, part.style) : fonts.advance(part.text, part.style);
+      try {
+        part.style.font = fonts.font_for(part.text, part.style.font);
+      } catch (const Refusal& refusal) {
+        word.unfit = refusal;  // it matters only if the word is drawn anew; it is measured as it was
+      }
+      // To where the next word's space begins, as the page set its words; the ink of the last letter
+      // ends short of that.
+      part.width = fonts.advance(part.text, part.style);
       word.width += part.width;
     }
   }

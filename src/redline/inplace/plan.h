@@ -16,7 +16,11 @@ struct WordPart {
 struct Word {
   std::vector<WordPart> parts;
   float width = 0;
-  size_t line_breaks = 0;  // before it
+  size_t line_breaks = 0;           // before it
+  std::optional<size_t> first_old;  // the offset in the block's text of its first letter, when it was there
+  std::optional<Refusal> unfit;     // why no font at hand can draw it, should it be drawn anew
+  // Where it stays: it is one of the words of the first edited line before every edit.
+  std::optional<float> pinned_at;
 };
 
 struct Plan {
@@ -24,10 +28,11 @@ struct Plan {
   std::vector<Word> words;
   float space = 0;
   bool justified = false;
+  size_t edited_to = 0;  // the offset in the block's text after the last edit
 };
 
 // The edits are the block's, from first to last. Throws a `Reason`.
-Plan plan(pdfium::PdfDocument& document, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
+Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
           std::span<const rebuild::Placed> edits);
 
 }

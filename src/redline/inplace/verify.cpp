@@ -37,17 +37,18 @@ bool unchanged_elsewhere(const pdfium::PdfPage& old_page, const pdfium::PdfPage&
   return strays <= pixels / kPixelsPerStray;
 }
 
-// The library takes text in a font that it cannot encode or write, and says nothing.
-bool ends_with_words(const pdfium::PdfPage& page, const std::vector<std::string>& words) {
-  const std::vector<pdfium::PageObject> objects = page.objects();
-  if (objects.size() < words.size()) return false;
-  const auto added = std::span(objects).last(words.size());
-  std::vector<std::string> shown(words.size());
-  for (const pdfium::DrawnChar& drawn : page.characters()) {
-    const auto object = std::ranges::find(added, drawn.object);
-    if (object != added.end()) text::append(shown[object - added.begin()], drawn.value);
+// The library takes codes that a font cannot draw, and says nothing.
+bool shows_words(const pdfium::PdfPage& page, const std::vector<std::pair<size_t, std::string>>& words) {
+  std::vector<pdfium::PageObject> texts;
+  for (const pdfium::PageObject& object : page.objects()) {
+    if (object.is_text()) texts.push_back(object);
   }
-  return shown == words;
+  std::map<uintptr_t, std::string> shown;
+  for (const pdfium::DrawnChar& drawn : page.characters())
+    text::append(shown[drawn.object.key()], drawn.value);
+  return std::ranges::all_of(words, [&](const auto& word) {
+    return word.first < texts.size() && shown[texts[word.first].key()] == word.second;
+  });
 }
 
 }
@@ -60,7 +61,7 @@ void verify(const pdfium::Library& library, ByteView old_file, ByteView new_file
   for (const auto& [index, rewritten] : pages) {
     const pdfium::PdfPage page(after, index);
     if (!unchanged_elsewhere({before, index}, page, rewritten.boxes)) throw Reason::Changed;
-    if (!ends_with_words(page, rewritten.words)) throw Reason::Mismatch;
+    if (!shows_words(page, rewritten.words)) throw Reason::Mismatch;
   }
 }
 

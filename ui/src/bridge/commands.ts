@@ -137,9 +137,16 @@ export const core = {
     R.Suggestion
   >("redline_suggest_pdf"),
   redlineSave: command<OfDocument & { version: string; edits: R.WordEdit[] }, R.PickedPath>("redline_save"),
+  /** With `rebuild` false, a PDF that cannot be edited in place is not saved, and `reason` tells why. */
   redlineRebuildPdf: command<
-    OfDocument & { version: string; pages: R.PdfPage[]; edits: R.PdfTextEdit[]; format: R.FileType },
-    R.PickedPath & { layout?: "kept" | "rebuilt" }
+    OfDocument & {
+      version: string;
+      pages: R.PdfPage[];
+      edits: R.PdfTextEdit[];
+      format: R.FileType;
+      rebuild?: boolean;
+    },
+    R.PickedPath & { layout?: "kept" | "rebuilt"; reason?: string }
   >("redline_rebuild_pdf"),
 };
 

@@ -12,6 +12,8 @@ interface RevisionFrameProps<Place extends object> extends RedlineProps {
   /** As in "Save as {formats} first". */
   formats: string;
   saveButtons: ReactNode;
+  /** Shown over the document, under the bar, with the errors and notes. */
+  notice?: ReactNode;
   error?: string;
   children: ReactNode;
 }
@@ -50,6 +52,7 @@ export function RevisionFrame<Place extends object>(props: RevisionFrameProps<Pl
       <div className="redline-notices">
         <Banner tone="error">{props.error ?? revision.error}</Banner>
         <Banner tone="warning">{revision.note}</Banner>
+        {props.notice}
       </div>
       {props.children}
       {askBox && <AskBox key={askBox.id} {...askBox} />}

@@ -32,34 +32,39 @@ export function PdfRedline(props: RedlineProps) {
   const scale = pdf ? fitScale(width, pdf.firstPage.width, 0.6, 2) : 1;
 
   const [lastFormat, setLastFormat] = useState<Format>();
-  async function save(format: Format) {
+  // Why the changes, as they stand, cannot be written into the PDF's own pages.
+  const [refused, setRefused] = useState<{ changes: unknown; reason: string }>();
+  const rebuildReason = refused?.changes === revision.changes ? refused.reason : undefined;
+  async function save(format: Format, rebuild: boolean) {
     if (!pdf) return;
     setLastFormat(format);
     const edits = revision.kept.map(({ place: { start, end }, text }) => ({ start, end, text }));
     const pages = await extractPages(pdf);
-    const { path, layout } = await core.redlineRebuildPdf({
+    const { path, layout, reason } = await core.redlineRebuildPdf({
       ...document,
       version: opened.version,
       pages,
       edits,
       format,
+      rebuild,
     });
+    if (!path && reason) setRefused({ changes: revision.changes, reason });
     return (
       path &&
       `Saved to ${fileName(path)}${howSaved(format, layout, edits.length)}. The original is unchanged.`
     );
   }
 
-  const saveButton = (format: Format, label: string, title: string) => {
+  const saveButton = (format: Format, label: string, title: string, rebuild = format === "docx") => {
     const busy = revision.saving && lastFormat === format;
     return (
       <Button
         small
-        variant={format === "pdf" ? "primary" : undefined}
+        variant={format === "pdf" && !rebuild ? "primary" : undefined}
         title={title}
         disabled={revision.kept.length === 0 || revision.saving}
         busy={busy}
-        onClick={() => revision.save(() => save(format))}
+        onClick={() => revision.save(() => save(format, rebuild))}
       >
         {busy ? "Rebuilding…" : label}
       </Button>
@@ -72,6 +77,27 @@ export function PdfRedline(props: RedlineProps) {
       revision={revision}
       error={error}
       invitation="Highlight text on a page to change it."
+      notice={
+        rebuildReason &&
+        !revision.savedMessage && (
+          <div className="redline-rebuild banner banner-warning" role="status">
+            <p>{rebuildReason}</p>
+            <span className="cluster">
+              {saveButton(
+                "pdf",
+                "Save rebuilt PDF…",
+                "The document typeset anew as a PDF, with the changes in it",
+                true,
+              )}
+              {saveButton(
+                "docx",
+                "Save as Word…",
+                "The document rebuilt as Word, with the changes as tracked changes",
+              )}
+            </span>
+          </div>
+        )
+      }
       formats="Word or PDF"
       saveButtons={
         <>
@@ -80,7 +106,7 @@ export function PdfRedline(props: RedlineProps) {
             "Save as Word…",
             "The document rebuilt as Word, with the changes as tracked changes",
           )}
-          {saveButton("pdf", "Save as PDF…", "The document rebuilt as a PDF, with the changes in it")}
+          {saveButton("pdf", "Save as PDF…", "The PDF with the changes written into its own pages")}
         </>
       }
     >
