@@ -1,5 +1,6 @@
 #include "platform/pdf_document.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/text.h"
@@ -138,6 +139,10 @@ float PdfPage::width() const {
 
 float PdfPage::height() const {
   return document_.library_.FPDF_GetPageHeightF(handle_.get());
+}
+
+int PdfPage::quarter_turns() const {
+  return std::clamp(document_.library_.FPDFPage_GetRotation(handle_.get()), 0, 3);
 }
 
 std::vector<PageObject> PdfPage::objects() const {

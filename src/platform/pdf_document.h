@@ -93,8 +93,11 @@ class PdfPage {
  public:
   PdfPage(PdfDocument& document, size_t index);
 
+  // As the page is shown: a page turned a quarter has its sides exchanged.
   float width() const;
   float height() const;
+  // How often the page is shown turned a quarter clockwise, 0 to 3.
+  int quarter_turns() const;
   std::vector<PageObject> objects() const;
   // What the text objects show, those inside forms too.
   std::vector<DrawnChar> characters() const;

@@ -39,6 +39,7 @@ struct FileWriter {
   F(FPDF_LoadPage, Page*(Document*, int index))                                                            \
   F(FPDF_GetPageWidthF, float(Page*))                                                                      \
   F(FPDF_GetPageHeightF, float(Page*))                                                                     \
+  F(FPDFPage_GetRotation, int(Page*))                                                                      \
   F(FPDF_RenderPageBitmap, void(Bitmap*, Page*, int x, int y, int width, int height, int turn, int flags)) \
   F(FPDF_ClosePage, void(Page*))                                                                           \
   F(FPDFBitmap_CreateEx, Bitmap*(int width, int height, int format, void* pixels, int stride))             \

@@ -58,6 +58,24 @@ TEST(InPlace, TheOldWordsLeaveTheFileAndOtherPagesStay) {
   EXPECT_TRUE(through(first_page, pdf.file()) == through(first_page, std::string(chars_of(copy))));
 }
 
+TEST(InPlace, APageShownTurnedIsEditedAndComparedAsItIsShown) {
+  TypedPdf pdf;
+  pdf.lines(kClause);
+  const test::TempFolder folder;
+  const std::string upright = test::write_file(folder / "upright.pdf", pdf.file()).string();
+  for (const std::string turn : {"--rotate=+90", "--rotate=180", "--rotate=270"}) {
+    const std::string path = (folder / "turned.pdf").string();
+    ASSERT_EQ(process::run({"qpdf", {"--warning-exit-0", turn, upright, path}}, "")->exit_code, 0);
+    const auto outcome =
+        edit(pdf, {pdf.replace("the whole of the", "a third of the")}, test::read_file(path));
+    ASSERT_TRUE(std::holds_alternative<Bytes>(outcome))
+        << turn << ": refused for " << int(std::get<Refusal>(outcome).reason);
+    EXPECT_THAT(test::lines_shown(std::get<Bytes>(outcome)),
+                Contains("The tenant shall pay a third of the rent in"))
+        << turn;
+  }
+}
+
 TEST(InPlace, AnInsertionAtTheEndOfALineIsKept) {
   TypedPdf pdf;
   pdf.lines(kClause);

@@ -16,17 +16,39 @@ bool differ(const uint8_t* a, const uint8_t* b) {
   return !std::equal(a, a + 3, b, [](int x, int y) { return std::abs(x - y) <= kColourNoise; });
 }
 
+// A box of the page's own space, in pixels of its picture, which shows the page turned as it is meant to be
+// seen and counts rows from the top.
+Box in_picture(const pdfium::PdfPage& page, const pdfium::Picture& picture, Box box) {
+  const int turns = page.quarter_turns();
+  const float width = turns % 2 ? page.height() : page.width(),
+              height = turns % 2 ? page.width() : page.height();
+  const float scale = picture.width / page.width();
+  const auto shown = [&](float x, float y) -> std::pair<float, float> {
+    switch (turns) {
+      case 1: return {y, x};
+      case 2: return {width - x, y};
+      case 3: return {height - y, width - x};
+      default: return {x, height - y};
+    }
+  };
+  Box pixels;
+  for (const float x : {box.across.low - kBoxMargin, box.across.high + kBoxMargin}) {
+    for (const float y : {box.up.low - kBoxMargin, box.up.high + kBoxMargin}) {
+      const auto [across, down] = shown(x, y);
+      pixels.across.take(across * scale, across * scale);
+      pixels.up.take(down * scale, down * scale);
+    }
+  }
+  return pixels;
+}
+
 bool unchanged_elsewhere(const pdfium::PdfPage& old_page, const pdfium::PdfPage& new_page,
                          std::span<const Box> boxes) {
   const pdfium::Picture before = old_page.render(kPixelsAcross);
   const pdfium::Picture after = new_page.render(kPixelsAcross);
   if (before.height != after.height) return false;
 
-  const auto edited =
-      lists::map(boxes, [scale = before.width / old_page.width(), top = old_page.height()](Box box) {
-        return Box{{(box.across.low - kBoxMargin) * scale, (box.across.high + kBoxMargin) * scale},
-                   {(top - box.up.high - kBoxMargin) * scale, (top - box.up.low + kBoxMargin) * scale}};
-      });
+  const auto edited = lists::map(boxes, [&](const Box& box) { return in_picture(old_page, before, box); });
   const size_t pixels = before.width * before.height;
   size_t strays = 0;
   for (size_t i = 0; i < pixels; ++i) {
