@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/text.h"
+#include "models/placeholder.h"
 
 namespace quelmor::commands::typescript {
 namespace {
@@ -30,7 +31,7 @@ std::string area_of(std::string_view command) {
   return area;
 }
 
-std::string quoted(std::string_view word) {
+std::string literal(std::string_view word) {
   return json::write(std::string(word));
 }
 
@@ -173,14 +174,14 @@ class Writer {
 
   static std::string words(const Found& enumeration) {
     std::vector<std::string> words;
-    for (std::string_view word : enumeration.shape->words) words.push_back(quoted(word));
+    for (std::string_view word : enumeration.shape->words) words.push_back(literal(word));
     return text::concat("\nexport type ", enumeration.name, " = ", text::join(words, " | "), ";\n");
   }
 
   std::string interface(const Found& record, Way way) const {
     const json::RecordShape& shape = *record.shape->record;
     std::string out = text::concat("\nexport interface ", name_of(*record.shape, way), " {\n");
-    if (shape.tag) out += text::concat("  ", shape.tag->key, ": ", quoted(shape.tag->word), ";\n");
+    if (shape.tag) out += text::concat("  ", shape.tag->key, ": ", literal(shape.tag->word), ";\n");
     for (const json::Member& member : shape.members()) {
       const bool may_lack = way == Way::Written ? member.may_be_left_out : member.may_be_missing;
       const bool may_be_null = way == Way::Written ? member.null_when_absent : member.optional;
@@ -201,7 +202,13 @@ class Writer {
 
 std::vector<File> write(const Dispatcher& dispatcher) {
   const Writer writer(dispatcher);
-  return {{"records.ts", writer.records()}, {"commands.ts", writer.commands()}};
+  const std::string placeholder =
+      text::concat(kHeader,
+                   "\n/** A placeholder as the core writes it: group 1 is its token, group 2 its form when "
+                   "it has one. */\n",
+                   "export const PLACEHOLDER_PATTERN = ", literal(placeholder::pattern_source()), ";\n");
+  return {
+      {"records.ts", writer.records()}, {"commands.ts", writer.commands()}, {"placeholder.ts", placeholder}};
 }
 
 }

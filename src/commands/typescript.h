@@ -1,6 +1,7 @@
 // The commands as the page's TypeScript sees them: every record they take or give, under the core's own
 // field names, and a table of every command with its argument and its reply. The page builds against
-// these files, so a field renamed or retyped here fails the page's type check.
+// these files, so a field renamed or retyped here fails the page's type check. The page also finds
+// placeholders by the core's own pattern (models/placeholder.h).
 #pragma once
 
 #include "commands/dispatcher.h"
