@@ -1,5 +1,6 @@
 #include "commands/typescript.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "base/text.h"
@@ -16,7 +17,7 @@ constexpr std::string_view kHeader =
 
 enum class Way { Written, Read };
 
-struct Found {
+struct Declared {
   const Shape* shape;
   std::string area;  // of the first command that reached it
   bool written = false;
@@ -48,13 +49,14 @@ class Writer {
 
   std::string records() const {
     std::string out(kHeader);
-    for (const Found& found : found_) {
-      if (found.shape->kind == Kind::Words) {
-        out += words(found);
+    for (const Declared& declared : declared_) {
+      if (declared.shape->kind == Kind::Words) {
+        out += words(declared);
         continue;
       }
-      if (found.written) out += interface(found, Way::Written);
-      if (found.read && (!found.written || differs(*found.shape))) out += interface(found, Way::Read);
+      if (declared.written) out += interface(declared, Way::Written);
+      if (declared.read && (!declared.written || differs(*declared.shape)))
+        out += interface(declared, Way::Read);
     }
     return out;
   }
@@ -90,34 +92,35 @@ class Writer {
         for (json::ShapeOf alternative : shape.alternatives) reach(alternative(), way, command);
         return;
       case Kind::Words:
-        if (index_.try_emplace(&shape, found_.size()).second) found_.push_back({&shape, area_of(command)});
+        if (index_.try_emplace(&shape, declared_.size()).second)
+          declared_.push_back({&shape, area_of(command)});
         return;
       case Kind::Record: break;
       default: return;
     }
-    auto [index, added] = index_.try_emplace(&shape, found_.size());
-    if (added) found_.push_back({&shape, area_of(command)});
-    bool& seen = way == Way::Written ? found_[index->second].written : found_[index->second].read;
+    auto [index, added] = index_.try_emplace(&shape, declared_.size());
+    if (added) declared_.push_back({&shape, area_of(command)});
+    bool& seen = way == Way::Written ? declared_[index->second].written : declared_[index->second].read;
     if (seen) return;
     seen = true;
     for (const json::Member& member : shape.record->members()) reach(member.shape(), way, command);
   }
 
-  // A name shared by records of different areas takes the area in front; within one area it must be
-  // unique, or the page could not tell the records apart.
+  // A name shared by types of different areas takes the area in front; within one area it must be
+  // unique, or the page could not tell the types apart.
   void name_records() {
     std::map<std::string_view, int> holders;
-    for (const Found& found : found_) ++holders[found.shape->name];
-    std::map<std::string, std::string_view> taken;
-    for (Found& found : found_) {
-      const std::string_view name = found.shape->name;
-      found.name = holders[name] > 1 ? found.area + std::string(name) : std::string(name);
-      if (!taken.emplace(found.name, found.area).second)
-        throw std::logic_error(text::concat("two records of the area ", found.area, " are named ", name));
+    for (const Declared& declared : declared_) ++holders[declared.shape->name];
+    std::set<std::string> taken;
+    for (Declared& declared : declared_) {
+      const std::string_view name = declared.shape->name;
+      declared.name = holders[name] > 1 ? declared.area + std::string(name) : std::string(name);
+      if (!taken.insert(declared.name).second)
+        throw std::logic_error(text::concat("two types of the area ", declared.area, " are named ", name));
     }
   }
 
-  const Found& found(const Shape& shape) const { return found_[index_.at(&shape)]; }
+  const Declared& declared(const Shape& shape) const { return declared_[index_.at(&shape)]; }
 
   // Whether the page may build the value in more ways than the core writes it.
   bool differs(const Shape& shape) const {
@@ -142,7 +145,7 @@ class Writer {
   }
 
   std::string name_of(const Shape& shape, Way way) const {
-    const Found& record = found(shape);
+    const Declared& record = declared(shape);
     if (way == Way::Read && record.written && differs(shape)) return record.name + "Input";
     return record.name;
   }
@@ -154,7 +157,7 @@ class Writer {
       case Kind::Real: return "number";
       case Kind::String: return "string";
       case Kind::Any: return "unknown";
-      case Kind::Words: return std::string(prefix) + found(shape).name;
+      case Kind::Words: return std::string(prefix) + declared(shape).name;
       case Kind::Optional: return type(shape.item(), way, prefix) + " | null";
       case Kind::List: {
         const std::string item = type(shape.item(), way, prefix);
@@ -172,13 +175,13 @@ class Writer {
     throw std::logic_error("a shape of no known kind");
   }
 
-  static std::string words(const Found& enumeration) {
+  static std::string words(const Declared& enumeration) {
     std::vector<std::string> words;
     for (std::string_view word : enumeration.shape->words) words.push_back(literal(word));
     return text::concat("\nexport type ", enumeration.name, " = ", text::join(words, " | "), ";\n");
   }
 
-  std::string interface(const Found& record, Way way) const {
+  std::string interface(const Declared& record, Way way) const {
     const json::RecordShape& shape = *record.shape->record;
     std::string out = text::concat("\nexport interface ", name_of(*record.shape, way), " {\n");
     if (shape.tag) out += text::concat("  ", shape.tag->key, ": ", literal(shape.tag->word), ";\n");
@@ -193,7 +196,7 @@ class Writer {
   }
 
   const Dispatcher& dispatcher_;
-  std::vector<Found> found_;  // in the order the commands reach them
+  std::vector<Declared> declared_;  // in the order the commands reach them
   std::map<const Shape*, size_t> index_;
   mutable std::map<const Shape*, bool> differs_;
 };
