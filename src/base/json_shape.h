@@ -11,7 +11,9 @@
 // A codec of its own names, as `Shaped`, a type whose JSON looks the same.
 #pragma once
 
-#include <boost/core/type_name.hpp>
+#include <boost/core/demangle.hpp>
+
+#include <typeinfo>
 
 #include "base/json.h"
 
@@ -92,7 +94,7 @@ std::vector<Member> members_of() {
 
 template <class T>
 std::string_view name_of() {
-  static const std::string name(unqualified(boost::core::type_name<T>()));
+  static const std::string name(unqualified(boost::core::demangle(typeid(T).name())));
   return name;
 }
 
