@@ -4,7 +4,7 @@ import { PLACEHOLDER_PATTERN } from "../bridge/generated/placeholder";
 import type { EntityType } from "../bridge/records";
 import { cutAtMatches, type Piece } from "./marks";
 
-/** The core's own pattern: group 1 is the token, group 2 the name form when there is one. */
+/** The core's own pattern: group 1 is the entry's token, group 2 the name form when there is one. */
 export const PLACEHOLDER = new RegExp(PLACEHOLDER_PATTERN, "g");
 
 /** "PERSON_1.first" of "[PERSON_1.first]": what stands between the brackets. */
