@@ -13,7 +13,7 @@
 // A field may be a bool, a number, a string, a worded enumeration (words.h), a record, a Value, a
 // SecretString (read only), or an optional, vector, array or string-keyed map of those. The fields of
 // listed bases come first. A trailing underscore is not part of the key. For any other type, specialise
-// Codec.
+// Codec. json_shape.h describes the same JSON to a typed client.
 //
 // A record names its exceptions in static members:
 //

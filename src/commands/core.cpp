@@ -7,25 +7,29 @@
 
 namespace quelmor::commands {
 
+void add_every_command(Dispatcher& dispatcher) {
+  add_chat_commands(dispatcher);
+  add_conversation_commands(dispatcher);
+  add_redline_commands(dispatcher);
+  add_dict_commands(dispatcher);
+  add_document_commands(dispatcher);
+  add_folder_commands(dispatcher);
+  add_search_commands(dispatcher);
+  add_machine_commands(dispatcher);
+  add_provider_commands(dispatcher);
+  add_audit_commands(dispatcher);
+  add_export_commands(dispatcher);
+  add_settings_commands(dispatcher);
+  add_vault_commands(dispatcher);
+  add_workspace_commands(dispatcher);
+}
+
 Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
   // A peer that has gone, or a file over the user's size limit, is an error to report, not the end.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  add_chat_commands(dispatcher_);
-  add_conversation_commands(dispatcher_);
-  add_redline_commands(dispatcher_);
-  add_dict_commands(dispatcher_);
-  add_document_commands(dispatcher_);
-  add_folder_commands(dispatcher_);
-  add_search_commands(dispatcher_);
-  add_machine_commands(dispatcher_);
-  add_provider_commands(dispatcher_);
-  add_audit_commands(dispatcher_);
-  add_export_commands(dispatcher_);
-  add_settings_commands(dispatcher_);
-  add_vault_commands(dispatcher_);
-  add_workspace_commands(dispatcher_);
+  add_every_command(dispatcher_);
 
   if (const auto folder = shell.find_data_folder()) state_.set_runner_file(*folder / "machine.json");
   auto_lock_ = std::jthread(autolock::run, std::ref(state_));

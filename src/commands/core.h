@@ -7,6 +7,9 @@
 
 namespace quelmor::commands {
 
+// Every command of the application.
+void add_every_command(Dispatcher& dispatcher);
+
 class Core {
  public:
   // The shell must outlive the core.

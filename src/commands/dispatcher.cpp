@@ -20,6 +20,12 @@ std::vector<std::string> Dispatcher::names() const {
   return names;
 }
 
+const Signature& Dispatcher::signature(std::string_view name) const {
+  const auto command = commands_.find(name);
+  if (command == commands_.end()) throw std::out_of_range("no such command");
+  return command->second.signature;
+}
+
 Reply Dispatcher::dispatch(AppState& state, std::string_view name, std::string_view payload) const {
   const auto command = commands_.find(name);
   if (command == commands_.end())
@@ -28,7 +34,7 @@ Reply Dispatcher::dispatch(AppState& state, std::string_view name, std::string_v
   try {
     Call call;
     try {
-      call = command->second(payload);
+      call = command->second.read(payload);
     } catch (const json::Error& error) {
       return Reply::refusal(
           text::concat("The \"args\" of \"", name, "\" could not be read (", error.reason, ")."));

@@ -6,6 +6,7 @@
 
 #include "app/state.h"
 #include "base/json.h"
+#include "base/json_shape.h"
 
 namespace quelmor::commands {
 
@@ -39,20 +40,51 @@ inline constexpr bool is_then_delivered = false;
 template <class T>
 inline constexpr bool is_then_delivered<ThenDelivered<T>> = true;
 
+// What a command takes from the page and what it answers, for describing the commands to the page.
+struct Signature {
+  json::ShapeOf args = nullptr;   // none when the command reads no argument
+  bool args_optional = false;     // "args" may be absent or null
+  json::ShapeOf reply = nullptr;  // none when the command answers null, or with bytes
+  bool raw_bytes = false;
+
+  template <class Result, class Args = void>
+  static Signature of() {
+    Signature signature;
+    if constexpr (Optional<Args>) {
+      signature.args = &json::shape_of<typename Args::value_type>;
+      signature.args_optional = true;
+    } else if constexpr (!std::is_void_v<Args>) {
+      signature.args = &json::shape_of<Args>;
+    }
+    if constexpr (is_then_delivered<Result>) {
+      return of<decltype(Result::value), Args>();
+    } else if constexpr (std::same_as<Result, RawBytes>) {
+      signature.raw_bytes = true;
+    } else if constexpr (!std::is_void_v<Result>) {
+      signature.reply = &json::shape_of<Result>;
+    }
+    return signature;
+  }
+};
+
 class Dispatcher {
  public:
   // A handler takes the state and, perhaps, the record to read from the payload's key "args". When that
   // is a std::optional, "args" may be absent or null. A handler that returns nothing answers null.
   template <class Result>
   void add(std::string name, Result (*handler)(AppState&)) {
-    commands_[std::move(name)] = [handler](std::string_view) -> Call {
+    Command& command = commands_[std::move(name)];
+    command.signature = Signature::of<Result>();
+    command.read = [handler](std::string_view) -> Call {
       return [handler](AppState& state) { return reply_of([&] { return handler(state); }); };
     };
   }
 
   template <class Result, class Args>
   void add(std::string name, Result (*handler)(AppState&, const Args&)) {
-    commands_[std::move(name)] = [handler](std::string_view payload) -> Call {
+    Command& command = commands_[std::move(name)];
+    command.signature = Signature::of<Result, Args>();
+    command.read = [handler](std::string_view payload) -> Call {
       json::Value args = args_of(payload);
       OnExit forget([&] { args.wipe(); });
       return [handler, typed = json::decode<Args>(args)](AppState& state) {
@@ -66,6 +98,9 @@ class Dispatcher {
 
   // In byte order.
   std::vector<std::string> names() const;
+
+  // Throws std::out_of_range for a name that is not a command.
+  const Signature& signature(std::string_view name) const;
 
  private:
   // A command with its arguments read.
@@ -88,7 +123,12 @@ class Dispatcher {
     }
   }
 
-  std::map<std::string, std::function<Call(std::string_view payload)>, std::less<>> commands_;
+  struct Command {
+    std::function<Call(std::string_view payload)> read;
+    Signature signature;
+  };
+
+  std::map<std::string, Command, std::less<>> commands_;
 };
 
 }

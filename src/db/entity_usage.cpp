@@ -6,14 +6,10 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "db/chunk.h"
+#include "models/placeholder.h"
 
 namespace quelmor::db::entity {
 namespace {
-
-const Regex& well_formed_placeholder() {
-  static const Regex kToken(R"(\[([A-Z]+_[0-9]+)(?:\.[a-z_]+)?\])");
-  return kToken;
-}
 
 // `rows` are pairs of an owner's id and a text; a token counts once for each owner.
 void count_owners(Statement rows, const Regex& placeholder, uint32_t Usage::*count, UsageMap& usage) {
@@ -54,7 +50,7 @@ std::string escape_like(std::string_view literal) {
 }
 
 UsageMap usage_all(Connection& conn, Id workspace_id) {
-  return count_all(conn, workspace_id, "", well_formed_placeholder());
+  return count_all(conn, workspace_id, "", placeholder::pattern());
 }
 
 UsageMap usage_except(Connection& conn, Id workspace_id, Id document_id) {
@@ -75,7 +71,7 @@ Usage usage(Connection& conn, Id workspace_id, std::string_view token) {
 std::set<std::string> tokens_in(Connection& conn, Id workspace_id, Id document_id) {
   std::set<std::string> tokens;
   for (const Chunk& passage : chunk::list_for_document(conn, workspace_id, document_id)) {
-    for (const auto& match : well_formed_placeholder().find_all(passage.text_tokenized)) {
+    for (const auto& match : placeholder::pattern().find_all(passage.text_tokenized)) {
       tokens.emplace(match.group(1)->text);
     }
   }

@@ -6,6 +6,7 @@
 #include "dict/keys.h"
 #include "dict/names/names.h"
 #include "dict/patterns/validators.h"
+#include "models/placeholder.h"
 
 namespace quelmor::dict::assign {
 namespace {
@@ -31,7 +32,7 @@ Entity next_entry(db::Connection& conn, std::string_view workspace_id, EntityTyp
           .workspace_id = std::string(workspace_id),
           .type = type,
           .n = n,
-          .token = text::concat(token_prefix(type), '_', n),
+          .token = placeholder::token(type, n),
           .canonical_value = std::string(text::trim(value)),
           .created_at = ids::now()};
 }

@@ -9,6 +9,7 @@
 #include "dict/filters/context.h"
 #include "dict/folded.h"
 #include "dict/patterns/library.h"
+#include "models/placeholder.h"
 
 namespace quelmor::dict::defined {
 namespace {
@@ -91,7 +92,8 @@ std::string note(const ByDocument& definitions) {
     lines += text::concat("In document ", number);
     for (size_t i = 0; i < list.size(); ++i) {
       const bool closes_a_list = i > 0 && i + 1 == list.size();
-      lines += text::concat(closes_a_list ? " and \"" : ", \"", list[i].term, "\" is [", list[i].token, ']');
+      lines += text::concat(closes_a_list ? " and \"" : ", \"", list[i].term, "\" is ",
+                            placeholder::written(list[i].token));
     }
     lines += ".\n";
   }

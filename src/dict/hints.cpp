@@ -14,6 +14,7 @@
 #include "dict/tokenize/spans_in.h"
 #include "dict/tokenize/tokenize.h"
 #include "dict/word_set.h"
+#include "models/placeholder.h"
 #include "settings/settings.h"
 
 namespace quelmor::dict::hints {
@@ -99,8 +100,8 @@ std::string glossary(db::Connection& conn, std::string_view workspace_id,
                      std::span<const std::string> messages) {
   std::set<std::string_view> tokens;
   for (const std::string& message : messages) {
-    for (const auto& placeholder : patterns::named<"TOKEN">().find_all(message)) {
-      tokens.insert(placeholder.group(1)->text);
+    for (const auto& written : patterns::named<"TOKEN">().find_all(message)) {
+      tokens.insert(written.group(1)->text);
     }
   }
 
@@ -109,7 +110,8 @@ std::string glossary(db::Connection& conn, std::string_view workspace_id,
     const auto entity = db::entity::find_by_token(conn, workspace_id, token);
     if (!entity || entity->canonical_value.empty()) continue;
     if (const Hint hint = for_entity(conn, *entity)) {
-      lines[{token_prefix(entity->type), entity->n}] = text::concat("\n- [", token, "]: ", *hint);
+      lines[{token_prefix(entity->type), entity->n}] =
+          text::concat("\n- ", placeholder::written(token), ": ", *hint);
     }
   }
   return lines.empty() ? "" : text::concat(kGlossaryHeader, text::join(std::views::values(lines), ""));

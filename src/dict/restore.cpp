@@ -9,6 +9,7 @@
 #include "dict/names/forms.h"
 #include "dict/names/names.h"
 #include "dict/patterns/library.h"
+#include "models/placeholder.h"
 
 namespace quelmor::dict::restore {
 namespace {
@@ -120,8 +121,8 @@ std::string RestoreBuffer::value_of(const std::string& token, std::string_view s
     return entry->second;
   }
 
-  if (patterns::named<"TOKEN_SHAPE">().is_match(token)) note_unknown(token);
-  return text::concat('[', token, ']');
+  if (placeholder::parse(token)) note_unknown(token);
+  return placeholder::written(token);
 }
 
 void RestoreBuffer::note_unknown(const std::string& token) {

@@ -24,8 +24,7 @@ const Runs& Table::cell(size_t row, size_t column) const {
 namespace quelmor::json {
 
 exports::Block Codec<exports::Block>::decode(const Value& value) {
-  using Sent = boost::mp11::mp_remove<exports::Block, exports::Pictures>;
-  return std::visit([](auto block) { return exports::Block(std::move(block)); }, json::decode<Sent>(value));
+  return std::visit([](auto block) { return exports::Block(std::move(block)); }, json::decode<Shaped>(value));
 }
 
 }

@@ -141,5 +141,8 @@ using Block = std::variant<Heading, Paragraph, Item, Table, Code, Rule, PageBrea
 
 template <>
 struct quelmor::json::Codec<quelmor::exports::Block> {
+  // Pictures are never sent.
+  using Shaped = boost::mp11::mp_remove<exports::Block, exports::Pictures>;
+
   static exports::Block decode(const Value& value);
 };

@@ -4,14 +4,18 @@
 
 #include "base/text.h"
 #include "dict/word_set.h"
+#include "models/placeholder.h"
 
 namespace quelmor::dict::patterns {
 namespace {
 
 using Sources = std::map<std::string_view, std::string>;
 
+// Besides the file's own, the parts of a placeholder's shape, which is the program's and not detection's.
 Sources read_sources() {
-  Sources sources;
+  Sources sources{{"PLACEHOLDER", placeholder::pattern_source(false)},
+                  {"PLACEHOLDER_TOKEN", std::string(placeholder::kTokenPattern)},
+                  {"PLACEHOLDER_FORM", std::string(placeholder::kFormPattern)}};
   std::string_view name;
   for (std::string_view line : entries_of(embedded::patterns_txt())) {
     if (line.starts_with(' ')) {

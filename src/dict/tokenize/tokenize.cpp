@@ -3,7 +3,6 @@
 #include <map>
 
 #include "base/lists.h"
-#include "base/regex.h"
 #include "db/entity.h"
 #include "dict/assign.h"
 #include "dict/keys.h"
@@ -11,6 +10,7 @@
 #include "dict/names/names.h"
 #include "dict/people.h"
 #include "dict/tokenize/spans_in.h"
+#include "models/placeholder.h"
 
 namespace quelmor::dict::tokenize {
 namespace {
@@ -157,8 +157,7 @@ std::vector<Replacement> known_replacements(const Snapshot& snapshot, std::strin
 }
 
 std::string with_placeholders_blanked(std::string text) {
-  static const Regex kPlaceholder(R"(\[[A-Z]+_[0-9]+(?:\.[a-z_]+)?\])");
-  for (const auto& match : kPlaceholder.find_all(text))
+  for (const auto& match : placeholder::pattern().find_all(text))
     std::fill_n(text.begin() + match.start, match.text.size(), '\x1A');
   return text;
 }
@@ -167,7 +166,8 @@ std::string with_placeholders(std::string_view text, std::span<const Replacement
   std::string result;
   size_t copied = 0;
   for (const Replacement& replacement : replacements) {
-    result += text::concat(text.substr(copied, replacement.start - copied), '[', replacement.token, ']');
+    result += text::concat(text.substr(copied, replacement.start - copied),
+                           placeholder::written(replacement.token));
     copied = replacement.end;
   }
   return result.append(text.substr(copied));

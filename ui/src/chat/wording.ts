@@ -16,7 +16,8 @@ export function madeUpNote(tokens: string[]): string {
     : `${list} are not in your dictionary: the model made them up.`;
 }
 
-const ENDINGS: Record<NonNullable<Message["ending"]>, string> = {
+// An answer that came to its end ("complete") has no note.
+const ENDINGS: Partial<Record<NonNullable<Message["ending"]>, string>> = {
   cut_off: "The answer was cut off here: it reached the length that one answer may have.",
   unfinished: "The answer ends here: the provider stopped sending it before its end.",
   filtered: "The provider's content filter stopped the answer here.",

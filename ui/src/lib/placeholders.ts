@@ -1,14 +1,23 @@
 // Placeholders such as "[PERSON_1.first]", and the kinds of thing they stand for.
 
+import { PLACEHOLDER_PATTERN } from "../bridge/generated/placeholder";
 import type { EntityType } from "../bridge/records";
 import { cutAtMatches, type Piece } from "./marks";
 
-/** Its group is the token: the placeholder without its brackets. */
-export const PLACEHOLDER = /\[([A-Z]+_\d+(?:\.[a-z_]+)?)\]/g;
+/** The core's own pattern: group 1 is the entry's token, group 2 the name form when there is one. */
+export const PLACEHOLDER = new RegExp(PLACEHOLDER_PATTERN, "g");
+
+/** "PERSON_1.first" of "[PERSON_1.first]": what stands between the brackets. */
+export function tokenOf(placeholder: RegExpExecArray): string {
+  return placeholder[0].slice(1, -1);
+}
 
 /** Each placeholder of `text` is a piece marked with its token. */
 export function cutAtPlaceholders(text: string): Piece<string>[] {
-  return cutAtMatches(text, PLACEHOLDER).map((piece) => ({ ...piece, mark: piece.mark?.[1] }));
+  return cutAtMatches(text, PLACEHOLDER).map((piece) => ({
+    ...piece,
+    mark: piece.mark && tokenOf(piece.mark),
+  }));
 }
 
 /** "PERSON_1" of "PERSON_1.first". */

@@ -2,7 +2,7 @@
 
 import type { Element, ElementContent, Properties, Root } from "hast";
 import { cutAtMatches } from "../lib/marks";
-import { PLACEHOLDER } from "../lib/placeholders";
+import { PLACEHOLDER, tokenOf } from "../lib/placeholders";
 
 const MARKED = new RegExp(String.raw`${PLACEHOLDER.source}|\b[Dd]ocument (\d{1,3})\b`, "g");
 const ENDS_IN_TITLE = /(?:^|[^\p{L}])(?:mr|mrs|ms|miss|mx|dr|prof|professor)\.?[ \t]+$/iu;
@@ -16,9 +16,10 @@ export interface Marking {
   "data-tw-page"?: string;
 }
 
-function markingOf([, token, number]: RegExpExecArray, before = "", after = ""): Marking & Properties {
+function markingOf(match: RegExpExecArray, before = "", after = ""): Marking & Properties {
+  const [, token, , number] = match;
   return token
-    ? { "data-tw-token": token, "data-tw-titled": ENDS_IN_TITLE.test(before) ? "1" : undefined }
+    ? { "data-tw-token": tokenOf(match), "data-tw-titled": ENDS_IN_TITLE.test(before) ? "1" : undefined }
     : { "data-tw-document": number, "data-tw-page": after.match(BEGINS_WITH_PAGE)?.[1] };
 }
 

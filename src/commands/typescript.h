@@ -1,0 +1,24 @@
+// The commands as the page's TypeScript sees them: every record they take or give, under the core's own
+// field names, and a table of every command with its argument and its reply. The page builds against
+// these files, so a field renamed or retyped here fails the page's type check. The page also finds
+// placeholders by the core's own pattern (models/placeholder.h).
+#pragma once
+
+#include "commands/dispatcher.h"
+
+namespace quelmor::commands::typescript {
+
+struct File {
+  std::string name;  // e.g. "records.ts"
+  std::string text;
+};
+
+// A record is written as the core writes it: a field that may be left out is optional ("?:"), and one
+// that is written as null when absent is "| null". A record that the core reads, and that a page may
+// therefore build, also allows what reading allows: null for every optional field, and no key at all for
+// a field that may be missing. Where a record goes both ways and the two differ, the one it reads is
+// named with "Input" after its name. Records of the same name from different areas (each area's
+// "ListArgs") are named with their area first: "DictListArgs".
+std::vector<File> write(const Dispatcher& dispatcher);
+
+}
