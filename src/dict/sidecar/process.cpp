@@ -122,15 +122,24 @@ SidecarProcess SidecarProcess::spawn_remembering(const Development& service,
 }
 
 SidecarProcess SidecarProcess::start(process::Command command, std::chrono::milliseconds time_limit) {
-  const std::string port = text::concat(free_loopback_port());
-  const std::string token = launch_token();
-  command.env["TW_PORT"] = port;
-  command.env["TW_TOKEN"] = token;
+  // Between the probe and the service's bind, another socket of the machine may take the port; the service
+  // then stops at once, and is tried again on another.
+  constexpr int kTries = 3;
+  for (int tried = 1;; ++tried) {
+    const std::string port = text::concat(free_loopback_port());
+    const std::string token = launch_token();
+    command.env["TW_PORT"] = port;
+    command.env["TW_TOKEN"] = token;
 
-  SidecarProcess service{"http://127.0.0.1:" + port, token, process::Child::start(command)};
-  if (!service.child) throw AppError("sidecar.spawn", "The local detection service could not be started.");
-  service.wait_until_healthy(time_limit);
-  return service;
+    SidecarProcess service{"http://127.0.0.1:" + port, token, process::Child::start(command)};
+    if (!service.child) throw AppError("sidecar.spawn", "The local detection service could not be started.");
+    try {
+      service.wait_until_healthy(time_limit);
+      return service;
+    } catch (const AppError& error) {
+      if (error.code != "sidecar.exited" || tried == kTries) throw;
+    }
+  }
 }
 
 void SidecarProcess::wait_until_healthy(std::chrono::milliseconds time_limit) const {
