@@ -5,6 +5,20 @@
 #include "platform/xml_tree.h"
 
 namespace quelmor::xml {
+namespace {
+
+// The nearest declaration that holds, from the element outwards.
+const Tree::Binding* binding_in_scope(const Tree& tree, uint32_t index, const auto& holds) {
+  for (uint32_t scope = index;; scope = tree.nodes[scope].parent) {
+    const auto [begin, end] = tree.nodes[scope].bindings;
+    for (uint32_t i = begin; i < end; ++i) {
+      if (holds(tree.bindings[i])) return &tree.bindings[i];
+    }
+    if (scope == 0) return nullptr;
+  }
+}
+
+}
 
 std::string_view Element::ns() const {
   return tree_->nodes[index_].name->ns;
@@ -49,13 +63,9 @@ std::optional<AttributeSource> Element::attribute_source(std::string_view ns, st
 }
 
 std::optional<std::string_view> Element::namespace_of(std::string_view prefix) const {
-  for (std::optional scope = *this; scope; scope = scope->parent()) {
-    const auto [begin, end] = tree_->nodes[scope->index_].bindings;
-    for (uint32_t i = begin; i < end; ++i) {
-      if (tree_->bindings[i].prefix == prefix) return tree_->bindings[i].ns;
-    }
-  }
-  return std::nullopt;
+  const auto* found =
+      binding_in_scope(*tree_, index_, [&](const Tree::Binding& each) { return each.prefix == prefix; });
+  return found ? std::optional<std::string_view>(found->ns) : std::nullopt;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> Element::declarations() const {
@@ -71,13 +81,9 @@ std::string Element::qualified_name() const {
 }
 
 std::optional<std::string_view> Element::prefix_of(std::string_view ns) const {
-  for (std::optional scope = *this; scope; scope = scope->parent()) {
-    const auto [begin, end] = tree_->nodes[scope->index_].bindings;
-    for (uint32_t i = begin; i < end; ++i) {
-      if (tree_->bindings[i].ns == ns) return tree_->bindings[i].prefix;
-    }
-  }
-  return std::nullopt;
+  const auto* found =
+      binding_in_scope(*tree_, index_, [&](const Tree::Binding& each) { return each.ns == ns; });
+  return found ? std::optional<std::string_view>(found->prefix) : std::nullopt;
 }
 
 std::optional<Element> Element::parent() const {
