@@ -1,0 +1,194 @@
+#include "values/addresses.h"
+
+#include <algorithm>
+
+#include "base/regex.h"
+#include "base/text.h"
+#include "dict/word_set.h"
+#include "embedded/values.h"
+
+namespace quelmor::service::values {
+namespace {
+
+constexpr float kConfirmed = 0.85F;  // a street word, a town line or a label says it is an address
+constexpr size_t kLongestLabelled = 160;
+
+std::string quoted(std::string_view word) {
+  return text::concat(R"(\Q)", word, R"(\E)");
+}
+
+// The words of a list as a regular expression; a phrase takes any blanks between its words.
+std::string alternation_of(std::string_view list, bool endings) {
+  std::vector<std::string> entries;
+  for (const std::string_view entry : dict::entries_of(list)) {
+    if (entry.starts_with('-') != endings) continue;
+    std::string phrase;
+    for (const std::string_view word : text::words(endings ? entry.substr(1) : entry)) {
+      phrase += (phrase.empty() ? "" : R"([ \t]+)") + quoted(word);
+    }
+    entries.push_back(std::move(phrase));
+  }
+  // The longest first, so that "zip code" is not cut short at "zip".
+  std::ranges::sort(entries, std::greater{}, &std::string::size);
+  return text::join(entries, "|");
+}
+
+struct Shapes {
+  std::string capitalised = R"(\p{Lu}[\p{L}\p{M}'’\-]*+)";
+  std::string particle =
+      R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)\b)";
+  std::string street_word = "(?i:" + alternation_of(embedded::street_words_txt(), false) + R"()(?:s)?\b\.?)";
+  std::string street_ending =
+      R"(\p{L}[\p{L}\-]*(?i:)" + alternation_of(embedded::street_words_txt(), true) + R"()\b\.?)";
+  std::string unit_word = "(?i:" + alternation_of(embedded::unit_words_txt(), false) + R"()\b\.?)";
+  std::string house = R"(\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?)?\b\.?)";
+  std::string postcode =
+      R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{4}[ ]?[A-Z]{2}\b)"
+      R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{4,6})\b)";
+
+  // Not a unit word, which starts what follows the street.
+  std::string capitalised_name() const {
+    return text::concat("(?!", unit_word, R"(\s*\d))", capitalised, R"(\.?)");
+  }
+  std::string name_word() const {
+    return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
+  }
+  std::string unit() const {
+    return text::concat("(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?|\d{1,3}\.?[ \t]?)",
+                        R"((?i:em|emelet|hoog|étage|et|floor|piso|andar|stock|og|th floor)\b\.?))");
+  }
+  std::string town() const {
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}+");
+  }
+  std::string region() const { return text::concat(R"((?:[A-Z]{2,3}\b|)", capitalised, ")"); }
+};
+
+const Shapes& shapes() {
+  static const Shapes shapes;
+  return shapes;
+}
+
+// "9212 Shyann Islands Suite 267", "Rua do Arenque 1634", "Király u. 15.", "Karl-Marx-Straße 12"
+const Regex& street_line() {
+  static const Regex kStreet = [] {
+    const Shapes& s = shapes();
+    const std::string name = text::concat("(?:", s.name_word(), R"([ \t]+){0,4})", s.capitalised_name());
+    // Some write the house number on both sides: "6750 Koskikatu 25".
+    const std::string number_first =
+        text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
+    const std::string name_first =
+        text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
+                     s.capitalised_name(), R"()[ \t]+)", s.house);
+    return Regex(text::concat(R"((?<![\p{L}\p{N}\-.,/])(?:)", name_first, "|", number_first,
+                              R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
+  }();
+  return kStreet;
+}
+
+// What follows a street on its line or on the next ones: a town with its postcode, perhaps a region.
+const Regex& town_line() {
+  static const Regex kTown = [] {
+    const Shapes& s = shapes();
+    const std::string gap = R"((?:,[ \t]*+\n?[ \t]*+|[ \t]*+\n[ \t]*+|[ \t]+[·•|–][ \t]+|,?[ \t]+))";
+    const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
+    const std::string town_first =
+        text::concat(s.town(), R"(,?[ \t]+(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
+    return Regex(text::concat(R"(\G)", gap, "(?:", postcode_first, "|", town_first, ")"));
+  }();
+  return kTown;
+}
+
+// After a street with a street word: ", Jerryfort", ", Springfield, IL".
+const Regex& town_after_comma() {
+  static const Regex kTown = [] {
+    const Shapes& s = shapes();
+    return Regex(text::concat(R"(\G,[ \t]*)", s.town(), R"((?:,[ \t]*)", s.region(), ")?"));
+  }();
+  return kTown;
+}
+
+// "Sint Maarten" on the line after the town.
+std::optional<size_t> country_line_end(std::string_view text, size_t from, const Lexicon& lexicon) {
+  static const Regex kLine(R"(\G[ \t]*\n[ \t]*(\p{Lu}[\p{L}\p{M} .'’\-]{1,40}?)[ \t]*(?=\n|$))");
+  const auto line = kLine.find(text, from);
+  if (!line) return std::nullopt;
+  return lexicon.traits(key_of(line->group(1)->text)).any_of(Trait::MajorPlace) ? std::optional(line->end)
+                                                                                : std::nullopt;
+}
+
+bool has_street_word(std::string_view street) {
+  static const Regex kWord = [] {
+    const Shapes& s = shapes();
+    return Regex(
+        text::concat(R"((?:^|[ \t]))", "(?:", s.street_ending, "|", s.street_word, R"()(?=[ \t,]|$))"));
+  }();
+  return kWord.is_match(street);
+}
+
+bool follows_label(std::string_view text, size_t start) {
+  static const Regex kLabel("(?i)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt(), false) +
+                            R"()[ \t]*:[ \t]*$)");
+  const size_t line = text.rfind('\n', start == 0 ? 0 : start - 1);
+  const size_t from = line == std::string_view::npos || start == 0 ? 0 : line + 1;
+  return kLabel.is_match(text.substr(from, start - from));
+}
+
+void add(Claims& claims, std::vector<Guess>& guesses, size_t start, size_t end, float score) {
+  if (end <= start || !claims.free(start, end)) return;
+  guesses.push_back({start, end, EntityType::Address, score});
+  claims.take(guesses.back());
+}
+
+void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
+                  std::vector<Guess>& guesses) {
+  const Regex::Subject subject(text);
+  for (const auto& street : street_line().find_all(subject)) {
+    if (!text::any_char(street.text, text::is_ascii_digit)) continue;
+    size_t end = street.end;
+    const auto town = town_line().find(subject, end);
+    const bool worded = has_street_word(street.text);
+    if (town) {
+      end = town->end;
+    } else if (const auto after_comma = town_after_comma().find(subject, end); after_comma && worded) {
+      end = after_comma->end;
+    } else if (!worded && !follows_label(text, street.start)) {
+      continue;
+    }
+    if (const auto country = country_line_end(text, end, lexicon)) end = *country;
+    add(claims, guesses, street.start, end, kConfirmed);
+  }
+}
+
+// "Address: 742 Sipes Harbors, Jerryfort": the rest of the line, when it holds a number.
+void find_labelled(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  static const Regex kLabelled(
+      "(?im)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt(), false) +
+      R"()[ \t]*:[ \t]*+([^\n]{3,160}?)[ \t.;]*$)");
+  for (const auto& match : kLabelled.find_all(text)) {
+    const auto& value = *match.group(1);
+    if (value.text.size() > kLongestLabelled || !text::any_char(value.text, text::is_ascii_digit)) continue;
+    add(claims, guesses, value.start, value.end, kConfirmed);
+  }
+}
+
+// "ZIP: 3520", "my zip code is 35350"
+void find_postcodes(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  static const Regex kPostcode(
+      "(?i:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::postcode_labels_txt(), false) +
+      R"())(?:[ \t]+(?:is|was|of)[ \t]+|[ \t]*[:#][ \t]*|[ \t]+))" + "(" + shapes().postcode + ")");
+  for (const auto& match : kPostcode.find_all(text)) {
+    const auto& value = *match.group(1);
+    add(claims, guesses, value.start, value.end, kConfirmed);
+  }
+}
+
+}
+
+void find_addresses(std::string_view text, const Lexicon& lexicon, Claims& claims,
+                    std::vector<Guess>& guesses) {
+  find_labelled(text, claims, guesses);
+  find_streets(text, lexicon, claims, guesses);
+  find_postcodes(text, claims, guesses);
+}
+
+}

@@ -1,0 +1,153 @@
+#include <phonenumbers/logger.h>
+#include <phonenumbers/phonenumbermatch.h>
+#include <phonenumbers/phonenumbermatcher.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <unordered_map>
+
+#include "base/regex.h"
+#include "base/text.h"
+#include "base/utf8.h"
+#include "dict/word_set.h"
+#include "embedded/values.h"
+#include "values/numbers.h"
+
+namespace quelmor::service::values {
+namespace {
+
+using i18n::phonenumbers::PhoneNumberMatch, i18n::phonenumbers::PhoneNumberMatcher,
+    i18n::phonenumbers::PhoneNumberUtil;
+
+// The countries whose numbers are tried in any text, after those that the text itself suggests.
+constexpr std::array kCommonRegions{"US", "GB", "DE", "FR", "ES", "IT", "NL", "BE", "AT", "CH", "PL",
+                                    "PT", "BR", "MX", "IN", "AU", "CA", "IE", "SE", "NO", "DK", "FI",
+                                    "CZ", "SK", "HU", "RO", "HR", "TR", "CN", "JP", "RU"};
+
+constexpr size_t kCueReach = 40;
+constexpr size_t kFewestDigits = 7;
+constexpr size_t kMostDigits = 15;
+
+// Without a cue, a number must look written as a telephone number: in three groups or more, or with its
+// country or area code marked.
+constexpr size_t kGroupsWithoutCue = 3;
+
+enum class Verdict { None, Possible, Valid };
+
+const PhoneNumberUtil& util() {
+  static const PhoneNumberUtil& util = []() -> const PhoneNumberUtil& {
+    // The library reports what it cannot parse on standard error; the service prints nothing.
+    PhoneNumberUtil::GetInstance()->SetLogger(new i18n::phonenumbers::NullLogger());
+    return *PhoneNumberUtil::GetInstance();
+  }();
+  return util;
+}
+
+std::string alternation_of(std::string_view list) {
+  std::string alternation;
+  for (const std::string_view entry : dict::entries_of(list)) {
+    std::string phrase;
+    for (const std::string_view word : text::words(entry)) {
+      phrase += (phrase.empty() ? R"(\Q)" : R"(\E\s+\Q)") + std::string(word);
+    }
+    alternation += (alternation.empty() ? "" : "|") + phrase + R"(\E)";
+  }
+  return alternation;
+}
+
+bool has_cue_before(std::string_view text, size_t start) {
+  static const Regex kCue(
+      "(?i)(?:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::phone_words_txt()) +
+      ")|(?:^|[^\\p{L}])[mtfp]\\.?)\\s*+[:.]?[^\\p{L}\\p{N}]*+(?:on\\s+|at\\s+|is\\s+)?$");
+  const size_t from = text::floor_boundary(text, start > kCueReach ? start - kCueReach : 0);
+  return kCue.is_match(text.substr(from, start - from));
+}
+
+// The countries of the text's web and e-mail addresses: "ann@firma.de" suggests German numbers.
+std::vector<std::string> suggested_regions(std::string_view text) {
+  static const Regex kDomain(R"([\w\-]\.([a-z]{2})\b(?![.\-@]))");
+  std::vector<std::string> regions;
+  const auto& supported = util();
+  for (const auto& match : kDomain.find_all(text)) {
+    std::string region = text::ascii_upper(match.group(1)->text);
+    if (region == "UK") region = "GB";
+    if (std::ranges::find(regions, region) != regions.end()) continue;
+    if (supported.GetCountryCodeForRegion(region) != 0) regions.push_back(std::move(region));
+  }
+  for (const char* region : kCommonRegions) {
+    if (std::ranges::find(regions, region) == regions.end()) regions.emplace_back(region);
+  }
+  return regions;
+}
+
+// Whether the matcher finds the whole number, in one of the regions.
+// Only a number with a cue is worth the search of the lenient pass.
+Verdict judge(const std::string& candidate, std::span<const std::string> regions, bool cued) {
+  for (const auto leniency : {PhoneNumberMatcher::VALID, PhoneNumberMatcher::POSSIBLE}) {
+    if (leniency == PhoneNumberMatcher::POSSIBLE && !cued) break;
+    for (const std::string& region : regions) {
+      PhoneNumberMatcher matcher(util(), candidate, region, leniency, 1);
+      PhoneNumberMatch match;
+      if (!matcher.HasNext() || !matcher.Next(&match)) continue;
+      if (match.start() == 0 && static_cast<size_t>(match.length()) == candidate.size()) {
+        return leniency == PhoneNumberMatcher::VALID ? Verdict::Valid : Verdict::Possible;
+      }
+    }
+  }
+  return Verdict::None;
+}
+
+// "2024-05-17", "17.05.2024": a date, unless a cue says otherwise.
+bool is_date_shaped(std::string_view candidate) {
+  static const Regex kDate(R"(^(?:\d{1,2}([./\-])\d{1,2}\1\d{2,4}|\d{4}([./\-])\d{1,2}\2\d{1,2})$)");
+  return kDate.is_match(candidate);
+}
+
+// "€ 1 000 000", "1 250 000 USD"
+bool is_amount(std::string_view text, size_t start, size_t end) {
+  static const Regex kBefore(R"([$€£¥₹]\s*$|(?i:eur|usd|gbp|chf|sek|nok|dkk|pln|czk|huf|ron)\s*$)");
+  static const Regex kAfter(R"(^\s*(?:[$€£¥₹%]|(?i:eur|usd|gbp|chf|sek|nok|dkk|pln|czk|huf|ron)\b))");
+  const size_t from = text::floor_boundary(text, start > 8 ? start - 8 : 0);
+  return kBefore.is_match(text.substr(from, start - from)) || kAfter.is_match(text.substr(end, 8));
+}
+
+}
+
+void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  static const Regex kCandidate(
+      R"((?<![\p{L}\p{N}+\-./])(?:(?:\+|00)\s?)?(?:\(\d{1,5}\)\s?)?\d++(?:(?:[ .\-/]|\s-\s){1,2}+\(?\d++\)?){0,7}+)"
+      R"((?:\s?(?:x|ext\.?|extension)\s?\d{1,6})?(?![\p{L}\p{N}]|[.\-/]\d))");
+  static const Regex kExtension(R"(\s?(?:x|ext\.?|extension)\s?\d{1,6}$)");
+  static const Regex kGroup(R"(\d+)");
+
+  const Regex::Subject subject(text);
+  std::optional<std::vector<std::string>> regions;
+  std::unordered_map<std::string, Verdict> verdicts;  // a text repeats its numbers
+  for (const auto& match : kCandidate.find_all(subject)) {
+    const std::string_view number = match.text.substr(
+        0, match.text.size() - [&] {
+          const auto extension = kExtension.find(match.text);
+          return extension ? extension->text.size() : 0;
+        }());
+    const size_t digits = text::count_chars(number, text::is_ascii_digit);
+    if (digits < kFewestDigits || digits > kMostDigits || !claims.free(match.start, match.end)) continue;
+    if (is_amount(text, match.start, match.end)) continue;
+
+    const bool cued = has_cue_before(text, match.start);
+    const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");
+    const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number);
+    if (!cued && !marked && !grouped) continue;
+
+    if (!regions) regions = suggested_regions(text);
+    const std::string candidate(number);
+    const auto [found, fresh] =
+        verdicts.try_emplace(text::concat(cued ? "+" : "-", candidate), Verdict::None);
+    if (fresh) found->second = judge(candidate, *regions, cued);
+    const Verdict verdict = found->second;
+    if (verdict == Verdict::None || (verdict == Verdict::Possible && !cued)) continue;
+
+    guesses.push_back({match.start, match.end, EntityType::Phone, verdict == Verdict::Valid ? 0.85F : 0.6F});
+    claims.take(guesses.back());
+  }
+}
+
+}
