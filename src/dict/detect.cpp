@@ -36,6 +36,17 @@ void start_after_name(Span& address, std::string_view text, std::span<const Span
   }
 }
 
+// The service checks a telephone number, an address, a card or an IBAN by its kind, so such a guess is as
+// good as a pattern's finding: it takes the place of the shorter findings inside it, such as a date in
+// "60-56-85-91" or a known name in a street's, which would otherwise leave the rest in the clear.
+void count_checked_guesses_as_rules(std::vector<Span>& guesses) {
+  for (Span& guess : guesses) {
+    if (guess.type == Phone || guess.type == Address || guess.type == Iban || guess.type == Card) {
+      guess.source = Source::Pattern;
+    }
+  }
+}
+
 std::vector<Span> under_term_lists(std::string_view text, const Policy& policy, std::vector<Span> spans) {
   lists::append(spans, list_spans(text, policy.always_replace));
   drop_never_replace(spans, policy.never_replace);
@@ -82,6 +93,7 @@ std::vector<Span> detect_given(std::string_view text, const Policy& policy, std:
     widen_to_guess(span, text, guesses);
     start_after_name(span, text, guesses);
   }
+  count_checked_guesses_as_rules(guesses);
   lists::append(spans, std::move(guesses));
   return under_term_lists(text, policy, std::move(spans));
 }

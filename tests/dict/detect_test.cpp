@@ -106,6 +106,15 @@ TEST(Guesses, OfContractLanguageAreDropped) {
   }
 }
 
+// Otherwise the rest of the number or address would leave in the clear.
+TEST(Guesses, OfNumbersAndAddressesTakeThePlaceOfShorterFindings) {
+  for (auto kept : {"Call {PHONE 926 431 342} or fax {PHONE 60-56-85-91}.", "ZIP: {ADDRESS 4145-987}",
+                    "{ADDRESS Baker Street 12, Flat 3, 1234 AB Leeds}",
+                    "IBAN {IBAN de89 3704 0044 0532 0130 00}, card {CARD 4111 1111 1111 1111}"}) {
+    EXPECT_EQ(found(kept), kept);
+  }
+}
+
 TEST(Guesses, WithImpossibleOffsetsAreDropped) {
   const std::string text = "René Roe";
   for (auto [start, end] :

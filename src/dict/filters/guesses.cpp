@@ -109,10 +109,19 @@ bool keep_web_address(std::string_view address) {
          listed<embedded::top_level_domains_txt>(host.substr(dot + 1));
 }
 
+// The service checks a number or an address by its kind; "926 431 342" and "4145-987" are no section number
+// or form label there.
+bool is_checked_kind(EntityType type) {
+  return type == Phone || type == Address || type == Iban || type == Card;
+}
+
 bool keep(const Span& guess, const DetectContext& context) {
   if (is_never_a_name(guess.text)) return false;
   if (guess.type == Date) return keep_date(guess.text);
-  if (named<"SECTION_NUMBERS">().is_match(guess.text) || named<"LABEL">().is_match(guess.text)) return false;
+  if (!is_checked_kind(guess.type) &&
+      (named<"SECTION_NUMBERS">().is_match(guess.text) || named<"LABEL">().is_match(guess.text))) {
+    return false;
+  }
   switch (guess.type) {
     case Person: return keep_person(guess.text, context);
     case Org:
