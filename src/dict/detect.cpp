@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "base/lists.h"
+#include "base/regex.h"
 #include "base/text.h"
 #include "dict/filters/guesses.h"
 #include "dict/folded.h"
@@ -33,6 +34,19 @@ void start_after_name(Span& address, std::string_view text, std::span<const Span
                                                  [](char32_t c) { return text::is_space(c) || c == ','; });
   if (text::starts_with(rest, text::is_ascii_digit)) {
     move_span(address, text, text::offset_in(text, rest), address.end);
+  }
+}
+
+// "John Smith and Acme Holdings Ltd": the company is named after the joiner that follows a person.
+void start_after_person(Span& company, std::string_view text, std::span<const Span> guesses) {
+  static const Regex kJoiner(R"(^,?[ \t]+(?:and|und|&)[ \t]+)");
+  for (const Span& guess : guesses) {
+    if (guess.type != Person || guess.start < company.start || guess.end >= company.end) continue;
+    const auto joiner = kJoiner.find(text.substr(guess.end, company.end - guess.end));
+    if (joiner && guess.end + joiner->end < company.end) {
+      move_span(company, text, guess.end + joiner->end, company.end);
+      return;
+    }
   }
 }
 
@@ -89,6 +103,7 @@ std::vector<Span> detect_given(std::string_view text, const Policy& policy, std:
   auto spans = patterns::detect(text, types);
   for (Span& span : spans) {
     filters::with_code_letters(text, span);
+    if (span.type == Org) start_after_person(span, text, guesses);
     if (span.type != Address) continue;
     widen_to_guess(span, text, guesses);
     start_after_name(span, text, guesses);

@@ -115,6 +115,19 @@ TEST(Guesses, OfNumbersAndAddressesTakeThePlaceOfShorterFindings) {
   }
 }
 
+TEST(Guesses, OfTitlesDateFormatsAndHeadingsAreDropped) {
+  for (auto [guessed, expected] : {
+           std::pair{"Dear Mr.\n{PERSON Jane Doe},", "Dear Mr.\n{PERSON Jane Doe},"},
+           {"Hello Dr\n{PERSON Ann Lee}", "Hello Dr\n{PERSON Ann Lee}"},
+           {"Dates are {PERSON d-m-y} or {PERSON DD-MM-YY}.", "Dates are d-m-y or DD-MM-YY."},
+           {"{ORG Law and Courts}\n\nThe court sat.", "Law and Courts\n\nThe court sat."},
+           {"{LOCATION MARKET STREET}", "MARKET STREET"},
+           {"Regards,\n{ORG Green Valley}\nLeeds", "Regards,\n{ORG Green Valley}\nLeeds"},
+       }) {
+    EXPECT_EQ(found(guessed), expected);
+  }
+}
+
 TEST(Guesses, WithImpossibleOffsetsAreDropped) {
   const std::string text = "René Roe";
   for (auto [start, end] :

@@ -98,6 +98,13 @@ TEST_F(Tokenize, CompaniesAreFoundByTheirFirstWordAndTheirCode) {
   EXPECT_EQ(sent("ACMW"), "ACMW");
 }
 
+TEST_F(Tokenize, APersonBeforeAndIsNoPartOfTheCompanyAfterIt) {
+  EXPECT_EQ(sent("The agreement between {PERSON John Smith} and Acme Holdings Ltd is signed."),
+            "The agreement between [PERSON_1] and [ORG_1] is signed.");
+  know(Org, "Grace Holdings Ltd");
+  EXPECT_EQ(sent("Ask John and Grace about it."), "Ask [PERSON_1.first] and Grace about it.");
+}
+
 TEST_F(Tokenize, AShortNameStandsForItsParty) {
   EXPECT_EQ(sent("{PERSON Ann Lee} of Blue Harbor Trading Limited (\"BHT\") signs for BHT."),
             "[PERSON_1] of [ORG_1] (\"[ORG_1]\") signs for [ORG_1].");

@@ -1,7 +1,9 @@
 #include "dict/filters/guesses.h"
 
+#include "base/regex.h"
 #include "base/text.h"
 #include "dict/filters/vocabulary.h"
+#include "dict/given_names.h"
 #include "dict/keys.h"
 #include "dict/patterns/library.h"
 #include "dict/patterns/validators.h"
@@ -133,8 +135,38 @@ bool keep(const Span& guess, const DetectContext& context) {
   }
 }
 
+// "d-m-y", "DD-MM-YY"
+bool is_date_format(std::string_view guess) {
+  static const Regex kFormat(R"((?i)^(?:d{1,2}|m{1,4}|y{2,4})(?:[\-./ ](?:d{1,2}|m{1,4}|y{1,4})){1,2}$)");
+  return kFormat.is_match(guess);
+}
+
+// A word of the most common English ones, perhaps in the plural: "Courts".
+bool is_common(std::string_view word) {
+  if (listed<embedded::connector_words_txt>(text::lower(word))) return true;
+  const bool plural = word.size() > 3 && (word.ends_with('s') || word.ends_with('S'));
+  return given_names::is_common_word(word) ||
+         (plural && given_names::is_common_word(word.substr(0, word.size() - 1)));
+}
+
+// "Law and Courts", "MARKET STREET": a paragraph of its own, made of the most common words, is a heading.
+// Names of a signature block or an address block share their paragraph with the other lines.
+bool is_heading(std::string_view text, const Span& guess) {
+  if (guess.type != Person && guess.type != Org && guess.type != Misc && guess.type != Location) return false;
+  const size_t before = text.rfind("\n\n", guess.start);
+  const size_t after = text.find("\n\n", guess.end);
+  const std::string_view paragraph =
+      text.substr(before == std::string_view::npos ? 0 : before,
+                  after == std::string_view::npos ? std::string_view::npos : after - before);
+  const auto words = text::words(guess.text);
+  return text::trim(paragraph) == guess.text && words.size() >= 2 && !patterns::legal_form(guess.text) &&
+         text::starts_with(guess.text, text::is_upper) &&
+         std::ranges::all_of(words, [](std::string_view word) { return is_common(word); });
+}
+
 bool judge(Span& guess, std::string_view text, const DetectContext& context) {
   if (!trim(text, guess) || context.weak.contains(value_key(guess.text))) return false;
+  if (is_date_format(guess.text) || is_heading(text, guess)) return false;
   guess.type = corrected_type(text, guess);
   with_code_letters(text, guess);
   return keep(guess, context);
