@@ -34,9 +34,11 @@ std::string alternation_of(std::string_view list, bool endings) {
 }
 
 struct Shapes {
-  std::string capitalised = R"(\p{Lu}[\p{L}\p{M}'’\-]*+)";
+  // Not the letters of a postcode: "TN4".
+  std::string capitalised = R"((?:[dl]['’])?\p{Lu}[\p{L}\p{M}'’\-]*+(?!\p{N}))";
   std::string particle =
-      R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)\b)";
+      R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
+      R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
   std::string street_word = "(?i:" + alternation_of(embedded::street_words_txt(), false) + R"()(?:s)?\b\.?)";
   std::string street_ending =
       R"(\p{L}[\p{L}\-]*(?i:)" + alternation_of(embedded::street_words_txt(), true) + R"()\b\.?)";
@@ -44,23 +46,28 @@ struct Shapes {
   std::string house = R"(\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?)?\b\.?)";
   std::string postcode =
       R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{4}[ ]?[A-Z]{2}\b)"
-      R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{4,6})\b)";
+      R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
+      R"(|\d{4,6})\b)";
 
   // Not a unit word, which starts what follows the street.
-  std::string capitalised_name() const {
-    return text::concat("(?!", unit_word, R"(\s*\d))", capitalised, R"(\.?)");
-  }
+  std::string capitalised_name() const { return text::concat("(?!", unit_word, R"(\s*\d))", capitalised); }
   std::string name_word() const {
     return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
   }
   std::string unit() const {
-    return text::concat("(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?|\d{1,3}\.?[ \t]?)",
-                        R"((?i:em|emelet|hoog|étage|et|floor|piso|andar|stock|og|th floor)\b\.?))");
+    return text::concat(
+        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?|\d{1,3}\.?[ \t]?)",
+        R"((?i:em|emelet|ajtó|hoog|étage|et|floor|piso|andar|stock|og|th floor|tv|th|mf)\b\.?)",
+        R"(|\p{Lu}[ \t]\d{1,4}\b))");
   }
   std::string town() const {
-    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}+");
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}");
   }
-  std::string region() const { return text::concat(R"((?:[A-Z]{2,3}\b|)", capitalised, ")"); }
+  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador"
+  std::string region() const {
+    return text::concat(R"((?:[A-Z]{2,3}\b|)", capitalised, R"((?:[ \t]+(?:and[ \t]+)?)", capitalised,
+                        "){0,2})");
+  }
 };
 
 const Shapes& shapes() {
@@ -72,7 +79,9 @@ const Shapes& shapes() {
 const Regex& street_line() {
   static const Regex kStreet = [] {
     const Shapes& s = shapes();
-    const std::string name = text::concat("(?:", s.name_word(), R"([ \t]+){0,4})", s.capitalised_name());
+    // The number comes before a name: "1 of the Rules of Court" is no street.
+    const std::string name =
+        text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4})", s.capitalised_name());
     // Some write the house number on both sides: "6750 Koskikatu 25".
     const std::string number_first =
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
@@ -116,6 +125,13 @@ std::optional<size_t> country_line_end(std::string_view text, size_t from, const
                                                                                 : std::nullopt;
 }
 
+// "31 May 1991" is a date, and "Nicosia. On 31 May 1991" no town with its postcode.
+bool names_a_date(std::string_view words, const Lexicon& lexicon) {
+  return std::ranges::any_of(
+      text::words(words, [](char32_t c) { return !text::is_letter(c); }),
+      [&](std::string_view word) { return lexicon.traits(key_of(word)).any_of(Trait::Calendar); });
+}
+
 bool has_street_word(std::string_view street) {
   static const Regex kWord = [] {
     const Shapes& s = shapes();
@@ -143,9 +159,10 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
                   std::vector<Guess>& guesses) {
   const Regex::Subject subject(text);
   for (const auto& street : street_line().find_all(subject)) {
-    if (!text::any_char(street.text, text::is_ascii_digit)) continue;
+    if (!text::any_char(street.text, text::is_ascii_digit) || names_a_date(street.text, lexicon)) continue;
     size_t end = street.end;
-    const auto town = town_line().find(subject, end);
+    auto town = town_line().find(subject, end);
+    if (town && names_a_date(town->text, lexicon)) town.reset();
     const bool worded = has_street_word(street.text);
     if (town) {
       end = town->end;
