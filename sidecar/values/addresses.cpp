@@ -43,7 +43,8 @@ struct Shapes {
   std::string street_ending =
       R"(\p{L}[\p{L}\-]*(?i:)" + alternation_of(embedded::street_words_txt(), true) + R"()\b\.?)";
   std::string unit_word = "(?i:" + alternation_of(embedded::unit_words_txt(), false) + R"()\b\.?)";
-  std::string house = R"(\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?)?\b\.?)";
+  // "12", "99a", "2/5", "s/n" (no number)
+  std::string house = R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?)?|s/n)\b\.?)";
   std::string postcode =
       R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
@@ -55,13 +56,18 @@ struct Shapes {
     return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
   }
   std::string unit() const {
-    return text::concat(
-        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?|\d{1,3}\.?[ \t]?)",
-        R"((?i:em|emelet|ajtó|hoog|étage|et|floor|piso|andar|stock|og|th floor|tv|th|mf)\b\.?)",
-        R"(|\p{Lu}[ \t]\d{1,4}\b))");
+    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B"), or a staircase and
+    // flat.
+    const std::string floor =
+        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf)\b\.?)";
+    return text::concat("(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?)",
+                        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, "|", floor,
+                        R"(|\d{1,2}[º°ª](?:[ \t]?\p{Lu}\b)?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
+  // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
   std::string town() const {
-    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}");
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}",
+                        R"((?:[ \t]+\p{Ll}+(?=[ \t]*(?:\n|$)))?)");
   }
   // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador"
   std::string region() const {
@@ -87,7 +93,7 @@ const Regex& street_line() {
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
     const std::string name_first =
         text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
-                     s.capitalised_name(), R"()[ \t]+)", s.house);
+                     s.capitalised_name(), R"(),?[ \t]+)", s.house);
     return Regex(text::concat(R"((?<![\p{L}\p{N}\-.,/])(?:)", name_first, "|", number_first,
                               R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
   }();
