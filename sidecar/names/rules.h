@@ -22,6 +22,7 @@ Rule ranked_person;       // Judge Okafor
 Rule full_name;           // Ada Okafor, A. Okafor
 Rule uncapitalised_name;  // ada okafor, in a hasty question
 Rule company;             // Blue Harbor Ltd
+Rule partnership;         // Davis, Reynolds and Williamson
 Rule institution;         // Leeds Crown Court, Ministry of Defence
 Rule described_firm;      // Blue Harbor, a Delaware corporation
 Rule headed_place;        // Baker Street, Lake Van

@@ -54,6 +54,14 @@ TEST(Names, Organisations) {
   });
 }
 
+TEST(Names, FirmsOfPartners) {
+  expect_found({
+      "They hired O[Davis, Reynolds and Williamson] and O[Nolan and Sons].",
+      "Ask O[Melo e Associados], O[Senn und Partner] or O[Martínez Chacón e Hijos].",
+      "P[Anna] and P[Smith] met; we flew from L[Cizre] and L[Nusaybin].",
+  });
+}
+
 TEST(Names, Places) {
   expect_found({
       "He lives at 12 L[Baker Street], L[London], and works in L[İzmir].",
