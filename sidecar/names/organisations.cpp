@@ -126,7 +126,7 @@ bool is_only_given(const Word& word) {
 
 // The end of one partner's name of up to three words, as "Santiago Alcaraz"; `at` when there is none.
 Position partner_end(const Words& words, Position at) {
-  constexpr Position kLongestPartner = 3;
+  constexpr Position kLongestPartner = 4;  // "Berríos Girón Carranza Cintrón e Hijos"
   Position end = at;
   while (end - at < kLongestPartner && is_partner_name(words[end]) &&
          (end == at || words[end].gap == Gap::Space))
@@ -150,7 +150,7 @@ std::optional<Match> partnership(const Words& words, Position at) {
   if (!is_joiner(words[next]) || words[next + 1].gap != Gap::Space) return std::nullopt;
 
   const Word& tail = words[next + 1];
-  if (tail.is(Trait::FirmTail) && tail.has_capital()) return organisation(at, next + 2, kSure);
+  if (tail.is(Trait::FirmTail)) return organisation(at, next + 2, kSure);
   const Position end = partner_end(words, next + 1);
   if (end == next + 1 || only_given || is_only_given(tail) || is_legal_form(words[end])) return std::nullopt;
   // Two surnames alone may be two people; three or more in a row name a firm.

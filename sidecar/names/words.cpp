@@ -39,6 +39,15 @@ size_t initials_end(std::string_view text, size_t start) {
   return end;
 }
 
+// Past "s.r.o." or "v.o.s."; `start` itself when no letters with full stops stand there.
+size_t dotted_letters_end(std::string_view text, size_t start) {
+  size_t end = start;
+  while (text::is_lower(peek(text, end)) && peek(text, text::char_at(text, end).end) == '.') {
+    end = text::char_at(text, end).end + 1;
+  }
+  return end > text::char_at(text, start).end + 1 ? end : start;
+}
+
 // Past an e-mail or web address that begins at `start`; `start` itself when none does.
 size_t address_end(std::string_view text, size_t start) {
   constexpr size_t kLongestLocalPart = 64;
@@ -106,6 +115,12 @@ class Scanner {
     word.end = initials_end(text_, word.start);
     const bool dotted = word.end > word.start;
     if (!dotted) word.end = compound_end(word.start);
+    // A legal form in small letters: "Musil s.r.o."
+    if (const size_t form_end = dotted_letters_end(text_, word.start);
+        form_end > word.end &&
+        lexicon_.traits(key_of(text_.substr(word.start, form_end - word.start))).any_of(Trait::LegalForm)) {
+      word.end = form_end;
+    }
     const std::string_view written = text_.substr(word.start, word.end - word.start);
     word.key = key_of(written);
     word.shape = shape_of(written);

@@ -58,6 +58,7 @@ TEST(Names, FirmsOfPartners) {
   expect_found({
       "They hired O[Davis, Reynolds and Williamson] and O[Nolan and Sons].",
       "Ask O[Melo e Associados], O[Senn und Partner] or O[Martínez Chacón e Hijos].",
+      "Pay O[Musil s.r.o.] and O[Valli-Tolomeo e figli], not O[Noto s.r.l.]",
       "P[Anna] and P[Smith] met; we flew from L[Cizre] and L[Nusaybin].",
   });
 }
