@@ -105,6 +105,13 @@ TEST_F(Tokenize, APersonBeforeAndIsNoPartOfTheCompanyAfterIt) {
   EXPECT_EQ(sent("Ask John and Grace about it."), "Ask [PERSON_1.first] and Grace about it.");
 }
 
+TEST_F(Tokenize, AKnownPersonInsideALongerGuessLeavesNoPartOfItInTheClear) {
+  know(Person, "Loon");
+  know(Person, "Davis");
+  EXPECT_EQ(sent("{PERSON Duco van Loon} wrote to {ORG Davis, Reynolds and Williamson}."),
+            "[PERSON_3] wrote to [ORG_1].");
+}
+
 TEST_F(Tokenize, AShortNameStandsForItsParty) {
   EXPECT_EQ(sent("{PERSON Ann Lee} of Blue Harbor Trading Limited (\"BHT\") signs for BHT."),
             "[PERSON_1] of [ORG_1] (\"[ORG_1]\") signs for [ORG_1].");
