@@ -26,6 +26,13 @@ bool ends_in_small_word(const Words& words, const Match& match) {
          !(after.gap == Gap::Space && after.has_capital());
 }
 
+// "Mobile: 0412 …" labels a field of a form; "Mobile" is a town only where it is the field's value.
+bool labels_a_field(const Words& words, const Match& match) {
+  return match.type == EntityType::Location && match.end == match.first + 1 &&
+         words[match.end].gap == Gap::Label && words[match.first].is(Trait::Ordinary) &&
+         words[match.first].gap != Gap::Space;
+}
+
 // Doubtful matches wait for a second reading, so that they never swallow a better one.
 void read(const Words& words, float least_score, std::vector<Match>& matches) {
   std::vector<bool> taken(static_cast<size_t>(words.size()));
@@ -37,6 +44,7 @@ void read(const Words& words, float least_score, std::vector<Match>& matches) {
     for (const auto rule : kRules) {
       auto match = rule(words, at);
       if (!match || match->score < least_score) continue;
+      if (labels_a_field(words, *match)) break;
       if (ends_in_small_word(words, *match)) ++match->end;
       if (std::count(taken.begin() + match->first, taken.begin() + match->end, true) > 0) continue;
       matches.push_back(*match);

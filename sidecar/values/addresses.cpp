@@ -39,14 +39,19 @@ struct Shapes {
   std::string particle =
       R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
       R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
-  std::string street_word = "(?i:" + alternation_of(embedded::street_words_txt(), false) + R"()(?:s)?\b\.?)";
-  std::string street_ending =
-      R"(\p{L}[\p{L}\-]*(?i:)" + alternation_of(embedded::street_words_txt(), true) + R"()\b\.?)";
-  std::string unit_word = "(?i:" + alternation_of(embedded::unit_words_txt(), false) + R"()\b\.?)";
+  // The long word lists are defined once and called by name, which keeps the compiled patterns small.
+  std::string lists =
+      text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt(), false),
+                   R"()(?:s)?\b\.?))", R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
+                   alternation_of(embedded::street_words_txt(), true), R"()\b\.?))",
+                   "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt(), false), R"()\b\.?)))");
+  std::string street_word = "(?&street_word)";
+  std::string street_ending = "(?&street_ending)";
+  std::string unit_word = "(?&unit_word)";
   // "12", "99a", "2/5", "s/n" (no number)
-  std::string house = R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?)?|s/n)\b\.?)";
+  std::string house = R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?|-\p{Lu}\p{Ll}{0,3})?|s/n)\b\.?)";
   std::string postcode =
-      R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{4}[ ]?[A-Z]{2}\b)"
+      R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
       R"(|\d{4,6})\b)";
 
@@ -60,14 +65,15 @@ struct Shapes {
     // flat.
     const std::string floor =
         R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf)\b\.?)";
-    return text::concat("(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?)",
-                        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, "|", floor,
-                        R"(|\d{1,2}[º°ª](?:[ \t]?\p{Lu}\b)?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
+    return text::concat(
+        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
+        floor, "|", floor,
+        R"(|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
   std::string town() const {
     return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}",
-                        R"((?:[ \t]+\p{Ll}+(?=[ \t]*(?:\n|$)))?)");
+                        R"((?:(?:[ \t]+\p{Ll}[\p{Ll}'’]*+){1,2}(?=[ \t]*(?:\n|$)))?)");
   }
   // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador"
   std::string region() const {
@@ -94,8 +100,11 @@ const Regex& street_line() {
     const std::string name_first =
         text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
                      s.capitalised_name(), R"(),?[ \t]+)", s.house);
-    return Regex(text::concat(R"((?<![\p{L}\p{N}\-.,/])(?:)", name_first, "|", number_first,
-                              R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
+    // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
+    const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
+                                                s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?:)", name_first, "|", number_first, "|",
+                              unnumbered, R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
   }();
   return kStreet;
 }
@@ -108,7 +117,7 @@ const Regex& town_line() {
     const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
     const std::string town_first =
         text::concat(s.town(), R"(,?[ \t]+(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
-    return Regex(text::concat(R"(\G)", gap, "(?:", postcode_first, "|", town_first, ")"));
+    return Regex(text::concat(s.lists, R"(\G)", gap, "(?:", postcode_first, "|", town_first, ")"));
   }();
   return kTown;
 }
@@ -117,7 +126,7 @@ const Regex& town_line() {
 const Regex& town_after_comma() {
   static const Regex kTown = [] {
     const Shapes& s = shapes();
-    return Regex(text::concat(R"(\G,[ \t]*)", s.town(), R"((?:,[ \t]*)", s.region(), ")?"));
+    return Regex(text::concat(s.lists, R"(\G,[ \t]*)", s.town(), R"((?:,[ \t]*)", s.region(), ")?"));
   }();
   return kTown;
 }
@@ -141,8 +150,8 @@ bool names_a_date(std::string_view words, const Lexicon& lexicon) {
 bool has_street_word(std::string_view street) {
   static const Regex kWord = [] {
     const Shapes& s = shapes();
-    return Regex(
-        text::concat(R"((?:^|[ \t]))", "(?:", s.street_ending, "|", s.street_word, R"()(?=[ \t,]|$))"));
+    return Regex(text::concat(s.lists, R"((?:^|[ \t]))", "(?:", s.street_ending, "|", s.street_word,
+                              R"()(?=[ \t,]|$))"));
   }();
   return kWord.is_match(street);
 }
@@ -165,7 +174,9 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
                   std::vector<Guess>& guesses) {
   const Regex::Subject subject(text);
   for (const auto& street : street_line().find_all(subject)) {
-    if (!text::any_char(street.text, text::is_ascii_digit) || names_a_date(street.text, lexicon)) continue;
+    const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
+                          text::contains(street.text, "s/n") || has_street_word(street.text);
+    if (!numbered || names_a_date(street.text, lexicon)) continue;
     size_t end = street.end;
     auto town = town_line().find(subject, end);
     if (town && names_a_date(town->text, lexicon)) town.reset();

@@ -32,6 +32,7 @@ TEST(Values, TelephonesInNationalLayouts) {
       "Call P[0490 75 40 81] or P[699 956 915], or P[(37) 788-063].",
       "Her mobile: P[138 0013 8000]; fax P[60-56-85-91].",
       "Tel. P[+44 20 7946 0958], office P[(725) 981-2040] and P[666-861-4565 x5589].",
+      "Please call me on P[933805887] tomorrow.",
   });
 }
 
@@ -45,6 +46,8 @@ TEST(Values, Addresses) {
       "Kenya",
       "Address: A[742 Sipes Harbors, Jerryfort]\nZIP: A[3520]",
       "ZIP: A[3520] and my zip code is A[35350].",
+      "Sent to A[Parque David s/n., 46987 Badalona] and to A[Intrarea Crinului, Bloc 65, 977857 Dej] today.",
+      "A[Via Norma 7, Piano 1, 61456 Sesto Meneo laziale]\nA[Ronda Juan 7 3º C, 15324 Albacete]",
   });
 }
 
