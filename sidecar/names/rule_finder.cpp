@@ -29,8 +29,7 @@ bool ends_in_small_word(const Words& words, const Match& match) {
 // "Mobile: 0412 …" labels a field of a form; "Mobile" is a town only where it is the field's value.
 bool labels_a_field(const Words& words, const Match& match) {
   return match.type == EntityType::Location && match.end == match.first + 1 &&
-         words[match.end].gap == Gap::Label && words[match.first].is(Trait::Ordinary) &&
-         words[match.first].gap != Gap::Space;
+         words[match.end].gap == Gap::Label && words[match.first].is(Trait::Ordinary);
 }
 
 // Doubtful matches wait for a second reading, so that they never swallow a better one.

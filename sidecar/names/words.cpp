@@ -219,7 +219,8 @@ class Scanner {
                                 word.has_capital();
     if (marks.empty() && !new_line && !may_have_ended) word.gap = Gap::Space;
     if (marks == ",") word.gap = Gap::Comma;
-    if (marks == ":") word.gap = Gap::Label;
+    if (marks.starts_with(':') && text::all_chars(marks.substr(1), text::one_of<'(', '+', ' '>))
+      word.gap = Gap::Label;
 
     // After "(a)" or "2)" a list item begins; a title or a name may follow an opening quotation mark.
     const bool numbered = marks.starts_with(')') && before.key.size() <= 3;

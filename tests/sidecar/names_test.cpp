@@ -70,7 +70,7 @@ TEST(Names, Places) {
       "a L[Manchester]-based firm in the village of L[Kalogrea]",
       "the L[Republic of Ghana] and the L[United Kingdom]",
       "P[Victoria] lives in L[Reading].",
-      "Mobile: 0412 345 678\nCity: L[Mobile]",
+      "Name: P[Kaci Lang]\nMobile: (0412) 345 678\nCity: L[Mobile]",
   });
 }
 
