@@ -44,6 +44,7 @@ enum class Trait {
   BeforeOrganisation,
   FirmJoiner,
   FirmTail,
+  Office,
 };
 constexpr auto words_of(Trait) {
   return std::array{"common",        "ordinary",     "given_name",   "surname",
@@ -53,7 +54,7 @@ constexpr auto words_of(Trait) {
                     "business",      "brand",        "place_head",   "place_qualifier",
                     "document",      "nationality",  "jargon",       "abbreviation",
                     "before_person", "after_person", "before_place", "before_organisation",
-                    "firm_joiner",   "firm_tail"};
+                    "firm_joiner",   "firm_tail",    "office"};
 }
 
 class Traits {

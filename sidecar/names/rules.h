@@ -19,6 +19,7 @@ using Rule = std::optional<Match>(const Words& words, Position at);
 
 Rule titled_person;       // Dr Okafor
 Rule ranked_person;       // Judge Okafor
+Rule office_holder;       // Sergeant Gamble
 Rule full_name;           // Ada Okafor, A. Okafor
 Rule uncapitalised_name;  // ada okafor, in a hasty question
 Rule company;             // Blue Harbor Ltd

@@ -54,6 +54,14 @@ TEST(Names, Organisations) {
   });
 }
 
+TEST(Names, SurnamesAfterOfficesAndInitials) {
+  expect_found({
+      "The applicant, Mr P[A.B. Baka], was heard; Sergeant P[Gamble] arrested him.",
+      "Detective Constable P[Glass] took notes. Lord Justice P[Brown] and Judge P[Hope] agreed.",
+      "The Judge and the Lord Chancellor sat; Judge P[Hope]'s ruling stood.",
+  });
+}
+
 TEST(Names, FirmsOfPartners) {
   expect_found({
       "They hired O[Davis, Reynolds and Williamson] and O[Nolan and Sons].",
