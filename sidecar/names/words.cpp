@@ -39,10 +39,14 @@ size_t initials_end(std::string_view text, size_t start) {
   return end;
 }
 
-// Past "s.r.o." or "v.o.s."; `start` itself when no letters with full stops stand there.
+// Past "s.r.o." or "v.o.s."; `start` itself when no letters with full stops stand there. No legal form has
+// more letters, which keeps a page of "a.a.a." linear.
 size_t dotted_letters_end(std::string_view text, size_t start) {
+  constexpr size_t kMostLetters = 5;
   size_t end = start;
-  while (text::is_lower(peek(text, end)) && peek(text, text::char_at(text, end).end) == '.') {
+  for (size_t letters = 0; letters < kMostLetters && text::is_lower(peek(text, end)) &&
+                           peek(text, text::char_at(text, end).end) == '.';
+       ++letters) {
     end = text::char_at(text, end).end + 1;
   }
   return end > text::char_at(text, start).end + 1 ? end : start;

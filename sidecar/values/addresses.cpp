@@ -4,6 +4,7 @@
 
 #include "base/regex.h"
 #include "base/text.h"
+#include "base/utf8.h"
 #include "dict/word_set.h"
 #include "embedded/values.h"
 
@@ -170,10 +171,48 @@ void add(Claims& claims, std::vector<Guess>& guesses, size_t start, size_t end, 
   claims.take(guesses.back());
 }
 
+struct Stretch {
+  size_t start;
+  size_t end;
+};
+
+// A street holds its house number, or the number of its unit, or "s/n". Only the stretches around such a
+// number are searched, which spares a page of capitalised words the search for streets.
+std::vector<Stretch> numbered_stretches(std::string_view text) {
+  constexpr size_t kBefore = 160;  // four words of a street's name and its kind
+  constexpr size_t kAfter = 240;   // its units
+  std::vector<Stretch> stretches;
+  for (size_t at = text.find_first_of("0123456789/"); at != std::string_view::npos;
+       at = text.find_first_of("0123456789/", at + 1)) {
+    if (text[at] == '/' && !(at > 0 && text[at - 1] == 's' && text.substr(at + 1).starts_with('n'))) continue;
+    size_t start = at > kBefore ? at - kBefore : 0;
+    while (start > 0 && start < at && !text::is_space(static_cast<unsigned char>(text[start - 1]))) ++start;
+    const size_t end = text::floor_boundary(text, std::min(text.size(), at + kAfter));
+    if (!stretches.empty() && start <= stretches.back().end) {
+      stretches.back().end = end;
+    } else {
+      stretches.push_back({start, end});
+    }
+  }
+  return stretches;
+}
+
+std::vector<Regex::Match> streets_in(std::string_view text) {
+  std::vector<Regex::Match> streets;
+  for (const auto [start, end] : numbered_stretches(text)) {
+    for (Regex::Match street : street_line().find_all(text.substr(start, end - start))) {
+      street.start += start;
+      street.end += start;
+      streets.push_back(std::move(street));
+    }
+  }
+  return streets;
+}
+
 void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
                   std::vector<Guess>& guesses) {
   const Regex::Subject subject(text);
-  for (const auto& street : street_line().find_all(subject)) {
+  for (const auto& street : streets_in(text)) {
     const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
                           text::contains(street.text, "s/n") || has_street_word(street.text);
     if (!numbered || names_a_date(street.text, lexicon)) continue;

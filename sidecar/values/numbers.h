@@ -25,7 +25,8 @@ void find_cards(std::string_view text, Claims& claims, std::vector<Guess>& guess
 // IBANs in any case, whole or in groups, that pass the check of ISO 13616.
 void find_ibans(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
 
-// Telephone numbers in the numbering plans of the common countries and of those that the text suggests.
+// Telephone numbers valid in the numbering plans of the common countries and of those that the text
+// suggests, or of a possible length there when a word such as "phone" stands before them.
 void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
 
 // The Luhn check of a string of digits.

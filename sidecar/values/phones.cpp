@@ -1,6 +1,4 @@
 #include <phonenumbers/logger.h>
-#include <phonenumbers/phonenumbermatch.h>
-#include <phonenumbers/phonenumbermatcher.h>
 #include <phonenumbers/phonenumberutil.h>
 
 #include <unordered_map>
@@ -15,8 +13,7 @@
 namespace quelmor::service::values {
 namespace {
 
-using i18n::phonenumbers::PhoneNumberMatch, i18n::phonenumbers::PhoneNumberMatcher,
-    i18n::phonenumbers::PhoneNumberUtil;
+using i18n::phonenumbers::PhoneNumberUtil;
 
 // The countries whose numbers are tried in any text, after those that the text itself suggests.
 constexpr std::array kCommonRegions{"US", "GB", "DE", "FR", "ES", "IT", "NL", "BE", "AT", "CH", "PL",
@@ -81,20 +78,29 @@ std::vector<std::string> suggested_regions(std::string_view text) {
 }
 
 // Whether the matcher finds the whole number, in one of the regions.
-// Only a number with a cue is worth the search of the lenient pass.
+// Whether the number is valid, or at least of a possible length, in one of the regions. A number with its
+// country code is judged by that country alone. Only a number with a cue is worth the lenient pass.
 Verdict judge(const std::string& candidate, std::span<const std::string> regions, bool cued) {
-  for (const auto leniency : {PhoneNumberMatcher::VALID, PhoneNumberMatcher::POSSIBLE}) {
-    if (leniency == PhoneNumberMatcher::POSSIBLE && !cued) break;
-    for (const std::string& region : regions) {
-      PhoneNumberMatcher matcher(util(), candidate, region, leniency, 1);
-      PhoneNumberMatch match;
-      if (!matcher.HasNext() || !matcher.Next(&match)) continue;
-      if (match.start() == 0 && static_cast<size_t>(match.length()) == candidate.size()) {
-        return leniency == PhoneNumberMatcher::VALID ? Verdict::Valid : Verdict::Possible;
-      }
-    }
+  const auto& numbers = util();
+  i18n::phonenumbers::PhoneNumber number;
+  const auto verdict = [&] {
+    if (numbers.IsValidNumber(number)) return Verdict::Valid;
+    return cued && numbers.IsPossibleNumber(number) ? Verdict::Possible : Verdict::None;
+  };
+  // "0041 79 …" is dialled so from most of Europe.
+  if (candidate.starts_with('+') || candidate.starts_with("00")) {
+    const std::string dialled = candidate.starts_with('+') ? candidate : "+" + candidate.substr(2);
+    return numbers.Parse(dialled, "ZZ", &number) == PhoneNumberUtil::NO_PARSING_ERROR ? verdict()
+                                                                                      : Verdict::None;
   }
-  return Verdict::None;
+  bool possible = false;
+  for (const std::string& region : regions) {
+    if (numbers.Parse(candidate, region, &number) != PhoneNumberUtil::NO_PARSING_ERROR) continue;
+    const Verdict found = verdict();
+    if (found == Verdict::Valid) return found;
+    possible = possible || found == Verdict::Possible;
+  }
+  return possible ? Verdict::Possible : Verdict::None;
 }
 
 // "2024-05-17", "17.05.2024": a date, unless a cue says otherwise.

@@ -32,6 +32,7 @@ TEST(Values, TelephonesInNationalLayouts) {
       "Call P[0490 75 40 81] or P[699 956 915], or P[(37) 788-063].",
       "Her mobile: P[138 0013 8000]; fax P[60-56-85-91].",
       "Tel. P[+44 20 7946 0958], office P[(725) 981-2040] and P[666-861-4565 x5589].",
+      "From Zürich dial P[0041 79 272 27 45].",
       "Please call me on P[933805887] tomorrow.",
   });
 }

@@ -153,14 +153,16 @@ bool is_common(std::string_view word) {
 // Names of a signature block or an address block share their paragraph with the other lines.
 bool is_heading(std::string_view text, const Span& guess) {
   if (guess.type != Person && guess.type != Org && guess.type != Misc && guess.type != Location) return false;
-  const size_t before = text.rfind("\n\n", guess.start);
-  const size_t after = text.find("\n\n", guess.end);
-  const std::string_view paragraph =
-      text.substr(before == std::string_view::npos ? 0 : before,
-                  after == std::string_view::npos ? std::string_view::npos : after - before);
+  // Only blanks, and a blank line or the end of the text, on either side.
+  const std::string_view before = text.substr(0, guess.start), after = text.substr(guess.end);
+  const std::string_view gap_before = before.substr(text::trim_end(before).size());
+  const std::string_view gap_after = after.substr(0, after.size() - text::trim_start(after).size());
+  const auto ends_paragraph = [](std::string_view gap, std::string_view side) {
+    return gap.size() == side.size() || text::count_chars(gap, text::one_of<'\n'>) >= 2;
+  };
   const auto words = text::words(guess.text);
-  return text::trim(paragraph) == guess.text && words.size() >= 2 && !patterns::legal_form(guess.text) &&
-         text::starts_with(guess.text, text::is_upper) &&
+  return ends_paragraph(gap_before, before) && ends_paragraph(gap_after, after) && words.size() >= 2 &&
+         !patterns::legal_form(guess.text) && text::starts_with(guess.text, text::is_upper) &&
          std::ranges::all_of(words, [](std::string_view word) { return is_common(word); });
 }
 
