@@ -154,7 +154,7 @@ std::optional<Match> partnership(const Words& words, Position at) {
   const Position end = partner_end(words, next + 1);
   if (end == next + 1 || only_given || is_only_given(tail) || is_legal_form(words[end])) return std::nullopt;
   // Two surnames alone may be two people; three or more in a row name a firm.
-  return organisation(at, end, partners >= 2 ? kProbable : kLikely);
+  return organisation(at, end, partners >= 2 ? kSure : kLikely);
 }
 
 std::optional<Match> institution(const Words& words, Position at) {

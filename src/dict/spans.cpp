@@ -29,7 +29,10 @@ bool goes_first(const Span* a, const Span* b) {
 // "Loon" is known, or "Davis, Reynolds and Williamson" when Davis is, would otherwise be cut to pieces and
 // leave the rest in the clear.
 bool may_take_the_place_of(const Span& longer, auto rivals) {
+  // The service's own scale: from 0.8 its guesses are sure ones.
+  constexpr float kSureGuess = 0.8F;
   if (longer.source != Source::Guess) return true;
+  if (longer.score < kSureGuess) return false;
   return std::ranges::all_of(rivals, [&](const auto& rival) {
     const Span& inside = *rival.second;
     const bool known = inside.source == Source::Dictionary || inside.source == Source::NamePart;
