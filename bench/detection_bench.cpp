@@ -1,7 +1,8 @@
 // What detection leaves in the clear, and what it costs. The generated texts (tools/detection-texts) are
 // always measured; files given to `./dev bench detection` are measured too: a .jsonl of marked texts, one
 // object a line as the generator writes them, or a document (e-mail, Word, PDF, text), of which only the
-// placeholders made are counted, since nobody has marked its values.
+// placeholders made are counted, since nobody has marked its values. Beside each figure stands the one
+// measured before the finders of numbers and addresses (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
@@ -114,17 +115,43 @@ class Pipeline {
   Policy policy_;
 };
 
+// The figures of bench/detection_before.txt: "generated.jsonl hidden PHONE 0.6" is read as
+// before["generated.jsonl hidden PHONE"] = "0.6".
+const std::map<std::string, std::string>& before() {
+  static const std::map<std::string, std::string> figures = [] {
+    std::map<std::string, std::string> figures;
+    const fs::path path = "bench/detection_before.txt";  // ./dev runs the benchmark from the project's folder
+    const std::string listed = files::is_file(path) ? test::read_file(path) : "";
+    for (const std::string_view line : text::lines(listed)) {
+      const size_t last = line.rfind(' ');
+      if (!line.starts_with('#') && last != std::string_view::npos) {
+        figures.emplace(line.substr(0, last), line.substr(last + 1));
+      }
+    }
+    return figures;
+  }();
+  return figures;
+}
+
+std::string before(std::string_view set, std::string_view measure, std::string_view type) {
+  const auto found = before().find(text::concat(set, ' ', measure, ' ', type));
+  return found == before().end() ? "-" : found->second;
+}
+
 void print(std::string_view set, const Figures& figures) {
-  std::printf("\n%s\n  %-10s %-22s\n", std::string(set).c_str(), "value", "hidden");
-  for (const auto& [type, share] : figures.hidden)
-    std::printf("  %-10s %-22s\n", type.c_str(), share.figure().c_str());
-  std::printf("  %-10s %-22s\n", "placeholder", "precision");
+  std::printf("\n%s\n  %-11s %-8s %s\n", std::string(set).c_str(), "value", "before", "hidden now");
+  for (const auto& [type, share] : figures.hidden) {
+    std::printf("  %-11s %-8s %s\n", type.c_str(), before(set, "hidden", type).c_str(),
+                share.figure().c_str());
+  }
+  std::printf("  %-11s %-8s %s\n", "placeholder", "before", "precision now");
   Share all;
   for (const auto& [type, share] : figures.precision) {
-    std::printf("  %-10s %-22s\n", type.c_str(), share.figure().c_str());
+    std::printf("  %-11s %-8s %s\n", type.c_str(), before(set, "precision", type).c_str(),
+                share.figure().c_str());
     all.hits += share.hits, all.total += share.total;
   }
-  std::printf("  %-10s %-22s\n", "all", all.figure().c_str());
+  std::printf("  %-11s %-8s %s\n", "all", before(set, "precision", "all").c_str(), all.figure().c_str());
   std::fflush(stdout);
 }
 
@@ -157,7 +184,10 @@ void count_in_document(benchmark::State& state, const fs::path& file) {
     }
   }
   std::string label;
-  for (const auto& [kind, count] : made) label += text::concat(kind, ' ', count, "  ");
+  for (const auto& [kind, count] : made) {
+    label +=
+        text::concat(kind, ' ', count, " (before ", before(file.filename().string(), "made", kind), ")  ");
+  }
   state.SetLabel(label);
 }
 
@@ -205,16 +235,17 @@ BENCHMARK(service_detect)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The slowest of the hostile texts, through the service and the whole pipeline.
+// The slowest of the hostile texts, each as the first text of a new vault, through the service and the whole
+// pipeline.
 void hostile_texts(benchmark::State& state) {
   const SidecarProcess service = start_service();
   SidecarClient client = service.client();
-  Pipeline pipeline(client);
   const auto texts = dict::hostile_texts(100'000);
   double slowest = 0;
   std::string which;
   for (auto _ : state) {
     for (const auto& [name, text] : texts) {
+      Pipeline pipeline(client);
       const auto start = std::chrono::steady_clock::now();
       pipeline.replace(text);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
