@@ -43,7 +43,7 @@ struct Shapes {
   // The long word lists are defined once and called by name, which keeps the compiled patterns small.
   std::string lists =
       text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt(), false),
-                   R"()(?:s)?\b\.?))", R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
+                   R"()(?:s)?\b\.?|u\.))", R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
                    alternation_of(embedded::street_words_txt(), true), R"()\b\.?))",
                    "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt(), false), R"()\b\.?)))");
   std::string street_word = "(?&street_word)";
@@ -148,6 +148,13 @@ bool names_a_date(std::string_view words, const Lexicon& lexicon) {
       [&](std::string_view word) { return lexicon.traits(key_of(word)).any_of(Trait::Calendar); });
 }
 
+// "Chapter 217", "Schedule 3": a part of a document, however a town may seem to follow.
+bool names_a_document_part(std::string_view words, const Lexicon& lexicon) {
+  return std::ranges::any_of(
+      text::words(words, [](char32_t c) { return !text::is_letter(c); }),
+      [&](std::string_view word) { return lexicon.traits(key_of(word)).any_of(Trait::Document); });
+}
+
 bool has_street_word(std::string_view street) {
   static const Regex kWord = [] {
     const Shapes& s = shapes();
@@ -215,7 +222,8 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
   for (const auto& street : streets_in(text)) {
     const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
                           text::contains(street.text, "s/n") || has_street_word(street.text);
-    if (!numbered || names_a_date(street.text, lexicon)) continue;
+    if (!numbered || names_a_date(street.text, lexicon) || names_a_document_part(street.text, lexicon))
+      continue;
     size_t end = street.end;
     auto town = town_line().find(subject, end);
     if (town && names_a_date(town->text, lexicon)) town.reset();

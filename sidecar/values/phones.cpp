@@ -103,10 +103,19 @@ Verdict judge(const std::string& candidate, std::span<const std::string> regions
   return possible ? Verdict::Possible : Verdict::None;
 }
 
-// "2024-05-17", "17.05.2024": a date, unless a cue says otherwise.
+// "2024-05-17", "17.05.2024", "2021 10 19": a date, unless a cue says otherwise.
 bool is_date_shaped(std::string_view candidate) {
-  static const Regex kDate(R"(^(?:\d{1,2}([./\-])\d{1,2}\1\d{2,4}|\d{4}([./\-])\d{1,2}\2\d{1,2})$)");
+  static const Regex kDate(R"(^(?:\d{1,2}([./\- ])\d{1,2}\1\d{2,4}|\d{4}([./\- ])\d{1,2}\2\d{1,2})$)");
   return kDate.is_match(candidate);
+}
+
+// "(37) 788-063" and "+44 (0) 20 …" have their area or trunk code in brackets; "113 (2008)" is a citation.
+bool brackets_match(std::string_view candidate) {
+  constexpr size_t kCountryCodeBefore = 5;  // "+351 "
+  const size_t open = candidate.find('('), close = candidate.find(')');
+  if (open == std::string_view::npos && close == std::string_view::npos) return true;
+  return std::ranges::count(candidate, '(') == 1 && std::ranges::count(candidate, ')') == 1 && open < close &&
+         open <= kCountryCodeBefore && close + 1 < candidate.size();
 }
 
 // "€ 1 000 000", "1 250 000 USD"
@@ -137,7 +146,7 @@ void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& gues
         }());
     const size_t digits = text::count_chars(number, text::is_ascii_digit);
     if (digits < kFewestDigits || digits > kMostDigits || !claims.free(match.start, match.end)) continue;
-    if (is_amount(text, match.start, match.end)) continue;
+    if (is_amount(text, match.start, match.end) || !brackets_match(number)) continue;
 
     const bool cued = has_cue_before(text, match.start);
     const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");

@@ -63,7 +63,8 @@ TEST(Values, LeaveOrdinaryNumbersAlone) {
   expect_found({
       "Article 25 of the Convention, application no. 18403/91, lodged on 31 May 1991.",
       "The price rose from € 1 250 000 to 1 300 000 EUR between 2019-2020.",
-      "See clause 12.3.4 and Schedule 3, on 2024-05-17, room 101.",
+      "See clause 12.3.4 and Schedule 3, on 2024-05-17, room 101, dated 2021 10 19.",
+      "Laws of Utah, Chapter 217, 1989 General Session; 555 U.S. 113 (2008).",
       "The number 4111 1111 1111 1111 has no card word before it.",
   });
 }
