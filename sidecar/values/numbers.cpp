@@ -1,5 +1,7 @@
 #include "values/numbers.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 #include "base/regex.h"
@@ -72,6 +74,21 @@ bool passes_iban_check(std::string_view iban) {
     }
   }
   return remainder == 1;
+}
+
+void find_ipv6_addresses(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  // Hexadecimal groups with two colons or more; a time such as "10:30:15" does not parse.
+  static const Regex kCandidate(
+      R"((?<![\w:.])(?:[0-9A-Fa-f]{0,4}:){2,7}+(?:[0-9A-Fa-f]{1,4}|(?<=:):)(?![\w:]))");
+  for (const auto& match : kCandidate.find_all(text)) {
+    in6_addr parsed{};
+    if (inet_pton(AF_INET6, std::string(match.text).c_str(), &parsed) != 1 ||
+        !claims.free(match.start, match.end)) {
+      continue;
+    }
+    guesses.push_back({match.start, match.end, EntityType::Id, 0.9F});
+    claims.take(guesses.back());
+  }
 }
 
 void find_cards(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {

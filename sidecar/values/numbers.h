@@ -25,6 +25,9 @@ void find_cards(std::string_view text, Claims& claims, std::vector<Guess>& guess
 // IBANs in any case, whole or in groups, that pass the check of ISO 13616.
 void find_ibans(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
 
+// IPv6 addresses, as "2001:db8::8a2e:370:7334", that the system's own parser accepts.
+void find_ipv6_addresses(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
+
 // Telephone numbers valid in the numbering plans of the common countries and of those that the text
 // suggests, or of a possible length there when a word such as "phone" stands before them.
 void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses);

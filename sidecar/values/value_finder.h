@@ -1,6 +1,7 @@
-// The finder of the values that are not names: telephone numbers, addresses and postcodes, card numbers
-// and IBANs. Each is checked the way its kind allows: a telephone number by the numbering plans of the
-// countries, a card by its check digit, an IBAN by its checksum, an address by the shape of its lines.
+// The finder of the values that are not names: telephone numbers, addresses and postcodes, card numbers,
+// IBANs and IPv6 addresses. Each is checked the way its kind allows: a telephone number by the numbering
+// plans of the countries, a card by its check digit, an IBAN by its checksum, an address by the shape of its
+// lines.
 #pragma once
 
 #include "names/lexicon.h"

@@ -8,11 +8,11 @@ namespace {
 
 using enum EntityType;
 
-// The text with each guess in brackets, after the first letter of its type: A, P, C or I.
+// The text with each guess in brackets, after the first letter of its type: A, P, C, or I for IBANs and IDs.
 std::string marked(std::string plain) {
   static const RuleFinder names;
   static const ValueRuleFinder finder(names.lexicon());
-  constexpr std::array kEvery{Address, Phone, Card, Iban};
+  constexpr std::array kEvery{Address, Phone, Card, Iban, Id};
   for (const Guess& guess : finder.find(plain, kEvery) | std::views::reverse) {
     plain.insert(guess.end, "]").insert(guess.start, text::concat(to_word(guess.type)[0], '['));
   }
@@ -56,6 +56,7 @@ TEST(Values, CardsAndIbans) {
   expect_found({
       "Card C[4111 1111 1111 1111] and iban I[de89 3704 0044 0532 0130 00] for rent.",
       "IBAN: I[GB82WEST12345698765432]. Charge my card C[424242424242].",
+      "Hosts I[2001:db8::8a2e:370:7334] and I[fe80::1] answered; the hearing began at 10:30:15.",
   });
 }
 
