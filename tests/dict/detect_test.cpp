@@ -17,6 +17,13 @@ std::string found(std::string_view guessed, const Policy& policy = {}) {
   return mark(marked.text, marked.detect(policy));
 }
 
+TEST(Keys, FoldLookAlikesOfOtherScriptsAndFullWidthForms) {
+  EXPECT_EQ(value_key("Vаrnhаgen"), value_key("Varnhagen"));  // with Cyrillic a
+  EXPECT_EQ(value_key("КОРА"), value_key("kopa"));            // Cyrillic capitals
+  EXPECT_EQ(value_key("Ｖａｒｎｈａｇｅｎ　２０２４"), "varnhagen 2024");
+  EXPECT_NE(value_key("Иван"), value_key("Nbah"));
+}
+
 TEST(Keys, FoldWhatAReaderWouldNotTellApart) {
   EXPECT_EQ(value_key("  Ann\u00A0 O’Bri\u00ADen\n"), "ann o'brien");
   EXPECT_EQ(value_key("RENE\u0301 ΟΔΟΣ İ"), "ren\u00E9 οδοσ i\u0307");

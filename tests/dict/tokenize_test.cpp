@@ -19,12 +19,16 @@ TEST_F(Tokenize, AValueKeepsItsPlaceholderAndNumbersAreNeverReused) {
   EXPECT_EQ(sent("ann@example.com"), "[EMAIL_2]");
 }
 
+// Glued to a number, as in a user name, a value is still found; inside a longer word it is not.
 TEST_F(Tokenize, KnownValuesAreFoundAsWholeWordsHoweverTheyAreSpaced) {
   know(Location, "Zorbton");
   know(Misc, "Blue Falcon");
   know(Phone, "(0) 12");
-  EXPECT_EQ(sent("zorbton's, Zorbton-on-Sea, Zorbtonian, 9Zorbton"),
-            "[LOCATION_1]'s, [LOCATION_1]-on-Sea, Zorbtonian, 9Zorbton");
+  know(Person, "Varnhagen");
+  EXPECT_EQ(
+      sent("zorbton's, Zorbton-on-Sea, Zorbtonian, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ"),
+      "[LOCATION_1]'s, [LOCATION_1]-on-Sea, Zorbtonian, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], "
+      "[PERSON_1]");
   EXPECT_EQ(sent("blue \r\n FALCON; (0) 12; x(0) 12"), "[MISC_1]; [PHONE_1]; x(0) 12");
 }
 
