@@ -118,6 +118,20 @@ std::optional<Match> ranked_person(const Words& words, Position at) {
   return person(at + 1, name_end(words, at + 1), plain_name ? kSure : kLikely);
 }
 
+// "K told the court", "W.K. said": a letter or initials that the text uses for a person, where they act as
+// one.
+std::optional<Match> pseudonym(const Words& words, Position at) {
+  const Word& letters = words[at];
+  if (letters.shape != Shape::Initials || letters.key == "a" || letters.key == "i" ||
+      words[at - 1].is({Trait::Honorific, Trait::Rank, Trait::Document})) {
+    return std::nullopt;
+  }
+  const Word& next = words[at + 1];
+  const bool acts = next.gap == Gap::Space && next.shape == Shape::Lower &&
+                    (next.is(Trait::AfterPerson) || words.phrase(at + 1, at + 3).any_of(Trait::AfterPerson));
+  return acts ? std::optional(person(at, at + 1, kLikely)) : std::nullopt;
+}
+
 std::optional<Match> full_name(const Words& words, Position at) {
   const Word& first = words[at];
   if (first.shape == Shape::Initials) return name_after_initials(words, at);

@@ -21,6 +21,7 @@ Rule titled_person;       // Dr Okafor
 Rule ranked_person;       // Judge Okafor
 Rule office_holder;       // Sergeant Gamble
 Rule full_name;           // Ada Okafor, A. Okafor
+Rule pseudonym;           // K, W.K., as the subject of "told" or "said"
 Rule uncapitalised_name;  // ada okafor, in a hasty question
 Rule company;             // Blue Harbor Ltd
 Rule partnership;         // Davis, Reynolds and Williamson

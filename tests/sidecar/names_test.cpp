@@ -59,6 +59,7 @@ TEST(Names, SurnamesAfterOfficesAndInitials) {
       "The applicant, Mr P[A.B. Baka], was heard; Sergeant P[Gamble] arrested him.",
       "Detective Constable P[Glass] took notes. Lord Justice P[Brown] and Judge P[Hope] agreed.",
       "The Judge and the Lord Chancellor sat; Judge P[Hope]'s ruling stood.",
+      "Later P[K] told the court that P[W.K.] had left; P[K] said so. Plan A said nothing.",
   });
 }
 
