@@ -7,32 +7,13 @@
 #include "base/utf8.h"
 #include "dict/word_set.h"
 #include "embedded/values.h"
+#include "values/word_lists.h"
 
 namespace quelmor::service::values {
 namespace {
 
 constexpr float kConfirmed = 0.85F;  // a street word, a town line or a label says it is an address
 constexpr size_t kLongestLabelled = 160;
-
-std::string quoted(std::string_view word) {
-  return text::concat(R"(\Q)", word, R"(\E)");
-}
-
-// The words of a list as a regular expression; a phrase takes any blanks between its words.
-std::string alternation_of(std::string_view list, bool endings) {
-  std::vector<std::string> entries;
-  for (const std::string_view entry : dict::entries_of(list)) {
-    if (entry.starts_with('-') != endings) continue;
-    std::string phrase;
-    for (const std::string_view word : text::words(endings ? entry.substr(1) : entry)) {
-      phrase += (phrase.empty() ? "" : R"([ \t]+)") + quoted(word);
-    }
-    entries.push_back(std::move(phrase));
-  }
-  // The longest first, so that "zip code" is not cut short at "zip".
-  std::ranges::sort(entries, std::greater{}, &std::string::size);
-  return text::join(entries, "|");
-}
 
 struct Shapes {
   // Not the letters of a postcode: "TN4".
@@ -42,10 +23,10 @@ struct Shapes {
       R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
   // The long word lists are defined once and called by name, which keeps the compiled patterns small.
   std::string lists =
-      text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt(), false),
+      text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt()),
                    R"()(?:s)?\b\.?|u\.))", R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
-                   alternation_of(embedded::street_words_txt(), true), R"()\b\.?))",
-                   "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt(), false), R"()\b\.?)))");
+                   alternation_of(embedded::street_words_txt(), Entries::Endings), R"()\b\.?))",
+                   "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt()), R"()\b\.?)))");
   std::string street_word = "(?&street_word)";
   std::string street_ending = "(?&street_ending)";
   std::string unit_word = "(?&unit_word)";
@@ -165,7 +146,7 @@ bool has_street_word(std::string_view street) {
 }
 
 bool follows_label(std::string_view text, size_t start) {
-  static const Regex kLabel("(?i)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt(), false) +
+  static const Regex kLabel("(?i)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt()) +
                             R"()[ \t]*:[ \t]*$)");
   const size_t line = text.rfind('\n', start == 0 ? 0 : start - 1);
   const size_t from = line == std::string_view::npos || start == 0 ? 0 : line + 1;
@@ -242,9 +223,8 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
 
 // "Address: 742 Sipes Harbors, Jerryfort": the rest of the line, when it holds a number.
 void find_labelled(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
-  static const Regex kLabelled(
-      "(?im)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt(), false) +
-      R"()[ \t]*:[ \t]*+([^\n]{3,160}?)[ \t.;]*$)");
+  static const Regex kLabelled("(?im)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt()) +
+                               R"()[ \t]*:[ \t]*+([^\n]{3,160}?)[ \t.;]*$)");
   for (const auto& match : kLabelled.find_all(text)) {
     const auto& value = *match.group(1);
     if (value.text.size() > kLongestLabelled || !text::any_char(value.text, text::is_ascii_digit)) continue;
@@ -254,9 +234,9 @@ void find_labelled(std::string_view text, Claims& claims, std::vector<Guess>& gu
 
 // "ZIP: 3520", "my zip code is 35350"
 void find_postcodes(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
-  static const Regex kPostcode(
-      "(?i:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::postcode_labels_txt(), false) +
-      R"())(?:[ \t]+(?:is|was|of)[ \t]+|[ \t]*[:#][ \t]*|[ \t]+))" + "(" + shapes().postcode + ")");
+  static const Regex kPostcode("(?i:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::postcode_labels_txt()) +
+                               R"())(?:[ \t]+(?:is|was|of)[ \t]+|[ \t]*[:#][ \t]*|[ \t]+))" + "(" +
+                               shapes().postcode + ")");
   for (const auto& match : kPostcode.find_all(text)) {
     const auto& value = *match.group(1);
     add(claims, guesses, value.start, value.end, kConfirmed);

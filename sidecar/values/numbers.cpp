@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "dict/word_set.h"
 #include "embedded/values.h"
+#include "values/word_lists.h"
 
 namespace quelmor::service::values {
 namespace {
@@ -18,20 +19,6 @@ constexpr size_t kCueReach = 40;
 
 std::string digits_of(std::string_view text) {
   return text::only(text, text::is_ascii_digit);
-}
-
-// An alternation of the phrases of a list, each word an exact one and any blanks between them.
-std::string alternation_of(std::string_view list) {
-  std::string alternation;
-  for (const std::string_view entry : dict::entries_of(list)) {
-    std::string phrase;
-    for (const std::string_view word : text::words(entry)) {
-      if (!phrase.empty()) phrase += R"(\s+)";
-      phrase += R"(\Q)" + std::string(word) + R"(\E)";
-    }
-    alternation += (alternation.empty() ? "" : "|") + phrase;
-  }
-  return alternation;
 }
 
 bool has_cue_before(const Regex& cue, std::string_view text, size_t start) {

@@ -9,6 +9,7 @@
 #include "dict/word_set.h"
 #include "embedded/values.h"
 #include "values/numbers.h"
+#include "values/word_lists.h"
 
 namespace quelmor::service::values {
 namespace {
@@ -38,18 +39,6 @@ const PhoneNumberUtil& util() {
     return *PhoneNumberUtil::GetInstance();
   }();
   return util;
-}
-
-std::string alternation_of(std::string_view list) {
-  std::string alternation;
-  for (const std::string_view entry : dict::entries_of(list)) {
-    std::string phrase;
-    for (const std::string_view word : text::words(entry)) {
-      phrase += (phrase.empty() ? R"(\Q)" : R"(\E\s+\Q)") + std::string(word);
-    }
-    alternation += (alternation.empty() ? "" : "|") + phrase + R"(\E)";
-  }
-  return alternation;
 }
 
 bool has_cue_before(std::string_view text, size_t start) {
