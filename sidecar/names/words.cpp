@@ -152,11 +152,24 @@ class Scanner {
       const size_t next_end = letters_end(text_, mark.end);
       const std::string_view left = text_.substr(part, end - part);
       const std::string_view right = text_.substr(mark.end, next_end - mark.end);
+      if (!right.empty() && links_names(left, mark.value, right, next_end)) {
+        part = next_end + 1;
+        end = letters_end(text_, part);
+        continue;
+      }
       if (right.empty() || !joins(left, mark.value, right)) break;
       part = mark.end;
       end = next_end;
     }
     return end;
+  }
+
+  // "Stockton-on-Tees", "Aix-en-Provence": a small word in lower case between two capitalised parts.
+  bool links_names(std::string_view left, char32_t mark, std::string_view right, size_t right_end) const {
+    constexpr size_t kLongestLink = 4;  // "upon"
+    return is_hyphen(mark) && shape_of(left) == Shape::Capitalised && shape_of(right) == Shape::Lower &&
+           right.size() <= kLongestLink && is_hyphen(peek(text_, right_end)) &&
+           text::is_upper(peek(text_, right_end + 1));
   }
 
   bool joins(std::string_view left, char32_t mark, std::string_view right) const {

@@ -23,8 +23,10 @@ struct Shapes {
       R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
   // The long word lists are defined once and called by name, which keeps the compiled patterns small.
   std::string lists =
+      // Only an abbreviation, as "St." or "Str.", keeps a full stop: "Street." ends a sentence.
       text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt()),
-                   R"()(?:s)?\b\.?|u\.))", R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
+                   R"()(?:s)?\b(?:(?<=\b\p{L}{2})\.|(?<=\b\p{L}{3})\.|(?<=\b\p{L}{4})\.)?|u\.))",
+                   R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
                    alternation_of(embedded::street_words_txt(), Entries::Endings), R"()\b\.?))",
                    "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt()), R"()\b\.?)))");
   std::string street_word = "(?&street_word)";
@@ -74,8 +76,8 @@ const Regex& street_line() {
   static const Regex kStreet = [] {
     const Shapes& s = shapes();
     // The number comes before a name: "1 of the Rules of Court" is no street.
-    const std::string name =
-        text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4})", s.capitalised_name());
+    const std::string name = text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4}(?:)",
+                                          s.street_word, "|", s.capitalised_name(), ")");
     // Some write the house number on both sides: "6750 Koskikatu 25".
     const std::string number_first =
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");

@@ -79,6 +79,7 @@ TEST(Names, Places) {
       "a L[Manchester]-based firm in the village of L[Kalogrea]",
       "the L[Republic of Ghana] and the L[United Kingdom]",
       "P[Victoria] lives in L[Reading].",
+      "He was born in L[Adare], lived in L[Stockton-on-Tees] and in L[Aix-en-Provence].",
       "Name: P[Kaci Lang]\nMobile: (0412) 345 678\nCity: L[Mobile]",
   });
 }
