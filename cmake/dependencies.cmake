@@ -47,3 +47,36 @@ target_compile_definitions(sqlcipher PUBLIC SQLITE_HAS_CODEC PRIVATE
 
 quelmor_download(pdfium)
 file(COPY ${QUELMOR_DOWNLOADS}/pdfium/libpdfium.so DESTINATION ${PROJECT_BINARY_DIR}/Resources/pdfium)
+
+# Telephone numbers. Debian's libphonenumber-dev wants Boost 1.74, which cannot be installed beside
+# libboost1.81-dev, so the library itself is installed (packages.txt) and the headers are taken from the
+# development package: fetched with apt-get download, checked against their pinned SHA-256 and unpacked
+# under build/downloads, like the npm tarballs.
+set(phonenumber_package libphonenumber-dev=8.12.57+ds-3)
+set(phonenumber_hash 4590a03f2589dfba79a4fef302ab424be90663839ab7ac01674302e1b4579a69)
+set(phonenumber_folder ${QUELMOR_DOWNLOADS}/phonenumber)
+if(NOT EXISTS ${phonenumber_folder}/${phonenumber_hash})
+  message(STATUS "Fetching ${phonenumber_package}")
+  set(scratch ${phonenumber_folder}.partial)
+  file(REMOVE_RECURSE ${phonenumber_folder} ${scratch})
+  file(MAKE_DIRECTORY ${scratch})
+  execute_process(COMMAND apt-get download -q ${phonenumber_package}
+                  WORKING_DIRECTORY ${scratch} OUTPUT_QUIET ERROR_VARIABLE failure RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "apt-get could not fetch ${phonenumber_package} (after apt-get update it may): ${failure}")
+  endif()
+  file(GLOB package ${scratch}/*.deb)
+  file(SHA256 ${package} hash)
+  if(NOT hash STREQUAL phonenumber_hash)
+    message(FATAL_ERROR "${phonenumber_package} does not have its pinned SHA-256; it has ${hash}")
+  endif()
+  execute_process(COMMAND dpkg-deb -x ${package} ${scratch}/unpacked COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME ${scratch}/unpacked/usr/include ${phonenumber_folder})
+  file(TOUCH ${phonenumber_folder}/${phonenumber_hash})
+  file(REMOVE_RECURSE ${scratch})
+endif()
+pkg_check_modules(protobuf QUIET REQUIRED IMPORTED_TARGET protobuf)
+find_library(phonenumber_library NAMES libphonenumber.so.8 REQUIRED)
+add_library(phonenumber INTERFACE)
+target_include_directories(phonenumber SYSTEM INTERFACE ${phonenumber_folder})
+target_link_libraries(phonenumber INTERFACE ${phonenumber_library} PkgConfig::protobuf)

@@ -14,6 +14,7 @@
 #include "extract/worker.h"
 #include "names/rule_finder.h"
 #include "server/routes.h"
+#include "values/value_finder.h"
 
 namespace quelmor::service {
 namespace {
@@ -68,7 +69,8 @@ int serve() {
 
   if (const auto path = files::environment("TW_RUNNER_FILE")) write_runner_file(*path);
   const RuleFinder finder;
-  add_routes(server, {token, finder, extract_in_worker});
+  const ValueRuleFinder values(finder.lexicon());
+  add_routes(server, {.token = token, .finder = finder, .extract = extract_in_worker, .values = &values});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

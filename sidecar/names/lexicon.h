@@ -42,6 +42,9 @@ enum class Trait {
   AfterPerson,
   BeforePlace,
   BeforeOrganisation,
+  FirmJoiner,
+  FirmTail,
+  Office,
 };
 constexpr auto words_of(Trait) {
   return std::array{"common",        "ordinary",     "given_name",   "surname",
@@ -50,7 +53,8 @@ constexpr auto words_of(Trait) {
                     "name_suffix",   "particle",     "legal_form",   "institution",
                     "business",      "brand",        "place_head",   "place_qualifier",
                     "document",      "nationality",  "jargon",       "abbreviation",
-                    "before_person", "after_person", "before_place", "before_organisation"};
+                    "before_person", "after_person", "before_place", "before_organisation",
+                    "firm_joiner",   "firm_tail",    "office"};
 }
 
 class Traits {

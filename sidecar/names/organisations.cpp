@@ -109,6 +109,54 @@ std::optional<Match> company(const Words& words, Position at) {
   return organisation(at, last + 1, kSure);
 }
 
+// A surname that may stand for a partner of a firm, and not the name of a place: "Cizre and Nusaybin".
+bool is_partner_name(const Word& word) {
+  return word.shape == Shape::Capitalised && is_name_part(word) && !word.is(kGeneric) &&
+         (is_namelike(word) || word.is(Trait::Surname)) && (word.is(Trait::Surname) || !word.is(kPlaceName));
+}
+
+bool is_joiner(const Word& word) {
+  return word.gap == Gap::Space && (word.shape == Shape::Ampersand || word.is(Trait::FirmJoiner));
+}
+
+// A name that is only a first name, as "Anna" in "Anna and Smith".
+bool is_only_given(const Word& word) {
+  return word.is(Trait::GivenName) && !word.is(Trait::Surname);
+}
+
+// The end of one partner's name of up to three words, as "Santiago Alcaraz"; `at` when there is none.
+Position partner_end(const Words& words, Position at) {
+  constexpr Position kLongestPartner = 4;  // "Berríos Girón Carranza Cintrón e Hijos"
+  Position end = at;
+  while (end - at < kLongestPartner && is_partner_name(words[end]) &&
+         (end == at || words[end].gap == Gap::Space))
+    ++end;
+  return end;
+}
+
+// "Davis, Reynolds and Williamson", "Nolan and Sons", "Melo e Associados": the surnames of a firm's partners.
+std::optional<Match> partnership(const Words& words, Position at) {
+  if (words[at - 1].is(Trait::Honorific) || is_mere_opener(words, at)) return std::nullopt;
+  Position next = partner_end(words, at);
+  if (next == at) return std::nullopt;
+  Position partners = 1;
+  // A firm of a person's full name is written with its tail: "Santiago Alcaraz e Hijos".
+  bool only_given = is_only_given(words[at]);
+  for (Position further; words[next].gap == Gap::Comma && (further = partner_end(words, next)) > next &&
+                         partners < kMaxNameWords;) {
+    only_given = only_given || is_only_given(words[next]);
+    next = further, ++partners;
+  }
+  if (!is_joiner(words[next]) || words[next + 1].gap != Gap::Space) return std::nullopt;
+
+  const Word& tail = words[next + 1];
+  if (tail.is(Trait::FirmTail)) return organisation(at, next + 2, kSure);
+  const Position end = partner_end(words, next + 1);
+  if (end == next + 1 || only_given || is_only_given(tail) || is_legal_form(words[end])) return std::nullopt;
+  // Two surnames alone may be two people; three or more in a row name a firm.
+  return organisation(at, end, partners >= 2 ? kSure : kLikely);
+}
+
 std::optional<Match> institution(const Words& words, Position at) {
   Position run = run_end(words, at);
   if (run == at || starts_too_early(words, at)) return std::nullopt;

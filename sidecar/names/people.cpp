@@ -65,7 +65,15 @@ std::optional<Match> titled_person(const Words& words, Position at) {
 
   const bool shouted_small_word = next.shape == Shape::Capitals && next.is(Trait::Function);
   if (next.has_capital() && !shouted_small_word) {
-    return person(at + 1, name_end(words, at + 1), title.has_capital() ? kCertain : kProbable);
+    Position end = name_end(words, at + 1);
+    // "Mr A.B. Baka": after a title and initials, a capitalised word is the surname whatever else it means.
+    // The full stop of the initials counts as the gap before it, so look at the offsets.
+    const Word &initials = words[end - 1], &after = words[end];
+    if (initials.shape == Shape::Initials && after.start <= initials.end + 2 &&
+        after.shape == Shape::Capitalised && !after.is(Trait::Function)) {
+      ++end;
+    }
+    return person(at + 1, end, title.has_capital() ? kCertain : kProbable);
   }
   if (const auto surname = next_part(words, at)) {
     return person(at + 1, name_end(words, *surname), kCertain);
@@ -78,6 +86,27 @@ std::optional<Match> titled_person(const Words& words, Position at) {
   return std::nullopt;
 }
 
+// "Sergeant Gamble", "Detective Constable Glass", "Lord Justice Brown": after an office, and the ranks that
+// may follow it, a capitalised word is a surname even when it is also an English word.
+std::optional<Match> office_holder(const Words& words, Position at) {
+  const Word& office = words[at];
+  if (!office.is(Trait::Office) || !office.has_capital() || office.shape == Shape::Initials)
+    return std::nullopt;
+  Position name = at + 1;
+  while (words[name].gap == Gap::Space && words[name].is({Trait::Office, Trait::Rank}) &&
+         words[name].has_capital() && name - at < 3) {
+    ++name;
+  }
+  const Word& surname = words[name];
+  if (surname.gap != Gap::Space || surname.shape != Shape::Capitalised || surname.possessive ||
+      surname.is({Trait::Function, Trait::Calendar, Trait::Nationality, Trait::Institution, Trait::Document,
+                  Trait::LegalForm, Trait::Business, Trait::PlaceHead})) {
+    return std::nullopt;
+  }
+  if (company(words, name) || institution(words, name)) return std::nullopt;
+  return person(name, name_end(words, name), kSure);
+}
+
 std::optional<Match> ranked_person(const Words& words, Position at) {
   const Word& next = words[at + 1];
   if (!words[at].is(Trait::Rank) || !words[at].has_capital() || next.gap != Gap::Space ||
@@ -87,6 +116,20 @@ std::optional<Match> ranked_person(const Words& words, Position at) {
   if (company(words, at + 1) || institution(words, at + 1)) return std::nullopt;
   const bool plain_name = next.is(kPersonName) && !next.is(Trait::Common);
   return person(at + 1, name_end(words, at + 1), plain_name ? kSure : kLikely);
+}
+
+// "K told the court", "W.K. said": a letter or initials that the text uses for a person, where they act as
+// one.
+std::optional<Match> pseudonym(const Words& words, Position at) {
+  const Word& letters = words[at];
+  if (letters.shape != Shape::Initials || letters.key == "a" || letters.key == "i" ||
+      words[at - 1].is({Trait::Honorific, Trait::Rank, Trait::Document})) {
+    return std::nullopt;
+  }
+  const Word& next = words[at + 1];
+  const bool acts = next.gap == Gap::Space && next.shape == Shape::Lower &&
+                    (next.is(Trait::AfterPerson) || words.phrase(at + 1, at + 3).any_of(Trait::AfterPerson));
+  return acts ? std::optional(person(at, at + 1, kLikely)) : std::nullopt;
 }
 
 std::optional<Match> full_name(const Words& words, Position at) {

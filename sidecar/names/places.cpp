@@ -51,6 +51,7 @@ std::optional<Match> headed_place(const Words& words, Position at) {
 
 std::optional<Match> listed_place(const Words& words, Position at) {
   if (!is_name_part(words[at])) return std::nullopt;
+
   constexpr Position kLongestListed = 5;
   for (Position end = at + kLongestListed; end > at + 1; --end) {
     if (!words[end - 1].has_capital()) continue;

@@ -13,9 +13,10 @@ using rules::Match;
 
 // From the most telling evidence to the least: the first likely match at a word is taken.
 constexpr std::array kRules{
-    rules::titled_person, rules::company,        rules::institution,        rules::listed_place,
-    rules::headed_place,  rules::described_firm, rules::ranked_person,      rules::full_name,
-    rules::unknown_words, rules::ordinary_words, rules::uncapitalised_name,
+    rules::titled_person,  rules::office_holder,      rules::company,      rules::partnership,
+    rules::institution,    rules::listed_place,       rules::headed_place, rules::described_firm,
+    rules::ranked_person,  rules::full_name,          rules::pseudonym,    rules::unknown_words,
+    rules::ordinary_words, rules::uncapitalised_name,
 };
 
 // "Nguyen Van An", "Li Na": a capital that nothing but the name explains.
@@ -24,6 +25,12 @@ bool ends_in_small_word(const Words& words, const Match& match) {
   return match.type == EntityType::Person && word.gap == Gap::Space && word.stands_out() &&
          word.key.size() == 2 && !words[match.end - 1].possessive &&
          !(after.gap == Gap::Space && after.has_capital());
+}
+
+// "Mobile: 0412 …" labels a field of a form; "Mobile" is a town only where it is the field's value.
+bool labels_a_field(const Words& words, const Match& match) {
+  return match.type == EntityType::Location && match.end == match.first + 1 &&
+         words[match.end].gap == Gap::Label && words[match.first].is(Trait::Ordinary);
 }
 
 // Doubtful matches wait for a second reading, so that they never swallow a better one.
@@ -37,6 +44,7 @@ void read(const Words& words, float least_score, std::vector<Match>& matches) {
     for (const auto rule : kRules) {
       auto match = rule(words, at);
       if (!match || match->score < least_score) continue;
+      if (labels_a_field(words, *match)) break;
       if (ends_in_small_word(words, *match)) ++match->end;
       if (std::count(taken.begin() + match->first, taken.begin() + match->end, true) > 0) continue;
       matches.push_back(*match);

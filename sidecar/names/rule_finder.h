@@ -13,6 +13,9 @@ class RuleFinder final : public NameFinder {
   std::string name() const override { return "rules"; }
   std::vector<Guess> find(std::string_view text) const override;
 
+  // What the rules know of words, for the other finders of the service.
+  const Lexicon& lexicon() const { return lexicon_; }
+
  private:
   Lexicon lexicon_;
 };

@@ -19,9 +19,12 @@ using Rule = std::optional<Match>(const Words& words, Position at);
 
 Rule titled_person;       // Dr Okafor
 Rule ranked_person;       // Judge Okafor
+Rule office_holder;       // Sergeant Gamble
 Rule full_name;           // Ada Okafor, A. Okafor
+Rule pseudonym;           // K, W.K., as the subject of "told" or "said"
 Rule uncapitalised_name;  // ada okafor, in a hasty question
 Rule company;             // Blue Harbor Ltd
+Rule partnership;         // Davis, Reynolds and Williamson
 Rule institution;         // Leeds Crown Court, Ministry of Defence
 Rule described_firm;      // Blue Harbor, a Delaware corporation
 Rule headed_place;        // Baker Street, Lake Van

@@ -39,6 +39,19 @@ size_t initials_end(std::string_view text, size_t start) {
   return end;
 }
 
+// Past "s.r.o." or "v.o.s."; `start` itself when no letters with full stops stand there. No legal form has
+// more letters, which keeps a page of "a.a.a." linear.
+size_t dotted_letters_end(std::string_view text, size_t start) {
+  constexpr size_t kMostLetters = 5;
+  size_t end = start;
+  for (size_t letters = 0; letters < kMostLetters && text::is_lower(peek(text, end)) &&
+                           peek(text, text::char_at(text, end).end) == '.';
+       ++letters) {
+    end = text::char_at(text, end).end + 1;
+  }
+  return end > text::char_at(text, start).end + 1 ? end : start;
+}
+
 // Past an e-mail or web address that begins at `start`; `start` itself when none does.
 size_t address_end(std::string_view text, size_t start) {
   constexpr size_t kLongestLocalPart = 64;
@@ -106,6 +119,12 @@ class Scanner {
     word.end = initials_end(text_, word.start);
     const bool dotted = word.end > word.start;
     if (!dotted) word.end = compound_end(word.start);
+    // A legal form in small letters: "Musil s.r.o."
+    if (const size_t form_end = dotted_letters_end(text_, word.start);
+        form_end > word.end &&
+        lexicon_.traits(key_of(text_.substr(word.start, form_end - word.start))).any_of(Trait::LegalForm)) {
+      word.end = form_end;
+    }
     const std::string_view written = text_.substr(word.start, word.end - word.start);
     word.key = key_of(written);
     word.shape = shape_of(written);
@@ -133,11 +152,24 @@ class Scanner {
       const size_t next_end = letters_end(text_, mark.end);
       const std::string_view left = text_.substr(part, end - part);
       const std::string_view right = text_.substr(mark.end, next_end - mark.end);
+      if (!right.empty() && links_names(left, mark.value, right, next_end)) {
+        part = next_end + 1;
+        end = letters_end(text_, part);
+        continue;
+      }
       if (right.empty() || !joins(left, mark.value, right)) break;
       part = mark.end;
       end = next_end;
     }
     return end;
+  }
+
+  // "Stockton-on-Tees", "Aix-en-Provence": a small word in lower case between two capitalised parts.
+  bool links_names(std::string_view left, char32_t mark, std::string_view right, size_t right_end) const {
+    constexpr size_t kLongestLink = 4;  // "upon"
+    return is_hyphen(mark) && shape_of(left) == Shape::Capitalised && shape_of(right) == Shape::Lower &&
+           right.size() <= kLongestLink && is_hyphen(peek(text_, right_end)) &&
+           text::is_upper(peek(text_, right_end + 1));
   }
 
   bool joins(std::string_view left, char32_t mark, std::string_view right) const {
@@ -204,7 +236,8 @@ class Scanner {
                                 word.has_capital();
     if (marks.empty() && !new_line && !may_have_ended) word.gap = Gap::Space;
     if (marks == ",") word.gap = Gap::Comma;
-    if (marks == ":") word.gap = Gap::Label;
+    if (marks.starts_with(':') && text::all_chars(marks.substr(1), text::one_of<'(', '+', ' '>))
+      word.gap = Gap::Label;
 
     // After "(a)" or "2)" a list item begins; a title or a name may follow an opening quotation mark.
     const bool numbered = marks.starts_with(')') && before.key.size() <= 3;

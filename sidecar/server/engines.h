@@ -33,6 +33,15 @@ class NameFinder {
   virtual std::vector<Guess> find(std::string_view text) const = 0;
 };
 
+class ValueFinder {
+ public:
+  virtual ~ValueFinder() = default;
+
+  // Every guess of the wanted types among telephones, addresses, cards, IBANs and IPv6 addresses (as IDs), in
+  // text order.
+  virtual std::vector<Guess> find(std::string_view text, std::span<const EntityType> wanted) const = 0;
+};
+
 class Embedder {
  public:
   struct Model {

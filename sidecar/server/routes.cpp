@@ -64,9 +64,17 @@ Health health(const Service& service) {
   return health;
 }
 
+std::vector<Guess> guesses_in(const Service& service, const DetectRequest& request) {
+  std::vector<Guess> guesses = service.finder.find(request.text);
+  if (!service.values) return guesses;
+  std::ranges::move(service.values->find(request.text, request.categories), std::back_inserter(guesses));
+  std::ranges::stable_sort(guesses, {}, &Guess::start);
+  return guesses;
+}
+
 DetectResponse detect(const Service& service, const DetectRequest& request) {
   DetectResponse response;
-  for (const Guess& guess : service.finder.find(request.text)) {
+  for (const Guess& guess : guesses_in(service, request)) {
     if (guess.score < least_score(request.sensitivity) || !lists::contains(request.categories, guess.type)) {
       continue;
     }

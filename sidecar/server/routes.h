@@ -14,7 +14,8 @@ struct Service {
   std::string token;
   const NameFinder& finder;
   Extractor extract;
-  const Embedder* embedder = nullptr;  // null without a model
+  const Embedder* embedder = nullptr;   // null without a model
+  const ValueFinder* values = nullptr;  // telephones, addresses, cards and IBANs; null for names alone
 };
 
 inline constexpr std::string_view kRunner = "processor";

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "base/lists.h"
+#include "base/regex.h"
 #include "base/text.h"
 #include "dict/filters/guesses.h"
 #include "dict/folded.h"
@@ -63,6 +64,30 @@ std::vector<Span> cleaned_in(const CleanedText& cleaned, std::string_view writte
   return spans;
 }
 
+// "John Smith and Acme Holdings Ltd": the company is named after the joiner that follows a person.
+void start_after_person(Span& company, std::string_view text, std::span<const Span> guesses) {
+  static const Regex kJoiner(R"(^,?[ \t]+(?:and|und|&)[ \t]+)");
+  for (const Span& guess : guesses) {
+    if (guess.type != Person || guess.start < company.start || guess.end >= company.end) continue;
+    const auto joiner = kJoiner.find(text.substr(guess.end, company.end - guess.end));
+    if (joiner && guess.end + joiner->end < company.end) {
+      move_span(company, text, guess.end + joiner->end, company.end);
+      return;
+    }
+  }
+}
+
+// The service checks a telephone number, an address, a card or an IBAN by its kind, so such a guess is as
+// good as a pattern's finding: it takes the place of the shorter findings inside it, such as a date in
+// "60-56-85-91" or a known name in a street's, which would otherwise leave the rest in the clear.
+void count_checked_guesses_as_rules(std::vector<Span>& guesses) {
+  for (Span& guess : guesses) {
+    if (guess.type == Phone || guess.type == Address || guess.type == Iban || guess.type == Card) {
+      guess.source = Source::Pattern;
+    }
+  }
+}
+
 std::vector<Span> under_term_lists(std::string_view text, const Policy& policy, std::vector<Span> spans) {
   lists::append(spans, list_spans(text, policy.always_replace));
   drop_never_replace(spans, policy.never_replace);
@@ -110,10 +135,12 @@ std::vector<Span> detect_given(std::string_view written, const Policy& policy, s
   auto spans = patterns::detect(text, types);
   for (Span& span : spans) {
     filters::with_code_letters(text, span);
+    if (span.type == Org) start_after_person(span, text, guesses);
     if (span.type != Address) continue;
     widen_to_guess(span, text, guesses);
     start_after_name(span, text, guesses);
   }
+  count_checked_guesses_as_rules(guesses);
   lists::append(spans, std::move(guesses));
   return written_back(cleaned, written, under_term_lists(text, policy, std::move(spans)));
 }

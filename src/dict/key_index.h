@@ -45,8 +45,9 @@ class KeyIndex {
   void erase(std::string_view key) { values_.erase(key); }
   bool empty() const { return values_.empty(); }
 
-  // Calls `found(start, end, value)` from left to right wherever a key stands with neither a letter nor a
-  // number on either side. Occurrences of different keys may overlap, those of one key do not.
+  // Calls `found(start, end, value)` from left to right wherever a key stands as a word of its own, or glued
+  // only to a number where it ends in a letter, or to a word where it ends in a number: "Varnhagen2024" holds
+  // Varnhagen. Occurrences of different keys may overlap, those of one key do not.
   void scan(std::string_view text, auto found) const {
     boost::unordered_flat_map<const Value*, size_t> taken_until;
     for (size_t start = 0; start < text.size();) {
@@ -60,21 +61,41 @@ class KeyIndex {
         }
       }
       start += word.size();
-      // What follows a word directly cannot start a key.
-      if (start < text.size() && text::starts_with(word, text::is_alnum))
+      // What follows a word directly cannot start a key, unless the word was a run of letters or of digits
+      // and what follows is of the other kind.
+      if (start < text.size() && text::starts_with(word, text::is_alnum) &&
+          !text::starts_with(text.substr(start), text::is_alnum))
         start = text::char_at(text, start).end;
     }
   }
 
  private:
-  // The word that a text opens with, or else its first character.
+  // The run of letters or of digits that a text opens with, or else its first character.
   static std::string_view head(std::string_view text) {
-    const size_t word = text.size() - text::trim_start(text, text::is_alnum).size();
-    return text.substr(0, word > 0 ? word : text::char_at(text, 0).end);
+    const text::Char first = text::char_at(text, 0);
+    if (!text::is_alnum(first.value)) return text.substr(0, first.end);
+    const bool digits = text::is_numeric(first.value);
+    size_t end = first.end;
+    for (text::Char c = first; end < text.size(); end = c.end) {
+      c = text::char_at(text, end);
+      if (!text::is_alnum(c.value) || text::is_numeric(c.value) != digits) break;
+    }
+    return text.substr(0, end);
+  }
+
+  // Whether the key that ends at `end` runs on into the same kind of character: a letter after a letter or
+  // a digit after a digit.
+  static bool runs_on(std::string_view text, size_t end) {
+    if (end == 0 || end >= text.size()) return false;
+    const char32_t next = text::char_at(text, end).value;
+    if (!text::is_alnum(next)) return false;
+    const std::string_view before = text.substr(0, end);
+    return text::ends_with(before, text::is_numeric) == text::is_numeric(next) ||
+           !text::ends_with(before, text::is_alnum);
   }
 
   const Value* value_at(std::string_view text, size_t start, size_t end) const {
-    if (!text::is_boundary(text, end) || text::starts_with(text.substr(end), text::is_alnum)) return nullptr;
+    if (!text::is_boundary(text, end) || runs_on(text, end)) return nullptr;
     const auto found = values_.find(text.substr(start, end - start));
     return found == values_.end() ? nullptr : &found->second;
   }

@@ -1,5 +1,8 @@
 #include "dict/keys.h"
 
+#include <array>
+#include <utility>
+
 #include "base/text.h"
 
 namespace quelmor::dict {
@@ -14,9 +17,29 @@ bool is_invisible(char32_t c) {
   return c == U'\u00AD' || c == U'\u200B' || c == U'\u2060' || c == U'\uFEFF';
 }
 
+// The Cyrillic letters that look like Latin ones, so that "Vаrnhagen" with a Cyrillic "а" is found as
+// Varnhagen. Both sides of a comparison are folded alike, so Russian still matches itself.
+char32_t latin_look_alike(char32_t c) {
+  static constexpr std::array<std::pair<char32_t, char32_t>, 27> kLookAlikes{{
+      {U'А', 'a'}, {U'В', 'b'}, {U'Е', 'e'}, {U'К', 'k'}, {U'М', 'm'}, {U'Н', 'h'}, {U'О', 'o'},
+      {U'Р', 'p'}, {U'С', 'c'}, {U'Т', 't'}, {U'Х', 'x'}, {U'а', 'a'}, {U'е', 'e'}, {U'о', 'o'},
+      {U'р', 'p'}, {U'с', 'c'}, {U'у', 'y'}, {U'х', 'x'}, {U'Ѕ', 's'}, {U'І', 'i'}, {U'Ј', 'j'},
+      {U'ѕ', 's'}, {U'і', 'i'}, {U'ј', 'j'}, {U'ԁ', 'd'}, {U'ԛ', 'q'}, {U'ԝ', 'w'},
+  }};
+  const auto found = std::ranges::find(kLookAlikes, c, &std::pair<char32_t, char32_t>::first);
+  return found == kLookAlikes.end() ? c : found->second;
+}
+
+// "Ｖａｒｎｈａｇｅｎ": the full-width forms of ASCII, from U+FF01, are ASCII.
+char32_t narrow(char32_t c) {
+  constexpr char32_t kFullWidthStart = U'\uFF01', kFullWidthEnd = U'\uFF5E', kOffset = kFullWidthStart - U'!';
+  return c >= kFullWidthStart && c <= kFullWidthEnd ? c - kOffset : c;
+}
+
 }
 
 void fold_char(std::string& folded, char32_t c) {
+  c = latin_look_alike(narrow(c));
   if (text::is_space(c)) {
     folded += ' ';
   } else if (c < 0x80) {

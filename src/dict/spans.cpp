@@ -25,6 +25,23 @@ bool goes_first(const Span* a, const Span* b) {
   return a->start < b->start;
 }
 
+// A guess gives way to every other finding, except to known people's names inside it: "Duco van Loon" when
+// "Loon" is known, or "Davis, Reynolds and Williamson" when Davis is, would otherwise be cut to pieces and
+// leave the rest in the clear.
+bool may_take_the_place_of(const Span& longer, auto rivals) {
+  // The service's own scale: from 0.8 its guesses are sure ones.
+  constexpr float kSureGuess = 0.8F;
+  if (longer.source != Source::Guess) return true;
+  if (longer.score < kSureGuess) return false;
+  return std::ranges::all_of(rivals, [&](const auto& rival) {
+    const Span& inside = *rival.second;
+    const bool known = inside.source == Source::Dictionary || inside.source == Source::NamePart;
+    // A known company inside a longer guess stays itself: "Bank of [ORG_1]".
+    return known && inside.type == EntityType::Person &&
+           (longer.type == EntityType::Person || longer.type == EntityType::Org);
+  });
+}
+
 }
 
 Span span_of(std::string_view text, std::string_view part, EntityType type, Source source) {
@@ -51,7 +68,7 @@ std::vector<Span> resolve(std::vector<Span> spans) {
   for (Span* span : ranked) {
     if (overlapping(kept, *span).empty()) {
       kept.emplace(span->end, span);
-    } else if (span->source >= Source::Pattern) {
+    } else if (span->source >= Source::Guess) {
       rejected.push_back(span);
     }
   }
@@ -60,7 +77,7 @@ std::vector<Span> resolve(std::vector<Span> spans) {
   for (Span* span : rejected) {
     const auto rivals = overlapping(kept, *span);
     if (!rivals.empty() && holds_strictly(*span, *rivals.front().second) &&
-        holds_strictly(*span, *rivals.back().second)) {
+        holds_strictly(*span, *rivals.back().second) && may_take_the_place_of(*span, rivals)) {
       kept.erase(rivals.begin(), rivals.end());
       kept.emplace(span->end, span);
     }

@@ -24,7 +24,8 @@ inline bool holds_strictly(const Span& outer, const Span& inner) {
 
 // The findings that get replaced: none empty, none overlapping, in text order. The higher source wins, then
 // the longer, the surer, the earlier in the text and the earlier in the list. But a finding made by a rule
-// takes the place of shorter winners that lie wholly inside it.
+// takes the place of shorter winners that lie wholly inside it, and so does a sure guess of a person or a
+// company where those winners are only known people's names.
 std::vector<Span> resolve(std::vector<Span> spans);
 
 // Says in logarithmic time whether a finding lies inside one of some others.

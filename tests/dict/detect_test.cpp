@@ -17,6 +17,13 @@ std::string found(std::string_view guessed, const Policy& policy = {}) {
   return mark(marked.text, marked.detect(policy));
 }
 
+TEST(Keys, FoldLookAlikesOfOtherScriptsAndFullWidthForms) {
+  EXPECT_EQ(value_key("Vаrnhаgen"), value_key("Varnhagen"));  // with Cyrillic a
+  EXPECT_EQ(value_key("КОРА"), value_key("kopa"));            // Cyrillic capitals
+  EXPECT_EQ(value_key("Ｖａｒｎｈａｇｅｎ　２０２４"), "varnhagen 2024");
+  EXPECT_NE(value_key("Иван"), value_key("Nbah"));
+}
+
 TEST(Keys, FoldWhatAReaderWouldNotTellApart) {
   EXPECT_EQ(value_key("  Ann\u00A0 O’Bri\u00ADen\n"), "ann o'brien");
   EXPECT_EQ(value_key("RENE\u0301 ΟΔΟΣ İ"), "ren\u00E9 οδοσ i\u0307");
@@ -103,6 +110,28 @@ TEST(Guesses, OfContractLanguageAreDropped) {
                        "{CUSTOM not enabled}",
                        "the “Closing Gifts”; each {PERSON Gift}"}) {
     EXPECT_EQ(found(dropped), Marked(dropped).text);
+  }
+}
+
+// Otherwise the rest of the number or address would leave in the clear.
+TEST(Guesses, OfNumbersAndAddressesTakeThePlaceOfShorterFindings) {
+  for (auto kept : {"Call {PHONE 926 431 342} or fax {PHONE 60-56-85-91}.", "ZIP: {ADDRESS 4145-987}",
+                    "{ADDRESS Baker Street 12, Flat 3, 1234 AB Leeds}",
+                    "IBAN {IBAN de89 3704 0044 0532 0130 00}, card {CARD 4111 1111 1111 1111}"}) {
+    EXPECT_EQ(found(kept), kept);
+  }
+}
+
+TEST(Guesses, OfTitlesDateFormatsAndHeadingsAreDropped) {
+  for (auto [guessed, expected] : {
+           std::pair{"Dear Mr.\n{PERSON Jane Doe},", "Dear Mr.\n{PERSON Jane Doe},"},
+           {"Hello Dr\n{PERSON Ann Lee}", "Hello Dr\n{PERSON Ann Lee}"},
+           {"Dates are {PERSON d-m-y} or {PERSON DD-MM-YY}.", "Dates are d-m-y or DD-MM-YY."},
+           {"{ORG Law and Courts}\n\nThe court sat.", "Law and Courts\n\nThe court sat."},
+           {"{LOCATION MARKET STREET}", "MARKET STREET"},
+           {"Regards,\n{ORG Green Valley}\nLeeds", "Regards,\n{ORG Green Valley}\nLeeds"},
+       }) {
+    EXPECT_EQ(found(guessed), expected);
   }
 }
 

@@ -19,12 +19,16 @@ TEST_F(Tokenize, AValueKeepsItsPlaceholderAndNumbersAreNeverReused) {
   EXPECT_EQ(sent("ann@example.com"), "[EMAIL_2]");
 }
 
+// Glued to a number, as in a user name, a value is still found; inside a longer word it is not.
 TEST_F(Tokenize, KnownValuesAreFoundAsWholeWordsHoweverTheyAreSpaced) {
   know(Location, "Zorbton");
   know(Misc, "Blue Falcon");
   know(Phone, "(0) 12");
-  EXPECT_EQ(sent("zorbton's, Zorbton-on-Sea, Zorbtonian, 9Zorbton"),
-            "[LOCATION_1]'s, [LOCATION_1]-on-Sea, Zorbtonian, 9Zorbton");
+  know(Person, "Varnhagen");
+  EXPECT_EQ(
+      sent("zorbton's, Zorbton-on-Sea, Zorbtonian, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ"),
+      "[LOCATION_1]'s, [LOCATION_1]-on-Sea, Zorbtonian, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], "
+      "[PERSON_1]");
   EXPECT_EQ(sent("blue \r\n FALCON; (0) 12; x(0) 12"), "[MISC_1]; [PHONE_1]; x(0) 12");
 }
 
@@ -96,6 +100,20 @@ TEST_F(Tokenize, CompaniesAreFoundByTheirFirstWordAndTheirCode) {
             "[ORG_1], [ORG_1], [ORG_1], [ORG_2], National");
   EXPECT_EQ(sent("{ORG Acmeworks Holdings}, {ORG Bank of Acmeworks Widgets}"), "[ORG_3], Bank of [ORG_1]");
   EXPECT_EQ(sent("ACMW"), "ACMW");
+}
+
+TEST_F(Tokenize, APersonBeforeAndIsNoPartOfTheCompanyAfterIt) {
+  EXPECT_EQ(sent("The agreement between {PERSON John Smith} and Acme Holdings Ltd is signed."),
+            "The agreement between [PERSON_1] and [ORG_1] is signed.");
+  know(Org, "Grace Holdings Ltd");
+  EXPECT_EQ(sent("Ask John and Grace about it."), "Ask [PERSON_1.first] and Grace about it.");
+}
+
+TEST_F(Tokenize, AKnownPersonInsideALongerGuessLeavesNoPartOfItInTheClear) {
+  know(Person, "Loon");
+  know(Person, "Davis");
+  EXPECT_EQ(sent("{PERSON Duco van Loon} wrote to {ORG Davis, Reynolds and Williamson}."),
+            "[PERSON_3] wrote to [ORG_1].");
 }
 
 TEST_F(Tokenize, AShortNameStandsForItsParty) {

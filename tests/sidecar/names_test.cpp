@@ -54,6 +54,24 @@ TEST(Names, Organisations) {
   });
 }
 
+TEST(Names, SurnamesAfterOfficesAndInitials) {
+  expect_found({
+      "The applicant, Mr P[A.B. Baka], was heard; Sergeant P[Gamble] arrested him.",
+      "Detective Constable P[Glass] took notes. Lord Justice P[Brown] and Judge P[Hope] agreed.",
+      "The Judge and the Lord Chancellor sat; Judge P[Hope]'s ruling stood.",
+      "Later P[K] told the court that P[W.K.] had left; P[K] said so. Plan A said nothing.",
+  });
+}
+
+TEST(Names, FirmsOfPartners) {
+  expect_found({
+      "They hired O[Davis, Reynolds and Williamson] and O[Nolan and Sons].",
+      "Ask O[Melo e Associados], O[Senn und Partner] or O[Martínez Chacón e Hijos].",
+      "Pay O[Musil s.r.o.] and O[Valli-Tolomeo e figli], not O[Noto s.r.l.]",
+      "P[Anna] and P[Smith] met; we flew from L[Cizre] and L[Nusaybin].",
+  });
+}
+
 TEST(Names, Places) {
   expect_found({
       "He lives at 12 L[Baker Street], L[London], and works in L[İzmir].",
@@ -61,6 +79,8 @@ TEST(Names, Places) {
       "a L[Manchester]-based firm in the village of L[Kalogrea]",
       "the L[Republic of Ghana] and the L[United Kingdom]",
       "P[Victoria] lives in L[Reading].",
+      "He was born in L[Adare], lived in L[Stockton-on-Tees] and in L[Aix-en-Provence].",
+      "Name: P[Kaci Lang]\nMobile: (0412) 345 678\nCity: L[Mobile]",
   });
 }
 

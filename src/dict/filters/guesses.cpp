@@ -1,7 +1,9 @@
 #include "dict/filters/guesses.h"
 
+#include "base/regex.h"
 #include "base/text.h"
 #include "dict/filters/vocabulary.h"
+#include "dict/given_names.h"
 #include "dict/keys.h"
 #include "dict/patterns/library.h"
 #include "dict/patterns/validators.h"
@@ -109,10 +111,19 @@ bool keep_web_address(std::string_view address) {
          listed<embedded::top_level_domains_txt>(host.substr(dot + 1));
 }
 
+// The service checks a number or an address by its kind; "926 431 342" and "4145-987" are no section number
+// or form label there.
+bool is_checked_kind(EntityType type) {
+  return type == Phone || type == Address || type == Iban || type == Card;
+}
+
 bool keep(const Span& guess, const DetectContext& context) {
   if (is_never_a_name(guess.text)) return false;
   if (guess.type == Date) return keep_date(guess.text);
-  if (named<"SECTION_NUMBERS">().is_match(guess.text) || named<"LABEL">().is_match(guess.text)) return false;
+  if (!is_checked_kind(guess.type) &&
+      (named<"SECTION_NUMBERS">().is_match(guess.text) || named<"LABEL">().is_match(guess.text))) {
+    return false;
+  }
   switch (guess.type) {
     case Person: return keep_person(guess.text, context);
     case Org:
@@ -124,8 +135,40 @@ bool keep(const Span& guess, const DetectContext& context) {
   }
 }
 
+// "d-m-y", "DD-MM-YY"
+bool is_date_format(std::string_view guess) {
+  static const Regex kFormat(R"((?i)^(?:d{1,2}|m{1,4}|y{2,4})(?:[\-./ ](?:d{1,2}|m{1,4}|y{1,4})){1,2}$)");
+  return kFormat.is_match(guess);
+}
+
+// A word of the most common English ones, perhaps in the plural: "Courts".
+bool is_common(std::string_view word) {
+  if (listed<embedded::connector_words_txt>(text::lower(word))) return true;
+  const bool plural = word.size() > 3 && (word.ends_with('s') || word.ends_with('S'));
+  return given_names::is_common_word(word) ||
+         (plural && given_names::is_common_word(word.substr(0, word.size() - 1)));
+}
+
+// "Law and Courts", "MARKET STREET": a paragraph of its own, made of the most common words, is a heading.
+// Names of a signature block or an address block share their paragraph with the other lines.
+bool is_heading(std::string_view text, const Span& guess) {
+  if (guess.type != Person && guess.type != Org && guess.type != Misc && guess.type != Location) return false;
+  // Only blanks, and a blank line or the end of the text, on either side.
+  const std::string_view before = text.substr(0, guess.start), after = text.substr(guess.end);
+  const std::string_view gap_before = before.substr(text::trim_end(before).size());
+  const std::string_view gap_after = after.substr(0, after.size() - text::trim_start(after).size());
+  const auto ends_paragraph = [](std::string_view gap, std::string_view side) {
+    return gap.size() == side.size() || text::count_chars(gap, text::one_of<'\n'>) >= 2;
+  };
+  const auto words = text::words(guess.text);
+  return ends_paragraph(gap_before, before) && ends_paragraph(gap_after, after) && words.size() >= 2 &&
+         !patterns::legal_form(guess.text) && text::starts_with(guess.text, text::is_upper) &&
+         std::ranges::all_of(words, [](std::string_view word) { return is_common(word); });
+}
+
 bool judge(Span& guess, std::string_view text, const DetectContext& context) {
   if (!trim(text, guess) || context.weak.contains(value_key(guess.text))) return false;
+  if (is_date_format(guess.text) || is_heading(text, guess)) return false;
   guess.type = corrected_type(text, guess);
   with_code_letters(text, guess);
   return keep(guess, context);

@@ -53,7 +53,9 @@ std::optional<std::string_view> company_word(std::string_view name) {
   const size_t length = text::count_chars(word);
   const bool long_enough = length > 3 || (length == 3 && form && text::all_chars(word, text::is_upper));
   const bool written_as_name = text::starts_with(word, text::is_upper) || in_lower_case(stem);
-  if (!long_enough || !written_as_name || !is_distinctive(word) || value_key(word) == value_key(name)) {
+  // "John" of a misread "John Smith and Acme Ltd" would stand for the company wherever John is named.
+  if (!long_enough || !written_as_name || !is_distinctive(word) || given_names::is_first_name(word) ||
+      value_key(word) == value_key(name)) {
     return std::nullopt;
   }
   return word;

@@ -1,0 +1,281 @@
+// What detection leaves in the clear, and what it costs. The generated texts (tools/detection-texts) are
+// always measured; files given to `./dev bench detection` are measured too: a .jsonl of marked texts, one
+// object a line as the generator writes them, or a document (e-mail, Word, PDF, text), of which only the
+// placeholders made are counted, since nobody has marked its values. Beside each figure stands the one
+// measured before the finders of numbers and addresses (bench/detection_before.txt).
+//
+// hidden: the share of planted values of which every word left as part of a placeholder.
+// precision: the share of placeholders that stand for a stretch within some planted value.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "base/lists.h"
+#include "base/text.h"
+#include "dict/detect.h"
+#include "dict/hostile_texts.h"
+#include "dict/sidecar/process.h"
+#include "dict/tokenize/tokenize.h"
+#include "support/connected_core.h"
+#include "support/test_vault.h"
+
+namespace quelmor {
+namespace {
+
+using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
+
+struct Mark {
+  size_t start;  // bytes
+  size_t end;
+  std::string type;
+};
+BOOST_DESCRIBE_STRUCT(Mark, (), (start, end, type))
+
+struct MarkedText {
+  std::string text;
+  std::vector<Mark> spans;
+};
+BOOST_DESCRIBE_STRUCT(MarkedText, (), (text, spans))
+
+struct Share {
+  void count(bool hit) { hits += hit, ++total; }
+  std::string figure() const {
+    return total == 0 ? "-" : text::concat(std::round(hits / total * 1000) / 1000, " of ", total);
+  }
+  double hits = 0, total = 0;
+};
+
+struct Figures {
+  std::map<std::string, Share> hidden;     // by the planted value's type
+  std::map<std::string, Share> precision;  // by the placeholder's type
+};
+
+SidecarProcess start_service() {
+  return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
+}
+
+// "[ADDR_3]" → "ADDR"
+std::string kind_of(std::string_view token) {
+  token = text::trim_start(token, text::one_of<'['>);
+  return std::string(token.substr(0, token.find('_')));
+}
+
+// Titles and small words are no part of what must be hidden.
+bool is_aside(std::string_view word) {
+  constexpr std::array kAside{"mr",  "mrs", "ms",  "miss", "dr", "prof", "sir", "a", "an",
+                              "the", "of",  "and", "for",  "in", "on",   "at",  "s"};
+  return lists::contains(kAside, text::lower(word));
+}
+
+// Measures one text as a chat question or a passage would be: detection, then placeholders.
+class Pipeline {
+ public:
+  explicit Pipeline(SidecarClient& client) : client_(client) {}
+
+  std::vector<Replacement> replace(std::string_view passage) {
+    const auto spans = dict::detect(passage, policy_, client_, Sensitivity::Standard);
+    return vault_.conn.transaction([&] {
+      return dict::tokenize::tokenize(vault_.conn, vault_.workspace_id, passage, spans, {}).replacements;
+    });
+  }
+
+  void score(const MarkedText& sample, Figures& figures, bool by_paragraph) {
+    std::vector<bool> hidden(sample.text.size()), planted(sample.text.size());
+    for (const Mark& mark : sample.spans)
+      std::fill(planted.begin() + mark.start, planted.begin() + mark.end, true);
+    const auto paragraphs =
+        by_paragraph ? text::split(sample.text, "\n\n") : std::vector<std::string_view>{sample.text};
+    for (const std::string_view paragraph : paragraphs) {
+      const size_t offset = paragraph.data() - sample.text.data();
+      for (const Replacement& replaced : replace(paragraph)) {
+        std::fill(hidden.begin() + offset + replaced.start, hidden.begin() + offset + replaced.end, true);
+        figures.precision[kind_of(replaced.token)].count(
+            std::any_of(planted.begin() + offset + replaced.start, planted.begin() + offset + replaced.end,
+                        std::identity{}));
+      }
+    }
+    for (const Mark& mark : sample.spans) {
+      const std::string_view value = std::string_view(sample.text).substr(mark.start, mark.end - mark.start);
+      bool whole = true;
+      for (const auto word : text::words(value, [](char32_t c) { return !text::is_alnum(c); })) {
+        if (is_aside(word)) continue;
+        const size_t at = word.data() - sample.text.data();
+        whole = whole && std::all_of(hidden.begin() + at, hidden.begin() + at + word.size(), std::identity{});
+      }
+      figures.hidden[mark.type].count(whole);
+    }
+  }
+
+ private:
+  SidecarClient& client_;
+  test::TestVault vault_;
+  Policy policy_;
+};
+
+// The figures of bench/detection_before.txt: "generated.jsonl hidden PHONE 0.6" is read as
+// before["generated.jsonl hidden PHONE"] = "0.6".
+const std::map<std::string, std::string>& before() {
+  static const std::map<std::string, std::string> figures = [] {
+    std::map<std::string, std::string> figures;
+    const fs::path path = "bench/detection_before.txt";  // ./dev runs the benchmark from the project's folder
+    const std::string listed = files::is_file(path) ? test::read_file(path) : "";
+    for (const std::string_view line : text::lines(listed)) {
+      const size_t last = line.rfind(' ');
+      if (!line.starts_with('#') && last != std::string_view::npos) {
+        figures.emplace(line.substr(0, last), line.substr(last + 1));
+      }
+    }
+    return figures;
+  }();
+  return figures;
+}
+
+std::string before(std::string_view set, std::string_view measure, std::string_view type) {
+  const auto found = before().find(text::concat(set, ' ', measure, ' ', type));
+  return found == before().end() ? "-" : found->second;
+}
+
+void print(std::string_view set, const Figures& figures) {
+  std::printf("\n%s\n  %-11s %-8s %s\n", std::string(set).c_str(), "value", "before", "hidden now");
+  for (const auto& [type, share] : figures.hidden) {
+    std::printf("  %-11s %-8s %s\n", type.c_str(), before(set, "hidden", type).c_str(),
+                share.figure().c_str());
+  }
+  std::printf("  %-11s %-8s %s\n", "placeholder", "before", "precision now");
+  Share all;
+  for (const auto& [type, share] : figures.precision) {
+    std::printf("  %-11s %-8s %s\n", type.c_str(), before(set, "precision", type).c_str(),
+                share.figure().c_str());
+    all.hits += share.hits, all.total += share.total;
+  }
+  std::printf("  %-11s %-8s %s\n", "all", before(set, "precision", "all").c_str(), all.figure().c_str());
+  std::fflush(stdout);
+}
+
+void measure_marked(benchmark::State& state, const fs::path& file, bool by_paragraph) {
+  const SidecarProcess service = start_service();
+  SidecarClient client = service.client();
+  Pipeline pipeline(client);
+  Figures figures;
+  const std::string samples = test::read_file(file);
+  for (auto _ : state) {
+    for (const std::string_view line : text::lines(samples)) {
+      if (!text::is_blank(line)) pipeline.score(json::read<MarkedText>(line), figures, by_paragraph);
+    }
+  }
+  print(file.filename().string(), figures);
+}
+
+// Without marks, only the placeholders made can be counted.
+void count_in_document(benchmark::State& state, const fs::path& file) {
+  const SidecarProcess service = start_service();
+  SidecarClient client = service.client();
+  Pipeline pipeline(client);
+  std::map<std::string, size_t> made;
+  for (auto _ : state) {
+    for (const auto& page : client.extract(file.filename().string(), files::read(file)).pages) {
+      for (const std::string_view paragraph : text::split(page, "\n\n")) {
+        if (text::is_blank(paragraph)) continue;
+        for (const Replacement& replaced : pipeline.replace(paragraph)) ++made[kind_of(replaced.token)];
+      }
+    }
+  }
+  std::string label;
+  for (const auto& [kind, count] : made) {
+    label +=
+        text::concat(kind, ' ', count, " (before ", before(file.filename().string(), "made", kind), ")  ");
+  }
+  state.SetLabel(label);
+}
+
+// 100 KB of the generated texts, as one question.
+std::string generated_prose(size_t bytes) {
+  const auto file = files::environment("DETECTION_TEXTS");
+  std::string prose;
+  const std::string samples = file ? test::read_file(*file) : "";
+  for (const std::string_view line : text::lines(samples)) {
+    if (prose.size() >= bytes) break;
+    prose += json::read<MarkedText>(line).text + "\n";
+  }
+  return prose;
+}
+
+void chat_preview(benchmark::State& state) {
+  test::ConnectedCore core;
+  const std::string question = generated_prose(100'000);
+  if (question.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
+  for (auto _ : state) {
+    const auto conversation = core.in_workspace("conversation_create")["id"];
+    core.call("chat_preview", {{"conversation_id", conversation}, {"text", question}});
+  }
+  state.SetBytesProcessed(state.iterations() * question.size());
+}
+BENCHMARK(chat_preview)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Names alone, and every type, which brings in the finders of numbers and addresses.
+void service_detect(benchmark::State& state) {
+  const SidecarProcess service = start_service();
+  SidecarClient client = service.client();
+  const std::string text = generated_prose(100'000);
+  if (text.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
+  const Policy policy;
+  const auto every_type = dict::policy_categories(policy.detection_categories);
+  const std::array names{EntityType::Person, EntityType::Org, EntityType::Location};
+  const auto types = state.range(0) ? std::span<const EntityType>(every_type) : names;
+  for (auto _ : state) client.detect(text, Sensitivity::Standard, types);
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(service_detect)
+    ->ArgName("every_type")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The slowest of the hostile texts, each as the first text of a new vault, through the service and the whole
+// pipeline.
+void hostile_texts(benchmark::State& state) {
+  const SidecarProcess service = start_service();
+  SidecarClient client = service.client();
+  const auto texts = dict::hostile_texts(100'000);
+  double slowest = 0;
+  std::string which;
+  for (auto _ : state) {
+    for (const auto& [name, text] : texts) {
+      Pipeline pipeline(client);
+      const auto start = std::chrono::steady_clock::now();
+      pipeline.replace(text);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (seconds > slowest) slowest = seconds, which = name;
+    }
+  }
+  state.counters["texts"] = static_cast<double>(texts.size());
+  state.counters["slowest_s"] = slowest;
+  state.SetLabel(which);
+}
+BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+[[maybe_unused]] const bool kRegistered = [] {
+  if (const auto generated = files::environment("DETECTION_TEXTS")) {
+    benchmark::RegisterBenchmark("generated_texts", measure_marked, fs::path(*generated), false)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  const std::string given = files::environment("BENCH_FILES").value_or("");
+  for (const fs::path file : text::lines(given)) {
+    const std::string name = text::concat("detection/", file.filename().string());
+    if (file.extension() == ".jsonl") {
+      benchmark::RegisterBenchmark(name.c_str(), measure_marked, file, true)->Iterations(1)->UseRealTime();
+    } else {
+      benchmark::RegisterBenchmark(name.c_str(), count_in_document, file)->Iterations(1)->UseRealTime();
+    }
+  }
+  return true;
+}();
+
+}
+}

@@ -1,0 +1,257 @@
+#include "values/addresses.h"
+
+#include <algorithm>
+
+#include "base/regex.h"
+#include "base/text.h"
+#include "base/utf8.h"
+#include "dict/word_set.h"
+#include "embedded/values.h"
+#include "values/word_lists.h"
+
+namespace quelmor::service::values {
+namespace {
+
+constexpr float kConfirmed = 0.85F;  // a street word, a town line or a label says it is an address
+constexpr size_t kLongestLabelled = 160;
+
+struct Shapes {
+  // Not the letters of a postcode: "TN4".
+  std::string capitalised = R"((?:[dl]['’])?\p{Lu}[\p{L}\p{M}'’\-]*+(?!\p{N}))";
+  std::string particle =
+      R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
+      R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
+  // The long word lists are defined once and called by name, which keeps the compiled patterns small.
+  std::string lists =
+      // Only an abbreviation, as "St." or "Str.", keeps a full stop: "Street." ends a sentence.
+      text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt()),
+                   R"()(?:s)?\b(?:(?<=\b\p{L}{2})\.|(?<=\b\p{L}{3})\.|(?<=\b\p{L}{4})\.)?|u\.))",
+                   R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
+                   alternation_of(embedded::street_words_txt(), Entries::Endings), R"()\b\.?))",
+                   "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt()), R"()\b\.?)))");
+  std::string street_word = "(?&street_word)";
+  std::string street_ending = "(?&street_ending)";
+  std::string unit_word = "(?&unit_word)";
+  // "12", "99a", "2/5", "s/n" (no number)
+  std::string house = R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?|-\p{Lu}\p{Ll}{0,3})?|s/n)\b\.?)";
+  std::string postcode =
+      R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
+      R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
+      R"(|\d{4,6})\b)";
+
+  // Not a unit word, which starts what follows the street.
+  std::string capitalised_name() const { return text::concat("(?!", unit_word, R"(\s*\d))", capitalised); }
+  std::string name_word() const {
+    return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
+  }
+  std::string unit() const {
+    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B"), or a staircase and
+    // flat.
+    const std::string floor =
+        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf)\b\.?)";
+    return text::concat(
+        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
+        floor, "|", floor,
+        R"(|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
+  }
+  // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
+  std::string town() const {
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}",
+                        R"((?:(?:[ \t]+\p{Ll}[\p{Ll}'’]*+){1,2}(?=[ \t]*(?:\n|$)))?)");
+  }
+  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador"
+  std::string region() const {
+    return text::concat(R"((?:[A-Z]{2,3}\b|)", capitalised, R"((?:[ \t]+(?:and[ \t]+)?)", capitalised,
+                        "){0,2})");
+  }
+};
+
+const Shapes& shapes() {
+  static const Shapes shapes;
+  return shapes;
+}
+
+// "9212 Shyann Islands Suite 267", "Rua do Arenque 1634", "Király u. 15.", "Karl-Marx-Straße 12"
+const Regex& street_line() {
+  static const Regex kStreet = [] {
+    const Shapes& s = shapes();
+    // The number comes before a name: "1 of the Rules of Court" is no street.
+    const std::string name = text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4}(?:)",
+                                          s.street_word, "|", s.capitalised_name(), ")");
+    // Some write the house number on both sides: "6750 Koskikatu 25".
+    const std::string number_first =
+        text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
+    const std::string name_first =
+        text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
+                     s.capitalised_name(), R"(),?[ \t]+)", s.house);
+    // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
+    const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
+                                                s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?:)", name_first, "|", number_first, "|",
+                              unnumbered, R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
+  }();
+  return kStreet;
+}
+
+// What follows a street on its line or on the next ones: a town with its postcode, perhaps a region.
+const Regex& town_line() {
+  static const Regex kTown = [] {
+    const Shapes& s = shapes();
+    const std::string gap = R"((?:,[ \t]*+\n?[ \t]*+|[ \t]*+\n[ \t]*+|[ \t]+[·•|–][ \t]+|,?[ \t]+))";
+    const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
+    const std::string town_first =
+        text::concat(s.town(), R"(,?[ \t]+(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
+    return Regex(text::concat(s.lists, R"(\G)", gap, "(?:", postcode_first, "|", town_first, ")"));
+  }();
+  return kTown;
+}
+
+// After a street with a street word: ", Jerryfort", ", Springfield, IL".
+const Regex& town_after_comma() {
+  static const Regex kTown = [] {
+    const Shapes& s = shapes();
+    return Regex(text::concat(s.lists, R"(\G,[ \t]*)", s.town(), R"((?:,[ \t]*)", s.region(), ")?"));
+  }();
+  return kTown;
+}
+
+// "Sint Maarten" on the line after the town.
+std::optional<size_t> country_line_end(std::string_view text, size_t from, const Lexicon& lexicon) {
+  static const Regex kLine(R"(\G[ \t]*\n[ \t]*(\p{Lu}[\p{L}\p{M} .'’\-]{1,40}?)[ \t]*(?=\n|$))");
+  const auto line = kLine.find(text, from);
+  if (!line) return std::nullopt;
+  return lexicon.traits(key_of(line->group(1)->text)).any_of(Trait::MajorPlace) ? std::optional(line->end)
+                                                                                : std::nullopt;
+}
+
+// "31 May 1991" is a date, and "Nicosia. On 31 May 1991" no town with its postcode.
+bool names_a_date(std::string_view words, const Lexicon& lexicon) {
+  return std::ranges::any_of(
+      text::words(words, [](char32_t c) { return !text::is_letter(c); }),
+      [&](std::string_view word) { return lexicon.traits(key_of(word)).any_of(Trait::Calendar); });
+}
+
+// "Chapter 217", "Schedule 3": a part of a document, however a town may seem to follow.
+bool names_a_document_part(std::string_view words, const Lexicon& lexicon) {
+  return std::ranges::any_of(
+      text::words(words, [](char32_t c) { return !text::is_letter(c); }),
+      [&](std::string_view word) { return lexicon.traits(key_of(word)).any_of(Trait::Document); });
+}
+
+bool has_street_word(std::string_view street) {
+  static const Regex kWord = [] {
+    const Shapes& s = shapes();
+    return Regex(text::concat(s.lists, R"((?:^|[ \t]))", "(?:", s.street_ending, "|", s.street_word,
+                              R"()(?=[ \t,]|$))"));
+  }();
+  return kWord.is_match(street);
+}
+
+bool follows_label(std::string_view text, size_t start) {
+  static const Regex kLabel("(?i)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt()) +
+                            R"()[ \t]*:[ \t]*$)");
+  const size_t line = text.rfind('\n', start == 0 ? 0 : start - 1);
+  const size_t from = line == std::string_view::npos || start == 0 ? 0 : line + 1;
+  return kLabel.is_match(text.substr(from, start - from));
+}
+
+void add(Claims& claims, std::vector<Guess>& guesses, size_t start, size_t end, float score) {
+  if (end <= start || !claims.free(start, end)) return;
+  guesses.push_back({start, end, EntityType::Address, score});
+  claims.take(guesses.back());
+}
+
+struct Stretch {
+  size_t start;
+  size_t end;
+};
+
+// A street holds its house number, or the number of its unit, or "s/n". Only the stretches around such a
+// number are searched, which spares a page of capitalised words the search for streets.
+std::vector<Stretch> numbered_stretches(std::string_view text) {
+  constexpr size_t kBefore = 160;  // four words of a street's name and its kind
+  constexpr size_t kAfter = 240;   // its units
+  std::vector<Stretch> stretches;
+  for (size_t at = text.find_first_of("0123456789/"); at != std::string_view::npos;
+       at = text.find_first_of("0123456789/", at + 1)) {
+    if (text[at] == '/' && !(at > 0 && text[at - 1] == 's' && text.substr(at + 1).starts_with('n'))) continue;
+    size_t start = at > kBefore ? at - kBefore : 0;
+    while (start > 0 && start < at && !text::is_space(static_cast<unsigned char>(text[start - 1]))) ++start;
+    const size_t end = text::floor_boundary(text, std::min(text.size(), at + kAfter));
+    if (!stretches.empty() && start <= stretches.back().end) {
+      stretches.back().end = end;
+    } else {
+      stretches.push_back({start, end});
+    }
+  }
+  return stretches;
+}
+
+std::vector<Regex::Match> streets_in(std::string_view text) {
+  std::vector<Regex::Match> streets;
+  for (const auto [start, end] : numbered_stretches(text)) {
+    for (Regex::Match street : street_line().find_all(text.substr(start, end - start))) {
+      street.start += start;
+      street.end += start;
+      streets.push_back(std::move(street));
+    }
+  }
+  return streets;
+}
+
+void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
+                  std::vector<Guess>& guesses) {
+  const Regex::Subject subject(text);
+  for (const auto& street : streets_in(text)) {
+    const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
+                          text::contains(street.text, "s/n") || has_street_word(street.text);
+    if (!numbered || names_a_date(street.text, lexicon) || names_a_document_part(street.text, lexicon))
+      continue;
+    size_t end = street.end;
+    auto town = town_line().find(subject, end);
+    if (town && names_a_date(town->text, lexicon)) town.reset();
+    const bool worded = has_street_word(street.text);
+    if (town) {
+      end = town->end;
+    } else if (const auto after_comma = town_after_comma().find(subject, end); after_comma && worded) {
+      end = after_comma->end;
+    } else if (!worded && !follows_label(text, street.start)) {
+      continue;
+    }
+    if (const auto country = country_line_end(text, end, lexicon)) end = *country;
+    add(claims, guesses, street.start, end, kConfirmed);
+  }
+}
+
+// "Address: 742 Sipes Harbors, Jerryfort": the rest of the line, when it holds a number.
+void find_labelled(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  static const Regex kLabelled("(?im)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt()) +
+                               R"()[ \t]*:[ \t]*+([^\n]{3,160}?)[ \t.;]*$)");
+  for (const auto& match : kLabelled.find_all(text)) {
+    const auto& value = *match.group(1);
+    if (value.text.size() > kLongestLabelled || !text::any_char(value.text, text::is_ascii_digit)) continue;
+    add(claims, guesses, value.start, value.end, kConfirmed);
+  }
+}
+
+// "ZIP: 3520", "my zip code is 35350"
+void find_postcodes(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  static const Regex kPostcode("(?i:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::postcode_labels_txt()) +
+                               R"())(?:[ \t]+(?:is|was|of)[ \t]+|[ \t]*[:#][ \t]*|[ \t]+))" + "(" +
+                               shapes().postcode + ")");
+  for (const auto& match : kPostcode.find_all(text)) {
+    const auto& value = *match.group(1);
+    add(claims, guesses, value.start, value.end, kConfirmed);
+  }
+}
+
+}
+
+void find_addresses(std::string_view text, const Lexicon& lexicon, Claims& claims,
+                    std::vector<Guess>& guesses) {
+  find_labelled(text, claims, guesses);
+  find_streets(text, lexicon, claims, guesses);
+  find_postcodes(text, claims, guesses);
+}
+
+}

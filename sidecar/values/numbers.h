@@ -1,0 +1,41 @@
+// The finders of numbers, each given the stretches that earlier finders took, which it leaves alone.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "server/engines.h"
+
+namespace quelmor::service::values {
+
+// Marks the bytes that a guess covers, so that no later finder claims them.
+class Claims {
+ public:
+  explicit Claims(size_t size) : taken_(size) {}
+  bool free(size_t start, size_t end) const;
+  void take(const Guess& guess);
+
+ private:
+  std::vector<bool> taken_;
+};
+
+// Card numbers of 12 to 19 digits that pass the Luhn check, with a word about cards near before them.
+void find_cards(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
+
+// IBANs in any case, whole or in groups, that pass the check of ISO 13616.
+void find_ibans(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
+
+// IPv6 addresses, as "2001:db8::8a2e:370:7334", that the system's own parser accepts.
+void find_ipv6_addresses(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
+
+// Telephone numbers valid in the numbering plans of the common countries and of those that the text
+// suggests, or of a possible length there when a word such as "phone" stands before them.
+void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
+
+// The Luhn check of a string of digits.
+bool passes_luhn(std::string_view digits);
+
+// The ISO 7064 mod 97-10 check of an IBAN in capitals, without spaces.
+bool passes_iban_check(std::string_view iban);
+
+}

@@ -1,0 +1,158 @@
+#include <phonenumbers/logger.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <unordered_map>
+
+#include "base/regex.h"
+#include "base/text.h"
+#include "base/utf8.h"
+#include "dict/word_set.h"
+#include "embedded/values.h"
+#include "values/numbers.h"
+#include "values/word_lists.h"
+
+namespace quelmor::service::values {
+namespace {
+
+using i18n::phonenumbers::PhoneNumberUtil;
+
+// The countries whose numbers are tried in any text, after those that the text itself suggests.
+constexpr std::array kCommonRegions{"US", "GB", "DE", "FR", "ES", "IT", "NL", "BE", "AT", "CH", "PL",
+                                    "PT", "BR", "MX", "IN", "AU", "CA", "IE", "SE", "NO", "DK", "FI",
+                                    "CZ", "SK", "HU", "RO", "HR", "TR", "CN", "JP", "RU"};
+
+constexpr size_t kCueReach = 40;
+constexpr size_t kFewestDigits = 7;
+constexpr size_t kMostDigits = 15;
+
+// "call me on", "Tel.:", "M:": a cue and at most three short words, as "me on", before the number.
+// Without a cue, a number must look written as a telephone number: in three groups or more, or with its
+// country or area code marked.
+constexpr size_t kGroupsWithoutCue = 3;
+
+enum class Verdict { None, Possible, Valid };
+
+const PhoneNumberUtil& util() {
+  static const PhoneNumberUtil& util = []() -> const PhoneNumberUtil& {
+    // The library reports what it cannot parse on standard error; the service prints nothing.
+    PhoneNumberUtil::GetInstance()->SetLogger(new i18n::phonenumbers::NullLogger());
+    return *PhoneNumberUtil::GetInstance();
+  }();
+  return util;
+}
+
+bool has_cue_before(std::string_view text, size_t start) {
+  static const Regex kCue(
+      "(?i)(?:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::phone_words_txt()) +
+      ")|(?:^|[^\\p{L}])[mtf]\\.?)(?:\\s++\\p{L}{1,4}+){0,3}+\\s*+[:.]?[^\\p{L}\\p{N}]*+$");
+  const size_t from = text::floor_boundary(text, start > kCueReach ? start - kCueReach : 0);
+  return kCue.is_match(text.substr(from, start - from));
+}
+
+// The countries of the text's web and e-mail addresses: "ann@firma.de" suggests German numbers.
+std::vector<std::string> suggested_regions(std::string_view text) {
+  static const Regex kDomain(R"([\w\-]\.([a-z]{2})\b(?![.\-@]))");
+  std::vector<std::string> regions;
+  const auto& supported = util();
+  for (const auto& match : kDomain.find_all(text)) {
+    std::string region = text::ascii_upper(match.group(1)->text);
+    if (region == "UK") region = "GB";
+    if (std::ranges::find(regions, region) != regions.end()) continue;
+    if (supported.GetCountryCodeForRegion(region) != 0) regions.push_back(std::move(region));
+  }
+  for (const char* region : kCommonRegions) {
+    if (std::ranges::find(regions, region) == regions.end()) regions.emplace_back(region);
+  }
+  return regions;
+}
+
+// Whether the matcher finds the whole number, in one of the regions.
+// Whether the number is valid, or at least of a possible length, in one of the regions. A number with its
+// country code is judged by that country alone. Only a number with a cue is worth the lenient pass.
+Verdict judge(const std::string& candidate, std::span<const std::string> regions, bool cued) {
+  const auto& numbers = util();
+  i18n::phonenumbers::PhoneNumber number;
+  const auto verdict = [&] {
+    if (numbers.IsValidNumber(number)) return Verdict::Valid;
+    return cued && numbers.IsPossibleNumber(number) ? Verdict::Possible : Verdict::None;
+  };
+  // "0041 79 …" is dialled so from most of Europe.
+  if (candidate.starts_with('+') || candidate.starts_with("00")) {
+    const std::string dialled = candidate.starts_with('+') ? candidate : "+" + candidate.substr(2);
+    return numbers.Parse(dialled, "ZZ", &number) == PhoneNumberUtil::NO_PARSING_ERROR ? verdict()
+                                                                                      : Verdict::None;
+  }
+  bool possible = false;
+  for (const std::string& region : regions) {
+    if (numbers.Parse(candidate, region, &number) != PhoneNumberUtil::NO_PARSING_ERROR) continue;
+    const Verdict found = verdict();
+    if (found == Verdict::Valid) return found;
+    possible = possible || found == Verdict::Possible;
+  }
+  return possible ? Verdict::Possible : Verdict::None;
+}
+
+// "2024-05-17", "17.05.2024", "2021 10 19": a date, unless a cue says otherwise.
+bool is_date_shaped(std::string_view candidate) {
+  static const Regex kDate(R"(^(?:\d{1,2}([./\- ])\d{1,2}\1\d{2,4}|\d{4}([./\- ])\d{1,2}\2\d{1,2})$)");
+  return kDate.is_match(candidate);
+}
+
+// "(37) 788-063" and "+44 (0) 20 …" have their area or trunk code in brackets; "113 (2008)" is a citation.
+bool brackets_match(std::string_view candidate) {
+  constexpr size_t kCountryCodeBefore = 5;  // "+351 "
+  const size_t open = candidate.find('('), close = candidate.find(')');
+  if (open == std::string_view::npos && close == std::string_view::npos) return true;
+  return std::ranges::count(candidate, '(') == 1 && std::ranges::count(candidate, ')') == 1 && open < close &&
+         open <= kCountryCodeBefore && close + 1 < candidate.size();
+}
+
+// "€ 1 000 000", "1 250 000 USD"
+bool is_amount(std::string_view text, size_t start, size_t end) {
+  static const Regex kBefore(R"([$€£¥₹]\s*$|(?i:eur|usd|gbp|chf|sek|nok|dkk|pln|czk|huf|ron)\s*$)");
+  static const Regex kAfter(R"(^\s*(?:[$€£¥₹%]|(?i:eur|usd|gbp|chf|sek|nok|dkk|pln|czk|huf|ron)\b))");
+  const size_t from = text::floor_boundary(text, start > 8 ? start - 8 : 0);
+  return kBefore.is_match(text.substr(from, start - from)) || kAfter.is_match(text.substr(end, 8));
+}
+
+}
+
+void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+  static const Regex kCandidate(
+      R"((?<![\p{L}\p{N}+\-./])(?:(?:\+|00)\s?)?(?:\(\d{1,5}\)\s?)?\d++(?:(?:[ .\-/]|\s-\s){1,2}+\(?\d++\)?){0,7}+)"
+      R"((?:\s?(?:x|ext\.?|extension)\s?\d{1,6})?(?![\p{L}\p{N}]|[.\-/]\d))");
+  static const Regex kExtension(R"(\s?(?:x|ext\.?|extension)\s?\d{1,6}$)");
+  static const Regex kGroup(R"(\d+)");
+
+  const Regex::Subject subject(text);
+  std::optional<std::vector<std::string>> regions;
+  std::unordered_map<std::string, Verdict> verdicts;  // a text repeats its numbers
+  for (const auto& match : kCandidate.find_all(subject)) {
+    const std::string_view number = match.text.substr(
+        0, match.text.size() - [&] {
+          const auto extension = kExtension.find(match.text);
+          return extension ? extension->text.size() : 0;
+        }());
+    const size_t digits = text::count_chars(number, text::is_ascii_digit);
+    if (digits < kFewestDigits || digits > kMostDigits || !claims.free(match.start, match.end)) continue;
+    if (is_amount(text, match.start, match.end) || !brackets_match(number)) continue;
+
+    const bool cued = has_cue_before(text, match.start);
+    const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");
+    const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number);
+    if (!cued && !marked && !grouped) continue;
+
+    if (!regions) regions = suggested_regions(text);
+    const std::string candidate(number);
+    const auto [found, fresh] =
+        verdicts.try_emplace(text::concat(cued ? "+" : "-", candidate), Verdict::None);
+    if (fresh) found->second = judge(candidate, *regions, cued);
+    const Verdict verdict = found->second;
+    if (verdict == Verdict::None || (verdict == Verdict::Possible && !cued)) continue;
+
+    guesses.push_back({match.start, match.end, EntityType::Phone, verdict == Verdict::Valid ? 0.85F : 0.6F});
+    claims.take(guesses.back());
+  }
+}
+
+}

@@ -1,0 +1,75 @@
+#include "base/text.h"
+#include "names/rule_finder.h"
+#include "support/expect.h"
+#include "values/value_finder.h"
+
+namespace quelmor::service {
+namespace {
+
+using enum EntityType;
+
+// The text with each guess in brackets, after the first letter of its type: A, P, C, or I for IBANs and IDs.
+std::string marked(std::string plain) {
+  static const RuleFinder names;
+  static const ValueRuleFinder finder(names.lexicon());
+  constexpr std::array kEvery{Address, Phone, Card, Iban, Id};
+  for (const Guess& guess : finder.find(plain, kEvery) | std::views::reverse) {
+    plain.insert(guess.end, "]").insert(guess.start, text::concat(to_word(guess.type)[0], '['));
+  }
+  return plain;
+}
+
+void expect_found(std::initializer_list<std::string> cases) {
+  for (const std::string& expected : cases) {
+    std::string plain = expected;
+    for (const char* mark : {"A[", "P[", "C[", "I[", "]"}) plain = text::replace_all(plain, mark, "");
+    EXPECT_EQ(marked(plain), expected);
+  }
+}
+
+TEST(Values, TelephonesInNationalLayouts) {
+  expect_found({
+      "Call P[0490 75 40 81] or P[699 956 915], or P[(37) 788-063].",
+      "Her mobile: P[138 0013 8000]; fax P[60-56-85-91].",
+      "Tel. P[+44 20 7946 0958], office P[(725) 981-2040] and P[666-861-4565 x5589].",
+      "From Zürich dial P[0041 79 272 27 45].",
+      "Please call me on P[933805887] tomorrow.",
+  });
+}
+
+TEST(Values, Addresses) {
+  expect_found({
+      "He lives at A[6750 Koskikatu 25 Apt. 864] now.",
+      "Send it to A[Rua do Arenque 1634, 52242-250 Mariana do Norte] today.",
+      "A[Király u. 15.] and A[Karl-Marx-Straße 12, 10115 Berlin].",
+      "A[9212 Shyann Islands Suite 267, Lake Kellen, AR 35719] is far.",
+      "He lived at A[19 New Henderson Street]. Mr Baka met him at A[4 Main St., Leeds].",
+      "Kenya O'Hara\nA[3428 Lynette Plain Suite 627\nSouth Constantin, AZ 66788-0829\nAustralia]\n\nDear "
+      "Kenya",
+      "Address: A[742 Sipes Harbors, Jerryfort]\nZIP: A[3520]",
+      "ZIP: A[3520] and my zip code is A[35350].",
+      "Sent to A[Parque David s/n., 46987 Badalona] and to A[Intrarea Crinului, Bloc 65, 977857 Dej] today.",
+      "A[Via Norma 7, Piano 1, 61456 Sesto Meneo laziale]\nA[Ronda Juan 7 3º C, 15324 Albacete]",
+  });
+}
+
+TEST(Values, CardsAndIbans) {
+  expect_found({
+      "Card C[4111 1111 1111 1111] and iban I[de89 3704 0044 0532 0130 00] for rent.",
+      "IBAN: I[GB82WEST12345698765432]. Charge my card C[424242424242].",
+      "Hosts I[2001:db8::8a2e:370:7334] and I[fe80::1] answered; the hearing began at 10:30:15.",
+  });
+}
+
+TEST(Values, LeaveOrdinaryNumbersAlone) {
+  expect_found({
+      "Article 25 of the Convention, application no. 18403/91, lodged on 31 May 1991.",
+      "The price rose from € 1 250 000 to 1 300 000 EUR between 2019-2020.",
+      "See clause 12.3.4 and Schedule 3, on 2024-05-17, room 101, dated 2021 10 19.",
+      "Laws of Utah, Chapter 217, 1989 General Session; 555 U.S. 113 (2008).",
+      "The number 4111 1111 1111 1111 has no card word before it.",
+  });
+}
+
+}
+}

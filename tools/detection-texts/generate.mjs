@@ -1,0 +1,171 @@
+// Writes made-up texts with the values planted in them, one JSON object a line:
+//   {"locale":"de","text":"…","spans":[{"start":0,"end":9,"type":"PERSON"}, …]}
+// Offsets are UTF-8 bytes. The seed is fixed, so every run writes the same texts.
+//
+// usage: node generate.mjs <unpacked faker package> [texts per locale]
+import { pathToFileURL } from "node:url";
+import path from "node:path";
+
+const [fakerFolder, perLocaleArgument] = process.argv.slice(2);
+if (!fakerFolder) {
+  console.error("usage: node generate.mjs <unpacked faker package> [texts per locale]");
+  process.exit(2);
+}
+const fakers = await import(pathToFileURL(path.join(fakerFolder, "dist/index.js")).href);
+const perLocale = Number(perLocaleArgument ?? 40);
+const kSeed = 20261229;
+
+// Where the postcode stands beside the town.
+const TOWN_THEN_POSTCODE = new Set(["EN_US", "EN_CA", "EN_AU", "EN_IN", "EN_GB", "EN_IE", "ES_MX"]);
+const LOCALES = [
+  "EN_US", "EN_GB", "EN_AU", "EN_CA", "EN_IE", "EN_IN", "DE", "DE_AT", "DE_CH", "FR", "FR_CH", "ES", "ES_MX",
+  "IT", "NL", "NL_BE", "PT_BR", "PT_PT", "PL", "SV", "NB_NO", "FI", "DA", "CS_CZ", "SK", "HU", "RO", "HR", "TR",
+];
+
+// A text built piece by piece, which remembers where each planted value lies.
+class Planted {
+  constructor() {
+    this.parts = [];
+    this.bytes = 0;
+    this.spans = [];
+  }
+  add(text) {
+    this.parts.push(text);
+    this.bytes += Buffer.byteLength(text);
+    return this;
+  }
+  value(type, text) {
+    const start = this.bytes;
+    this.add(text);
+    this.spans.push({ start, end: this.bytes, type });
+    return this;
+  }
+  // Several pieces that together are one value, such as the lines of an address.
+  block(type, build) {
+    const start = this.bytes;
+    build(this);
+    this.spans.push({ start, end: this.bytes, type });
+    return this;
+  }
+  get text() {
+    return this.parts.join("");
+  }
+}
+
+function attempt(make, fallback) {
+  try {
+    return make();
+  } catch {
+    return fallback;
+  }
+}
+
+class Values {
+  constructor(faker, locale) {
+    this.f = faker;
+    this.locale = locale;
+  }
+  pick(list) {
+    return this.f.helpers.arrayElement(list);
+  }
+  chance(p) {
+    return this.f.number.float() < p;
+  }
+  person() {
+    return `${this.f.person.firstName()} ${this.f.person.lastName()}`;
+  }
+  surname() {
+    return this.f.person.lastName();
+  }
+  company() {
+    return this.f.company.name();
+  }
+  phone() {
+    return this.f.phone.number({ style: this.pick(["human", "human", "national", "international"]) });
+  }
+  street() {
+    return this.f.location.streetAddress(this.chance(0.4));
+  }
+  town() {
+    return this.f.location.city();
+  }
+  postcode() {
+    return this.f.location.zipCode();
+  }
+  region() {
+    return attempt(() => this.f.location.state({ abbreviated: this.locale === "EN_US" }), null);
+  }
+  country() {
+    return this.f.location.country();
+  }
+  card() {
+    const number = this.f.finance.creditCardNumber(this.pick(["visa", "mastercard", "amex", "discover"]));
+    return this.chance(0.4) ? number.replace(/[^0-9]/g, "") : number;
+  }
+  iban() {
+    const iban = this.f.finance.iban({ formatted: this.chance(0.5) });
+    return this.chance(0.2) ? iban.toLowerCase() : iban;
+  }
+  // The town line of an address, with its postcode in the order of the country.
+  townLine(t) {
+    const town = this.town(), postcode = this.postcode();
+    if (!TOWN_THEN_POSTCODE.has(this.locale)) return t.add(`${postcode} ${town}`);
+    const region = this.locale === "EN_GB" || this.locale === "EN_IE" ? null : this.region();
+    return t.add(region ? `${town}, ${region} ${postcode}` : `${town} ${postcode}`);
+  }
+}
+
+const texts = {
+  sentences(v, t) {
+    const person = v.person();
+    t.add("Please ask ").value("PERSON", person).add(" to call me on ").value("PHONE", v.phone());
+    t.add(" before Friday; she now works for ").value("ORG", v.company()).add(".\n");
+    t.add("The parcel went to ").block("ADDRESS", (b) => v.townLine(b.add(`${v.street()}, `)));
+    t.add(" and came back unopened.\n");
+    t.add("Refunds are paid to IBAN ").value("IBAN", v.iban()).add(", never to the card ");
+    t.add("ending in the digits on file. Charge my card ").value("CARD", v.card()).add(" for the deposit.\n");
+    t.add(v.pick(["My zip code is ", "The postcode is ", "ZIP: ", "Postal code: "])).value("POSTCODE", v.postcode());
+    t.add(".\n");
+  },
+  letter(v, t) {
+    const recipient = v.f.person.lastName();
+    t.value("PERSON", `${v.f.person.firstName()} ${recipient}`).add("\n");
+    t.block("ADDRESS", (b) => {
+      v.townLine(b.add(`${v.street()}\n`));
+      if (v.chance(0.5)) b.add(`\n${v.country()}`);
+    });
+    t.add("\n\n").value("DATE", "3 March 2025").add("\n\nDear ").add(v.pick(["Mr ", "Ms ", "Dr ", "Mrs "])).value("PERSON", recipient);
+    t.add(",\n\nThank you for your letter about the lease. ").value("ORG", v.company());
+    t.add(" will send the signed copy this week. If anything is unclear, ");
+    const colleague = v.person();
+    t.value("PERSON", colleague).add(" can be reached on ").value("PHONE", v.phone()).add(".\n\n");
+    t.add("Yours sincerely,\n\n").value("PERSON", v.person()).add("\n");
+  },
+  form(v, t) {
+    t.add("Name: ").value("PERSON", v.person()).add("\n");
+    t.add("Employer: ").value("ORG", v.company()).add("\n");
+    t.add("Address: ").block("ADDRESS", (b) => b.add(`${v.street()}, ${v.town()}`)).add("\n");
+    t.add(v.pick(["ZIP: ", "Postcode: ", "Postal code: "])).value("POSTCODE", v.postcode()).add("\n");
+    t.add(v.pick(["Phone: ", "Tel.: ", "Mobile: "])).value("PHONE", v.phone()).add("\n");
+    t.add("Card number: ").value("CARD", v.card()).add("\n");
+    t.add("IBAN: ").value("IBAN", v.iban()).add("\n");
+  },
+  signature(v, t) {
+    t.add("Thanks for the quick reply, I will forward the invoice.\n\nBest regards,\n");
+    t.value("PERSON", v.person()).add("\n").add(`${v.f.person.jobTitle()}, `).value("ORG", v.company());
+    t.add("\n").block("ADDRESS", (b) => v.townLine(b.add(`${v.street()}, `))).add("\n");
+    t.add(v.pick(["M: ", "Tel ", "Phone "])).value("PHONE", v.phone()).add("\n");
+  },
+};
+
+for (const locale of LOCALES) {
+  const faker = fakers[`faker${locale}`];
+  faker.seed(kSeed);
+  const values = new Values(faker, locale);
+  for (let i = 0; i < perLocale; ++i) {
+    const kind = Object.keys(texts)[i % 4];
+    const planted = new Planted();
+    texts[kind](values, planted);
+    process.stdout.write(`${JSON.stringify({ locale, kind, text: planted.text, spans: planted.spans })}\n`);
+  }
+}
