@@ -8,6 +8,7 @@
 #include "app/jobs.h"
 #include "app/shell.h"
 #include "base/clock.h"
+#include "base/fair_mutex.h"
 #include "base/guarded.h"
 #include "base/task_pool.h"
 #include "dict/sidecar/slot.h"
@@ -81,6 +82,15 @@ class AppState {
   auto with_conn(auto&& step) {
     return with_vault([&](vault::Vault& vault) { return step(vault.conn()); });
   }
+  // For work too long to keep the lock: runs `step` on the open vault again and again, each time under the
+  // lock, until it answers true. Others take their turn between two steps, so a step must be short (see
+  // StepBudget). Should the vault lock or change meanwhile, this throws "vault.locked", leaving the work as
+  // the last step left it.
+  void in_steps(auto&& step) {
+    const SameVault same_vault;
+    while (!with_vault(step)) {
+    }
+  }
   Sensitivity sensitivity();
 
   // Locks the vault that was open before.
@@ -125,7 +135,8 @@ class AppState {
   Shell& shell_;
   const AppOptions options_;
   std::atomic<Instant> last_activity_;
-  Guarded<std::optional<vault::Vault>> vault_;
+  // Fair, or a caller that takes it step after step could keep a lock waiting until it is done.
+  Guarded<std::optional<vault::Vault>, FairMutex> vault_;
   Guarded<std::map<std::string, std::stop_source>> streams_;
   JobRegistry<IndexJob> index_jobs_;
   JobRegistry<FolderJob> folder_jobs_;
