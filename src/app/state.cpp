@@ -1,5 +1,7 @@
 #include "app/state.h"
 
+#include "app/upkeep.h"
+
 namespace quelmor {
 
 bool SameVault::admits(const vault::Vault& vault) {
@@ -34,6 +36,7 @@ void AppState::set_vault(vault::Vault vault) {
   slot->emplace(std::move(vault));
   auto_lock_minutes = minutes;
   touch();
+  tasks_.run([this] { best_effort([&] { upkeep::finish_pending(*this); }); });
 }
 
 void AppState::lock_vault() {

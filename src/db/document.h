@@ -6,7 +6,12 @@
 
 namespace quelmor::db::document {
 
-void insert(Connection& conn, const Document& document);
+// A pending document (one stored or removed in steps) is left out by every read but `pending`.
+void insert(Connection& conn, const Document& document, bool pending = false);
+void set_pending(Connection& conn, Id workspace_id, Id id, bool pending);
+// Those of every workspace, in no order.
+std::vector<Document> pending(Connection& conn);
+
 std::optional<Document> get(Connection& conn, Id workspace_id, Id id);
 // Throws "document.not_found".
 Document require(Connection& conn, Id workspace_id, Id id);
@@ -14,7 +19,7 @@ Document require(Connection& conn, Id workspace_id, Id id);
 std::vector<Document> list(Connection& conn, Id workspace_id);
 // Those that came from the workspace's folder, in no order.
 std::vector<Document> from_folder(Connection& conn, Id workspace_id);
-// With its passages.
+// With its passages, pending or not.
 void remove(Connection& conn, Id workspace_id, Id id);
 
 void mark_indexed(Connection& conn, Id workspace_id, Id id, uint32_t identities_found, std::string_view at);

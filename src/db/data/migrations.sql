@@ -195,3 +195,9 @@ ALTER TABLE document ADD COLUMN reader INTEGER NOT NULL DEFAULT 1;
 
 -- step 13
 ALTER TABLE document ADD COLUMN weak_values TEXT;
+
+-- step 14
+-- A document or workspace stored or removed a step at a time: until it is finished it is listed nowhere,
+-- and what is left of it goes at the next open.
+ALTER TABLE document ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE workspace ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
