@@ -1,6 +1,7 @@
 #include "app/state.h"
 
 #include "app/upkeep.h"
+#include "audit/audit.h"
 
 namespace quelmor {
 
@@ -33,6 +34,10 @@ void AppState::set_vault(vault::Vault vault) {
   // All under the lock, or the auto-lock could find the new vault with the old one's idle time.
   auto slot = vault_.lock();
   if (*slot) shell_.forget_vault();
+  slot->reset();
+  // Nothing can send in the new vault before it is installed, so a request there without an outcome never
+  // ended: the program was killed while its answer came, or another vault took this one's place.
+  best_effort([&] { audit::record_interrupted(vault.conn()); });
   slot->emplace(std::move(vault));
   auto_lock_minutes = minutes;
   touch();

@@ -65,11 +65,11 @@ TEST(Schema, AMigrationThatFailsHalfWayCanRunAgain) {
 
   conn->execute("DROP TABLE entity_form");
   db::schema::migrate(*conn);
-  EXPECT_EQ(conn->query("PRAGMA user_version").one<int>(), 14);
-
-  conn->execute("PRAGMA user_version = 15");
-  db::schema::migrate(*conn);
   EXPECT_EQ(conn->query("PRAGMA user_version").one<int>(), 15);
+
+  conn->execute("PRAGMA user_version = 16");
+  db::schema::migrate(*conn);
+  EXPECT_EQ(conn->query("PRAGMA user_version").one<int>(), 16);
 }
 
 }

@@ -201,3 +201,6 @@ ALTER TABLE document ADD COLUMN weak_values TEXT;
 -- and what is left of it goes at the next open.
 ALTER TABLE document ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE workspace ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
+
+-- step 15
+CREATE INDEX audit_unfinished ON audit (id) WHERE status = 'sent' AND outcome IS NULL;
