@@ -215,6 +215,25 @@ TEST_F(ChatTest, ACancelOrALockEndsTheWaitForASilentProvider) {
   EXPECT_EQ(event_of(locked_out, true)["error"]["code"], "vault.locked");
 }
 
+TEST_F(ChatTest, OpeningAnotherVaultEndsTheAnswerWhichWritesIntoNeither) {
+  provider.follows({.pieces = {"So far", " and no further"}, .pause_after = 1});
+  const auto sent = send("Hello");
+  event_of(sent, false);
+  const fs::path copy = folder / "copy.vault";
+  fs::copy(vault_folder, copy, fs::copy_options::recursive);
+  call("vault_open", {{"path", copy.string()}, {"passphrase", test::kPassphrase}});
+  EXPECT_EQ(event_of(sent, true)["error"]["code"], "vault.locked");
+
+  const auto expect_unanswered = [&](std::string_view vault) {
+    EXPECT_EQ(stored()["messages"][1]["content_real"], "") << vault;
+    EXPECT_EQ(last_audit_entry()["outcome_reason"], "interrupted") << vault;
+    EXPECT_EQ(in_workspace("audit_verify")["ok"], true) << vault;
+  };
+  expect_unanswered("the copy");
+  unlock();
+  expect_unanswered("the first");
+}
+
 TEST_F(ChatTest, AWholeDocumentGoesOnceAndOutlivesItsRemovalAsANumber) {
   const std::string id = add_document("lease.txt", "The rent is due.");
   const json::Array whole{id};
