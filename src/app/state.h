@@ -37,8 +37,6 @@ struct VaultMark {
   std::string id;
   fs::path folder;
   uint64_t opening = 0;
-
-  bool operator==(const VaultMark&) const = default;
 };
 
 // For work of several steps. While one lives, its thread keeps to the opening of its first step, or to the

@@ -11,8 +11,8 @@
 namespace quelmor::documents {
 namespace {
 
-// A deletion of this many passages takes a few milliseconds.
-constexpr uint32_t kPassagesAtATime = 500;
+// A deletion of this many passages takes a few tens of milliseconds: each takes its words out of the index.
+constexpr uint32_t kPassagesAtATime = 25;
 
 bool then_remove_copy(const vault::Vault& vault, const Document& document, bool rows_gone) {
   if (rows_gone) remove_copy(vault, document);

@@ -57,11 +57,7 @@ bool Storing::step(const vault::Vault& vault, const StepBudget& budget) {
 
   db::workspace::require(conn, document_.workspace_id);
   if (file_.replaces) earlier_ = db::document::get(conn, document_.workspace_id, *file_.replaces);
-  // A copy comes before its row and goes after it, so that no crash leaves a row without its copy.
-  if (file_.keep_copy) {
-    document_.blob_id =
-        vault::blobs::put(vault.folder(), vault.blob_key(), document_.workspace_id, file_.bytes);
-  }
+  if (file_.keep_copy && document_.blob_id.empty()) keep_copy(vault.folder(), vault.blob_key());
   OnFailure undo([&] { remove_copy(vault, document_); });
   const bool done = conn.transaction([&] {
     db::document::insert(conn, document_, /*pending=*/true);
@@ -69,6 +65,12 @@ bool Storing::step(const vault::Vault& vault, const StepBudget& budget) {
   });
   begun_ = true;
   return finish_with(vault, done);
+}
+
+void Storing::keep_copy(const fs::path& vault_folder, const Key& blob_key) {
+  // A copy comes before its row and goes after it, so that no crash leaves a row without its copy.
+  if (file_.keep_copy)
+    document_.blob_id = vault::blobs::put(vault_folder, blob_key, document_.workspace_id, file_.bytes);
 }
 
 bool Storing::finish_with(const vault::Vault& vault, bool done) {
@@ -82,12 +84,15 @@ bool Storing::finish_with(const vault::Vault& vault, bool done) {
 bool Storing::go_on(db::Connection& conn, const StepBudget& budget) {
   const std::string& workspace_id = document_.workspace_id;
   const auto& pieces = detected_.pieces;
+  // At least one piece a step, however little time it was given.
+  bool first = true;
+  const auto more = [&] { return std::exchange(first, false) || !budget.spent(); };
   // A short name may be used before the passage that defines it.
-  for (; linked_ < pieces.size() && !budget.spent(); ++linked_) {
+  for (; linked_ < pieces.size() && more(); ++linked_) {
     dict::tokenize::link_defined_short_names(conn, workspace_id, pieces[linked_].text,
                                              detected_.spans[linked_]);
   }
-  for (; linked_ == pieces.size() && written_ < pieces.size() && !budget.spent(); ++written_) {
+  for (; linked_ == pieces.size() && written_ < pieces.size() && more(); ++written_) {
     write_passage(conn, document_, detected_, static_cast<uint32_t>(written_), entity_ids_);
   }
   if (written_ < pieces.size()) return false;

@@ -39,6 +39,11 @@ class Storing {
  public:
   Storing(db::Id workspace_id, const NewFile& file, const Extracted& extracted, const Detected& detected);
 
+  // Writes the file's copy, if it is to be kept. Call it outside the vault's lock, before the first step,
+  // for a large file takes long to write; else the first step does it. Should no step follow, nothing
+  // names the copy.
+  void keep_copy(const fs::path& vault_folder, const Key& blob_key);
+
   // True once the document is stored. The first step keeps the file's copy, the last makes the document
   // seen and the one that it replaces pending; most documents need only the first. Should a step fail, no
   // further one may run. Throws "workspace.not_found".

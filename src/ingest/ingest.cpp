@@ -1,5 +1,6 @@
 #include "ingest/ingest.h"
 
+#include "app/upkeep.h"
 #include "db/document.h"
 #include "documents/kinds.h"
 #include "documents/original.h"
@@ -40,13 +41,14 @@ Document ingest(AppState& state, const std::string& workspace_id, const document
                                        static_cast<uint32_t>(reading.extracted.pages.size())};
   documents::Storing storing(workspace_id, file, extracted, reading.detected);
   try {
+    // Outside the lock: a large file takes long to write.
+    const auto [folder, key] = state.with_vault(
+        [](const vault::Vault& vault) { return std::pair(vault.folder(), vault.blob_key()); });
+    storing.keep_copy(folder, key);
     state.in_steps([&](const vault::Vault& vault) { return storing.step(vault); });
   } catch (...) {
     // Once the vault is locked, its next open does this.
-    best_effort([&] {
-      state.in_steps(
-          [&](const vault::Vault& vault) { return documents::remove_some(vault, storing.document()); });
-    });
+    best_effort([&] { upkeep::remove_whole(state, storing.document()); });
     throw;
   }
   if (const auto& earlier = storing.replaced()) {

@@ -13,8 +13,8 @@ namespace quelmor::workspaces {
 namespace {
 
 constexpr size_t kLongestName = 80;
-// A deletion of this many passages takes a few milliseconds.
-constexpr uint32_t kPassagesAtATime = 500;
+// A deletion of this many passages takes a few tens of milliseconds: each takes its words out of the index.
+constexpr uint32_t kPassagesAtATime = 25;
 
 // True once the row is gone.
 bool remove_rows(db::Connection& conn, db::Id id, const StepBudget& budget) {

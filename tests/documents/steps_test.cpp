@@ -66,8 +66,11 @@ TEST_F(Steps, AStoreStoppedHalfWayIsSeenNowhereAndTheNextOpenRemovesIt) {
     detected.spans.push_back({{.text = "Ann Lee", .start = 0, .end = 7, .type = EntityType::Person}});
   }
   documents::Storing storing(workspace_id, file, {.kind = "txt"}, detected);
-  state.with_vault([&](const vault::Vault& vault) { EXPECT_FALSE(storing.step(vault, StepBudget(0ms))); });
+  state.with_vault([&](const vault::Vault& vault) {
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(storing.step(vault, StepBudget(0ms)));
+  });
   EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
+  EXPECT_EQ(rows("chunk"), 2 + 10) << "a piece a step: all 50 linked, then 10 stored";
   EXPECT_EQ(blobs(), 2);
 
   unlock();
