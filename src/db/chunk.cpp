@@ -33,6 +33,32 @@ size_t delete_where(Connection& conn, const std::string& condition, const auto&.
   });
 }
 
+struct Stored {
+  int64_t row = 0;
+  std::string id;
+};
+BOOST_DESCRIBE_STRUCT(Stored, (), (row, id))
+
+// For a few passages: each is found in the index by its row number there, which is nearly always the one
+// that it has in its table, where a search by id would read the whole index once for each.
+size_t delete_each(Connection& conn, const std::string& condition, const auto&... arguments) {
+  embedding::forget_cached();
+  PassageNotes::note_delete(conn);
+  return conn.transaction([&] {
+    const auto passages =
+        conn.query("SELECT rowid, id FROM chunk WHERE " + condition, arguments...).template all<Stored>();
+    conn.without_triggers([&] {
+      for (const auto& [row, id] : passages) {
+        if (conn.execute("DELETE FROM chunk_fts WHERE rowid = ?1 AND chunk_id = ?2", row, id) == 0) {
+          conn.execute("DELETE FROM chunk_fts WHERE chunk_id = ?1", id);
+        }
+        conn.execute("DELETE FROM chunk WHERE rowid = ?1", row);
+      }
+    });
+    return passages.size();
+  });
+}
+
 PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
@@ -84,17 +110,12 @@ void delete_for_workspace(Connection& conn, Id workspace_id) {
 }
 
 size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit) {
-  return delete_where(conn,
-                      "rowid IN (SELECT rowid FROM chunk WHERE workspace_id = ?1 AND document_id = ?2 "
-                      "ORDER BY ordinal LIMIT ?3)",
-                      workspace_id, document_id, limit);
+  return delete_each(conn, "workspace_id = ?1 AND document_id = ?2 ORDER BY ordinal LIMIT ?3", workspace_id,
+                     document_id, limit);
 }
 
 size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit) {
-  return delete_where(
-      conn,
-      "rowid IN (SELECT rowid FROM chunk WHERE workspace_id = ?1 ORDER BY document_id, ordinal LIMIT ?2)",
-      workspace_id, limit);
+  return delete_each(conn, "workspace_id = ?1 ORDER BY document_id, ordinal LIMIT ?2", workspace_id, limit);
 }
 
 std::vector<std::string> query_terms(std::string_view question) {
