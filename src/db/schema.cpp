@@ -63,7 +63,7 @@ void prove_writable(Connection& conn) {
 }
 
 bool return_free_pages(Connection& conn) {
-  constexpr int kPagesAtATime = 2048;
+  constexpr int kPagesAtATime = 256;
   if (conn.query("PRAGMA auto_vacuum").one<int>() != kIncrementalVacuum) return false;
   conn.execute_script(text::concat("PRAGMA incremental_vacuum(", kPagesAtATime, ");"));
   return conn.query("PRAGMA freelist_count").one<int64_t>() > 0;

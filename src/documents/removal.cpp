@@ -11,8 +11,10 @@
 namespace quelmor::documents {
 namespace {
 
-// A deletion of this many passages takes a few tens of milliseconds: each takes its words out of the index.
-constexpr uint32_t kPassagesAtATime = 25;
+// Each passage takes its words out of the index, so this many take up to a few hundred milliseconds in a
+// large vault. Each step commits, and a commit rewrites the index's pages of the words it touched: fewer,
+// larger steps make the whole shorter.
+constexpr uint32_t kPassagesAtATime = 100;
 
 bool then_remove_copy(const vault::Vault& vault, const Document& document, bool rows_gone) {
   if (rows_gone) remove_copy(vault, document);
