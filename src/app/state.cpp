@@ -1,12 +1,15 @@
 #include "app/state.h"
 
+#include "app/upkeep.h"
+#include "audit/audit.h"
+
 namespace quelmor {
 
-bool SameVault::admits(const vault::Vault& vault) {
+bool SameVault::admits(const vault::Vault& vault, uint64_t opening) {
   if (!outermost_) return true;
-  auto& first = outermost_->id_and_folder_;
-  if (!first) first.emplace(vault.id(), vault.folder());
-  return first->first == vault.id() && first->second == vault.folder();
+  auto& first = outermost_->mark_;
+  if (!first) first = VaultMark{vault.id(), vault.folder(), opening};
+  return first->opening == opening && first->id == vault.id() && first->folder == vault.folder();
 }
 
 AppState::AppState(Shell& shell, AppOptions options)
@@ -33,20 +36,34 @@ void AppState::set_vault(vault::Vault vault) {
 
   // All under the lock, or the auto-lock could find the new vault with the old one's idle time.
   auto slot = vault_.lock();
-  if (*slot) shell_.forget_vault();
-  slot->emplace(std::move(vault));
+  if (slot->vault) {
+    // Every stream is the old vault's: they were registered under the lock.
+    cancel_streams();
+    slot->vault.reset();
+    shell_.forget_vault();
+  }
+  // Nothing can send in the new vault before it is installed, so a request there without an outcome never
+  // ended: the program was killed while its answer came, or another vault took this one's place.
+  best_effort([&] { audit::record_interrupted(vault.conn()); });
+  VaultMark mark{vault.id(), vault.folder(), ++slot->opening};
+  slot->vault.emplace(std::move(vault));
   auto_lock_minutes = minutes;
   touch();
+  tasks_.run([this, mark = std::move(mark)] {
+    const SameVault same_vault(mark);
+    best_effort([&] { upkeep::finish_pending(*this); });
+  });
+}
+
+void AppState::cancel_streams() {
+  for (auto& [id, stop] : std::exchange(*streams_.lock(), {})) stop.request_stop();
 }
 
 void AppState::lock_vault() {
-  const auto cancel_streams = [&] {
-    for (auto& [id, stop] : std::exchange(*streams_.lock(), {})) stop.request_stop();
-  };
   cancel_streams();
   {
     auto slot = vault_.lock();
-    slot->reset();
+    slot->vault.reset();
     recovery_grant_.lock()->reset();
     // Again, for a stream that was registered while this waited for the vault.
     cancel_streams();
@@ -56,18 +73,18 @@ void AppState::lock_vault() {
 
 std::optional<fs::path> AppState::status() const {
   auto slot = vault_.lock();
-  return *slot ? std::optional((*slot)->folder()) : std::nullopt;
+  return slot->vault ? std::optional(slot->vault->folder()) : std::nullopt;
 }
 
 std::optional<std::string> AppState::notice() const {
   auto slot = vault_.lock();
-  return *slot ? (*slot)->notice() : std::nullopt;
+  return slot->vault ? slot->vault->notice() : std::nullopt;
 }
 
 std::string AppState::vault_id() const {
   auto slot = vault_.lock();
-  if (!*slot) throw locked_error();
-  return (*slot)->id();
+  if (!slot->vault) throw locked_error();
+  return slot->vault->id();
 }
 
 void AppState::register_stream(const std::string& id, std::stop_source stop) {

@@ -8,6 +8,7 @@
 #include "app/jobs.h"
 #include "app/shell.h"
 #include "base/clock.h"
+#include "base/fair_mutex.h"
 #include "base/guarded.h"
 #include "base/task_pool.h"
 #include "dict/sidecar/slot.h"
@@ -30,23 +31,38 @@ class Background {
   bool before_;
 };
 
-// For work of several steps. While one lives, its thread keeps to the vault of its first step: should the
-// user open another meanwhile, even a copy, further steps find the vault locked.
+// One opening of one vault. A copy opened elsewhere is another vault, and the same vault opened again is
+// another opening.
+struct VaultMark {
+  std::string id;
+  fs::path folder;
+  uint64_t opening = 0;
+};
+
+// For work of several steps. While one lives, its thread keeps to the opening of its first step, or to the
+// one it is given: should the vault lock, or the user open another vault meanwhile, even a copy or the same
+// again, further steps find the vault locked.
 class SameVault {
  public:
   SameVault() {
     if (!outermost_) outermost_ = this;
+  }
+  // For work that a task carries on in another thread: `kept` of the thread that started it.
+  explicit SameVault(std::optional<VaultMark> mark) : SameVault() {
+    if (outermost_ == this) mark_ = std::move(mark);
   }
   SameVault(const SameVault&) = delete;
   ~SameVault() {
     if (outermost_ == this) outermost_ = nullptr;
   }
 
-  static bool admits(const vault::Vault& vault);
+  // What this thread keeps to; none before its first step, or outside a SameVault.
+  static std::optional<VaultMark> kept() { return outermost_ ? outermost_->mark_ : std::nullopt; }
+  static bool admits(const vault::Vault& vault, uint64_t opening);
 
  private:
   static inline thread_local SameVault* outermost_ = nullptr;
-  std::optional<std::pair<std::string, fs::path>> id_and_folder_;
+  std::optional<VaultMark> mark_;
 };
 
 // What only tests change.
@@ -75,15 +91,24 @@ class AppState {
   auto with_vault(auto&& step) {
     touch();
     auto slot = vault_.lock();
-    if (!*slot || !SameVault::admits(**slot)) throw locked_error();
-    return step(**slot);
+    if (!slot->vault || !SameVault::admits(*slot->vault, slot->opening)) throw locked_error();
+    return step(*slot->vault);
   }
   auto with_conn(auto&& step) {
     return with_vault([&](vault::Vault& vault) { return step(vault.conn()); });
   }
+  // For work too long to keep the lock: runs `step` on the open vault again and again, each time under the
+  // lock, until it answers true. Others take their turn between two steps, so a step must be short (see
+  // StepBudget). Should the vault lock or change meanwhile, this throws "vault.locked", leaving the work as
+  // the last step left it.
+  void in_steps(auto&& step) {
+    const SameVault same_vault;
+    while (!with_vault(step)) {
+    }
+  }
   Sensitivity sensitivity();
 
-  // Locks the vault that was open before.
+  // Locks the vault that was open before, as `lock_vault` does.
   void set_vault(vault::Vault vault);
   // Also cancels every answer stream. Background jobs end at their next step.
   void lock_vault();
@@ -124,10 +149,17 @@ class AppState {
   std::atomic<uint32_t> auto_lock_minutes = settings::kDefaultAutoLockMinutes;
 
  private:
+  void cancel_streams();
+
   Shell& shell_;
   const AppOptions options_;
   std::atomic<Instant> last_activity_;
-  Guarded<std::optional<vault::Vault>> vault_;
+  struct Slot {
+    std::optional<vault::Vault> vault;
+    uint64_t opening = 0;  // counts the vaults installed
+  };
+  // Fair, or a caller that takes it step after step could keep a lock waiting until it is done.
+  Guarded<Slot, FairMutex> vault_;
   Guarded<std::map<std::string, std::stop_source>> streams_;
   JobRegistry<IndexJob> index_jobs_;
   JobRegistry<FolderJob> folder_jobs_;

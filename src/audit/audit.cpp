@@ -60,6 +60,13 @@ void record_outcome(db::Connection& conn, db::Id workspace_id, int64_t id, std::
   db::audit::set_outcome(conn, workspace_id, id, crypto::sha256_hex(bytes_of(answer)), outcome, reason);
 }
 
+void record_interrupted(db::Connection& conn) {
+  conn.transaction([&] {
+    for (const auto& [workspace_id, id] : db::audit::unfinished(conn))
+      record_outcome(conn, workspace_id, id, "", Outcome::Failed, kInterrupted);
+  });
+}
+
 Verification verify(db::Connection& conn, db::Id workspace_id) {
   Verification result;
   std::string expected(kChainStart);

@@ -20,6 +20,13 @@ std::string entry_hash(const Entry& entry);
 void record_outcome(db::Connection& conn, db::Id workspace_id, int64_t id, std::string_view answer,
                     Outcome outcome, std::optional<std::string_view> reason = std::nullopt);
 
+// What a request is recorded as when its answer never ended, as when the program was killed meanwhile.
+inline constexpr std::string_view kInterrupted = "interrupted";
+
+// Records every request of the vault that has no outcome as failed, with `kInterrupted` as the reason. Call
+// it before anything of the present run can send.
+void record_interrupted(db::Connection& conn);
+
 struct Verification {
   bool ok = true;
   std::optional<int64_t> break_at;  // the first entry that fails

@@ -5,7 +5,7 @@
 
 namespace quelmor {
 
-template <class T>
+template <class T, class Mutex = std::mutex>
 class Guarded {
  public:
   // The mutex is held for as long as the result lives: `names.lock()->push_back(name);`
@@ -18,11 +18,11 @@ class Guarded {
     Value* operator->() const { return &value; }
     Value& operator*() const { return value; }
 
-    std::unique_lock<std::mutex> held;
+    std::unique_lock<Mutex> held;
     Value& value;
   };
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   T value_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "audit/audit.h"
 #include "base/text.h"
+#include "base/utf8.h"
 #include "db/provider.h"
 #include "providers/error.h"
 
@@ -26,14 +27,30 @@ Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
 Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_piece) {
   Completed answer;
   dict::restore::RestoreBuffer buffer(std::move(request.token_map));
+  // Stops the provider at the caller's word, or once the answer is as long as it may be.
+  std::stop_source enough;
+  const std::stop_callback pass_stop(stop, [&] { enough.request_stop(); });
+  bool at_longest = false;
+
   const auto pass_on = [&](const std::string& shown, std::string_view sent) {
     answer.content_real += shown;
     answer.content_sent += sent;
     if (!shown.empty() || !sent.empty()) on_piece(shown, sent);
   };
+  const auto take = [&](std::string_view piece) {
+    const size_t room = kLongestAnswer - std::min(kLongestAnswer, std::max(answer.content_real.size(),
+                                                                           answer.content_sent.size()));
+    if (piece.size() >= room) {
+      piece = piece.substr(0, text::floor_boundary(piece, room));
+      at_longest = true;
+      enough.request_stop();
+    }
+    pass_on(buffer.push(piece), piece);
+  };
   const auto on_delta = [&](const providers::StreamDelta& delta) {
+    if (at_longest) return;
     if (const auto* piece = std::get_if<providers::Text>(&delta)) {
-      pass_on(buffer.push(piece->text), piece->text);
+      take(piece->text);
     } else if (const auto* usage = std::get_if<providers::TokenUsage>(&delta)) {
       if (usage->input_tokens > 0) answer.tokens_in = usage->input_tokens;
       if (usage->output_tokens > 0) answer.tokens_out = usage->output_tokens;
@@ -41,12 +58,16 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   };
 
   try {
-    answer.ending = request.adapter->stream(request.payload, stop, on_delta);
+    answer.ending = request.adapter->stream(request.payload, enough.get_token(), on_delta);
   } catch (const providers::ProviderError& error) {
     if (error.kind != providers::ProviderError::Kind::Cancelled) throw;
     answer.stopped = true;
   }
   pass_on(buffer.take_pending(), "");
+  if (at_longest && !stop.stop_requested()) {
+    answer.stopped = false;
+    pass_on(std::string(kCutOffAtLongest), "");
+  }
   answer.restorations = buffer.restorations();
   answer.unknown_tokens = buffer.unknown_tokens();
   return answer;

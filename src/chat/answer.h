@@ -36,9 +36,16 @@ struct Completed {
 // that the user stopped.
 std::optional<AnswerEnding> early_ending(const Completed& answer);
 
+// The most of an answer that is kept, in bytes of either text. A provider that goes on is stopped there,
+// and the answer shown ends with `kCutOffAtLongest`.
+inline constexpr size_t kLongestAnswer = 2'000'000;
+inline constexpr std::string_view kCutOffAtLongest =
+    "\n\n(The answer was cut off here: it had reached 2 MB, the most that is kept of one answer.)";
+
 using OnPiece = std::function<void(std::string_view shown, std::string_view sent)>;
 
-// Sends the request and waits for the end of the answer. Throws the provider's failure.
+// Sends the request and waits for the end of the answer, or for `kLongestAnswer` of it. Throws the provider's
+// failure.
 Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_piece);
 
 // Records "failed" with the error's code, unless the vault has locked meanwhile.

@@ -45,12 +45,15 @@ class AnswerTask {
  public:
   AnswerTask(AppState& state, Message pending, Outgoing request, std::stop_token stop)
       : state_(state),
+        vault_(SameVault::kept()),
         message_(std::move(pending)),
         audit_id_(request.audit_id),
         request_(std::move(request)),
         stop_(std::move(stop)) {}
 
   void operator()() {
+    // What the answer stores goes into the vault that sent the request, or nowhere.
+    const SameVault same_vault(vault_);
     try {
       emit(store(stream()));
     } catch (...) {
@@ -91,6 +94,7 @@ class AnswerTask {
   }
 
   AppState& state_;
+  std::optional<VaultMark> vault_;
   Message message_;
   int64_t audit_id_;
   Outgoing request_;

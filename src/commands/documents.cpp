@@ -1,4 +1,5 @@
 // Adding, listing, opening and deleting a workspace's documents.
+#include "app/upkeep.h"
 #include "commands/areas.h"
 #include "commands/picked_path.h"
 #include "commands/workspace_args.h"
@@ -81,9 +82,16 @@ struct DeleteArgs : DocumentArgs {
 BOOST_DESCRIBE_STRUCT(DeleteArgs, (DocumentArgs), (erase_chat_names))
 
 documents::Removed document_delete(AppState& state, const DeleteArgs& args) {
-  return state.with_vault([&](vault::Vault& vault) {
-    return documents::delete_with(vault, args.workspace_id, args.id, args.erase_chat_names);
+  const SameVault same_vault;
+  const auto [begun, document] = state.with_vault([&](const vault::Vault& vault) {
+    const Document found = db::document::require(vault.conn(), args.workspace_id, args.id);
+    return std::pair(documents::begin_removal(vault, found, args.erase_chat_names), found);
   });
+  if (!begun.gone) {
+    state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, document); });
+  }
+  upkeep::give_back_free_pages(state);
+  return begun.removed;
 }
 
 PickedPath document_pick(AppState& state) {

@@ -1,5 +1,6 @@
 #include "db/workspace.h"
 
+#include "app/upkeep.h"
 #include "commands/areas.h"
 #include "workspaces/workspaces.h"
 
@@ -35,7 +36,13 @@ struct DeleteArgs {
 BOOST_DESCRIBE_STRUCT(DeleteArgs, (), (id, confirm_name))
 
 void workspace_delete(AppState& state, const DeleteArgs& args) {
-  state.with_vault([&](vault::Vault& vault) { workspaces::remove(vault, args.id, args.confirm_name); });
+  const SameVault same_vault;
+  const bool gone = state.with_vault([&](const vault::Vault& vault) {
+    return workspaces::begin_removal(vault, args.id, args.confirm_name);
+  });
+  if (!gone)
+    state.in_steps([&](const vault::Vault& vault) { return workspaces::remove_some(vault, args.id); });
+  upkeep::give_back_free_pages(state);
 }
 
 std::vector<Workspace> workspace_list(AppState& state) {

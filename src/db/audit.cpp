@@ -75,4 +75,9 @@ void set_outcome(Connection& conn, Id workspace_id, int64_t id, std::string_view
       workspace_id, id, response_hash, outcome, reason);
 }
 
+std::vector<Unfinished> unfinished(Connection& conn) {
+  return conn.query("SELECT workspace_id, id FROM audit WHERE status = 'sent' AND outcome IS NULL")
+      .all<Unfinished>();
+}
+
 }

@@ -32,4 +32,13 @@ void for_each(Connection& conn, Id workspace_id, const Filter& filter,
 void set_outcome(Connection& conn, Id workspace_id, int64_t id, std::string_view response_hash,
                  Outcome outcome, std::optional<std::string_view> reason);
 
+struct Unfinished {
+  std::string workspace_id;
+  int64_t id = 0;
+};
+BOOST_DESCRIBE_STRUCT(Unfinished, (), (workspace_id, id))
+
+// The requests of every workspace that were sent and have no outcome yet.
+std::vector<Unfinished> unfinished(Connection& conn);
+
 }

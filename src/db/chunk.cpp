@@ -18,17 +18,45 @@ const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_
 // The schema's delete trigger scans the whole index once for every passage. Here it is scanned at most
 // once, and not at all while passages have the same row numbers there as in their table, as they nearly
 // always do.
-void delete_where(Connection& conn, const std::string& condition, const auto&... arguments) {
+size_t delete_where(Connection& conn, const std::string& condition, const auto&... arguments) {
   embedding::forget_cached(conn);
   PassageNotes::note_delete(conn);
-  conn.transaction([&] {
+  return conn.transaction([&] {
     const std::string passages = " FROM chunk WHERE " + condition;
     const std::string unindex = "DELETE FROM chunk_fts WHERE chunk_id IN (SELECT id" + passages + ")";
     const size_t found = conn.execute(unindex + " AND rowid IN (SELECT rowid" + passages + ")", arguments...);
     if (found < conn.query("SELECT COUNT(*)" + passages, arguments...).template one<size_t>()) {
       conn.execute(unindex, arguments...);
     }
-    conn.without_triggers([&] { conn.execute("DELETE" + passages, arguments...); });
+    size_t deleted = 0;
+    conn.without_triggers([&] { deleted = conn.execute("DELETE" + passages, arguments...); });
+    return deleted;
+  });
+}
+
+struct Stored {
+  int64_t row = 0;
+  std::string id;
+};
+BOOST_DESCRIBE_STRUCT(Stored, (), (row, id))
+
+// For a few passages: each is found in the index by its row number there, which is nearly always the one
+// that it has in its table, where a search by id would read the whole index once for each.
+size_t delete_each(Connection& conn, const std::string& condition, const auto&... arguments) {
+  embedding::forget_cached(conn);
+  PassageNotes::note_delete(conn);
+  return conn.transaction([&] {
+    const auto passages =
+        conn.query("SELECT rowid, id FROM chunk WHERE " + condition, arguments...).template all<Stored>();
+    conn.without_triggers([&] {
+      for (const auto& [row, id] : passages) {
+        if (conn.execute("DELETE FROM chunk_fts WHERE rowid = ?1 AND chunk_id = ?2", row, id) == 0) {
+          conn.execute("DELETE FROM chunk_fts WHERE chunk_id = ?1", id);
+        }
+        conn.execute("DELETE FROM chunk WHERE rowid = ?1", row);
+      }
+    });
+    return passages.size();
   });
 }
 
@@ -101,8 +129,13 @@ void delete_for_workspace(Connection& conn, Id workspace_id) {
   delete_where(conn, "workspace_id = ?1", workspace_id);
 }
 
-void purge_search_index(Connection& conn) {
-  conn.execute("INSERT INTO chunk_fts (chunk_fts) VALUES ('optimize')");
+size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit) {
+  return delete_each(conn, "workspace_id = ?1 AND document_id = ?2 ORDER BY ordinal LIMIT ?3", workspace_id,
+                     document_id, limit);
+}
+
+size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit) {
+  return delete_each(conn, "workspace_id = ?1 ORDER BY document_id, ordinal LIMIT ?2", workspace_id, limit);
 }
 
 std::vector<std::string> query_terms(std::string_view question) {

@@ -20,9 +20,9 @@ std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t 
 // The passages go with their words in the index, their vectors and the cache of vectors.
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id);
 void delete_for_workspace(Connection& conn, Id workspace_id);
-
-// Merges the index into one segment, so that no trace of deleted words remains in older ones.
-void purge_search_index(Connection& conn);
+// The same for at most `limit` of them, the first in the document's order; returns how many went.
+size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit);
+size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit);
 
 // The words of a question that are worth searching for: in lower case, sorted, each once.
 std::vector<std::string> query_terms(std::string_view question);

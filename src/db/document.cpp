@@ -8,9 +8,10 @@ namespace {
 const std::string kColumns =
     "id, workspace_id, name, mime, size, pages, blob_id, tier, identities_found, created_at, indexed_at, "
     "source_path, source_modified, source_hash, reader, source_modified_ns";
-const std::string kSelect = "SELECT " + kColumns + R"(,
+const std::string kSelectAny = "SELECT " + kColumns + R"(,
     (SELECT COUNT(*) FROM chunk c WHERE c.document_id = d.id AND c.workspace_id = d.workspace_id)
-    FROM document d WHERE workspace_id = ?1 )";
+    FROM document d )";
+const std::string kSelect = kSelectAny + "WHERE workspace_id = ?1 AND pending = 0 ";
 
 struct RememberedNames {
   std::optional<Connection::ChangeMark> as_of;
@@ -27,11 +28,21 @@ Document build(const Statement& row) {
 
 }
 
-void insert(Connection& conn, const Document& d) {
-  conn.execute(
-      "INSERT INTO document (" + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", d.id,
-      d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found, d.created_at,
-      d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader, d.source_modified_ns);
+void insert(Connection& conn, const Document& d, bool pending) {
+  conn.execute("INSERT INTO document (" + kColumns +
+                   ", pending) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               d.id, d.workspace_id, d.name, d.mime, d.size, d.pages, d.blob_id, d.tier, d.identities_found,
+               d.created_at, d.indexed_at, d.source_path, d.source_modified, d.source_hash, d.reader,
+               d.source_modified_ns, pending);
+}
+
+void set_pending(Connection& conn, Id workspace_id, Id id, bool pending) {
+  conn.execute("UPDATE document SET pending = ?3 WHERE workspace_id = ?1 AND id = ?2", workspace_id, id,
+               pending);
+}
+
+std::vector<Document> pending(Connection& conn) {
+  return conn.query(kSelectAny + "WHERE pending <> 0").all(build);
 }
 
 std::optional<Document> get(Connection& conn, Id workspace_id, Id id) {

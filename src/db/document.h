@@ -6,7 +6,12 @@
 
 namespace quelmor::db::document {
 
-void insert(Connection& conn, const Document& document);
+// A pending document (one stored or removed in steps) is left out by every read but `pending`.
+void insert(Connection& conn, const Document& document, bool pending = false);
+void set_pending(Connection& conn, Id workspace_id, Id id, bool pending);
+// Those of every workspace, in no order.
+std::vector<Document> pending(Connection& conn);
+
 std::optional<Document> get(Connection& conn, Id workspace_id, Id id);
 // Throws "document.not_found".
 Document require(Connection& conn, Id workspace_id, Id id);
@@ -24,7 +29,7 @@ const std::vector<Named>& names(Connection& conn, Id workspace_id);
 
 // Those that came from the workspace's folder, in no order.
 std::vector<Document> from_folder(Connection& conn, Id workspace_id);
-// With its passages.
+// With its passages, pending or not.
 void remove(Connection& conn, Id workspace_id, Id id);
 // Of the copies that the vault keeps.
 std::set<std::string> blob_ids(Connection& conn, Id workspace_id);

@@ -14,6 +14,8 @@ SecretString sqlcipher_pragma(const Key& key) {
   return pragma;
 }
 
+constexpr int kIncrementalVacuum = 2;
+
 // The statements of step n are at index n.
 std::vector<std::string_view> steps() {
   auto scripts = text::split(embedded::migrations_sql(), "\n-- step ");
@@ -43,6 +45,9 @@ std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key, Acc
 }
 
 void migrate(Connection& conn, uint32_t version) {
+  // Only a database without tables can take this, and with it freed pages can be given back a few at a
+  // time, where a vacuum rewrites the whole file at once.
+  if (version_of(conn) == 0) conn.execute_script("PRAGMA auto_vacuum = INCREMENTAL;");
   conn.transaction([&] {
     const auto scripts = steps();
     for (uint32_t step = version_of(conn) + 1; step <= version; ++step) {
@@ -60,8 +65,11 @@ void prove_writable(Connection& conn) {
   set_version(conn, version_of(conn));
 }
 
-void vacuum(Connection& conn) {
-  conn.execute_script("VACUUM;");
+bool return_free_pages(Connection& conn) {
+  constexpr int kPagesAtATime = 256;
+  if (conn.query("PRAGMA auto_vacuum").one<int>() != kIncrementalVacuum) return false;
+  conn.execute_script(text::concat("PRAGMA incremental_vacuum(", kPagesAtATime, ");"));
+  return conn.query("PRAGMA freelist_count").one<int64_t>() > 0;
 }
 
 }

@@ -6,7 +6,7 @@
 
 namespace quelmor::db::schema {
 
-inline constexpr uint32_t kCurrentVersion = 15;
+inline constexpr uint32_t kCurrentVersion = 17;
 
 // Opens the file, for writing also creating it when missing, and proves the raw key against it.
 std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key,
@@ -21,7 +21,8 @@ bool is_current(Connection& conn);
 // Throws unless the database takes a write.
 void prove_writable(Connection& conn);
 
-// Rewrites the file without its free pages. Not inside a transaction.
-void vacuum(Connection& conn);
+// Gives back to the file system some of the pages that deletions freed, when the vault was made to allow
+// it; true while there are more.
+bool return_free_pages(Connection& conn);
 
 }

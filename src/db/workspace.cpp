@@ -26,7 +26,7 @@ std::string name_key(std::string_view name) {
 }
 
 std::optional<Workspace> get(Connection& conn, Id id) {
-  return conn.query(kSelect + "WHERE id = ?1", id).first(build);
+  return conn.query(kSelect + "WHERE id = ?1 AND pending = 0", id).first(build);
 }
 
 Workspace require(Connection& conn, Id id) {
@@ -36,7 +36,7 @@ Workspace require(Connection& conn, Id id) {
 }
 
 std::vector<Workspace> list(Connection& conn) {
-  return conn.query(kSelect + "ORDER BY created_at, id").all(build);
+  return conn.query(kSelect + "WHERE pending = 0 ORDER BY created_at, id").all(build);
 }
 
 std::optional<Workspace> find_by_name(Connection& conn, std::string_view name) {
@@ -47,7 +47,7 @@ std::optional<Workspace> find_by_name(Connection& conn, std::string_view name) {
 }
 
 bool exists_by_name(Connection& conn, std::string_view name) {
-  return conn.query("SELECT COUNT(*) FROM workspace WHERE name = ?1", name).one<bool>();
+  return conn.query("SELECT COUNT(*) FROM workspace WHERE name = ?1 AND pending = 0", name).one<bool>();
 }
 
 void insert(Connection& conn, const Workspace& workspace) {
@@ -61,6 +61,14 @@ void insert(Connection& conn, const Workspace& workspace) {
 void update(Connection& conn, const Workspace& workspace) {
   conn.execute("UPDATE workspace SET name = ?2, colour = ?3, policy = ?4 WHERE id = ?1", workspace.id,
                workspace.name, workspace.colour, workspace.policy);
+}
+
+void set_pending(Connection& conn, Id id) {
+  conn.execute("UPDATE workspace SET pending = 1 WHERE id = ?1", id);
+}
+
+std::vector<std::string> pending(Connection& conn) {
+  return conn.query("SELECT id FROM workspace WHERE pending <> 0").all<std::string>();
 }
 
 void remove(Connection& conn, Id id) {

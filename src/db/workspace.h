@@ -6,6 +6,7 @@
 
 namespace quelmor::db::workspace {
 
+// A pending workspace (one removed in steps) is left out by every read but `pending`.
 std::optional<Workspace> get(Connection& conn, Id id);
 // Throws "workspace.not_found".
 Workspace require(Connection& conn, Id id);
@@ -20,6 +21,9 @@ bool exists_by_name(Connection& conn, std::string_view name);
 void insert(Connection& conn, const Workspace& workspace);
 // Writes the name, the colour and the policy.
 void update(Connection& conn, const Workspace& workspace);
+void set_pending(Connection& conn, Id id);
+// The ids of those being removed.
+std::vector<std::string> pending(Connection& conn);
 // With every row that belongs to it.
 void remove(Connection& conn, Id id);
 

@@ -72,7 +72,6 @@ Reindexed reindex(db::Connection& conn, db::Id workspace_id, db::Id document_id,
     result.identities_removed = static_cast<uint32_t>(erased.size());
     db::chunk::delete_for_document(conn, workspace_id, document_id);
     result.document = write_passages(conn, result.document, detected);
-    db::chunk::purge_search_index(conn);
     return result;
   });
 }

@@ -1,7 +1,5 @@
 #include "documents/store.h"
 
-#include <set>
-
 #include "base/ids.h"
 #include "db/chunk.h"
 #include "db/document.h"
@@ -33,31 +31,83 @@ Document row_for(db::Id workspace_id, const NewFile& file, const Extracted& extr
   return document;
 }
 
+void write_passage(db::Connection& conn, const Document& document, const Detected& detected, uint32_t i,
+                   std::set<std::string>& entity_ids) {
+  const auto& [pieces, spans, weak_values, never_replace] = detected;
+  auto tokenized =
+      dict::tokenize::tokenize(conn, document.workspace_id, pieces[i].text, spans[i], never_replace);
+  for (const Replacement& replacement : tokenized.replacements) entity_ids.insert(replacement.entity_id);
+  db::chunk::insert(conn, {.id = ids::new_id(),
+                           .document_id = document.id,
+                           .workspace_id = document.workspace_id,
+                           .ordinal = i,
+                           .page = pieces[i].page,
+                           .text_real = pieces[i].text,
+                           .text_tokenized = std::move(tokenized.text)});
 }
 
-Document store_from(vault::Vault& vault, db::Id workspace_id, const NewFile& file, const Extracted& extracted,
-                    const Detected& detected) {
-  db::Connection& conn = vault.conn();
-  db::workspace::require(conn, workspace_id);
-  const auto earlier = file.replaces ? db::document::get(conn, workspace_id, *file.replaces) : std::nullopt;
+}
 
+Storing::Storing(db::Id workspace_id, const NewFile& file, const Extracted& extracted,
+                 const Detected& detected)
+    : file_(file), detected_(detected), document_(row_for(workspace_id, file, extracted)) {}
+
+bool Storing::step(const vault::Vault& vault, const StepBudget& budget) {
+  db::Connection& conn = vault.conn();
+  if (begun_) return finish_with(vault, conn.transaction([&] { return go_on(conn, budget); }));
+
+  db::workspace::require(conn, document_.workspace_id);
+  if (file_.replaces) earlier_ = db::document::get(conn, document_.workspace_id, *file_.replaces);
+  if (file_.keep_copy && document_.blob_id.empty()) keep_copy(vault.folder(), vault.blob_key());
+  OnFailure undo([&] { remove_copy(vault, document_); });
+  const bool done = conn.transaction([&] {
+    db::document::insert(conn, document_, /*pending=*/true);
+    return go_on(conn, budget);
+  });
+  begun_ = true;
+  return finish_with(vault, done);
+}
+
+void Storing::keep_copy(const fs::path& vault_folder, const Key& blob_key) {
   // A copy comes before its row and goes after it, so that no crash leaves a row without its copy.
-  Document document = row_for(workspace_id, file, extracted);
-  if (file.keep_copy) {
-    document.blob_id = vault::blobs::put(vault.folder(), vault.blob_key(), workspace_id, file.bytes);
+  if (file_.keep_copy)
+    document_.blob_id = vault::blobs::put(vault_folder, blob_key, document_.workspace_id, file_.bytes);
+}
+
+bool Storing::finish_with(const vault::Vault& vault, bool done) {
+  if (done && earlier_ && earlier_gone_) {
+    remove_copy(vault, *earlier_);
+    earlier_.reset();
   }
-  {
-    OnFailure undo([&] { delete_copy(vault, document); });
-    document = conn.transaction([&] {
-      db::document::insert(conn, document);
-      Document stored = write_passages(conn, document, detected);
-      // Last, so that the names that both versions have keep their placeholders.
-      if (earlier) delete_rows(conn, *earlier, /*erase_chat_names=*/false);
-      return stored;
-    });
+  return done;
+}
+
+bool Storing::go_on(db::Connection& conn, const StepBudget& budget) {
+  const std::string& workspace_id = document_.workspace_id;
+  const auto& pieces = detected_.pieces;
+  // At least one piece a step, however little time it was given.
+  bool first = true;
+  const auto more = [&] { return std::exchange(first, false) || !budget.spent(); };
+  // A short name may be used before the passage that defines it.
+  for (; linked_ < pieces.size() && more(); ++linked_) {
+    dict::tokenize::link_defined_short_names(conn, workspace_id, pieces[linked_].text,
+                                             detected_.spans[linked_]);
   }
-  if (earlier) delete_copy(vault, *earlier);
-  return document;
+  for (; linked_ == pieces.size() && written_ < pieces.size() && more(); ++written_) {
+    write_passage(conn, document_, detected_, static_cast<uint32_t>(written_), entity_ids_);
+  }
+  if (written_ < pieces.size()) return false;
+
+  db::document::mark_indexed(conn, workspace_id, document_.id, entity_ids_.size(), ids::now());
+  db::document::set_weak_values(conn, workspace_id, document_.id, detected_.weak_values);
+  // Last, so that the names that both versions have keep their placeholders.
+  if (earlier_) {
+    forget(conn, *earlier_, /*erase_chat_names=*/false);
+    earlier_gone_ = remove_rows(conn, *earlier_, budget);
+  }
+  db::document::set_pending(conn, workspace_id, document_.id, false);
+  document_ = db::document::require(conn, workspace_id, document_.id);
+  return true;
 }
 
 Document write_passages(db::Connection& conn, const Document& document, const Detected& detected) {
@@ -70,17 +120,7 @@ Document write_passages(db::Connection& conn, const Document& document, const De
   }
 
   std::set<std::string> entity_ids;
-  for (uint32_t i = 0; i < pieces.size(); ++i) {
-    auto tokenized = dict::tokenize::tokenize(conn, workspace_id, pieces[i].text, spans[i], never_replace);
-    for (const Replacement& replacement : tokenized.replacements) entity_ids.insert(replacement.entity_id);
-    db::chunk::insert(conn, {.id = ids::new_id(),
-                             .document_id = document.id,
-                             .workspace_id = workspace_id,
-                             .ordinal = i,
-                             .page = pieces[i].page,
-                             .text_real = pieces[i].text,
-                             .text_tokenized = std::move(tokenized.text)});
-  }
+  for (uint32_t i = 0; i < pieces.size(); ++i) write_passage(conn, document, detected, i, entity_ids);
   db::document::mark_indexed(conn, workspace_id, document.id, entity_ids.size(), ids::now());
   db::document::set_weak_values(conn, workspace_id, document.id, weak_values);
   return db::document::require(conn, workspace_id, document.id);

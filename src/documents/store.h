@@ -2,6 +2,9 @@
 // not at all.
 #pragma once
 
+#include <set>
+
+#include "base/step_budget.h"
 #include "documents/detection.h"
 #include "models/document.h"
 #include "vault/vault.h"
@@ -30,9 +33,42 @@ struct Extracted {
   uint32_t pages = 0;
 };
 
-// Throws "workspace.not_found".
-Document store_from(vault::Vault& vault, db::Id workspace_id, const NewFile& file, const Extracted& extracted,
-                    const Detected& detected);
+// Stores a document a step at a time, each step short enough to leave the vault's lock to others between
+// two. Until the last step the document is pending: seen nowhere, and removed at the next open should the
+// work stop half-way. The file and the findings must outlive it.
+class Storing {
+ public:
+  Storing(db::Id workspace_id, const NewFile& file, const Extracted& extracted, const Detected& detected);
+
+  // Writes the file's copy, if it is to be kept. Call it outside the vault's lock, before the first step,
+  // for a large file takes long to write; else the first step does it. Should no step follow, nothing
+  // names the copy.
+  void keep_copy(const fs::path& vault_folder, const Key& blob_key);
+
+  // True once the document is stored. The first step keeps the file's copy, the last makes the document
+  // seen and the one that it replaces pending; most documents need only the first. Should a step fail, no
+  // further one may run. Throws "workspace.not_found".
+  bool step(const vault::Vault& vault, const StepBudget& budget = {});
+
+  // Once stored; before that, what `remove_some` takes to remove what was stored of it.
+  const Document& document() const { return document_; }
+  // What is left of the document that it replaced, for `remove_some`; none once it is gone.
+  const std::optional<Document>& replaced() const { return earlier_; }
+
+ private:
+  bool go_on(db::Connection& conn, const StepBudget& budget);
+  bool finish_with(const vault::Vault& vault, bool done);
+
+  const NewFile& file_;
+  const Detected& detected_;
+  Document document_;
+  std::optional<Document> earlier_;
+  bool earlier_gone_ = false;
+  bool begun_ = false;  // the first step is committed
+  size_t linked_ = 0;   // pieces whose defined short names are linked
+  size_t written_ = 0;  // pieces stored as passages
+  std::set<std::string> entity_ids_;
+};
 
 // Stores the passages and weak values of a document that has none, inside the caller's transaction, and
 // reads the document back.

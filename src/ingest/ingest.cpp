@@ -1,8 +1,10 @@
 #include "ingest/ingest.h"
 
+#include "app/upkeep.h"
 #include "db/document.h"
 #include "documents/kinds.h"
 #include "documents/original.h"
+#include "documents/removal.h"
 
 namespace quelmor::ingest {
 namespace {
@@ -37,9 +39,22 @@ Document ingest(AppState& state, const std::string& workspace_id, const document
                                "No text could be found in that document, not even by reading it as a scan.");
   const documents::Extracted extracted{reading.extracted.kind,
                                        static_cast<uint32_t>(reading.extracted.pages.size())};
-  Document document = state.with_vault([&](vault::Vault& vault) {
-    return documents::store_from(vault, workspace_id, file, extracted, reading.detected);
-  });
+  documents::Storing storing(workspace_id, file, extracted, reading.detected);
+  try {
+    // Outside the lock: a large file takes long to write.
+    const auto [folder, key] = state.with_vault(
+        [](const vault::Vault& vault) { return std::pair(vault.folder(), vault.blob_key()); });
+    storing.keep_copy(folder, key);
+    state.in_steps([&](const vault::Vault& vault) { return storing.step(vault); });
+  } catch (...) {
+    // Once the vault is locked, its next open does this.
+    best_effort([&] { upkeep::remove_whole(state, storing.document()); });
+    throw;
+  }
+  if (const auto& earlier = storing.replaced()) {
+    state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, *earlier); });
+  }
+  Document document = storing.document();
   reading.note_scans_on(document);
   return document;
 }

@@ -1,6 +1,7 @@
 #include "redline/ask.h"
 
 #include "audit/audit.h"
+#include "base/ids.h"
 #include "base/lists.h"
 #include "base/text.h"
 #include "chat/answer.h"
@@ -108,11 +109,13 @@ chat::Outgoing prepare(db::Connection& conn, chat::Route route, db::Id document_
   return chat::audit_request(conn, route.provider, request, std::move(entry));
 }
 
-chat::Completed whole_answer(AppState& state, db::Id workspace_id, chat::Outgoing request) {
+chat::Completed whole_answer(AppState& state, db::Id workspace_id, chat::Outgoing request,
+                             std::stop_token stop) {
   const int64_t audit_id = request.audit_id;
   chat::Completed answer;
   try {
-    answer = chat::run_stream(std::move(request), {}, [](auto, auto) {});
+    answer = chat::run_stream(std::move(request), stop, [](auto, auto) {});
+    if (stop.stop_requested()) throw locked_error();
   } catch (...) {
     chat::audit_failure(state, workspace_id, audit_id, current_error());
     throw;
@@ -146,12 +149,20 @@ Suggestion ask(AppState& state, const DocumentId& id, db::Id provider_id, std::s
   const Draft::Message message = composed.draft.finish(
       lists::map(composed.draft.uncut(), [&](const auto& text) { return finder.terms_in(text); }));
   const auto detected = finder.detected_in(message.text);
+  // Ended by a lock, or by another vault, as a chat's answer is.
+  const std::stop_source stop;
+  const std::string stream_id = ids::new_id();
   chat::Outgoing request = state.with_conn([&](db::Connection& conn) {
-    return conn.transaction([&] { return prepare(conn, route, id.document_id, message, detected); });
+    chat::Outgoing prepared =
+        conn.transaction([&] { return prepare(conn, route, id.document_id, message, detected); });
+    // Under the vault's lock: a lock either comes first, or finds the stream to end.
+    state.register_stream(stream_id, stop);
+    return prepared;
   });
+  const OnExit finished([&] { state.finish_stream(stream_id); });
 
   Suggestion suggestion{.audit_id = request.audit_id};
-  const chat::Completed answer = whole_answer(state, id.workspace_id, std::move(request));
+  const chat::Completed answer = whole_answer(state, id.workspace_id, std::move(request), stop.get_token());
   suggestion.unknown_tokens = answer.unknown_tokens;
   suggestion.refusal = refusal(answer.content_real);
   suggestion.text_real = suggestion.refusal ? "" : proposed_text(composed.passage, answer.content_real);

@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "db/chunk.h"
 #include "db/provider.h"
-#include "db/schema.h"
 #include "db/workspace.h"
 #include "vault/blobs.h"
 
@@ -14,6 +13,27 @@ namespace quelmor::workspaces {
 namespace {
 
 constexpr size_t kLongestName = 80;
+// Each passage takes its words out of the index, so this many take up to a few hundred milliseconds in a
+// large vault. Each step commits, and a commit rewrites the index's pages of the words it touched: fewer,
+// larger steps make the whole shorter.
+constexpr uint32_t kPassagesAtATime = 100;
+
+// True once the row is gone.
+bool remove_rows(db::Connection& conn, db::Id id, const StepBudget& budget) {
+  while (db::chunk::delete_some_for_workspace(conn, id, kPassagesAtATime) > 0) {
+    if (budget.spent()) return false;
+  }
+  // The rest is small beside the passages; the schema's cascades take it in one step.
+  db::workspace::remove(conn, id);
+  return true;
+}
+
+// Once the rows are committed. Before anything that can fail: with the rows gone, nothing could ever remove
+// these files.
+bool then_remove_files(const vault::Vault& vault, db::Id id, bool rows_gone) {
+  if (rows_gone) vault::blobs::remove_workspace(vault.folder(), id);
+  return rows_gone;
+}
 
 std::string valid_name(db::Connection& conn, std::string_view name, db::Id own_id) {
   name = text::trim(name);
@@ -87,20 +107,26 @@ Workspace update(db::Connection& conn, db::Id id, const Change& change) {
   return after;
 }
 
-void remove(vault::Vault& vault, db::Id id, std::string_view confirm_name) {
+bool begin_removal(const vault::Vault& vault, db::Id id, std::string_view confirm_name,
+                   const StepBudget& budget) {
   db::Connection& conn = vault.conn();
-  const Workspace workspace = db::workspace::require(conn, id);
-  if (workspace.name == vault::kPersonalWorkspace) {
-    throw AppError("workspace.undeletable", "The Personal workspace cannot be deleted.");
-  }
-  if (text::trim(confirm_name) != workspace.name) {
-    throw AppError("workspace.confirm", "Type the workspace name exactly to delete it.");
-  }
-  db::workspace::remove(conn, id);
-  // Before the tidying, which can fail: with the rows gone, nothing could ever remove these files.
-  vault::blobs::remove_workspace(vault.folder(), id);
-  db::chunk::purge_search_index(conn);
-  db::schema::vacuum(conn);
+  const bool gone = conn.transaction([&] {
+    const Workspace workspace = db::workspace::require(conn, id);
+    if (workspace.name == vault::kPersonalWorkspace) {
+      throw AppError("workspace.undeletable", "The Personal workspace cannot be deleted.");
+    }
+    if (text::trim(confirm_name) != workspace.name) {
+      throw AppError("workspace.confirm", "Type the workspace name exactly to delete it.");
+    }
+    db::workspace::set_pending(conn, id);
+    return remove_rows(conn, id, budget);
+  });
+  return then_remove_files(vault, id, gone);
+}
+
+bool remove_some(const vault::Vault& vault, db::Id id, const StepBudget& budget) {
+  db::Connection& conn = vault.conn();
+  return then_remove_files(vault, id, conn.transaction([&] { return remove_rows(conn, id, budget); }));
 }
 
 std::vector<std::string> loosened(db::Connection& conn, const Policy& before, const Policy& after) {

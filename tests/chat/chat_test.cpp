@@ -1,4 +1,6 @@
 #include "base/text.h"
+#include "base/utf8.h"
+#include "chat/answer.h"
 #include "chat/prompt.h"
 #include "export/docx.h"
 #include "platform/crypto.h"
@@ -190,6 +192,27 @@ TEST_F(ChatTest, EachEndOfAnAnswerHasItsEventAndItsOutcome) {
   }
 }
 
+TEST_F(ChatTest, AnAnswerEndsAtTheLongestThatIsKeptWithASentenceAndIsStored) {
+  // Pieces of 99,999 bytes, whose two-byte characters do not fit the end of the room evenly. After the
+  // 21st, the provider would go on forever.
+  std::string piece = "a";
+  while (piece.size() < 99'999) piece += "é";
+  std::string all;
+  for (int i = 0; i < 21; ++i) all += piece;
+  provider.follows({.pieces = std::vector(22, piece), .pause_after = 21});
+  const auto done = ask("Tell me everything");
+
+  const std::string sent(done["message"]["content_sent"].text());
+  EXPECT_EQ(sent.size(), chat::kLongestAnswer - 1);
+  EXPECT_TRUE(text::is_utf8(sent));
+  EXPECT_TRUE(all.starts_with(sent));
+  EXPECT_EQ(done["message"]["content_real"], sent + std::string(chat::kCutOffAtLongest));
+  EXPECT_EQ(done["stopped"], false);
+  EXPECT_EQ(stored()["messages"][1], done["message"]);
+  EXPECT_EQ(last_audit_entry()["outcome"], "completed");
+  EXPECT_EQ(last_audit_entry()["response_hash"], crypto::sha256_hex(bytes_of(sent)));
+}
+
 TEST_F(ChatTest, ACancelOrALockEndsTheWaitForASilentProvider) {
   provider.follows({.pieces = {"So far", " and no further"}, .pause_after = 1});
   const auto cancelled = send("Hello");
@@ -203,6 +226,25 @@ TEST_F(ChatTest, ACancelOrALockEndsTheWaitForASilentProvider) {
   provider.wait_for_requests(2);
   call("vault_lock");
   EXPECT_EQ(event_of(locked_out, true)["error"]["code"], "vault.locked");
+}
+
+TEST_F(ChatTest, OpeningAnotherVaultEndsTheAnswerWhichWritesIntoNeither) {
+  provider.follows({.pieces = {"So far", " and no further"}, .pause_after = 1});
+  const auto sent = send("Hello");
+  event_of(sent, false);
+  const fs::path copy = folder / "copy.vault";
+  fs::copy(vault_folder, copy, fs::copy_options::recursive);
+  call("vault_open", {{"path", copy.string()}, {"passphrase", test::kPassphrase}});
+  EXPECT_EQ(event_of(sent, true)["error"]["code"], "vault.locked");
+
+  const auto expect_unanswered = [&](std::string_view vault) {
+    EXPECT_EQ(stored()["messages"][1]["content_real"], "") << vault;
+    EXPECT_EQ(last_audit_entry()["outcome_reason"], "interrupted") << vault;
+    EXPECT_EQ(in_workspace("audit_verify")["ok"], true) << vault;
+  };
+  expect_unanswered("the copy");
+  unlock();
+  expect_unanswered("the first");
 }
 
 TEST_F(ChatTest, AWholeDocumentGoesOnceAndOutlivesItsRemovalAsANumber) {

@@ -93,7 +93,7 @@ TEST_F(WorkspaceTest, LooseningTheSettingsIsAuditedInEveryWorkspace) {
   });
 }
 
-TEST_F(WorkspaceTest, DeletingTakesItsRowsAndFilesEvenWhenTheTidyingFails) {
+TEST_F(WorkspaceTest, DeletingTakesItsRowsAndFilesAndATidyingThatFailsFailsNothing) {
   const std::string id = create("Acme");
   state.with_vault([&](vault::Vault& vault) {
     vault::blobs::put(vault.folder(), vault.blob_key(), id, bytes_of("file"));
@@ -106,11 +106,11 @@ TEST_F(WorkspaceTest, DeletingTakesItsRowsAndFilesEvenWhenTheTidyingFails) {
   EXPECT_EQ(remove(workspace_id, "Personal"), "workspace.undeletable");
   EXPECT_EQ(remove(id, "acme"), "workspace.confirm");
   {
-    // No vacuum can run while a query is under way.
+    // Nor can space be given back while a query is under way, which fails nothing.
     auto under_way =
         state.with_conn([](db::Connection& conn) { return conn.query("SELECT key FROM setting"); });
     under_way.next();
-    EXPECT_EQ(remove(id, " Acme "), "db");
+    EXPECT_EQ(remove(id, " Acme "), "no error");
   }
 
   EXPECT_TRUE(fs::is_empty(vault_folder / "blobs"));

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "platform/crypto.h"
 #include "redline/answer.h"
 #include "redline/docx/docx.h"
@@ -147,6 +149,17 @@ TEST_F(RedlineTest, WhatCannotBeProposedSaysWhy) {
   EXPECT_EQ(ERROR_OF(suggest(0, 0, 3)).code, "policy.local_only");
   EXPECT_EQ(last_audit_entry()["status"], "blocked");
   EXPECT_THAT(provider.requests(), SizeIs(2));
+}
+
+TEST_F(RedlineTest, ALockEndsTheWaitForAnAnswer) {
+  open_word({"Pay now."});
+  provider.follows({.pause_at_once = true});
+  std::thread locking([&] {
+    provider.wait_for_requests(1);
+    call("vault_lock");
+  });
+  EXPECT_EQ(ERROR_OF(suggest(0, 0, 3)).code, "vault.locked");
+  locking.join();
 }
 
 TEST(RedlineAnswer, LosesItsWrappingAndTakesThePassagesLook) {

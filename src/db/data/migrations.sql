@@ -217,3 +217,12 @@ END;
 -- A dictionary is listed in order straight from its indexes.
 CREATE INDEX entity_by_age ON entity (workspace_id, created_at, id);
 CREATE INDEX entity_alias_by_entity ON entity_alias (workspace_id, entity_id, value);
+
+-- step 16
+-- A document or workspace stored or removed a step at a time: until it is finished it is listed nowhere,
+-- and what is left of it goes at the next open.
+ALTER TABLE document ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE workspace ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
+
+-- step 17
+CREATE INDEX audit_unfinished ON audit (id) WHERE status = 'sent' AND outcome IS NULL;

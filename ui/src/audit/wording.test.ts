@@ -21,6 +21,7 @@ test.each([
 
 test.each([
   ["provider.auth", "Failed: the provider rejected the API key"],
+  ["interrupted", "Failed: the program ended before the answer did"],
   ["db", "Failed: an error the program calls db"],
 ])("a failure for %j is told in words", (outcome_reason, text) => {
   const entry = { status: "sent", outcome: "failed", outcome_reason } as AuditSummary;

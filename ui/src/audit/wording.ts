@@ -38,6 +38,8 @@ const FAILURES: Record<string, string> = {
   "provider.error": "the provider gave an error it did not explain",
   "provider.cancelled": "the answer was stopped",
   "vault.locked": "the vault locked before the answer ended",
+  interrupted: "the program ended before the answer did",
+  "redline.cut_off": "the answer was cut off before its end",
 };
 
 export function failureInWords(code: string): string {

@@ -1,0 +1,39 @@
+#include "app/upkeep.h"
+
+#include "db/document.h"
+#include "db/schema.h"
+#include "db/workspace.h"
+#include "documents/removal.h"
+#include "workspaces/workspaces.h"
+
+namespace quelmor::upkeep {
+
+void give_back_free_pages(AppState& state) {
+  best_effort([&] {
+    state.in_steps([](const vault::Vault& vault) { return !db::schema::return_free_pages(vault.conn()); });
+  });
+}
+
+void remove_whole(AppState& state, const Document& document) {
+  // Half stored, its names are still to be dealt with; half removed, dealing with them again changes nothing.
+  const bool gone = state.with_vault([&](const vault::Vault& vault) {
+    return documents::begin_removal(vault, document, /*erase_chat_names=*/false).gone;
+  });
+  if (!gone)
+    state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, document); });
+}
+
+void finish_pending(AppState& state) {
+  const Background background;
+  const SameVault same_vault;
+  const auto [workspace_ids, left_documents] = state.with_conn([](db::Connection& conn) {
+    return std::pair(db::workspace::pending(conn), db::document::pending(conn));
+  });
+  for (const std::string& id : workspace_ids) {
+    state.in_steps([&](const vault::Vault& vault) { return workspaces::remove_some(vault, id); });
+  }
+  for (const Document& document : left_documents) remove_whole(state, document);
+  if (!workspace_ids.empty() || !left_documents.empty()) give_back_free_pages(state);
+}
+
+}

@@ -1,0 +1,102 @@
+// Long work on documents goes in steps that a lock can come between, and what it leaves half done is
+// finished at the next open.
+#include <thread>
+
+#include "documents/removal.h"
+#include "documents/store.h"
+#include "fixture.h"
+
+namespace quelmor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Steps : public DocumentsTest {
+ protected:
+  Steps() { service.knows("Ann Lee", EntityType::Person); }
+
+  // One passage a page.
+  static std::string pages(size_t count) { return repeated("Ann Lee signs a page of words.\f", count); }
+
+  size_t rows(std::string_view table) {
+    return state.with_conn([&](db::Connection& conn) {
+      return conn.query(text::concat("SELECT COUNT(*) FROM ", table)).one<size_t>();
+    });
+  }
+
+  Document document(std::string_view id) { return stored(db::document::require, id); }
+
+  // What any vault must hold after a removal, stopped or not: nothing of the document, and all of the rest.
+  void expect_only(const std::string& kept, size_t kept_passages) {
+    EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
+    EXPECT_EQ(rows("document"), 1);
+    EXPECT_EQ(rows("chunk"), kept_passages);
+    EXPECT_EQ(rows("chunk_fts"), kept_passages);
+    EXPECT_EQ(blobs(), 1);
+    EXPECT_THAT(ask("document_find", {{"query", "kept"}}).items(), SizeIs(1));
+  }
+};
+
+TEST_F(Steps, ARemovalStoppedHalfWayIsSeenNowhereAndTheNextOpenFinishesIt) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string id = add("long.txt", pages(1200));
+  const Document going = document(id);
+  state.with_vault([&](const vault::Vault& vault) {
+    const auto begun = documents::begin_removal(vault, going, false, StepBudget(0ms));
+    EXPECT_FALSE(begun.gone);
+    EXPECT_EQ(begun.removed.identities_removed, 1);
+  });
+  EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
+  EXPECT_EQ(ERROR_OF(ask("document_delete", {{"id", id}})).code, "document.not_found");
+  EXPECT_GT(rows("chunk"), 2);
+  EXPECT_THAT(dictionary(), IsEmpty());
+
+  unlock();
+  settle();
+  expect_only(kept, 2);
+}
+
+TEST_F(Steps, AStoreStoppedHalfWayIsSeenNowhereAndTheNextOpenRemovesIt) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string content = pages(50);
+  const documents::NewFile file{.name = "long.txt", .bytes = bytes_of(content)};
+  documents::Detected detected;
+  for (size_t i = 0; i < 50; ++i) {
+    detected.pieces.push_back({.text = "Ann Lee signs a page of words."});
+    detected.spans.push_back({{.text = "Ann Lee", .start = 0, .end = 7, .type = EntityType::Person}});
+  }
+  documents::Storing storing(workspace_id, file, {.kind = "txt"}, detected);
+  state.with_vault([&](const vault::Vault& vault) {
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(storing.step(vault, StepBudget(0ms)));
+  });
+  EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
+  EXPECT_EQ(rows("chunk"), 2 + 10) << "a piece a step: all 50 linked, then 10 stored";
+  EXPECT_EQ(blobs(), 2);
+
+  unlock();
+  settle();
+  expect_only(kept, 2);
+  EXPECT_THAT(dictionary(), IsEmpty());
+}
+
+TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string id = add("long.txt", pages(4000));
+  std::string outcome;
+  std::atomic<bool> replied = false;
+  std::thread deleting([&] {
+    outcome = ERROR_OF(ask("document_delete", {{"id", id}})).code;
+    replied = true;
+  });
+  while (rows("document WHERE pending = 1") == 0 && !replied) std::this_thread::sleep_for(1ms);
+  state.lock_vault();
+  deleting.join();
+  EXPECT_THAT(outcome, AnyOf("no error", "vault.locked"));
+
+  unlock();
+  settle();
+  expect_only(kept, 2);
+}
+
+}
+}
