@@ -17,8 +17,8 @@
 #include "base/text.h"
 #include "dict/detect.h"
 #include "dict/hostile_texts.h"
-#include "dict/sidecar/process.h"
 #include "dict/tokenize/tokenize.h"
+#include "sidecar/process.h"
 #include "support/connected_core.h"
 #include "support/test_vault.h"
 

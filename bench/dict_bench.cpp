@@ -8,7 +8,7 @@
 #include "dict/hostile_texts.h"
 #include "dict/people.h"
 #include "dict/tokenize/tokenize.h"
-#include "dict/word_set.h"
+#include "lexicon/word_set.h"
 #include "support/test_vault.h"
 
 namespace quelmor::dict {

@@ -7,7 +7,7 @@
 #include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
-#include "dict/sidecar/process.h"
+#include "sidecar/process.h"
 #include "support/temp_folder.h"
 
 namespace quelmor {

@@ -5,8 +5,8 @@
 
 #include "base/regex.h"
 #include "base/text.h"
-#include "dict/english.h"
-#include "dict/given_names.h"
+#include "lexicon/english.h"
+#include "lexicon/given_names.h"
 
 namespace quelmor::service {
 namespace {

@@ -1,8 +1,8 @@
 // Names without a title, a first name or a head word. That they are names is often plain; which
 // kind they are is judged from the lists and the words around.
 
-#include "dict/english.h"
-#include "dict/given_names.h"
+#include "lexicon/english.h"
+#include "lexicon/given_names.h"
 #include "names/rules.h"
 
 namespace quelmor::service::rules {

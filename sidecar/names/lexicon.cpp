@@ -4,8 +4,8 @@
 
 #include "base/text.h"
 #include "base/words.h"
-#include "dict/word_set.h"
 #include "embedded/names.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::service {
 namespace {

@@ -1,7 +1,7 @@
 #include "names/words.h"
 
 #include "base/text.h"
-#include "dict/english.h"
+#include "lexicon/english.h"
 
 namespace quelmor::service {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dict/sidecar/protocol.h"
+#include "sidecar/protocol.h"
 
 namespace quelmor::service {
 

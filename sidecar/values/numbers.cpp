@@ -7,8 +7,8 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
-#include "dict/word_set.h"
 #include "embedded/values.h"
+#include "lexicon/word_set.h"
 #include "values/word_lists.h"
 
 namespace quelmor::service::values {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "dict/word_set.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::service::values {
 

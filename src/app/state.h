@@ -11,8 +11,8 @@
 #include "base/fair_mutex.h"
 #include "base/guarded.h"
 #include "base/task_pool.h"
-#include "dict/sidecar/slot.h"
 #include "settings/settings.h"
+#include "sidecar/slot.h"
 #include "vault/vault.h"
 
 namespace quelmor {

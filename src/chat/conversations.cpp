@@ -7,10 +7,10 @@
 #include "db/document.h"
 #include "db/message.h"
 #include "dict/detect.h"
-#include "dict/keys.h"
 #include "dict/tokenize/snapshot.h"
 #include "dict/tokenize/spans_in.h"
 #include "dict/tokenize/tokenize.h"
+#include "lexicon/keys.h"
 #include "settings/settings.h"
 
 namespace quelmor::chat {

@@ -1,8 +1,8 @@
 #include "chat/material.h"
 
 #include "base/text.h"
-#include "dict/keys.h"
 #include "documents/detection.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::chat {
 

@@ -6,8 +6,8 @@
 #include "base/text.h"
 #include "chat/policy.h"
 #include "db/conversation.h"
-#include "dict/keys.h"
 #include "indexing/indexing.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::chat {
 

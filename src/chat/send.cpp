@@ -11,7 +11,7 @@
 #include "db/message.h"
 #include "db/provider.h"
 #include "dict/folded.h"
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::chat {
 namespace {

@@ -8,10 +8,10 @@
 #include "dict/assign.h"
 #include "dict/detect.h"
 #include "dict/forget.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
 #include "dict/people.h"
 #include "dict/tokenize/tokenize.h"
+#include "lexicon/keys.h"
 #include "workspaces/terms.h"
 
 namespace quelmor::commands {

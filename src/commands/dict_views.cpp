@@ -6,9 +6,9 @@
 #include "db/entity.h"
 #include "db/entity_usage.h"
 #include "dict/hints.h"
-#include "dict/keys.h"
 #include "dict/names/forms.h"
 #include "dict/names/names.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::commands {
 namespace {

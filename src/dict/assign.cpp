@@ -3,9 +3,9 @@
 #include "base/ids.h"
 #include "base/text.h"
 #include "db/entity.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
 #include "dict/patterns/validators.h"
+#include "lexicon/keys.h"
 #include "models/placeholder.h"
 
 namespace quelmor::dict::assign {

@@ -7,9 +7,9 @@
 #include "base/text.h"
 #include "dict/filters/guesses.h"
 #include "dict/folded.h"
-#include "dict/keys.h"
 #include "dict/patterns/patterns.h"
 #include "dict/spans.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::dict {
 namespace {

@@ -1,7 +1,7 @@
 // Finding the sensitive terms of a text: the always-replace terms, the patterns, and those guesses of the
 // detection service that hold up. What the dictionary already knows is added later, by tokenize.
 //
-// Pass a composed text (keys.h) and the workspace's effective policy. The finders read it without its
+// Pass a composed text (lexicon/keys.h) and the workspace's effective policy. The finders read it without its
 // invisible characters and with plain apostrophes; spans are in bytes of the text as given. A result is in
 // text order and without overlaps. Nothing here touches the database, so call it outside the vault's lock.
 // When the service or a search fails, the whole detection throws: there is no partial result.
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dict/detector.h"
 #include "dict/filters/context.h"
 #include "models/workspace.h"
+#include "sidecar/detector.h"
 
 namespace quelmor::dict {
 

@@ -9,9 +9,9 @@
 #include "db/entity.h"
 #include "db/message.h"
 #include "dict/folded.h"
-#include "dict/keys.h"
 #include "dict/tokenize/parts.h"
 #include "dict/tokenize/tokenize.h"
+#include "lexicon/keys.h"
 #include "settings/settings.h"
 
 namespace quelmor::dict {

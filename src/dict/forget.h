@@ -4,7 +4,7 @@
 // the parts of its name), the mention becomes the entry's placeholder: "[PERSON_1]" or "[PERSON_1.first]".
 // An entry that was retired, and so is no longer matched, is found by its value alone, as a whole word in
 // any case. What other entries stand for stays as it is. A text that changes is stored in its canonical
-// form (dict/keys.h).
+// form (lexicon/keys.h).
 //
 // Call these in the erase's transaction, just before the erase, while the entries still have their names.
 #pragma once

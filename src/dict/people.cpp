@@ -5,10 +5,10 @@
 #include "db/entity.h"
 #include "db/workspace.h"
 #include "dict/assign.h"
-#include "dict/keys.h"
 #include "dict/names/agreement.h"
 #include "dict/names/names.h"
 #include "dict/tokenize/snapshot.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::dict::people {
 namespace {

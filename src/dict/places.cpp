@@ -1,7 +1,8 @@
 #include "dict/places.h"
 
 #include "base/text.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::places {
 

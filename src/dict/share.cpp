@@ -7,9 +7,10 @@
 #include "base/text.h"
 #include "dict/folded.h"
 #include "dict/key_index.h"
-#include "dict/keys.h"
 #include "dict/patterns/library.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/keys.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::share {
 namespace {

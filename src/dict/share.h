@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dict/span.h"
+#include "models/span.h"
 
 namespace quelmor::dict::share {
 

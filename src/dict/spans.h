@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dict/span.h"
+#include "models/span.h"
 
 namespace quelmor::dict {
 

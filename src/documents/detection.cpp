@@ -3,8 +3,8 @@
 #include "base/lists.h"
 #include "db/chunk.h"
 #include "db/document.h"
-#include "dict/keys.h"
 #include "dict/share.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::documents {
 namespace {

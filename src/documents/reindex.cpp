@@ -9,9 +9,9 @@
 #include "db/document.h"
 #include "db/entity.h"
 #include "dict/forget.h"
-#include "dict/keys.h"
 #include "documents/names.h"
 #include "documents/store.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::documents {
 namespace {

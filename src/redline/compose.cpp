@@ -4,7 +4,7 @@
 #include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::redline {
 namespace {

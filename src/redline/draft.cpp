@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::redline {
 namespace {

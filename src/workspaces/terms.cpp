@@ -7,7 +7,7 @@
 #include "db/entity.h"
 #include "db/workspace.h"
 #include "dict/assign.h"
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 #include "settings/settings.h"
 #include "workspaces/workspaces.h"
 

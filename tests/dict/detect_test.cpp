@@ -1,10 +1,10 @@
 #include "base/lists.h"
 #include "dict/filters/company_names.h"
 #include "dict/filters/short_names.h"
-#include "dict/keys.h"
 #include "dict/marked.h"
 #include "dict/share.h"
 #include "dict/spans.h"
+#include "lexicon/keys.h"
 #include "support/stub_service.h"
 
 namespace quelmor::dict {

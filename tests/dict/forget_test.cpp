@@ -4,7 +4,7 @@
 #include "db/conversation.h"
 #include "db/message.h"
 #include "dict/dictionary_test.h"
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::dict {
 namespace {

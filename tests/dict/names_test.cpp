@@ -1,11 +1,11 @@
 #include "dict/names/names.h"
 
 #include "base/text.h"
-#include "dict/english.h"
-#include "dict/given_names.h"
 #include "dict/names/agreement.h"
 #include "dict/names/forms.h"
-#include "dict/nicknames.h"
+#include "lexicon/english.h"
+#include "lexicon/given_names.h"
+#include "lexicon/nicknames.h"
 #include "support/expect.h"
 
 namespace quelmor::dict::names {

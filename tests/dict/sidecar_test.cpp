@@ -4,7 +4,7 @@
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/sidecar/slot.h"
+#include "sidecar/slot.h"
 #include "support/expect.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"

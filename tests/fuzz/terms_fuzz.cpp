@@ -7,10 +7,10 @@
 #include "base/text.h"
 #include "dict/assign.h"
 #include "dict/detect.h"
-#include "dict/keys.h"
 #include "dict/restore.h"
 #include "dict/tokenize/tokenize.h"
 #include "fuzz/support/fuzz.h"
+#include "lexicon/keys.h"
 #include "support/test_vault.h"
 
 namespace quelmor::fuzz {

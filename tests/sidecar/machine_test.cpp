@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "base/text.h"
-#include "dict/sidecar/slot.h"
+#include "sidecar/slot.h"
 #include "support/driver.h"
 #include "support/expect.h"
 #include "support/stub_service.h"

@@ -1,7 +1,7 @@
 // The shipped service, started and questioned as the application does it.
 #pragma once
 
-#include "dict/sidecar/process.h"
+#include "sidecar/process.h"
 #include "support/expect.h"
 
 namespace quelmor::service {

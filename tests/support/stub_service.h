@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "dict/sidecar/client.h"
+#include "sidecar/client.h"
 #include "support/loopback_server.h"
 
 namespace quelmor::test {

@@ -4,9 +4,10 @@
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/english.h"
 #include "dict/patterns/validators.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/english.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::filters {
 namespace {

@@ -1,10 +1,10 @@
 #include "dict/filters/context.h"
 
 #include "base/text.h"
-#include "dict/english.h"
 #include "dict/filters/short_names.h"
-#include "dict/given_names.h"
-#include "dict/nicknames.h"
+#include "lexicon/english.h"
+#include "lexicon/given_names.h"
+#include "lexicon/nicknames.h"
 
 namespace quelmor::dict::filters {
 namespace {

@@ -3,13 +3,14 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "dict/filters/vocabulary.h"
-#include "dict/given_names.h"
-#include "dict/keys.h"
 #include "dict/patterns/library.h"
 #include "dict/patterns/validators.h"
 #include "dict/places.h"
 #include "dict/spans.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/given_names.h"
+#include "lexicon/keys.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::filters {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dict/filters/context.h"
-#include "dict/span.h"
+#include "models/span.h"
 
 namespace quelmor::dict::filters {
 

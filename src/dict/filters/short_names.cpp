@@ -4,10 +4,11 @@
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/english.h"
 #include "dict/filters/company_names.h"
 #include "dict/patterns/library.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/english.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::filters {
 namespace {

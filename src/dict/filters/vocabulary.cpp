@@ -4,9 +4,10 @@
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/keys.h"
 #include "dict/places.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/keys.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::filters {
 namespace {

@@ -1,9 +1,9 @@
 #include "dict/names/agreement.h"
 
 #include "base/lists.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
-#include "dict/nicknames.h"
+#include "lexicon/keys.h"
+#include "lexicon/nicknames.h"
 
 namespace quelmor::dict::names {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
-#include "dict/nicknames.h"
+#include "lexicon/keys.h"
+#include "lexicon/nicknames.h"
 
 namespace quelmor::dict::names {
 namespace {

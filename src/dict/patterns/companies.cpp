@@ -5,7 +5,8 @@
 #include "base/text.h"
 #include "dict/patterns/library.h"
 #include "dict/places.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::patterns {
 namespace {

@@ -3,7 +3,8 @@
 #include <map>
 
 #include "base/text.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/word_set.h"
 #include "models/placeholder.h"
 
 namespace quelmor::dict::patterns {

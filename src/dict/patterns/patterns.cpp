@@ -6,7 +6,8 @@
 #include "dict/patterns/library.h"
 #include "dict/patterns/validators.h"
 #include "dict/spans.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::patterns {
 namespace {

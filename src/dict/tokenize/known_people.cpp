@@ -1,8 +1,8 @@
 #include "dict/tokenize/known_people.h"
 
 #include "base/lists.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::dict::tokenize {
 namespace {

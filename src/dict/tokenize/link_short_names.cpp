@@ -4,8 +4,8 @@
 #include "dict/filters/company_names.h"
 #include "dict/filters/short_names.h"
 #include "dict/filters/vocabulary.h"
-#include "dict/keys.h"
 #include "dict/tokenize/tokenize.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::dict::tokenize {
 namespace {

@@ -1,13 +1,14 @@
 #include "dict/tokenize/name_parts.h"
 
 #include "base/lists.h"
-#include "dict/english.h"
 #include "dict/filters/company_names.h"
 #include "dict/filters/vocabulary.h"
-#include "dict/keys.h"
 #include "dict/patterns/library.h"
 #include "dict/spans.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/english.h"
+#include "lexicon/keys.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::tokenize {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dict/key_index.h"
-#include "dict/span.h"
 #include "dict/tokenize/parts.h"
+#include "models/span.h"
 
 namespace quelmor::dict::tokenize {
 

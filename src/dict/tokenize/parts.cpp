@@ -4,15 +4,16 @@
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/english.h"
 #include "dict/filters/company_names.h"
-#include "dict/given_names.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
-#include "dict/nicknames.h"
 #include "dict/patterns/validators.h"
 #include "dict/places.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/english.h"
+#include "lexicon/given_names.h"
+#include "lexicon/keys.h"
+#include "lexicon/nicknames.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::tokenize {
 namespace {

@@ -4,13 +4,13 @@
 #include "db/entity.h"
 #include "db/workspace.h"
 #include "dict/detect.h"
-#include "dict/english.h"
 #include "dict/filters/vocabulary.h"
 #include "dict/folded.h"
-#include "dict/given_names.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
 #include "dict/spans.h"
+#include "lexicon/english.h"
+#include "lexicon/given_names.h"
+#include "lexicon/keys.h"
 
 namespace quelmor::dict::tokenize {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "db/changes.h"
 #include "dict/key_index.h"
-#include "dict/span.h"
 #include "dict/tokenize/known_people.h"
 #include "dict/tokenize/name_parts.h"
+#include "models/span.h"
 
 namespace quelmor::dict::tokenize {
 

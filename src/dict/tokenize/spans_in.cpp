@@ -5,11 +5,12 @@
 #include "base/lists.h"
 #include "dict/detect.h"
 #include "dict/folded.h"
-#include "dict/keys.h"
 #include "dict/names/names.h"
 #include "dict/patterns/library.h"
 #include "dict/spans.h"
-#include "dict/word_set.h"
+#include "embedded/dict.h"
+#include "lexicon/keys.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::tokenize {
 namespace {

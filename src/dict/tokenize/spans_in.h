@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dict/span.h"
 #include "dict/tokenize/snapshot.h"
+#include "models/span.h"
 
 namespace quelmor::dict::tokenize {
 

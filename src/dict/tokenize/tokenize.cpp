@@ -5,11 +5,11 @@
 #include "base/lists.h"
 #include "db/entity.h"
 #include "dict/assign.h"
-#include "dict/keys.h"
 #include "dict/names/forms.h"
 #include "dict/names/names.h"
 #include "dict/people.h"
 #include "dict/tokenize/spans_in.h"
+#include "lexicon/keys.h"
 #include "models/placeholder.h"
 
 namespace quelmor::dict::tokenize {

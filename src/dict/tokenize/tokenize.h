@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "dict/span.h"
 #include "dict/tokenize/snapshot.h"
+#include "models/span.h"
 
 namespace quelmor::dict::tokenize {
 

@@ -1,8 +1,8 @@
-#include "dict/sidecar/client.h"
+#include "sidecar/client.h"
 
 #include "base/json.h"
 #include "base/text.h"
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 #include "platform/http.h"
 
 namespace quelmor::dict::sidecar {

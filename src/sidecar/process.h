@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/files.h"
-#include "dict/sidecar/client.h"
 #include "platform/process.h"
+#include "sidecar/client.h"
 
 namespace quelmor::dict::sidecar {
 

@@ -1,4 +1,4 @@
-#include "dict/sidecar/slot.h"
+#include "sidecar/slot.h"
 
 #include "base/error.h"
 

@@ -1,4 +1,4 @@
-#include "dict/keys.h"
+#include "lexicon/keys.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "dict/english.h"
+#include "lexicon/english.h"
 
 #include "base/text.h"
-#include "dict/word_set.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::english {
 

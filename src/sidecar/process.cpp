@@ -1,4 +1,4 @@
-#include "dict/sidecar/process.h"
+#include "sidecar/process.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "dict/word_set.h"
+#include "lexicon/word_set.h"
 
 #include <boost/unordered/unordered_flat_set.hpp>
 

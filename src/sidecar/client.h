@@ -11,9 +11,9 @@
 #include <string>
 
 #include "base/bytes.h"
-#include "dict/detector.h"
-#include "dict/sidecar/protocol.h"
 #include "platform/http.h"
+#include "sidecar/detector.h"
+#include "sidecar/protocol.h"
 
 namespace quelmor::dict::sidecar {
 
@@ -39,7 +39,7 @@ class SidecarClient final : public Detector {
   std::vector<Span> detect(std::string_view text, Sensitivity sensitivity,
                            std::span<const EntityType> categories) override;
 
-  // The pages come back in canonical form (keys.h). A refusal is thrown as "document.<reason>".
+  // The pages come back in canonical form (lexicon/keys.h). A refusal is thrown as "document.<reason>".
   ExtractResponse extract(std::string_view filename, ByteView content) const;
 
   // The vectors have not been counted or measured. A refusal is thrown as "search.<reason>".

@@ -1,12 +1,12 @@
-#include "dict/nicknames.h"
+#include "lexicon/nicknames.h"
 
 #include <unordered_map>
 
 #include "base/lists.h"
 #include "base/text.h"
-#include "dict/english.h"
-#include "dict/keys.h"
-#include "dict/word_set.h"
+#include "lexicon/english.h"
+#include "lexicon/keys.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::nicknames {
 namespace {

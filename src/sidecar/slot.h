@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/clock.h"
-#include "dict/sidecar/process.h"
+#include "sidecar/process.h"
 
 namespace quelmor::dict::sidecar {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "embedded/dict.h"
+#include "embedded/lexicon.h"
 
 namespace quelmor::dict {
 
@@ -22,7 +22,7 @@ class WordSet {
   std::shared_ptr<const Words> words_;
 };
 
-// Whether a built-in list holds exactly this word: listed<embedded::stop_words_txt>("the"). A list is
+// Whether a built-in list holds exactly this word: listed<embedded::common_words_txt>("the"). A list is
 // parsed when it is first asked.
 template <std::string_view (*List)()>
 bool listed(std::string_view word) {

@@ -1,9 +1,9 @@
-#include "dict/given_names.h"
+#include "lexicon/given_names.h"
 
 #include "base/text.h"
-#include "dict/english.h"
-#include "dict/nicknames.h"
-#include "dict/word_set.h"
+#include "lexicon/english.h"
+#include "lexicon/nicknames.h"
+#include "lexicon/word_set.h"
 
 namespace quelmor::dict::given_names {
 
