@@ -72,7 +72,8 @@ VaultStatus vault_status(AppState& state) {
   const auto folder = state.status();
   const bool first_run = !folder && vault::known::list(known_vaults_file(state)).empty() &&
                          !files::is_file(vault::resolve(vault::default_path()) / vault::kHeaderFile);
-  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path(), first_run, state.notice()};
+  return {folder.has_value(), PickedPath::from(folder).path, vault::default_path(), first_run,
+          state.notice()};
 }
 
 // Opening and locking. The vault that was open stays open until the new one is known to be sound.
