@@ -74,6 +74,12 @@ std::string write(const T& value) {
   return out;
 }
 
+// Appends what `write` returns.
+template <class T>
+void write_to(std::string& out, const T& value) {
+  detail::write_to(out, value);
+}
+
 // Throws Error.
 template <class T>
 T read(std::string_view text) {
@@ -340,7 +346,7 @@ void write_to(std::string& out, const T& value) {
     dump_to(out, json::encode(value));
   } else if constexpr (Optional<T>) {
     if (value) {
-      write_to(out, *value);
+      detail::write_to(out, *value);
     } else {
       out += "null";
     }
@@ -366,7 +372,7 @@ void write_to(std::string& out, const T& value) {
         if (!field) return;
       }
       key(key_of(Field::name));
-      write_to(out, field);
+      detail::write_to(out, field);
     });
     out += '}';
   } else if constexpr (requires { value.begin()->second; }) {
@@ -375,14 +381,14 @@ void write_to(std::string& out, const T& value) {
       if (!std::exchange(first, false)) out += ',';
       append_quoted(out, name);
       out += ':';
-      write_to(out, item);
+      detail::write_to(out, item);
     }
     out += '}';
   } else {
     out += '[';
     for (bool first = true; const auto& item : value) {
       if (!std::exchange(first, false)) out += ',';
-      write_to(out, item);
+      detail::write_to(out, item);
     }
     out += ']';
   }

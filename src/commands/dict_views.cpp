@@ -84,14 +84,13 @@ EntityView one_view(db::Connection& conn, db::Id workspace_id, db::Id entity_id)
   return view(std::move(entity), std::move(aliases), forms, usage, std::move(hint));
 }
 
-std::vector<EntityView> all_views(db::Connection& conn, db::Id workspace_id, bool with_usage) {
+void for_each_view(db::Connection& conn, db::Id workspace_id, bool with_usage,
+                   const std::function<void(const EntityView&)>& take_view) {
   auto entities = db::entity::list(conn, workspace_id);
   auto names = other_names(conn, workspace_id, entities);
   auto aliases = db::entity::aliases_by_entity(conn, workspace_id);
   const auto usage = with_usage ? db::entity::usage_all(conn, workspace_id) : db::entity::UsageMap();
 
-  std::vector<EntityView> views;
-  views.reserve(entities.size());
   for (Entity& entity : entities) {
     if (entity.canonical_value.empty()) continue;
     std::optional<db::entity::Usage> used;
@@ -102,9 +101,8 @@ std::vector<EntityView> all_views(db::Connection& conn, db::Id workspace_id, boo
     auto hint = dict::hints::for_entity(conn, entity);
     auto own_aliases = take(aliases, entity.id);
     const Texts forms = take(names, entity.id);
-    views.push_back(view(std::move(entity), std::move(own_aliases), forms, used, std::move(hint)));
+    take_view(view(std::move(entity), std::move(own_aliases), forms, used, std::move(hint)));
   }
-  return views;
 }
 
 }
