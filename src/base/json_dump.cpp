@@ -26,7 +26,7 @@ bool needs_escape(uint8_t c) {
   return c < 0x20 || c == '"' || c == '\\';
 }
 
-// True when none of the eight bytes at `offset` needs an escape or starts a character of several bytes.
+// True when none of the eight bytes at `offset` needs an escape or belongs to a character of several bytes.
 bool eight_plain_at(std::string_view text, size_t offset) {
   constexpr uint64_t kEach = 0x0101010101010101, kHigh = 0x8080808080808080;
   uint64_t word;

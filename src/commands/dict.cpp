@@ -29,7 +29,7 @@ struct ListArgs : WorkspaceArgs {
 };
 BOOST_DESCRIBE_STRUCT(ListArgs, (WorkspaceArgs), (with_usage))
 
-// Each view is written as soon as it is built, so that a large dictionary is never held whole.
+// Each view is written as soon as it is built, so that a large dictionary is never held whole as views.
 WrittenJson dict_list(AppState& state, const ListArgs& args) {
   const Background refresh;  // the page asks by itself throughout a folder run
   return state.with_conn([&](db::Connection& conn) {
