@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <ranges>
@@ -71,6 +72,12 @@ std::string write(const T& value) {
   std::string out;
   detail::write_to(out, value);
   return out;
+}
+
+// Appends what `write` returns.
+template <class T>
+void write_to(std::string& out, const T& value) {
+  detail::write_to(out, value);
 }
 
 // Throws Error.
@@ -328,27 +335,34 @@ template <class T>
 void write_to(std::string& out, const T& value) {
   if constexpr (std::convertible_to<const T&, std::string_view>) {
     append_quoted(out, value);
+  } else if constexpr (std::is_integral_v<T> && !std::same_as<T, bool>) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
   } else if constexpr (std::is_arithmetic_v<T>) {
     dump_to(out, Value(value));
+  } else if constexpr (Worded<T>) {
+    append_quoted(out, to_word(value));
   } else if constexpr (!requires { Codec<T>::kStreams; }) {
     dump_to(out, json::encode(value));
   } else if constexpr (Optional<T>) {
     if (value) {
-      write_to(out, *value);
+      detail::write_to(out, *value);
     } else {
       out += "null";
     }
   } else if constexpr (Record<T>) {
     out += '{';
     bool first = true;
+    // A field's key is its name, which never needs an escape.
     const auto key = [&](std::string_view name) {
       if (!std::exchange(first, false)) out += ',';
-      append_quoted(out, name);
-      out += ':';
+      out.append(1, '"').append(name).append("\":");
     };
     if constexpr (requires { T::json_tag; }) {
-      key(T::json_tag.key);
+      append_quoted(out, T::json_tag.key);
+      out += ':';
       append_quoted(out, T::json_tag.word);
+      first = false;
     }
     for_each_field<T>([&]<class Field>(Field) {
       const auto& field = value.*Field::pointer;
@@ -358,7 +372,7 @@ void write_to(std::string& out, const T& value) {
         if (!field) return;
       }
       key(key_of(Field::name));
-      write_to(out, field);
+      detail::write_to(out, field);
     });
     out += '}';
   } else if constexpr (requires { value.begin()->second; }) {
@@ -367,14 +381,14 @@ void write_to(std::string& out, const T& value) {
       if (!std::exchange(first, false)) out += ',';
       append_quoted(out, name);
       out += ':';
-      write_to(out, item);
+      detail::write_to(out, item);
     }
     out += '}';
   } else {
     out += '[';
     for (bool first = true; const auto& item : value) {
       if (!std::exchange(first, false)) out += ',';
-      write_to(out, item);
+      detail::write_to(out, item);
     }
     out += ']';
   }

@@ -1,5 +1,6 @@
 // The exact bytes written here are hashed into audit chains, so they must never change.
 #include <cmath>
+#include <cstring>
 
 #include "base/bytes.h"
 #include "base/json_value.h"
@@ -19,6 +20,24 @@ void append_escape(std::string& out, uint8_t c) {
     case '\t': out += "\\t"; break;
     default: out += "\\u00" + to_hex({&c, 1});
   }
+}
+
+bool needs_escape(uint8_t c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
+
+// True when none of the eight bytes at `offset` needs an escape or belongs to a character of several bytes.
+bool eight_plain_at(std::string_view text, size_t offset) {
+  constexpr uint64_t kEach = 0x0101010101010101, kHigh = 0x8080808080808080;
+  uint64_t word;
+  if (text.size() - offset < sizeof word) return false;
+  std::memcpy(&word, &text[offset], sizeof word);
+  // A byte of (x - 1) & ~x has its high bit set only when x was zero, and no lower byte was.
+  const auto any_below = [&](uint64_t bytes, uint8_t limit) {
+    return (bytes - kEach * limit) & ~bytes & kHigh;
+  };
+  const auto any_equal = [&](uint8_t c) { return any_below(word ^ (kEach * c), 1); };
+  return ((word & kHigh) | any_below(word, 0x20) | any_equal('"') | any_equal('\\')) == 0;
 }
 
 class Writer {
@@ -80,16 +99,28 @@ class Writer {
 }
 
 void append_quoted(std::string& out, std::string_view text) {
-  if (!text::is_utf8(text)) return append_quoted(out, text::repaired(text));
-  const auto needs_escape = [](uint8_t c) { return c < 0x20 || c == '"' || c == '\\'; };
+  const size_t opening = out.size();
   out += '"';
-  for (auto start = text.begin();;) {
-    const auto special = std::find_if(start, text.end(), needs_escape);
-    out.append(start, special - start);
-    if (special == text.end()) break;
-    append_escape(out, *special);
-    start = special + 1;
+  bool checked = false;  // whether the text is known to be UTF-8
+  size_t copied = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (eight_plain_at(text, at)) {
+      at += 8;
+      continue;
+    }
+    const auto c = static_cast<uint8_t>(text[at]);
+    if (c >= 0x80 && !std::exchange(checked, true) && !text::is_utf8(text.substr(at))) {
+      out.resize(opening);
+      return append_quoted(out, text::repaired(text));
+    }
+    if (needs_escape(c)) {
+      out.append(text, copied, at - copied);
+      append_escape(out, c);
+      copied = at + 1;
+    }
+    ++at;
   }
+  out.append(text, copied);
   out += '"';
 }
 

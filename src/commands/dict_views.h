@@ -1,6 +1,7 @@
 // Dictionary entries as the page shows them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,7 +45,8 @@ BOOST_DESCRIBE_STRUCT(EntityView, (),
 // Throws "dict.not_found".
 EntityView one_view(db::Connection& conn, db::Id workspace_id, db::Id entity_id);
 
-// Oldest first, without the erased entries.
-std::vector<EntityView> all_views(db::Connection& conn, db::Id workspace_id, bool with_usage);
+// Hands over the view of every entry, oldest first, without the erased entries, each as soon as it is built.
+void for_each_view(db::Connection& conn, db::Id workspace_id, bool with_usage,
+                   const std::function<void(const EntityView&)>& take);
 
 }

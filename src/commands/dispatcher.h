@@ -28,6 +28,11 @@ struct RawBytes {
   SecretBytes bytes;
 };
 
+// Returned by a handler, this is answered as the JSON text that the handler wrote itself.
+struct WrittenJson {
+  std::string text;
+};
+
 // Returned by a handler, this answers `value`, and runs `delivered` once the shell has taken the answer.
 template <class T>
 struct ThenDelivered {
@@ -115,6 +120,8 @@ class Dispatcher {
       return {Reply::Kind::Json, "null"};
     } else if constexpr (std::same_as<Result, RawBytes>) {
       return {Reply::Kind::Bytes, std::string(chars_of(run().bytes))};
+    } else if constexpr (std::same_as<Result, WrittenJson>) {
+      return {Reply::Kind::Json, std::move(run().text)};
     } else if constexpr (is_then_delivered<Result>) {
       auto result = run();
       return {Reply::Kind::Json, json::write(result.value), std::move(result.delivered)};

@@ -84,6 +84,19 @@ TEST(Json, HostileTextIsRefused) {
 
 TEST(Json, WrittenFormsAreExact) {
   EXPECT_EQ(json::write("é\n\"\\/\x1F\x7F\xFF"), "\"é\\n\\\"\\\\/\\u001f\x7F\uFFFD\"");
+  // Long texts are looked at eight bytes at a time: what needs escaping or repair anywhere in them is found.
+  const std::pair<std::string_view, std::string_view> texts[] = {
+      {"eight by eight, and no escape at all", R"("eight by eight, and no escape at all")"},
+      {"12345678\x1F", R"("12345678\u001f")"},
+      {"1234567\"12345678\\1234567\t", R"("1234567\"12345678\\1234567\t")"},
+      {"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F ~", "\"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F ~\""},
+      {"Köln, Łódź and Zürich \"", R"("Köln, Łódź and Zürich \"")"},
+      {"a long plain start, then \xC3", R"("a long plain start, then �")"},
+      {"Köln, then a bad byte: \xFF.", R"("Köln, then a bad byte: �.")"},
+  };
+  for (const auto& [text, written] : texts) EXPECT_EQ(json::write(text), written) << text;
+  EXPECT_EQ(json::write(std::vector<int64_t>{INT64_MIN, 0, -1}), "[-9223372036854775808,0,-1]");
+  EXPECT_EQ(json::write(std::vector<uint64_t>{UINT64_MAX}), "[18446744073709551615]");
   EXPECT_EQ(reread<json::Value>("[18446744073709551615,-9223372036854775808]"),
             "[18446744073709551615,-9223372036854775808]");
   EXPECT_EQ(json::dump_pretty(json::parse(R"({"a":[1,{}],"b":[]})")),

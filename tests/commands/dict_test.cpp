@@ -60,6 +60,75 @@ TEST_F(DictCommands, TheListShowsEachEntryWithAllItsNames) {
   EXPECT_THAT(json::dump(dict("list", {{"with_usage", false}})), Not(HasSubstr("used_in")));
 }
 
+// The list is written byte for byte as it was when each view was built as a tree first; ids are given as
+// the order of their entries, as they are new in each vault.
+TEST_F(DictCommands, TheListIsWrittenExactly) {
+  sent("Dr {PERSON Lee}");
+  const std::string passage = sent("{PERSON Ann Lee} of Blue Harbor Ltd, or A. Lee");
+  state.with_conn([&](db::Connection& conn) {
+    db::document::insert(conn, {.id = "memo", .workspace_id = workspace_id});
+    db::chunk::insert(
+        conn, {.id = "1", .document_id = "memo", .workspace_id = workspace_id, .text_tokenized = passage});
+  });
+  const json::Value quoted = redact("Zoë \"Zed\" Ó Dálaigh-Łukasz", "PERSON");
+  dict("update", {{"entity_id", quoted},
+                  {"aliases", json::Array{"Zoe O Dalaigh", "ZOË \\ Ó DÁLAIGH"}},
+                  {"name", json::Object{{"title", "Dr"}, {"first", "Zoë"}, {"last", "Ó Dálaigh-Łukasz"}}}});
+  dict("update", {{"entity_id", redact("Acme GmbH", "ORG")}, {"description", "Makes\tbolts\u0001 in Köln"}});
+  dict("delete", {{"entity_id", redact("3 March 2021", "DATE")}});
+  redact("+44 20 7946 0000", "PHONE");
+  const std::string erased = json::decode<std::string>(redact("Gone", "CUSTOM"));
+  state.with_conn([&](db::Connection& conn) {
+    conn.execute("UPDATE entity SET canonical_value = '' WHERE id = ?1", erased);
+  });
+
+  const std::string args = json::write(json::Object{{"args", json::Object{{"workspace_id", workspace_id}}}});
+  std::string reply = core.dispatcher().dispatch(state, "dict_list", args).body;
+  const json::Value list = json::parse(reply);
+  for (size_t i = 0; i < list.items().size(); ++i) {
+    reply = text::replace_all(reply, list[i]["id"].text(), text::concat("id", i));
+    for (const char* time : {"created_at", "retired_at"}) {
+      if (list[i].find(time)) reply = text::replace_all(reply, list[i][time].text(), "t");
+    }
+  }
+  reply = text::replace_all(reply, workspace_id, "ws");
+  EXPECT_EQ(
+      reply,
+      R"([{"id":"id0","workspace_id":"ws","type":"PERSON","token":"PERSON_1","canonical_value":"Lee",)"
+      R"("aliases":["Lee"],"forms":[],"name":{"title":"Dr","last":"Lee","sure":true},"merged_into":"id1",)"
+      R"("used_in":{"chats":0,"docs":0},"created_at":"t"},)"
+      R"({"id":"id1","workspace_id":"ws","type":"PERSON","token":"PERSON_2","canonical_value":"Ann Lee",)"
+      R"("aliases":["Ann Lee"],"forms":["Lee","A. Lee","Dr Lee"],)"
+      R"("name":{"first":"Ann","last":"Lee","sure":true},)"
+      R"("variants":{"first":"Ann","first_initial":"Ann L.","initial_last":"A. Lee","last":"Lee",)"
+      R"("last_first":"Lee, Ann","last_initial":"Lee, A."},"used_in":{"chats":0,"docs":1},)"
+      R"("created_at":"t"},)"
+      R"({"id":"id2","workspace_id":"ws","type":"ORG","token":"ORG_1","canonical_value":"Blue Harbor Ltd",)"
+      R"("aliases":["Blue Harbor","Blue Harbor Ltd"],"forms":[],"used_in":{"chats":0,"docs":1},)"
+      R"("created_at":"t","hint":"legal form Ltd"},)"
+      R"({"id":"id3","workspace_id":"ws","type":"PERSON","token":"PERSON_3","canonical_value":"A. Lee",)"
+      R"("aliases":["A. Lee"],"forms":[],"name":{"first":"A.","last":"Lee","sure":true},)"
+      R"("variants":{"last":"Lee","last_initial":"Lee, A."},"merged_into":"id1",)"
+      R"("used_in":{"chats":0,"docs":1},"created_at":"t"},)"
+      R"({"id":"id4","workspace_id":"ws","type":"PERSON","token":"PERSON_4",)"
+      R"("canonical_value":"Zoë \"Zed\" Ó Dálaigh-Łukasz",)"
+      R"("aliases":["ZOË \\ Ó DÁLAIGH","Zoe O Dalaigh","Zoë \"Zed\" Ó Dálaigh-Łukasz"],"forms":[],)"
+      R"("name":{"title":"Dr","first":"Zoë","last":"Ó Dálaigh-Łukasz","sure":true},)"
+      R"("variants":{"first":"Zoë","first_initial":"Zoë D.","initial_last":"Z. Ó Dálaigh-Łukasz",)"
+      R"("last":"Ó Dálaigh-Łukasz","last_first":"Ó Dálaigh-Łukasz, Zoë",)"
+      R"("last_initial":"Ó Dálaigh-Łukasz, Z.","last_short":"Dálaigh-Łukasz"},)"
+      R"("used_in":{"chats":0,"docs":0},"created_at":"t"},)"
+      R"({"id":"id5","workspace_id":"ws","type":"ORG","token":"ORG_2","canonical_value":"Acme GmbH",)"
+      R"("aliases":["Acme GmbH"],"forms":[],"used_in":{"chats":0,"docs":0},"created_at":"t",)"
+      R"("description":"Makes\tbolts\u0001 in Köln","hint":"Makes\tbolts\u0001 in Köln; legal form GmbH"},)"
+      R"({"id":"id6","workspace_id":"ws","type":"DATE","token":"DATE_1","canonical_value":"3 March 2021",)"
+      R"("aliases":[],"forms":[],"used_in":{"chats":0,"docs":0},"created_at":"t","retired_at":"t",)"
+      R"("hint":"a date in March 2021"},)"
+      R"({"id":"id7","workspace_id":"ws","type":"PHONE","token":"PHONE_1",)"
+      R"("canonical_value":"+44 20 7946 0000","aliases":["+44 20 7946 0000"],"forms":[],)"
+      R"("used_in":{"chats":0,"docs":0},"created_at":"t","hint":"a phone number in the United Kingdom"}])");
+}
+
 TEST_F(DictCommands, ARedactedValueIsReplacedWhateverWouldHaveExcusedIt) {
   sent("{ORG Apple}");
   const Policy policy{.detection_categories = {"email"}, .never_replace = {"ZORBTON", "Quuxley"}};
