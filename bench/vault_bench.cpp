@@ -19,10 +19,11 @@ BENCHMARK(idle_driver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMilliseco
 
 void bare_derivation() {
   Key key;
+  const auto written = key.expose_for_writing();
   const crypto::Salt salt{};
   if (sodium_init() < 0 ||
-      crypto_pwhash(key.data(), key.size(), test::kPassphrase.data(), test::kPassphrase.size(), salt.data(),
-                    vault::kDefaultCosts.t_cost, size_t{vault::kDefaultCosts.m_cost} * 1024,
+      crypto_pwhash(written.data(), written.size(), test::kPassphrase.data(), test::kPassphrase.size(),
+                    salt.data(), vault::kDefaultCosts.t_cost, size_t{vault::kDefaultCosts.m_cost} * 1024,
                     crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("the derivation failed");
   }

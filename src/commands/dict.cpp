@@ -30,10 +30,10 @@ struct ListArgs : WorkspaceArgs {
 BOOST_DESCRIBE_STRUCT(ListArgs, (WorkspaceArgs), (with_usage))
 
 // Each view is written as soon as it is built, so that a large dictionary is never held whole as views.
-WrittenJson dict_list(AppState& state, const ListArgs& args) {
+WrittenJson<std::vector<EntityView>> dict_list(AppState& state, const ListArgs& args) {
   const Background refresh;  // the page asks by itself throughout a folder run
   return state.with_conn([&](db::Connection& conn) {
-    WrittenJson list{"["};
+    WrittenJson<std::vector<EntityView>> list{"["};
     for_each_view(conn, args.workspace_id, args.with_usage.value_or(true), [&](const EntityView& view) {
       if (list.text.size() > 1) list.text += ',';
       json::write_to(list.text, view);

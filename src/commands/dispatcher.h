@@ -28,10 +28,17 @@ struct RawBytes {
   SecretBytes bytes;
 };
 
-// Returned by a handler, this is answered as the JSON text that the handler wrote itself.
+// Returned by a handler, this is answered as the JSON text of a `T` that the handler wrote itself.
+template <class T>
 struct WrittenJson {
+  using Of = T;
   std::string text;
 };
+
+template <class T>
+inline constexpr bool is_written_json = false;
+template <class T>
+inline constexpr bool is_written_json<WrittenJson<T>> = true;
 
 // Returned by a handler, this answers `value`, and runs `delivered` once the shell has taken the answer.
 template <class T>
@@ -63,6 +70,8 @@ struct Signature {
     }
     if constexpr (is_then_delivered<Result>) {
       return of<decltype(Result::value), Args>();
+    } else if constexpr (is_written_json<Result>) {
+      return of<typename Result::Of, Args>();
     } else if constexpr (std::same_as<Result, RawBytes>) {
       signature.raw_bytes = true;
     } else if constexpr (!std::is_void_v<Result>) {
@@ -120,7 +129,7 @@ class Dispatcher {
       return {Reply::Kind::Json, "null"};
     } else if constexpr (std::same_as<Result, RawBytes>) {
       return {Reply::Kind::Bytes, std::string(chars_of(run().bytes))};
-    } else if constexpr (std::same_as<Result, WrittenJson>) {
+    } else if constexpr (is_written_json<Result>) {
       return {Reply::Kind::Json, std::move(run().text)};
     } else if constexpr (is_then_delivered<Result>) {
       auto result = run();
