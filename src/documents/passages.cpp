@@ -43,10 +43,12 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
   std::ranges::sort(ranking);
 
   std::vector<Hit> hits;
-  for (const auto& [score, chunk_id] : ranking | std::views::take(kMostPassages)) {
+  for (const auto& [score, chunk_id] : ranking) {
+    if (hits.size() == kMostPassages) break;
     for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, {&chunk_id, 1})) {
+      // A document that is still being stored or removed is listed nowhere, and offers no passage.
       const auto document = db::document::get(conn, workspace_id, chunk.document_id);
-      hits.push_back({std::move(chunk), document ? document->name : "", score});
+      if (document) hits.push_back({std::move(chunk), document->name, score});
     }
   }
   return hits;

@@ -127,6 +127,10 @@ TEST_F(Search, AQuestionGetsItsThreeBestPassages) {
   const auto meaning = indexing::question_meaning(state, service.client(), workspace_id, "automobile");
   EXPECT_THAT(texts(ranked("automobile", meaning, std::nullopt)), ElementsAre("a car"));
   EXPECT_THAT(ranked("automobile", meaning, Ids{lease}), IsEmpty());
+
+  // A document that is still being stored or removed is listed nowhere, and offers no passage either.
+  state.with_conn([&](db::Connection& conn) { db::document::set_pending(conn, workspace_id, lease, true); });
+  EXPECT_THAT(ranked("When is the rent due?", std::nullopt, std::nullopt), IsEmpty());
 }
 
 TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
