@@ -18,6 +18,7 @@
 #include "dict/detect.h"
 #include "dict/hostile_texts.h"
 #include "dict/tokenize/tokenize.h"
+#include "marked.h"
 #include "sidecar/process.h"
 #include "support/connected_core.h"
 #include "support/test_vault.h"
@@ -27,26 +28,7 @@ namespace {
 
 using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
 
-struct Mark {
-  size_t start;  // bytes
-  size_t end;
-  std::string type;
-};
-BOOST_DESCRIBE_STRUCT(Mark, (), (start, end, type))
-
-struct MarkedText {
-  std::string text;
-  std::vector<Mark> spans;
-};
-BOOST_DESCRIBE_STRUCT(MarkedText, (), (text, spans))
-
-struct Share {
-  void count(bool hit) { hits += hit, ++total; }
-  std::string figure() const {
-    return total == 0 ? "-" : text::concat(std::round(hits / total * 1000) / 1000, " of ", total);
-  }
-  double hits = 0, total = 0;
-};
+using bench::Mark, bench::MarkedText, bench::Share;
 
 struct Figures {
   std::map<std::string, Share> hidden;     // by the planted value's type

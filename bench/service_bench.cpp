@@ -7,6 +7,7 @@
 #include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
+#include "marked.h"
 #include "sidecar/process.h"
 #include "support/temp_folder.h"
 
@@ -76,23 +77,7 @@ void extract_pdf(benchmark::State& state, const fs::path& file) {
   state.counters["times_pdftotext"] = taken / reference;
 }
 
-struct Mark {
-  size_t start;  // bytes
-  size_t end;
-  std::string type;  // "PERSON", "LOC" and "ORG" are looked for
-};
-BOOST_DESCRIBE_STRUCT(Mark, (), (start, end, type))
-
-struct MarkedText {
-  std::string text;
-  std::vector<Mark> spans;
-};
-BOOST_DESCRIBE_STRUCT(MarkedText, (), (text, spans))
-
-struct Share {
-  void count(bool hit) { hits += hit, ++total; }
-  double hits = 0, total = 0;
-};
+using bench::Mark, bench::MarkedText, bench::Share;
 
 // Where the words of a stretch begin, titles and small words aside.
 std::vector<size_t> word_starts(std::string_view whole, size_t start, size_t end) {
