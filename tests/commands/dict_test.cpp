@@ -31,17 +31,21 @@ class DictCommands : public test::CoreTest {
     });
   }
 
+  // As one passage of a document, so that its names are counted as used there.
+  void stored_in_a_document(const std::string& passage) {
+    state.with_conn([&](db::Connection& conn) {
+      db::document::insert(conn, {.id = "memo", .workspace_id = workspace_id});
+      db::chunk::insert(
+          conn, {.id = "1", .document_id = "memo", .workspace_id = workspace_id, .text_tokenized = passage});
+    });
+  }
+
   test::StubService service;
 };
 
 TEST_F(DictCommands, TheListShowsEachEntryWithAllItsNames) {
   sent("Dr {PERSON Lee}");
-  const std::string passage = sent("{PERSON Ann Lee} of Blue Harbor Ltd, or A. Lee");
-  state.with_conn([&](db::Connection& conn) {
-    db::document::insert(conn, {.id = "memo", .workspace_id = workspace_id});
-    db::chunk::insert(
-        conn, {.id = "1", .document_id = "memo", .workspace_id = workspace_id, .text_tokenized = passage});
-  });
+  stored_in_a_document(sent("{PERSON Ann Lee} of Blue Harbor Ltd, or A. Lee"));
 
   const json::Value list = dict("list");
   EXPECT_EQ(list[0]["merged_into"], list[1]["id"]);
@@ -64,12 +68,7 @@ TEST_F(DictCommands, TheListShowsEachEntryWithAllItsNames) {
 // the order of their entries, as they are new in each vault.
 TEST_F(DictCommands, TheListIsWrittenExactly) {
   sent("Dr {PERSON Lee}");
-  const std::string passage = sent("{PERSON Ann Lee} of Blue Harbor Ltd, or A. Lee");
-  state.with_conn([&](db::Connection& conn) {
-    db::document::insert(conn, {.id = "memo", .workspace_id = workspace_id});
-    db::chunk::insert(
-        conn, {.id = "1", .document_id = "memo", .workspace_id = workspace_id, .text_tokenized = passage});
-  });
+  stored_in_a_document(sent("{PERSON Ann Lee} of Blue Harbor Ltd, or A. Lee"));
   const json::Value quoted = redact("Zoë \"Zed\" Ó Dálaigh-Łukasz", "PERSON");
   dict("update", {{"entity_id", quoted},
                   {"aliases", json::Array{"Zoe O Dalaigh", "ZOË \\ Ó DÁLAIGH"}},
