@@ -1,8 +1,9 @@
-// What detection leaves in the clear, and what it costs. The generated texts (tools/detection-texts) are
-// always measured; files given to `./dev bench detection` are measured too: a .jsonl of marked texts, one
-// object a line as the generator writes them, or a document (e-mail, Word, PDF, text), of which only the
-// placeholders made are counted, since nobody has marked its values. Beside each figure stands the one
-// measured before the finders of numbers and addresses (bench/detection_before.txt).
+// What detection leaves in the clear, and what it costs. The generated texts (tools/detection-texts), of
+// the common countries and of others elsewhere, are always measured; files given to `./dev bench detection`
+// are measured too: a .jsonl of marked texts, one object a line as the generator writes them, or a document
+// (e-mail, Word, PDF, text), of which only the placeholders made are counted, since nobody has marked its
+// values. Beside each figure stands the one measured before the finders of numbers and addresses
+// (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
@@ -74,8 +75,8 @@ void list(std::string_view set, std::string_view what, std::string_view kind, st
   const size_t to = text::floor_boundary(text, std::min(text.size(), end + kAround));
   std::string around(text.substr(from, to - from));
   std::ranges::replace(around, '\n', ' ');
-  const std::string line = text::concat(set, '\t', what, '\t', kind, '\t', text.substr(start, end - start),
-                                        '\t', around, '\n');
+  const std::string line =
+      text::concat(set, '\t', what, '\t', kind, '\t', text.substr(start, end - start), '\t', around, '\n');
   std::fputs(line.c_str(), listing());
 }
 
@@ -275,11 +276,16 @@ void hostile_texts(benchmark::State& state) {
 BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool kRegistered = [] {
-  if (const auto generated = files::environment("DETECTION_TEXTS")) {
-    benchmark::RegisterBenchmark("generated_texts", measure_marked, fs::path(*generated), false)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+  // The second set comes from countries whose telephone numbers are tried only when a text names them.
+  for (const char* set : {"DETECTION_TEXTS", "DETECTION_TEXTS_ELSEWHERE"}) {
+    if (const auto generated = files::environment(set)) {
+      const fs::path file(*generated);
+      benchmark::RegisterBenchmark(text::concat("generated/", file.stem().string()).c_str(), measure_marked,
+                                   file, false)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   const std::string given = files::environment("BENCH_FILES").value_or("");
   for (const fs::path file : text::lines(given)) {

@@ -28,11 +28,14 @@ bool is_one_word(std::string_view name) {
   return !name.empty() && text::all_chars(name, text::is_letter);
 }
 
-// The adjective that English makes of a one-word country name, with the number of letters it adds (the
+// The adjective that English makes of a country's name, with the number of letters it adds (the
 // fewer, the likelier it is this country's): "Nigeria" + "n" before "Niger" + "ian".
 void add_adjectives(std::string_view name, std::map<std::string, std::pair<size_t, std::string>>& adjectives,
                     const std::string& region) {
-  const std::string lower = text::lower(name);
+  // "South Africa" → "South African"
+  const size_t last = name.rfind(' ') + 1;
+  const std::string before(name.substr(0, last)), lower = text::lower(name.substr(last));
+  if (!is_one_word(lower)) return;
   std::vector<std::pair<std::string, size_t>> candidates;
   for (const char* ending : {"n", "an", "ian", "ese", "i", "ish"}) {
     candidates.emplace_back(lower + ending, std::string_view(ending).size());
@@ -46,7 +49,7 @@ void add_adjectives(std::string_view name, std::map<std::string, std::pair<size_
   }
   for (auto& [adjective, added] : candidates) {
     if (!dict::english::is_an_english_word(adjective)) continue;
-    const auto [known, fresh] = adjectives.try_emplace(adjective, added, region);
+    const auto [known, fresh] = adjectives.try_emplace(before + adjective, added, region);
     if (fresh) continue;
     if (known->second.first > added) {
       known->second = {added, region};
@@ -60,14 +63,14 @@ std::vector<CountryWord> gather() {
   const icu::Locale english = icu::Locale::getEnglish();
   std::vector<CountryWord> words;
   std::map<std::string, std::pair<size_t, std::string>> adjectives;  // by the adjective in lower case
-  std::map<std::string, std::string> languages;                       // by the language's English name
+  std::map<std::string, std::string> languages;                      // by the language's English name
   for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) {
     const icu::Locale country("", *code);
     icu::UnicodeString name;
     const std::string in_english = utf8_of(country.getDisplayCountry(english, name));
     if (in_english == *code) continue;  // no data
     words.push_back({in_english, *code, false});
-    add_adjectives(in_english, adjectives, *code);
+    if (!in_english.empty()) add_adjectives(in_english, adjectives, *code);
 
     const icu::Locale spoken = likely("und", *code);
     if (std::string_view(spoken.getLanguage()).empty()) continue;
