@@ -16,7 +16,7 @@ std::string utf8_of(const icu::UnicodeString& name) {
   return name.toUTF8String(written);
 }
 
-// "und_LV" → "lv"; empty when nothing is known of the region.
+// The likely language, script and region: "und_LV" → "lv_Latn_LV"; the root locale when nothing is known.
 icu::Locale likely(const char* language, const char* region) {
   icu::Locale locale(language, region);
   UErrorCode status = U_ZERO_ERROR;
@@ -62,7 +62,7 @@ void add_adjectives(std::string_view name, std::map<std::string, std::pair<size_
 std::vector<CountryWord> gather() {
   const icu::Locale english = icu::Locale::getEnglish();
   std::vector<CountryWord> words;
-  std::map<std::string, std::pair<size_t, std::string>> adjectives;  // by the adjective in lower case
+  std::map<std::string, std::pair<size_t, std::string>> adjectives;  // by the adjective: "South african"
   std::map<std::string, std::string> languages;                      // by the language's English name
   for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) {
     const icu::Locale country("", *code);
