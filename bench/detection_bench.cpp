@@ -1,13 +1,18 @@
-// What detection leaves in the clear, and what it costs. The generated texts (tools/detection-texts) are
-// always measured; files given to `./dev bench detection` are measured too: a .jsonl of marked texts, one
-// object a line as the generator writes them, or a document (e-mail, Word, PDF, text), of which only the
-// placeholders made are counted, since nobody has marked its values. Beside each figure stands the one
-// measured before the finders of numbers and addresses (bench/detection_before.txt).
+// What detection leaves in the clear, and what it costs. The generated texts (tools/detection-texts), of
+// the common countries and of others elsewhere, are always measured; files given to `./dev bench detection`
+// are measured too: a .jsonl of marked texts, one object a line as the generator writes them, or a document
+// (e-mail, Word, PDF, text), of which only the placeholders made are counted, since nobody has marked its
+// values. Beside each figure stands the one measured before the finders of numbers and addresses
+// (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
+//
+// With DETECTION_LIST naming a file, every placeholder that stands for nothing planted and every value not
+// wholly hidden is written there, one a line with the words around it, to see what a figure is made of.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -15,6 +20,7 @@
 #include "base/json.h"
 #include "base/lists.h"
 #include "base/text.h"
+#include "base/utf8.h"
 #include "dict/detect.h"
 #include "dict/hostile_texts.h"
 #include "dict/tokenize/tokenize.h"
@@ -52,6 +58,28 @@ bool is_aside(std::string_view word) {
   return lists::contains(kAside, text::lower(word));
 }
 
+// The file named by DETECTION_LIST, open for the whole run; null when none is named.
+std::FILE* listing() {
+  static std::FILE* const file = [] {
+    const auto path = files::environment("DETECTION_LIST");
+    return path ? std::fopen(path->c_str(), "w") : nullptr;
+  }();
+  return file;
+}
+
+// "wrong ORG "Co." in: …Adare, Co. Limerick…", on one line.
+void list(std::string_view set, std::string_view what, std::string_view kind, std::string_view text,
+          size_t start, size_t end) {
+  constexpr size_t kAround = 40;
+  const size_t from = text::floor_boundary(text, start > kAround ? start - kAround : 0);
+  const size_t to = text::floor_boundary(text, std::min(text.size(), end + kAround));
+  std::string around(text.substr(from, to - from));
+  std::ranges::replace(around, '\n', ' ');
+  const std::string line =
+      text::concat(set, '\t', what, '\t', kind, '\t', text.substr(start, end - start), '\t', around, '\n');
+  std::fputs(line.c_str(), listing());
+}
+
 // Measures one text as a chat question or a passage would be: detection, then placeholders.
 class Pipeline {
  public:
@@ -64,7 +92,7 @@ class Pipeline {
     });
   }
 
-  void score(const MarkedText& sample, Figures& figures, bool by_paragraph) {
+  void score(std::string_view set, const MarkedText& sample, Figures& figures, bool by_paragraph) {
     std::vector<bool> hidden(sample.text.size()), planted(sample.text.size());
     for (const Mark& mark : sample.spans)
       std::fill(planted.begin() + mark.start, planted.begin() + mark.end, true);
@@ -74,9 +102,13 @@ class Pipeline {
       const size_t offset = paragraph.data() - sample.text.data();
       for (const Replacement& replaced : replace(paragraph)) {
         std::fill(hidden.begin() + offset + replaced.start, hidden.begin() + offset + replaced.end, true);
-        figures.precision[kind_of(replaced.token)].count(
-            std::any_of(planted.begin() + offset + replaced.start, planted.begin() + offset + replaced.end,
-                        std::identity{}));
+        const bool right = std::any_of(planted.begin() + offset + replaced.start,
+                                       planted.begin() + offset + replaced.end, std::identity{});
+        figures.precision[kind_of(replaced.token)].count(right);
+        if (!right && listing()) {
+          list(set, "wrong", kind_of(replaced.token), sample.text, offset + replaced.start,
+               offset + replaced.end);
+        }
       }
     }
     for (const Mark& mark : sample.spans) {
@@ -88,6 +120,7 @@ class Pipeline {
         whole = whole && std::all_of(hidden.begin() + at, hidden.begin() + at + word.size(), std::identity{});
       }
       figures.hidden[mark.type].count(whole);
+      if (!whole && listing()) list(set, "missed", mark.type, sample.text, mark.start, mark.end);
     }
   }
 
@@ -145,7 +178,9 @@ void measure_marked(benchmark::State& state, const fs::path& file, bool by_parag
   const std::string samples = test::read_file(file);
   for (auto _ : state) {
     for (const std::string_view line : text::lines(samples)) {
-      if (!text::is_blank(line)) pipeline.score(json::read<MarkedText>(line), figures, by_paragraph);
+      if (!text::is_blank(line)) {
+        pipeline.score(file.filename().string(), json::read<MarkedText>(line), figures, by_paragraph);
+      }
     }
   }
   print(file.filename().string(), figures);
@@ -241,11 +276,16 @@ void hostile_texts(benchmark::State& state) {
 BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool kRegistered = [] {
-  if (const auto generated = files::environment("DETECTION_TEXTS")) {
-    benchmark::RegisterBenchmark("generated_texts", measure_marked, fs::path(*generated), false)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+  // The second set comes from countries whose telephone numbers are tried only when a text names them.
+  for (const char* set : {"DETECTION_TEXTS", "DETECTION_TEXTS_ELSEWHERE"}) {
+    if (const auto generated = files::environment(set)) {
+      const fs::path file(*generated);
+      benchmark::RegisterBenchmark(text::concat("generated/", file.stem().string()).c_str(), measure_marked,
+                                   file, false)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   const std::string given = files::environment("BENCH_FILES").value_or("");
   for (const fs::path file : text::lines(given)) {

@@ -6,6 +6,7 @@
 #include "base/words.h"
 #include "embedded/names.h"
 #include "lexicon/word_set.h"
+#include "names/countries.h"
 
 namespace quelmor::service {
 namespace {
@@ -56,6 +57,7 @@ Lexicon::Lexicon() {
   add_list(embedded::major_places_txt(), Trait::MajorPlace);
   add_list(embedded::minor_places_txt(), Trait::MinorPlace);
   add_vocabulary(embedded::vocabulary_txt());
+  add_countries();
 }
 
 void Lexicon::add_list(std::string_view list, Trait trait, Traits unless) {
@@ -79,6 +81,25 @@ void Lexicon::add_vocabulary(std::string_view vocabulary) {
       }
     }
   }
+}
+
+void Lexicon::add_countries() {
+  for (const CountryWord& word : country_words()) {
+    const std::string key = key_of(word.written);
+    Traits& traits = entries_[key];
+    if (word.demonym) {
+      // "German" is also a given name (Germán), but written so it is the adjective.
+      traits.add(Trait::Nationality);
+    } else if (!traits.any_of(Trait::Function)) {
+      traits.add(Trait::MajorPlace);
+    }
+    if (!word.region.empty()) regions_.try_emplace(key, word.region);
+  }
+}
+
+std::optional<std::string_view> Lexicon::region_of(const std::string& key) const {
+  const auto found = regions_.find(key);
+  return found == regions_.end() ? std::nullopt : std::optional<std::string_view>(found->second);
 }
 
 Traits Lexicon::traits(const std::string& key) const {

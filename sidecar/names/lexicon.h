@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,11 +91,16 @@ class Lexicon {
 
   Traits traits(const std::string& key) const;
 
+  // The country that a key names or whose people or language it names: "latvija" and "latvian" give "LV".
+  std::optional<std::string_view> region_of(const std::string& key) const;
+
  private:
   void add_list(std::string_view list, Trait trait, Traits unless = {});
   void add_vocabulary(std::string_view vocabulary);
+  void add_countries();
 
   boost::unordered_flat_map<std::string, Traits> entries_;
+  boost::unordered_flat_map<std::string, std::string> regions_;
 };
 
 }

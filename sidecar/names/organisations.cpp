@@ -91,6 +91,7 @@ std::optional<Match> company(const Words& words, Position at) {
 
   Position form = at + 1;
   while (form < end && !is_legal_form(words[form])) ++form;
+  if (abbreviates_county(words, form)) return std::nullopt;
   const bool after_comma = words[form].gap == Gap::Comma && words[form].key != "company";
   if (!is_legal_form(words[form]) || !(words[form].gap == Gap::Space || after_comma)) {
     return std::nullopt;
@@ -183,8 +184,10 @@ std::optional<Match> institution(const Words& words, Position at) {
     }
   }
   if (end == at + 1 || is_rather_a_person(words, at, end)) return std::nullopt;
+  // "Data Protection Act" names a paper, "Internal Division Technician" someone's job.
   const bool names_a_paper = end < run && words[run - 1].is(Trait::Document);
-  if (names_a_paper && !any_word(words, at, end, is_specific)) return std::nullopt;
+  const bool names_a_job = end < run && names_a_role(words[run - 1]);
+  if ((names_a_paper || names_a_job) && !any_word(words, at, end, is_specific)) return std::nullopt;
   const bool numbered = words[at].gap == Gap::Space && is_ordinal(words[at - 1]);
   return organisation(numbered ? at - 1 : at, end, score_of(words, at, head, end));
 }

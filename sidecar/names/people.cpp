@@ -150,6 +150,8 @@ std::optional<Match> full_name(const Words& words, Position at) {
     return std::nullopt;
   }
   if (any_word(words, at + 1, end, is_namelike)) return person(at, end, kSure);
+  // "German Marks", "Christian Church": a people's adjective before a noun, unless a name follows it.
+  if (first.is(Trait::Nationality)) return std::nullopt;
   if (words[end - 1].is(kPersonName) || reads_as_person(words, at, end)) {
     return person(at, end, kProbable);
   }

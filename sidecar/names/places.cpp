@@ -50,6 +50,7 @@ std::optional<Match> headed_place(const Words& words, Position at) {
 }
 
 std::optional<Match> listed_place(const Words& words, Position at) {
+  if (abbreviates_county(words, at)) return place(at, at + 2, kSure);
   if (!is_name_part(words[at])) return std::nullopt;
 
   constexpr Position kLongestListed = 5;

@@ -82,4 +82,20 @@ bool reads_as_place(const Words& words, Position first) {
   return words[first].gap == Gap::Space && words.follows(first, Trait::BeforePlace);
 }
 
+bool abbreviates_county(const Words& words, Position at) {
+  const Word &word = words[at], &place = words[at + 1];
+  // The full stop of "Co." may end a sentence, so the gap after it counts by its offsets.
+  const bool next_to = place.gap == Gap::Space || (place.gap == Gap::Other && place.start <= word.end + 2);
+  return word.key == "co" && word.shape == Shape::Capitalised && next_to &&
+         place.shape == Shape::Capitalised && place.is(kPlaceName) &&
+         !place.is({Trait::LegalForm, Trait::Business, Trait::Institution});
+}
+
+bool names_a_role(const Word& word) {
+  if (word.is(Trait::Rank)) return true;
+  // English makes its agent nouns so: "Strategist", "Technician", "Coordinator", "Designer", "Consultant".
+  return word.shape == Shape::Capitalised && word.is(Trait::Ordinary) && !word.is(kGeneric) &&
+         word.ends_in({"ist", "ian", "or", "er", "ant"});
+}
+
 }

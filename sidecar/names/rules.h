@@ -75,4 +75,10 @@ bool reads_as_person(const Words& words, Position first, Position end);
 // Whether the words before suggest a place: "in …", "Leeds, …".
 bool reads_as_place(const Words& words, Position first);
 
+// "Co. Limerick", "Co Durham": before a place, "Co." is short for County, not for Company.
+bool abbreviates_county(const Words& words, Position at);
+
+// A word for what a person does, as the last word of a job's title: "Consultant", "Technician".
+bool names_a_role(const Word& word);
+
 }

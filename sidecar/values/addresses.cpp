@@ -59,10 +59,10 @@ struct Shapes {
     return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}",
                         R"((?:(?:[ \t]+\p{Ll}[\p{Ll}'’]*+){1,2}(?=[ \t]*(?:\n|$)))?)");
   }
-  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador"
+  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador", "Co. Clare"
   std::string region() const {
-    return text::concat(R"((?:[A-Z]{2,3}\b|)", capitalised, R"((?:[ \t]+(?:and[ \t]+)?)", capitalised,
-                        "){0,2})");
+    return text::concat(R"((?:[A-Z]{2,3}\b|\p{Lu}\p{Ll}{1,3}\.[ \t]+)", capitalised, "|", capitalised,
+                        R"((?:[ \t]+(?:and[ \t]+)?)", capitalised, "){0,2})");
   }
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "names/lexicon.h"
 #include "server/engines.h"
 
 namespace quelmor::service::values {
@@ -29,8 +30,9 @@ void find_ibans(std::string_view text, Claims& claims, std::vector<Guess>& guess
 void find_ipv6_addresses(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
 
 // Telephone numbers valid in the numbering plans of the common countries and of those that the text
-// suggests, or of a possible length there when a word such as "phone" stands before them.
-void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses);
+// suggests by its web and e-mail addresses and by the countries and peoples it names, or of a possible
+// length there when a word such as "phone" stands before them.
+void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses);
 
 // The Luhn check of a string of digits.
 bool passes_luhn(std::string_view digits);

@@ -49,20 +49,59 @@ bool has_cue_before(std::string_view text, size_t start) {
   return kCue.is_match(text.substr(from, start - from));
 }
 
+void add_region(std::string region, std::vector<std::string>& regions) {
+  if (region == "UK") region = "GB";
+  if (std::ranges::find(regions, region) == regions.end() && util().GetCountryCodeForRegion(region) != 0) {
+    regions.push_back(std::move(region));
+  }
+}
+
 // The countries of the text's web and e-mail addresses: "ann@firma.de" suggests German numbers.
-std::vector<std::string> suggested_regions(std::string_view text) {
+void add_domain_regions(std::string_view text, std::vector<std::string>& regions) {
   static const Regex kDomain(R"([\w\-]\.([a-z]{2})\b(?![.\-@]))");
+  for (const auto& match : kDomain.find_all(text))
+    add_region(text::ascii_upper(match.group(1)->text), regions);
+}
+
+// The countries that the text names in English or in their own language, whose people or language it names
+// ("a Latvian national"), or whose code stands before a postcode ("LV-1050 Rīga"), in the order of their
+// first mention.
+void add_named_regions(std::string_view text, const Lexicon& lexicon, std::vector<std::string>& regions) {
+  // A text that names many countries, as a treaty does, says little about its numbers.
+  constexpr size_t kMostNamed = 8;
+  constexpr size_t kLongestName = 3;  // "Bosnia and Herzegovina", "United Arab Emirates"
+  static const Regex kCapitalised(
+      R"(\b\p{Lu}[\p{L}\p{M}]*+(?:[ \t]++(?:and[ \t]++|&[ \t]++)?\p{Lu}[\p{L}\p{M}]*+)*+|\b([A-Z]{2})-\d{3,6}\b)");
+  const size_t before = regions.size();
+  for (const auto& match : kCapitalised.find_all(text)) {
+    if (regions.size() - before >= kMostNamed) break;
+    if (const auto code = match.group(1)) {
+      add_region(std::string(code->text), regions);
+      continue;
+    }
+    const auto words = text::words(match.text);
+    const auto phrase = [&](size_t first, size_t count) {
+      const std::string_view last = words[first + count - 1];
+      return std::string_view(words[first].data(), last.data() + last.size());
+    };
+    for (size_t first = 0; first < words.size(); ++first) {
+      for (size_t count = std::min(kLongestName, words.size() - first); count > 0; --count) {
+        if (const auto region = lexicon.region_of(key_of(phrase(first, count)))) {
+          add_region(std::string(*region), regions);
+          first += count - 1;
+          break;
+        }
+      }
+    }
+  }
+}
+
+// The regions that the text suggests, then the common ones.
+std::vector<std::string> suggested_regions(std::string_view text, const Lexicon& lexicon) {
   std::vector<std::string> regions;
-  const auto& supported = util();
-  for (const auto& match : kDomain.find_all(text)) {
-    std::string region = text::ascii_upper(match.group(1)->text);
-    if (region == "UK") region = "GB";
-    if (std::ranges::find(regions, region) != regions.end()) continue;
-    if (supported.GetCountryCodeForRegion(region) != 0) regions.push_back(std::move(region));
-  }
-  for (const char* region : kCommonRegions) {
-    if (std::ranges::find(regions, region) == regions.end()) regions.emplace_back(region);
-  }
+  add_domain_regions(text, regions);
+  add_named_regions(text, lexicon, regions);
+  for (const char* region : kCommonRegions) add_region(region, regions);
   return regions;
 }
 
@@ -117,7 +156,7 @@ bool is_amount(std::string_view text, size_t start, size_t end) {
 
 }
 
-void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
+void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses) {
   static const Regex kCandidate(
       R"((?<![\p{L}\p{N}+\-./])(?:(?:\+|00)\s?)?(?:\(\d{1,5}\)\s?)?\d++(?:(?:[ .\-/]|\s-\s){1,2}+\(?\d++\)?){0,7}+)"
       R"((?:\s?(?:x|ext\.?|extension)\s?\d{1,6})?(?![\p{L}\p{N}]|[.\-/]\d))");
@@ -142,7 +181,7 @@ void find_phones(std::string_view text, Claims& claims, std::vector<Guess>& gues
     const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number);
     if (!cued && !marked && !grouped) continue;
 
-    if (!regions) regions = suggested_regions(text);
+    if (!regions) regions = suggested_regions(text, lexicon);
     const std::string candidate(number);
     const auto [found, fresh] =
         verdicts.try_emplace(text::concat(cued ? "+" : "-", candidate), Verdict::None);

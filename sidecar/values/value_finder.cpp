@@ -18,7 +18,7 @@ std::vector<Guess> ValueRuleFinder::find(std::string_view text, std::span<const 
   if (lists::contains(wanted, Card)) values::find_cards(text, claims, guesses);
   if (lists::contains(wanted, Address)) values::find_addresses(text, lexicon_, claims, guesses);
   if (lists::contains(wanted, Id)) values::find_ipv6_addresses(text, claims, guesses);
-  if (lists::contains(wanted, Phone)) values::find_phones(text, claims, guesses);
+  if (lists::contains(wanted, Phone)) values::find_phones(text, lexicon_, claims, guesses);
   std::ranges::sort(guesses, {}, &Guess::start);
   return guesses;
 }

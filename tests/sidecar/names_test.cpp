@@ -81,7 +81,33 @@ TEST(Names, Places) {
       "P[Victoria] lives in L[Reading].",
       "He was born in L[Adare], lived in L[Stockton-on-Tees] and in L[Aix-en-Provence].",
       "Name: P[Kaci Lang]\nMobile: (0412) 345 678\nCity: L[Mobile]",
+      "She farmed at L[Adare], L[Co. Limerick], then near L[Ennis], L[Co Clare]. O[Smith & Co. Ltd] paid.",
   });
+}
+
+TEST(Names, PeoplesAreNoNames) {
+  expect_found({
+      "paid in German Marks under the German Unification Treaty by a German national, Mr P[Karl Strobel]",
+      "the O[Kenyan Government] wrote to P[Germán Rodríguez] in Kenyan Shillings",
+  });
+}
+
+TEST(Names, JobTitlesNameNoFirm) {
+  expect_found(
+      {"Best regards,\nP[Urban Cummerata]\nInvestor Solutions Consultant, O[Turcotte, Halvorson and Kovacek]",
+       "Internal Division Technician at O[Zentrix Solutions]"},
+      kPossible);
+}
+
+TEST(Names, CountriesTheirPeopleAndTheirLanguages) {
+  static const RuleFinder finder;
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"latvija", "LV"},     {"latvia", "LV"}, {"latvian", "LV"},  {"german", "DE"},
+      {"deutschland", "DE"}, {"kenyan", "KE"}, {"japanese", "JP"}, {"south african", "ZA"},
+      {"nigerian", "NG"},    {"suomi", "FI"}};
+  for (const auto& [key, region] : cases) EXPECT_EQ(finder.lexicon().region_of(key), region) << key;
+  EXPECT_EQ(finder.lexicon().region_of("smith"), std::nullopt);
+  EXPECT_TRUE(finder.lexicon().traits("kenyan").any_of(Trait::Nationality));
 }
 
 TEST(Names, OrdinaryCapitalsAreNoNames) {

@@ -44,6 +44,7 @@ TEST(Values, Addresses) {
       "A[Király u. 15.] and A[Karl-Marx-Straße 12, 10115 Berlin].",
       "A[9212 Shyann Islands Suite 267, Lake Kellen, AR 35719] is far.",
       "He lived at A[19 New Henderson Street]. Mr Baka met him at A[4 Main St., Leeds].",
+      "She lived at A[4 Main Street, Ennis, Co. Clare] for years.",
       "Kenya O'Hara\nA[3428 Lynette Plain Suite 627\nSouth Constantin, AZ 66788-0829\nAustralia]\n\nDear "
       "Kenya",
       "Address: A[742 Sipes Harbors, Jerryfort]\nZIP: A[3520]",

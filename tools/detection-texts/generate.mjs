@@ -2,11 +2,15 @@
 //   {"locale":"de","text":"…","spans":[{"start":0,"end":9,"type":"PERSON"}, …]}
 // Offsets are UTF-8 bytes. The seed is fixed, so every run writes the same texts.
 //
-// usage: node generate.mjs <unpacked faker package> [texts per locale]
+// usage: node generate.mjs <unpacked faker package> [texts per locale] [elsewhere]
+//
+// With "elsewhere", the texts come from countries whose telephone numbers no finder tries unless the text
+// names the country: each text names its country, in English or in its own language, or writes the
+// country's code before a postcode or the word for its people.
 import { pathToFileURL } from "node:url";
 import path from "node:path";
 
-const [fakerFolder, perLocaleArgument] = process.argv.slice(2);
+const [fakerFolder, perLocaleArgument, setArgument] = process.argv.slice(2);
 if (!fakerFolder) {
   console.error("usage: node generate.mjs <unpacked faker package> [texts per locale]");
   process.exit(2);
@@ -20,6 +24,14 @@ const TOWN_THEN_POSTCODE = new Set(["EN_US", "EN_CA", "EN_AU", "EN_IN", "EN_GB",
 const LOCALES = [
   "EN_US", "EN_GB", "EN_AU", "EN_CA", "EN_IE", "EN_IN", "DE", "DE_AT", "DE_CH", "FR", "FR_CH", "ES", "ES_MX",
   "IT", "NL", "NL_BE", "PT_BR", "PT_PT", "PL", "SV", "NB_NO", "FI", "DA", "CS_CZ", "SK", "HU", "RO", "HR", "TR",
+];
+
+// The locale, its country's code, and the words for its people.
+const ELSEWHERE = [
+  ["AF_ZA", "ZA", "South African"], ["AZ", "AZ", "Azerbaijani"], ["EN_GH", "GH", "Ghanaian"],
+  ["EN_HK", "HK", "Hong Kong"], ["EN_NG", "NG", "Nigerian"], ["EN_NP", "NP", "Nepali"], ["EN_ZA", "ZA", "South African"],
+  ["FR_LU", "LU", "Luxembourgish"], ["ID_ID", "ID", "Indonesian"], ["LV", "LV", "Latvian"], ["RO_MD", "MD", "Moldovan"],
+  ["SR_RS_latin", "RS", "Serbian"], ["VI", "VN", "Vietnamese"],
 ];
 
 // A text built piece by piece, which remembers where each planted value lies.
@@ -157,6 +169,52 @@ const texts = {
     t.add(v.pick(["M: ", "Tel ", "Phone "])).value("PHONE", v.phone()).add("\n");
   },
 };
+
+// Texts that name their country, and give a number in its national layout.
+const elsewhere = {
+  sentences(v, t, country) {
+    t.add(`I moved to ${country.english} last year. Please call `).value("PERSON", v.person());
+    t.add(" on ").value("PHONE", v.f.phone.number({ style: "human" })).add(" after six.\n");
+  },
+  form(v, t, country) {
+    t.add("Name: ").value("PERSON", v.person()).add(`\nCountry: ${country.own}\n`);
+    t.add(v.pick(["Phone: ", "Tel.: ", "Mobile: "])).value("PHONE", v.f.phone.number({ style: "human" }));
+    t.add("\n");
+  },
+  letter(v, t, country) {
+    t.value("PERSON", v.person()).add("\n");
+    t.block("ADDRESS", (b) => b.add(`${v.street()}\n${country.code}-${attempt(() => v.postcode(), "1000")} ${v.town()}`)).add("\n\n");
+    t.add("Dear customer,\n\nYour order has left our store. Should anything be missing, ring us on ");
+    t.value("PHONE", v.f.phone.number({ style: "human" })).add(".\n");
+  },
+  signature(v, t, country) {
+    t.add(`As a ${country.demonym} company we answer every call. Best regards,\n`).value("PERSON", v.person());
+    t.add("\n").add(v.pick(["M: ", "Tel ", "Phone "])).value("PHONE", v.f.phone.number({ style: "human" }));
+    t.add("\n");
+  },
+};
+
+if (setArgument === "elsewhere") {
+  for (const [locale, code, demonym] of ELSEWHERE) {
+    const faker = fakers[`faker${locale}`];
+    faker.seed(kSeed);
+    const values = new Values(faker, locale);
+    const language = locale.split("_")[0].toLowerCase();
+    const country = {
+      code,
+      demonym,
+      english: new Intl.DisplayNames(["en"], { type: "region" }).of(code),
+      own: new Intl.DisplayNames([language], { type: "region" }).of(code),
+    };
+    for (let i = 0; i < perLocale; ++i) {
+      const kind = Object.keys(elsewhere)[i % 4];
+      const planted = new Planted();
+      elsewhere[kind](values, planted, country);
+      process.stdout.write(`${JSON.stringify({ locale, kind, text: planted.text, spans: planted.spans })}\n`);
+    }
+  }
+  process.exit(0);
+}
 
 for (const locale of LOCALES) {
   const faker = fakers[`faker${locale}`];
