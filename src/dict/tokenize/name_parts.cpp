@@ -5,6 +5,7 @@
 #include "dict/filters/vocabulary.h"
 #include "dict/patterns/library.h"
 #include "dict/spans.h"
+#include "dict/glued.h"
 #include "embedded/dict.h"
 #include "lexicon/english.h"
 #include "lexicon/keys.h"
@@ -180,8 +181,12 @@ void NameParts::remove(const Entry& entry) {
 
 std::vector<Span> NameParts::spans(std::string_view text) const {
   std::vector<Span> spans;
-  parts_.scan(text, [&](size_t start, size_t end, const Shelf& shelf) {
+  const auto begins_word = [&](size_t at) { return glued::begins_word_inside(text, at); };
+  parts_.scan_glued(text, begins_word, [&](size_t start, size_t end, const Shelf& shelf) {
+    // "Smith-Jones" is someone else than Smith.
     if (text.substr(0, start).ends_with('-') || text.substr(end).starts_with('-')) return;
+    const std::string_view part = text.substr(start, end - start);
+    if (!glued::still_names(text, part, part)) return;
     const Mention mention(text, start, end);
     std::vector<std::pair<const char*, size_t>> found;
     for (size_t change : shelf.changes) {
