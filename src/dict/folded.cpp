@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "base/text.h"
-#include "dict/spans.h"
 #include "dict/glued.h"
+#include "dict/spans.h"
 #include "lexicon/keys.h"
 
 namespace quelmor::dict {

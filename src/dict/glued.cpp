@@ -22,7 +22,8 @@ bool is_a_word_or_first_name(std::string_view value) {
 std::string_view word_around(std::string_view text, size_t start, size_t end) {
   while (start > 0 && text::is_letter(text::char_before(text, start).value))
     start = text::char_before(text, start).start;
-  while (end < text.size() && text::is_letter(text::char_at(text, end).value)) end = text::char_at(text, end).end;
+  while (end < text.size() && text::is_letter(text::char_at(text, end).value))
+    end = text::char_at(text, end).end;
   return text.substr(start, end - start);
 }
 

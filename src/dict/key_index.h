@@ -51,7 +51,8 @@ class KeyIndex {
   // only to a number where it ends in a letter, or to a word where it ends in a number: "Varnhagen2024" holds
   // Varnhagen. Occurrences of different keys may overlap, those of one key do not.
   void scan(std::string_view text, auto found) const {
-    scan(text, false, [](size_t) { return false; }, found);
+    scan(
+        text, false, [](size_t) { return false; }, found);
   }
 
   // As `scan`, and also where a key ending in a letter runs on into letters ("Varnhagenstraße"), or begins
@@ -61,7 +62,7 @@ class KeyIndex {
     scan(text, true, begins_word, found);
   }
 
-  private:
+ private:
   void scan(std::string_view text, bool glued, auto begins_word, auto found) const {
     boost::unordered_flat_map<const Value*, size_t> taken_until;
     const auto report = [&](size_t start, size_t end) {

@@ -25,12 +25,39 @@ bool is_invisible(char32_t c) {
 char32_t latin_look_alike(char32_t lowered) {
   static constexpr std::array<std::pair<char32_t, char32_t>, 32> kLookAlikes{{
       // Cyrillic
-      {U'а', 'a'}, {U'в', 'b'}, {U'е', 'e'}, {U'к', 'k'}, {U'м', 'm'}, {U'н', 'h'}, {U'о', 'o'},
-      {U'р', 'p'}, {U'с', 'c'}, {U'т', 't'}, {U'у', 'y'}, {U'х', 'x'}, {U'ѕ', 's'}, {U'і', 'i'},
-      {U'ј', 'j'}, {U'ԁ', 'd'}, {U'ԛ', 'q'}, {U'ԝ', 'w'},
+      {U'а', 'a'},
+      {U'в', 'b'},
+      {U'е', 'e'},
+      {U'к', 'k'},
+      {U'м', 'm'},
+      {U'н', 'h'},
+      {U'о', 'o'},
+      {U'р', 'p'},
+      {U'с', 'c'},
+      {U'т', 't'},
+      {U'у', 'y'},
+      {U'х', 'x'},
+      {U'ѕ', 's'},
+      {U'і', 'i'},
+      {U'ј', 'j'},
+      {U'ԁ', 'd'},
+      {U'ԛ', 'q'},
+      {U'ԝ', 'w'},
       // Greek
-      {U'α', 'a'}, {U'β', 'b'}, {U'ε', 'e'}, {U'ζ', 'z'}, {U'η', 'h'}, {U'ι', 'i'}, {U'κ', 'k'},
-      {U'μ', 'm'}, {U'ν', 'n'}, {U'ο', 'o'}, {U'ρ', 'p'}, {U'τ', 't'}, {U'υ', 'y'}, {U'χ', 'x'},
+      {U'α', 'a'},
+      {U'β', 'b'},
+      {U'ε', 'e'},
+      {U'ζ', 'z'},
+      {U'η', 'h'},
+      {U'ι', 'i'},
+      {U'κ', 'k'},
+      {U'μ', 'm'},
+      {U'ν', 'n'},
+      {U'ο', 'o'},
+      {U'ρ', 'p'},
+      {U'τ', 't'},
+      {U'υ', 'y'},
+      {U'χ', 'x'},
   }};
   const auto found = std::ranges::find(kLookAlikes, lowered, &std::pair<char32_t, char32_t>::first);
   return found == kLookAlikes.end() ? lowered : found->second;
@@ -42,6 +69,17 @@ char32_t narrow(char32_t c) {
   return c >= kFullWidthStart && c <= kFullWidthEnd ? c - kOffset : c;
 }
 
+}
+
+char32_t as_latin(char32_t c) {
+  if (c < 0x80 || !text::is_letter(c)) return c;
+  const bool capital = text::is_upper(c);
+  const std::string lowered = capital ? text::lower(text::to_utf8(std::u32string_view(&c, 1))) : "";
+  const char32_t small = capital ? text::char_at(lowered, 0).value : c;
+  if (capital && text::count_chars(lowered) != 1) return c;
+  const char32_t latin = latin_look_alike(small);
+  if (latin == small) return c;
+  return capital ? latin - 'a' + 'A' : latin;
 }
 
 void fold_char(std::string& folded, char32_t c) {

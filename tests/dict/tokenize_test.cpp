@@ -25,9 +25,10 @@ TEST_F(Tokenize, KnownValuesAreFoundAsWholeWordsHoweverTheyAreSpaced) {
   know(Misc, "Blue Falcon");
   know(Phone, "(0) 12");
   know(Person, "Varnhagen");
-  EXPECT_EQ(sent("zorbton's, Zorbton-on-Sea, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ, VΑRΝΗΑGΕΝ"),
-            "[LOCATION_1]'s, [LOCATION_1]-on-Sea, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], [PERSON_1], "
-            "[PERSON_1]");
+  EXPECT_EQ(
+      sent("zorbton's, Zorbton-on-Sea, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ, VΑRΝΗΑGΕΝ"),
+      "[LOCATION_1]'s, [LOCATION_1]-on-Sea, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], [PERSON_1], "
+      "[PERSON_1]");
   EXPECT_EQ(sent("blue \r\n FALCON; (0) 12; x(0) 12"), "[MISC_1]; [PHONE_1]; x(0) 12");
 }
 
@@ -46,8 +47,10 @@ TEST_F(Tokenize, AKnownValueGluedToLettersIsFoundWhereItStillReadsAsTheName) {
            {"MrVarnhagen, @Varnhagen, Varnhagen’s", "Mr[PERSON_1], @[PERSON_1], [PERSON_1]’s"},
            {"the Zorbtonian coast", "the [LOCATION_1]ian coast"},
            {"Müllerstraße, MüllerAG", "[PERSON_3.last]straße, [PERSON_3.last]AG"},
+           {"Herr Мüller und Frau Мΰller", "Herr [PERSON_3.last] und Frau Мΰller"},  // Cyrillic М
            {"Smith-Jones, Müller-Lüdenscheidt", "Smith-Jones, Müller-Lüdenscheidt"},
-           {"varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee", "varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee"},
+           {"varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee",
+            "varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee"},
            {"Smithson, Johnson, McDonald, Donaldson", "Smithson, Johnson, McDonald, Donaldson"},
        }) {
     EXPECT_EQ(sent(written), expected);

@@ -6,8 +6,8 @@
 #include "dict/detect.h"
 #include "dict/filters/vocabulary.h"
 #include "dict/folded.h"
-#include "dict/names/names.h"
 #include "dict/glued.h"
+#include "dict/names/names.h"
 #include "dict/spans.h"
 #include "lexicon/english.h"
 #include "lexicon/given_names.h"
@@ -177,7 +177,8 @@ bool Snapshot::counts(const Value& value, std::string_view written, bool in_any_
   const Alias& alias = *value.alias;
   if (entity.retired_at) return false;
   if (alias.confirmed || alias.source == AliasSource::User) return true;
-  return (entity.type == EntityType::Custom || detects(entity.type)) && (in_any_case || has_casing_of(alias.value, written)) &&
+  return (entity.type == EntityType::Custom || detects(entity.type)) &&
+         (in_any_case || has_casing_of(alias.value, written)) &&
          (alias.source == AliasSource::Defined || !filters::is_never_a_name(alias.value_key));
 }
 
