@@ -206,45 +206,40 @@ const knownTexts = {
   },
 };
 
-function writeKnownTexts() {
+// Writes one line for each text that `write(values, i)` makes, perLocale of them in every locale.
+function writeForEachLocale(write) {
   for (const locale of LOCALES) {
     const faker = fakers[`faker${locale}`];
     faker.seed(kSeed);
     const values = new Values(faker, locale);
-    for (let i = 0; i < perLocale; ++i) {
-      const surname = oneWord(values.surname()) ?? "Varnhagen";
-      const company = oneWord(values.company()) ?? "Acme";
-      const town = oneWord(values.town()) ?? "Zorbton";
-      const first = values.f.person.firstName();
-      // Short first names and short surnames are what a matcher inside words would find everywhere.
-      const known = [
-        { type: "PERSON", value: `${first} ${surname}` },
-        { type: "ORG", value: company },
-        { type: "LOCATION", value: town },
-        ...Array.from({ length: 3 }, () => ({ type: "PERSON", value: values.f.person.firstName() })),
-        ...Array.from({ length: 3 }, () => ({ type: "PERSON", value: values.f.person.lastName() })),
-      ];
-      const kind = Object.keys(knownTexts)[i % 3];
-      const planted = new Planted();
-      knownTexts[kind](values, planted, { surname, company, town });
-      process.stdout.write(`${JSON.stringify({ locale, kind, known, text: planted.text, spans: planted.spans })}\n`);
-    }
+    for (let i = 0; i < perLocale; ++i) process.stdout.write(`${JSON.stringify({ locale, ...write(values, i) })}\n`);
   }
 }
 
-function writeTexts() {
-  for (const locale of LOCALES) {
-    const faker = fakers[`faker${locale}`];
-    faker.seed(kSeed);
-    const values = new Values(faker, locale);
-    for (let i = 0; i < perLocale; ++i) {
-      const kind = Object.keys(texts)[i % 4];
-      const planted = new Planted();
-      texts[kind](values, planted);
-      process.stdout.write(`${JSON.stringify({ locale, kind, text: planted.text, spans: planted.spans })}\n`);
-    }
-  }
+function knownText(values, i) {
+  const surname = oneWord(values.surname()) ?? "Varnhagen";
+  const company = oneWord(values.company()) ?? "Acme";
+  const town = oneWord(values.town()) ?? "Zorbton";
+  const first = values.f.person.firstName();
+  // Short first names and short surnames are what a matcher inside words would find everywhere.
+  const known = [
+    { type: "PERSON", value: `${first} ${surname}` },
+    { type: "ORG", value: company },
+    { type: "LOCATION", value: town },
+    ...Array.from({ length: 3 }, () => ({ type: "PERSON", value: values.f.person.firstName() })),
+    ...Array.from({ length: 3 }, () => ({ type: "PERSON", value: values.f.person.lastName() })),
+  ];
+  const kind = Object.keys(knownTexts)[i % 3];
+  const planted = new Planted();
+  knownTexts[kind](values, planted, { surname, company, town });
+  return { kind, known, text: planted.text, spans: planted.spans };
 }
 
-if (known) writeKnownTexts();
-else writeTexts();
+function plantedText(values, i) {
+  const kind = Object.keys(texts)[i % 4];
+  const planted = new Planted();
+  texts[kind](values, planted);
+  return { kind, text: planted.text, spans: planted.spans };
+}
+
+writeForEachLocale(known ? knownText : plantedText);
