@@ -52,6 +52,7 @@ TEST_F(Tokenize, AKnownValueGluedToLettersIsFoundWhereItStillReadsAsTheName) {
            {"varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee",
             "varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee"},
            {"Smithson, Johnson, McDonald, Donaldson", "Smithson, Johnson, McDonald, Donaldson"},
+           {"{PERSON Anna Zorbtonova} wrote", "[PERSON_5] wrote"},
        }) {
     EXPECT_EQ(sent(written), expected);
     conn.execute("DELETE FROM entity_form");
