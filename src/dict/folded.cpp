@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "base/text.h"
+#include "dict/glued.h"
 #include "dict/spans.h"
 #include "lexicon/keys.h"
 
@@ -35,6 +36,11 @@ std::optional<std::string_view> Folded::written(size_t start, size_t end) const 
   const uint32_t from = origins_[start].start, to = origins_[end].end;
   if (from == kInside || to == kInside) return std::nullopt;
   return given_.substr(from, to - from);
+}
+
+bool Folded::begins_word_inside(size_t at) const {
+  const uint32_t next = origins_[at].start;
+  return next != kInside && origins_[at].end == next && glued::begins_word_inside(given_, next);
 }
 
 std::vector<Folded::Occurrence> Folded::find_all(std::string_view key) const {

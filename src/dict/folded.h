@@ -30,6 +30,10 @@ class Folded {
   // What folded to these bytes; absent when they begin or end inside what one character folded to.
   std::optional<std::string_view> written(size_t start, size_t end) const;
 
+  // Whether a word begins at this offset inside a run of letters of the text as given: "AcmeHoldings" at
+  // "H". Never inside what one character folded to.
+  bool begins_word_inside(size_t at) const;
+
   // From left to right and without overlap, also inside longer words. The empty key is found nowhere.
   std::vector<Occurrence> find_all(std::string_view key) const;
 

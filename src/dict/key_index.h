@@ -34,6 +34,8 @@ class KeyIndex {
   // The key's value, which is made when it is missing. A key must not be empty.
   Value& operator[](const std::string& key) {
     lengths_[KeyHash()(head(key))].insert(key.size());
+    if (head(key).size() == key.size() && text::starts_with(key, text::is_letter))
+      glued_lengths_.insert(key.size());
     return values_[key];
   }
 
@@ -49,15 +51,45 @@ class KeyIndex {
   // only to a number where it ends in a letter, or to a word where it ends in a number: "Varnhagen2024" holds
   // Varnhagen. Occurrences of different keys may overlap, those of one key do not.
   void scan(std::string_view text, auto found) const {
+    scan(
+        text, false, [](size_t) { return false; }, found);
+  }
+
+  // As `scan`, and also where a key ending in a letter runs on into letters ("Varnhagenstraße"), or begins
+  // inside a run of letters where `begins_word(offset)` says that a word begins ("AcmeHoldings" at "h").
+  // Whether such a key still names its value is for the caller to judge.
+  void scan_glued(std::string_view text, auto begins_word, auto found) const {
+    scan(text, true, begins_word, found);
+  }
+
+ private:
+  void scan(std::string_view text, bool glued, auto begins_word, auto found) const {
     boost::unordered_flat_map<const Value*, size_t> taken_until;
-    for (size_t start = 0; start < text.size();) {
+    const auto report = [&](size_t start, size_t end) {
+      const Value* value = value_at(text, start, end, glued);
+      if (!value || taken_until[value] > start) return;
+      taken_until[value] = end;
+      found(start, end, *value);
+    };
+    const auto try_at = [&](size_t start) {
       const std::string_view word = head(text.substr(start));
       if (const auto lengths = lengths_.find(KeyHash()(word)); lengths != lengths_.end()) {
-        for (size_t length : lengths->second) {
-          const Value* value = value_at(text, start, start + length);
-          if (!value || taken_until[value] > start) continue;
-          taken_until[value] = start + length;
-          found(start, start + length, *value);
+        for (size_t length : lengths->second) report(start, start + length);
+      }
+      if (!glued || !text::starts_with(word, text::is_letter)) return word;
+      // A key of letters alone that the run of letters carries on.
+      for (size_t length : glued_lengths_) {
+        if (length >= word.size()) break;
+        if (text::is_boundary(text, start + length)) report(start, start + length);
+      }
+      return word;
+    };
+    for (size_t start = 0; start < text.size();) {
+      const std::string_view word = try_at(start);
+      if (glued && text::starts_with(word, text::is_letter)) {
+        for (size_t inside = text::char_at(word, 0).end; inside < word.size();
+             inside = text::char_at(word, inside).end) {
+          if (begins_word(start + inside)) try_at(start + inside);
         }
       }
       start += word.size();
@@ -69,7 +101,6 @@ class KeyIndex {
     }
   }
 
- private:
   // The run of letters or of digits that a text opens with, or else its first character.
   static std::string_view head(std::string_view text) {
     const text::Char first = text::char_at(text, 0);
@@ -94,8 +125,15 @@ class KeyIndex {
            !text::ends_with(before, text::is_alnum);
   }
 
-  const Value* value_at(std::string_view text, size_t start, size_t end) const {
-    if (!text::is_boundary(text, end) || runs_on(text, end)) return nullptr;
+  // Glued, a key may run on from a letter into a letter.
+  static bool stops_at(std::string_view text, size_t end, bool glued) {
+    if (!runs_on(text, end)) return true;
+    return glued && text::is_letter(text::char_at(text, end).value) &&
+           text::ends_with(text.substr(0, end), text::is_letter);
+  }
+
+  const Value* value_at(std::string_view text, size_t start, size_t end, bool glued) const {
+    if (!text::is_boundary(text, end) || !stops_at(text, end, glued)) return nullptr;
     const auto found = values_.find(text.substr(start, end - start));
     return found == values_.end() ? nullptr : &found->second;
   }
@@ -104,6 +142,7 @@ class KeyIndex {
 
   KeyMap<Value> values_;
   boost::unordered_flat_map<size_t, Lengths> lengths_;  // of the keys there have been, by their head's hash
+  boost::container::flat_set<size_t> glued_lengths_;    // of the keys there have been that are one word
 };
 
 }

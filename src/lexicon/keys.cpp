@@ -17,17 +17,50 @@ bool is_invisible(char32_t c) {
   return c == U'\u00AD' || c == U'\u200B' || c == U'\u2060' || c == U'\uFEFF';
 }
 
-// The Cyrillic letters that look like Latin ones, so that "Vаrnhagen" with a Cyrillic "а" is found as
-// Varnhagen. Both sides of a comparison are folded alike, so Russian still matches itself.
-char32_t latin_look_alike(char32_t c) {
-  static constexpr std::array<std::pair<char32_t, char32_t>, 27> kLookAlikes{{
-      {U'А', 'a'}, {U'В', 'b'}, {U'Е', 'e'}, {U'К', 'k'}, {U'М', 'm'}, {U'Н', 'h'}, {U'О', 'o'},
-      {U'Р', 'p'}, {U'С', 'c'}, {U'Т', 't'}, {U'Х', 'x'}, {U'а', 'a'}, {U'е', 'e'}, {U'о', 'o'},
-      {U'р', 'p'}, {U'с', 'c'}, {U'у', 'y'}, {U'х', 'x'}, {U'Ѕ', 's'}, {U'І', 'i'}, {U'Ј', 'j'},
-      {U'ѕ', 's'}, {U'і', 'i'}, {U'ј', 'j'}, {U'ԁ', 'd'}, {U'ԛ', 'q'}, {U'ԝ', 'w'},
+// The Cyrillic and Greek letters that look like Latin ones, so that "Vаrnhagen" with a Cyrillic "а" or
+// "ΚΟΡΑ" in Greek capitals is found as the Latin word. Both sides of a comparison are folded alike, so
+// Russian and Greek still match themselves. A letter is looked up in lower case and a capital folds as
+// its small letter does, so that a word matches itself in capitals: "Н" and "н" are both "h", and "ν"
+// goes with "Ν" as "n" although it looks like a "v".
+char32_t latin_look_alike(char32_t lowered) {
+  static constexpr std::array<std::pair<char32_t, char32_t>, 32> kLookAlikes{{
+      // Cyrillic
+      {U'а', 'a'},
+      {U'в', 'b'},
+      {U'е', 'e'},
+      {U'к', 'k'},
+      {U'м', 'm'},
+      {U'н', 'h'},
+      {U'о', 'o'},
+      {U'р', 'p'},
+      {U'с', 'c'},
+      {U'т', 't'},
+      {U'у', 'y'},
+      {U'х', 'x'},
+      {U'ѕ', 's'},
+      {U'і', 'i'},
+      {U'ј', 'j'},
+      {U'ԁ', 'd'},
+      {U'ԛ', 'q'},
+      {U'ԝ', 'w'},
+      // Greek
+      {U'α', 'a'},
+      {U'β', 'b'},
+      {U'ε', 'e'},
+      {U'ζ', 'z'},
+      {U'η', 'h'},
+      {U'ι', 'i'},
+      {U'κ', 'k'},
+      {U'μ', 'm'},
+      {U'ν', 'n'},
+      {U'ο', 'o'},
+      {U'ρ', 'p'},
+      {U'τ', 't'},
+      {U'υ', 'y'},
+      {U'χ', 'x'},
   }};
-  const auto found = std::ranges::find(kLookAlikes, c, &std::pair<char32_t, char32_t>::first);
-  return found == kLookAlikes.end() ? c : found->second;
+  const auto found = std::ranges::find(kLookAlikes, lowered, &std::pair<char32_t, char32_t>::first);
+  return found == kLookAlikes.end() ? lowered : found->second;
 }
 
 // "Ｖａｒｎｈａｇｅｎ": the full-width forms of ASCII, from U+FF01, are ASCII.
@@ -38,17 +71,31 @@ char32_t narrow(char32_t c) {
 
 }
 
+char32_t as_latin(char32_t c) {
+  if (c < 0x80 || !text::is_letter(c)) return c;
+  const bool capital = text::is_upper(c);
+  const std::string lowered = capital ? text::lower(text::to_utf8(std::u32string_view(&c, 1))) : "";
+  const char32_t small = capital ? text::char_at(lowered, 0).value : c;
+  if (capital && text::count_chars(lowered) != 1) return c;
+  const char32_t latin = latin_look_alike(small);
+  if (latin == small) return c;
+  return capital ? latin - 'a' + 'A' : latin;
+}
+
 void fold_char(std::string& folded, char32_t c) {
-  c = latin_look_alike(narrow(c));
+  c = narrow(c);
   if (text::is_space(c)) {
     folded += ' ';
   } else if (c < 0x80) {
     folded += static_cast<char>(text::is_ascii_upper(c) ? c - 'A' + 'a' : c);
   } else if (is_apostrophe(c)) {
     folded += '\'';
-  } else if (text::is_letter(c) && !text::is_lower(c)) {
+  } else if (text::is_lower(c)) {
+    text::append(folded, latin_look_alike(c));
+  } else if (text::is_letter(c)) {
     // One character at a time, so that a sigma folds the same wherever it stands in its word.
-    folded += text::lower(text::to_utf8(std::u32string_view(&c, 1)));
+    const std::string lowered = text::lower(text::to_utf8(std::u32string_view(&c, 1)));
+    for (text::Char small : text::Chars(lowered)) text::append(folded, latin_look_alike(small.value));
   } else if (!is_invisible(c)) {
     text::append(folded, c);
   }

@@ -9,9 +9,13 @@
 namespace quelmor::dict {
 
 // Appends the character as it is compared: in lower case, any white space as a blank, any apostrophe as
-// the plain one, an invisible character as nothing, a full-width form as ASCII, and a Cyrillic letter that
-// looks like a Latin one as that Latin letter. Vaults rekey their entries when they open.
+// the plain one, an invisible character as nothing, a full-width form as ASCII, and a Cyrillic or Greek
+// letter that looks like a Latin one as that Latin letter. Vaults rekey their entries when they open.
 void fold_char(std::string& folded, char32_t c);
+
+// The Latin letter, in the same case, that a Cyrillic or Greek letter looks like, or the letter itself: what
+// a finder that compares letter case sees.
+char32_t as_latin(char32_t c);
 
 // The form in which a dictionary value is stored and its key made: composed (NFC), without invisible
 // characters and with plain apostrophes. Letter case and white space stay.

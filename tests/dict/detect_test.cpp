@@ -20,13 +20,16 @@ std::string found(std::string_view guessed, const Policy& policy = {}) {
 TEST(Keys, FoldLookAlikesOfOtherScriptsAndFullWidthForms) {
   EXPECT_EQ(value_key("Vаrnhаgen"), value_key("Varnhagen"));  // with Cyrillic a
   EXPECT_EQ(value_key("КОРА"), value_key("kopa"));            // Cyrillic capitals
+  EXPECT_EQ(value_key("ΚΟΡΑ Jοhn"), value_key("kopa john"));  // Greek capitals, a Greek small o
+  // A word of those scripts still matches itself in capitals.
+  EXPECT_EQ(value_key("НИНА ВЕРА ΝΙΚΗ"), value_key("Нина Вера Νικη"));
   EXPECT_EQ(value_key("Ｖａｒｎｈａｇｅｎ　２０２４"), "varnhagen 2024");
   EXPECT_NE(value_key("Иван"), value_key("Nbah"));
 }
 
 TEST(Keys, FoldWhatAReaderWouldNotTellApart) {
   EXPECT_EQ(value_key("  Ann\u00A0 O’Bri\u00ADen\n"), "ann o'brien");
-  EXPECT_EQ(value_key("RENE\u0301 ΟΔΟΣ İ"), "ren\u00E9 οδοσ i\u0307");
+  EXPECT_EQ(value_key("RENE\u0301 ΦΩΣ İ"), "ren\u00E9 φωσ i\u0307");
   EXPECT_EQ(value_key(" \u200B "), "");
   EXPECT_EQ(canonical("Rene\u0301  O’Brien\uFEFF"), "Ren\u00E9  O'Brien");
 }

@@ -19,17 +19,44 @@ TEST_F(Tokenize, AValueKeepsItsPlaceholderAndNumbersAreNeverReused) {
   EXPECT_EQ(sent("ann@example.com"), "[EMAIL_2]");
 }
 
-// Glued to a number, as in a user name, a value is still found; inside a longer word it is not.
+// Glued to a number, as in a user name, a value is still found; written with look-alike letters too.
 TEST_F(Tokenize, KnownValuesAreFoundAsWholeWordsHoweverTheyAreSpaced) {
   know(Location, "Zorbton");
   know(Misc, "Blue Falcon");
   know(Phone, "(0) 12");
   know(Person, "Varnhagen");
   EXPECT_EQ(
-      sent("zorbton's, Zorbton-on-Sea, Zorbtonian, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ"),
-      "[LOCATION_1]'s, [LOCATION_1]-on-Sea, Zorbtonian, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], "
+      sent("zorbton's, Zorbton-on-Sea, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ, VΑRΝΗΑGΕΝ"),
+      "[LOCATION_1]'s, [LOCATION_1]-on-Sea, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], [PERSON_1], "
       "[PERSON_1]");
   EXPECT_EQ(sent("blue \r\n FALCON; (0) 12; x(0) 12"), "[MISC_1]; [PHONE_1]; x(0) 12");
+}
+
+// A name heads a compound or is a piece of a word in camel case; a short name or a word inside another word
+// is no mention of it.
+TEST_F(Tokenize, AKnownValueGluedToLettersIsFoundWhereItStillReadsAsTheName) {
+  know(Person, "Varnhagen");
+  know(Location, "Zorbton");
+  know(Org, "Acme");
+  know(Person, "Ann Lee");
+  know(Person, "Hans Müller");
+  know(Person, "Donald Smith");
+  for (auto [written, expected] : {
+           std::pair{"the Varnhagenstraße, Varnhagens Briefe", "the [PERSON_1]straße, [PERSON_1]s Briefe"},
+           {"VarnhagenGmbH, AcmeHoldings, acmeCorp", "[PERSON_1]GmbH, [ORG_1]Holdings, [ORG_1]Corp"},
+           {"MrVarnhagen, @Varnhagen, Varnhagen’s", "Mr[PERSON_1], @[PERSON_1], [PERSON_1]’s"},
+           {"the Zorbtonian coast", "the [LOCATION_1]ian coast"},
+           {"Müllerstraße, MüllerAG", "[PERSON_3.last]straße, [PERSON_3.last]AG"},
+           {"Herr Мüller und Frau Мΰller", "Herr [PERSON_3.last] und Frau Мΰller"},  // Cyrillic М
+           {"Smith-Jones, Müller-Lüdenscheidt", "Smith-Jones, Müller-Lüdenscheidt"},
+           {"varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee",
+            "varnhagenstraße, Acmeworks, Annual, LeeAnn, Annlee"},
+           {"Smithson, Johnson, McDonald, Donaldson", "Smithson, Johnson, McDonald, Donaldson"},
+           {"{PERSON Anna Zorbtonova} wrote", "[PERSON_5] wrote"},
+       }) {
+    EXPECT_EQ(sent(written), expected);
+    conn.execute("DELETE FROM entity_form");
+  }
 }
 
 TEST_F(Tokenize, AnOrdinaryWordCountsOnlyWhereItIsWrittenAsAName) {

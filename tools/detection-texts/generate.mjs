@@ -2,15 +2,20 @@
 //   {"locale":"de","text":"…","spans":[{"start":0,"end":9,"type":"PERSON"}, …]}
 // Offsets are UTF-8 bytes. The seed is fixed, so every run writes the same texts.
 //
-// usage: node generate.mjs <unpacked faker package> [texts per locale] [elsewhere]
+// usage: node generate.mjs <unpacked faker package> [texts per locale] [elsewhere] [--known]
 //
 // With "elsewhere", the texts come from countries whose telephone numbers no finder tries unless the text
 // names the country: each text names its country, in English or in its own language, or writes the
 // country's code before a postcode or the word for its people.
+//
+// With --known it writes texts for the matching of values that the dictionary knows already, each with its
+// "known" values: where they are written glued to other letters or with look-alike letters, marked by how
+// they are written, and plain texts that mention none of them, where every match is a false one.
 import { pathToFileURL } from "node:url";
 import path from "node:path";
 
-const [fakerFolder, perLocaleArgument, setArgument] = process.argv.slice(2);
+const known = process.argv.includes("--known");
+const [fakerFolder, perLocaleArgument, setArgument] = process.argv.slice(2).filter((argument) => argument !== "--known");
 if (!fakerFolder) {
   console.error("usage: node generate.mjs <unpacked faker package> [texts per locale]");
   process.exit(2);
@@ -194,36 +199,108 @@ const elsewhere = {
   },
 };
 
-if (setArgument === "elsewhere") {
-  for (const [locale, code, demonym] of ELSEWHERE) {
+
+// Latin letters and the Cyrillic and Greek letters that look like them.
+const LOOK_ALIKES = {
+  a: "аα", c: "с", e: "еε", i: "іι", o: "оο", p: "рρ", x: "хχ", y: "у", k: "κ", n: "ν",
+  A: "АΑ", B: "ВΒ", C: "С", E: "ЕΕ", H: "НΗ", I: "ІΙ", K: "КΚ", M: "МΜ", N: "Ν", O: "ОΟ", P: "РΡ", T: "ТΤ",
+  X: "ХΧ", Y: "Υ", Z: "Ζ",
+};
+
+// The longest capitalised word of a value.
+function oneWord(text) {
+  const words = text.split(/[\s,.'’-]+/).filter((word) => /^\p{Lu}\p{Ll}+$/u.test(word));
+  return words.sort((a, b) => b.length - a.length)[0];
+}
+
+const knownTexts = {
+  // The known values written glued to letters.
+  glued(v, t, { surname, company }) {
+    t.add("Die Kanzlei sitzt in der ").value("COMPOUND", surname).add(v.pick(["straße", "strasse", "weg", "platz", "allee"]));
+    t.add(" 3; ").value("COMPOUND", surname).add("s Erben haben geantwortet.\n");
+    t.add("Contact ").value("CAMEL", company).add(v.pick(["Holdings", "GmbH", "AG", "Group", "Ltd"]));
+    t.add(" or @").value("HANDLE", surname).add(" and Mr").value("CAMEL", surname).add(".\n");
+    t.add(`Login: ${v.f.person.firstName().toLowerCase()}`).value("CAMEL", surname).add("\n");
+  },
+  // The known values with one letter or more written in another script.
+  lookAlike(v, t, { surname, company, town }) {
+    const disguised = (value) => {
+      const letters = [...value];
+      const places = letters.flatMap((letter, i) => (LOOK_ALIKES[letter] ? [i] : []));
+      if (places.length === 0) return value;
+      const count = places.length > 3 && v.chance(0.5) ? 2 : 1;
+      for (const i of v.f.helpers.arrayElements(places, count)) letters[i] = v.pick([...LOOK_ALIKES[letters[i]]]);
+      return letters.join("");
+    };
+    t.add("We wrote to ").value("LOOK_ALIKE", disguised(surname)).add(" of ").value("LOOK_ALIKE", disguised(company));
+    t.add(" in ").value("LOOK_ALIKE", disguised(town)).add(".\n");
+  },
+  // Other people, places and firms of the same locale beside the known ones: none of it is known.
+  plain(v, t) {
+    t.add(`${v.person()} moved from ${v.town()} to ${v.street()} and works for ${v.company()}. `);
+    t.add(`${v.f.company.catchPhrase()}; ${v.f.commerce.productDescription()} `);
+    t.add(`${v.person()}, ${v.f.person.jobTitle()}, and ${v.f.person.lastName()}-${v.f.person.lastName()} agreed.\n`);
+  },
+};
+
+// Writes one line for each text that `write(values, i, locale)` makes, perLocale of them in every locale.
+function writeForEachLocale(locales, write) {
+  for (const locale of locales) {
     const faker = fakers[`faker${locale}`];
     faker.seed(kSeed);
     const values = new Values(faker, locale);
-    const language = locale.split("_")[0].toLowerCase();
-    const country = {
+    for (let i = 0; i < perLocale; ++i) process.stdout.write(`${JSON.stringify({ locale, ...write(values, i, locale) })}\n`);
+  }
+}
+
+function knownText(values, i) {
+  const surname = oneWord(values.surname()) ?? "Varnhagen";
+  const company = oneWord(values.company()) ?? "Acme";
+  const town = oneWord(values.town()) ?? "Zorbton";
+  const first = values.f.person.firstName();
+  // Short first names and short surnames are what a matcher inside words would find everywhere.
+  const known = [
+    { type: "PERSON", value: `${first} ${surname}` },
+    { type: "ORG", value: company },
+    { type: "LOCATION", value: town },
+    ...Array.from({ length: 3 }, () => ({ type: "PERSON", value: values.f.person.firstName() })),
+    ...Array.from({ length: 3 }, () => ({ type: "PERSON", value: values.f.person.lastName() })),
+  ];
+  const kind = Object.keys(knownTexts)[i % 3];
+  const planted = new Planted();
+  knownTexts[kind](values, planted, { surname, company, town });
+  return { kind, known, text: planted.text, spans: planted.spans };
+}
+
+function plantedText(values, i) {
+  const kind = Object.keys(texts)[i % 4];
+  const planted = new Planted();
+  texts[kind](values, planted);
+  return { kind, text: planted.text, spans: planted.spans };
+}
+
+// The country that a text of the "elsewhere" set names, in English and in its own language.
+const countries = new Map(
+  ELSEWHERE.map(([locale, code, demonym]) => [
+    locale,
+    {
       code,
       demonym,
       english: new Intl.DisplayNames(["en"], { type: "region" }).of(code),
-      own: new Intl.DisplayNames([language], { type: "region" }).of(code),
-    };
-    for (let i = 0; i < perLocale; ++i) {
-      const kind = Object.keys(elsewhere)[i % 4];
-      const planted = new Planted();
-      elsewhere[kind](values, planted, country);
-      process.stdout.write(`${JSON.stringify({ locale, kind, text: planted.text, spans: planted.spans })}\n`);
-    }
-  }
-  process.exit(0);
+      own: new Intl.DisplayNames([locale.split("_")[0].toLowerCase()], { type: "region" }).of(code),
+    },
+  ]),
+);
+
+function elsewhereText(values, i, locale) {
+  const kind = Object.keys(elsewhere)[i % 4];
+  const planted = new Planted();
+  elsewhere[kind](values, planted, countries.get(locale));
+  return { kind, text: planted.text, spans: planted.spans };
 }
 
-for (const locale of LOCALES) {
-  const faker = fakers[`faker${locale}`];
-  faker.seed(kSeed);
-  const values = new Values(faker, locale);
-  for (let i = 0; i < perLocale; ++i) {
-    const kind = Object.keys(texts)[i % 4];
-    const planted = new Planted();
-    texts[kind](values, planted);
-    process.stdout.write(`${JSON.stringify({ locale, kind, text: planted.text, spans: planted.spans })}\n`);
-  }
+if (setArgument === "elsewhere") {
+  writeForEachLocale(countries.keys(), elsewhereText);
+} else {
+  writeForEachLocale(LOCALES, known ? knownText : plantedText);
 }

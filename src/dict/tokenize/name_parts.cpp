@@ -3,6 +3,7 @@
 #include "base/lists.h"
 #include "dict/filters/company_names.h"
 #include "dict/filters/vocabulary.h"
+#include "dict/glued.h"
 #include "dict/patterns/library.h"
 #include "dict/spans.h"
 #include "embedded/dict.h"
@@ -178,10 +179,48 @@ void NameParts::remove(const Entry& entry) {
   if (is_company) unshelve(companies_by_letter_[first_word_letters(entry.entity)[0]], entry);
 }
 
+namespace {
+
+// A text with Latin letters for the Cyrillic and Greek ones that look like them, and the way back.
+class AsLatin {
+ public:
+  explicit AsLatin(std::string_view text) {
+    if (text::is_ascii(text) || !text::any_char(text, [](char32_t c) { return as_latin(c) != c; })) return;
+    latin_.reserve(text.size());
+    for (text::Char c : text::Chars(text)) {
+      written_.resize(latin_.size() + 1, c.start);
+      text::append(latin_, as_latin(c.value));
+    }
+    written_.resize(latin_.size() + 1, text.size());
+  }
+
+  bool changed() const { return !written_.empty(); }
+  std::string_view text() const { return latin_; }
+
+  // The finding in the text as written.
+  Span written(Span span, std::string_view text) const {
+    move_span(span, text, written_[span.start], written_[span.end]);
+    return span;
+  }
+
+ private:
+  std::string latin_;
+  std::vector<size_t> written_;  // by byte of the Latin text and its end: where its character was written
+};
+
+}
+
 std::vector<Span> NameParts::spans(std::string_view text) const {
+  if (const AsLatin latin(text); latin.changed()) {
+    return lists::map(spans(latin.text()), [&](Span span) { return latin.written(std::move(span), text); });
+  }
   std::vector<Span> spans;
-  parts_.scan(text, [&](size_t start, size_t end, const Shelf& shelf) {
+  const auto begins_word = [&](size_t at) { return glued::begins_word_inside(text, at); };
+  parts_.scan_glued(text, begins_word, [&](size_t start, size_t end, const Shelf& shelf) {
+    // "Smith-Jones" is someone else than Smith.
     if (text.substr(0, start).ends_with('-') || text.substr(end).starts_with('-')) return;
+    const std::string_view part = text.substr(start, end - start);
+    if (!glued::still_names(text, part, part)) return;
     const Mention mention(text, start, end);
     std::vector<std::pair<const char*, size_t>> found;
     for (size_t change : shelf.changes) {

@@ -6,6 +6,7 @@
 #include "dict/detect.h"
 #include "dict/filters/vocabulary.h"
 #include "dict/folded.h"
+#include "dict/glued.h"
 #include "dict/names/names.h"
 #include "dict/spans.h"
 #include "lexicon/english.h"
@@ -171,12 +172,13 @@ bool Snapshot::detects(EntityType type) const {
   return lists::contains(categories_, type);
 }
 
-bool Snapshot::counts(const Value& value, std::string_view written) const {
+bool Snapshot::counts(const Value& value, std::string_view written, bool in_any_case) const {
   const Entity& entity = value.entry->entity;
   const Alias& alias = *value.alias;
   if (entity.retired_at) return false;
   if (alias.confirmed || alias.source == AliasSource::User) return true;
-  return (entity.type == EntityType::Custom || detects(entity.type)) && has_casing_of(alias.value, written) &&
+  return (entity.type == EntityType::Custom || detects(entity.type)) &&
+         (in_any_case || has_casing_of(alias.value, written)) &&
          (alias.source == AliasSource::Defined || !filters::is_never_a_name(alias.value_key));
 }
 
@@ -185,18 +187,21 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
   if (entries_.empty()) return spans;
 
   const Folded folded(text);
-  values_.scan(folded.text(), [&](size_t start, size_t end, const Value& value) {
+  const auto begins_word = [&](size_t at) { return folded.begins_word_inside(at); };
+  values_.scan_glued(folded.text(), begins_word, [&](size_t start, size_t end, const Value& value) {
     const auto written = folded.written(start, end);
-    if (written && counts(value, *written)) {
+    if (written && glued::still_names(text, *written, value.alias->value) &&
+        counts(value, *written, glued::opens_camel_case(text, *written))) {
       spans.push_back(span_of(text, *written, value.entry->entity.type, Source::Dictionary));
     }
   });
   if (detects(EntityType::Person)) {
     auto parts = name_parts_.spans(text);
     // A form counts as a part of the name does, so that a longer known name around it wins.
-    forms_.scan(folded.text(), [&](size_t start, size_t end, const Form& form) {
+    forms_.scan_glued(folded.text(), begins_word, [&](size_t start, size_t end, const Form& form) {
       const auto written = folded.written(start, end);
-      if (written && has_casing_of(form.value, *written)) {
+      if (written && glued::still_names(text, *written, form.value) &&
+          (glued::opens_camel_case(text, *written) || has_casing_of(form.value, *written))) {
         parts.push_back(span_of(text, *written, EntityType::Person, Source::NamePart));
       }
     });

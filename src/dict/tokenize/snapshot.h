@@ -62,7 +62,8 @@ class Snapshot {
   void unindex(const Entry& entry);
 
   const Entry* entry_for(std::string_view key) const;
-  bool counts(const Value& value, std::string_view written) const;
+  // A value written as the first piece of a word in camel case counts in any letter case.
+  bool counts(const Value& value, std::string_view written, bool in_any_case) const;
   bool detects(EntityType type) const;
 
   db::changes::Stamp stamp_;

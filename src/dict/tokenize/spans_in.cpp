@@ -112,6 +112,27 @@ class Conflicts {
   std::map<const Span*, NameKeys> guessed_names_;
 };
 
+// A known value found inside a longer word gives way to a guess over that word, which hides all of it:
+// "Bednar" known must not cut the guessed "Karl Bednarski" and leave "Karl" in the clear.
+void drop_glued_under_guesses(std::vector<Span>& spans, std::string_view text) {
+  std::vector<const Span*> guesses;
+  for (const Span& span : spans) {
+    if (span.source == Source::Guess) guesses.push_back(&span);
+  }
+  if (guesses.empty()) return;
+  const auto overlaps = [](const Span& a, const Span& b) { return a.start < b.end && b.start < a.end; };
+  const auto gives_way = [&](const Span& span) {
+    return (span.source == Source::Dictionary || span.source == Source::NamePart) &&
+           !on_word_boundary(text, span.start, span.end) &&
+           std::ranges::any_of(guesses, [&](const Span* guess) { return overlaps(*guess, span); });
+  };
+  std::vector<Span> kept;
+  for (Span& span : spans) {
+    if (!gives_way(span)) kept.push_back(std::move(span));
+  }
+  spans = std::move(kept);
+}
+
 // A term shields only what lies wholly inside it: "IT" must not expose everyone called Smith.
 void drop_inside_terms(std::vector<Span>& spans, std::string_view text, std::span<const std::string> terms) {
   if (terms.empty() || spans.empty()) return;
@@ -150,6 +171,7 @@ std::vector<Span> spans_in(const Snapshot& snapshot, std::string_view text, std:
     if (span.type == Person) drop_title_and_labels(span, text);
   }
 
+  drop_glued_under_guesses(spans, text);
   Conflicts conflicts(snapshot, spans);
   std::erase_if(spans, [&](const Span& span) { return conflicts.gives_way(span); });
   drop_never_replace(spans, never_replace);
