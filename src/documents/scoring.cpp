@@ -1,6 +1,7 @@
 #include "documents/scoring.h"
 
 #include <cmath>
+#include <experimental/simd>
 #include <numeric>
 #include <unordered_map>
 
@@ -11,6 +12,8 @@
 
 namespace quelmor::documents {
 namespace {
+
+namespace simd = std::experimental;
 
 constexpr uint32_t kFewestPassagesToCompare = 30;
 constexpr double kLeastCloseZ = 2.0;
@@ -31,6 +34,20 @@ Spread spread_of(const std::vector<float>& scores) {
   double squares = 0;
   for (const float score : scores) squares += (score - mean) * (score - mean);
   return {mean, std::max(std::sqrt(squares / scores.size()), kLeastDeviation)};
+}
+
+// Sixteen products at a time, summed in as many lanes: the processor adds them in vector registers, and no
+// addition waits for the one before it. A workspace has tens of thousands of vectors to weigh.
+float dot(std::span<const float> a, std::span<const float> b) {
+  using Lanes = simd::fixed_size_simd<float, 16>;
+  Lanes sums = 0;
+  size_t i = 0;
+  for (; i + Lanes::size() <= a.size(); i += Lanes::size()) {
+    sums += Lanes(&a[i], simd::element_aligned) * Lanes(&b[i], simd::element_aligned);
+  }
+  float sum = simd::reduce(sums);
+  for (; i < a.size(); ++i) sum += a[i] * b[i];
+  return sum;
 }
 
 // The index stems by an older algorithm, so the best passages are read for the forms that it missed.
@@ -84,8 +101,7 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
   for (const auto& passage : *stored) {
     if (passage.vector.size() != meaning->vector.size()) continue;
     passages.push_back(&passage);
-    scores.push_back(
-        std::transform_reduce(passage.vector.begin(), passage.vector.end(), meaning->vector.begin(), 0.0F));
+    scores.push_back(dot(passage.vector, meaning->vector));
   }
   if (scores.empty()) return {};
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/scope.h"
+#include "dict/key_index.h"
 
 struct sb_stemmer;
 extern "C" void sb_stemmer_delete(sb_stemmer*);
@@ -33,7 +34,8 @@ class TermSet {
   std::vector<bool> matched_;
 };
 
-// One thread uses it at a time.
+// One thread uses it at a time. Its cost grows with the words of the texts, not with the number of terms,
+// and it remembers each word that it has seen, so that a word met again is not stemmed again.
 class StemMatcher {
  public:
   // The terms are in lower case.
@@ -43,11 +45,16 @@ class StemMatcher {
   TermSet terms_in(std::string_view text);
 
  private:
+  using Terms = std::vector<size_t>;
+
+  // Valid until the next call.
+  const Terms& terms_of(std::string_view word);
   // Valid until the next call.
   std::string_view stem(std::string_view word);
 
   Handle<sb_stemmer, sb_stemmer_delete> stemmer_;
-  std::vector<std::string> stems_;
+  dict::KeyMap<Terms> terms_by_stem_;
+  dict::KeyMap<Terms> terms_by_word_;  // by the word as written
 };
 
 }
