@@ -1,6 +1,8 @@
 // The passages of documents, and the full-text search over them.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
 #include "db/connection.h"
 #include "models/document.h"
 
@@ -39,7 +41,7 @@ std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view que
 struct Match {
   std::string chunk_id;
   std::string document_id;
-  std::vector<uint16_t> terms;  // the places in the list of those it holds, ascending
+  boost::container::small_vector<uint16_t, 8> terms;  // the places in the list of those it holds, ascending
 };
 
 // Every passage of the workspace that holds any of the terms, in no order, from one query that reads only

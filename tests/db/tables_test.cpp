@@ -76,7 +76,7 @@ TEST_F(TablesTest, OneSearchTellsWhichTermsEachPassageOfTheWorkspaceHolds) {
 
   const std::vector<std::string> terms{"late", "paid", "payment"};
   const auto found = [&](std::string_view workspace) {
-    std::map<std::string, std::vector<uint16_t>> found;
+    std::map<std::string, decltype(db::chunk::Match::terms)> found;
     for (auto& match : db::chunk::matching(conn, workspace, terms)) found[match.chunk_id] = match.terms;
     return found;
   };
