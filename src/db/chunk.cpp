@@ -60,11 +60,20 @@ size_t delete_each(Connection& conn, const std::string& condition, const auto&..
   });
 }
 
+struct Owned {
+  std::string chunk_id;
+  std::string document_id;
+  std::string workspace_id;
+};
+BOOST_DESCRIBE_STRUCT(Owned, (), (chunk_id, document_id, workspace_id))
+
 PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
       CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
-  return conn.query(kSql, index_row).first<PassageNotes::Owner>().value_or(PassageNotes::Owner());
+  auto [chunk_id, document_id, workspace_id] = conn.query(kSql, index_row).first<Owned>().value_or(Owned());
+  return {std::move(workspace_id),
+          std::make_shared<const Hit>(Hit{std::move(chunk_id), std::move(document_id)})};
 }
 
 // The index holds a workspace's id as one word.
@@ -165,7 +174,7 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
     const PassageNotes::Owner& owner = known->second;
     if (owner.workspace_id != workspace_id) continue;
     const ByteView found = rows.column<ByteView>(1);
-    Match& match = matches.emplace_back(owner.chunk_id, owner.document_id);
+    Match& match = matches.emplace_back(owner.passage);
     match.terms.resize(found.size() / sizeof(uint16_t));
     std::memcpy(match.terms.data(), found.data(), match.terms.size() * sizeof(uint16_t));
   }
@@ -173,9 +182,8 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
 }
 
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
-  return lists::map(matching(conn, workspace_id, query_terms(question)), [](const Match& match) {
-    return Hit{match.chunk_id, match.document_id};
-  });
+  return lists::map(matching(conn, workspace_id, query_terms(question)),
+                    [](const Match& match) { return *match.passage; });
 }
 
 }

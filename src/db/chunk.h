@@ -39,8 +39,7 @@ BOOST_DESCRIBE_STRUCT(Hit, (), (chunk_id, document_id))
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question);
 
 struct Match {
-  std::string chunk_id;
-  std::string document_id;
+  std::shared_ptr<const Hit> passage;  // shared, so that a search that finds most passages copies no ids
   boost::container::small_vector<uint16_t, 8> terms;  // the places in the list of those it holds, ascending
 };
 

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "db/connection.h"
+#include "db/chunk.h"
 
 namespace quelmor::db {
 
@@ -17,9 +17,8 @@ struct PassageNotes {
   static void note_delete(Connection& conn);
 
   struct Owner {
-    std::string chunk_id;
-    std::string document_id;
     std::string workspace_id;
+    std::shared_ptr<const chunk::Hit> passage;  // shared with the matches that name it
   };
   // By row of the full-text index, which stores these ids only beside the whole text.
   std::unordered_map<int64_t, Owner> owners;
@@ -30,6 +29,5 @@ struct PassageNotes {
  private:
   std::optional<int64_t> data_version_;
 };
-BOOST_DESCRIBE_STRUCT(PassageNotes::Owner, (), (chunk_id, document_id, workspace_id))
 
 }

@@ -18,13 +18,17 @@ struct Tally {
     terms.merge(match.terms);
     const size_t most = wordiest ? wordiest->terms.size() : 0;
     const size_t count = match.terms.size();
-    if (count > most || (count == most && match.chunk_id < wordiest->chunk_id)) wordiest = &match;
+    if (count > most || (count == most && match.passage->chunk_id < wordiest->passage->chunk_id)) {
+      wordiest = &match;
+    }
   }
 
   std::vector<std::string> best_passages() const {
     std::vector<std::string> ids;
     if (closest) ids.push_back(closest->chunk_id);
-    if (wordiest && (!closest || closest->chunk_id != wordiest->chunk_id)) ids.push_back(wordiest->chunk_id);
+    if (wordiest && (!closest || closest->chunk_id != wordiest->passage->chunk_id)) {
+      ids.push_back(wordiest->passage->chunk_id);
+    }
     return ids;
   }
 
@@ -42,7 +46,7 @@ std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std
   const auto matches = word_matches(conn, workspace_id, terms);
   std::unordered_map<std::string, Tally> tallies;
   for (const Close& passage : close) tallies[passage.document_id].add(passage);
-  for (const WordMatch& passage : matches) tallies[passage.document_id].add(passage);
+  for (const WordMatch& passage : matches) tallies[passage.passage->document_id].add(passage);
 
   const Weights weighed = weights(terms);
   StemMatcher matcher(terms);

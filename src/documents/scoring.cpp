@@ -56,12 +56,13 @@ void add_matches_by_stem(db::Connection& conn, db::Id workspace_id, std::span<co
   const auto best = std::span(matches).first(std::min(matches.size(), kMostStemmedPassages));
   std::ranges::nth_element(
       matches, matches.begin() + best.size(), [](const WordMatch& a, const WordMatch& b) {
-        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size() : a.chunk_id < b.chunk_id;
+        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size()
+                                                : a.passage->chunk_id < b.passage->chunk_id;
       });
   StemMatcher matcher(terms);
   for (WordMatch& match : best) {
     if (match.terms.size() == terms.size()) continue;
-    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.chunk_id, 1})) {
+    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.passage->chunk_id, 1})) {
       match.terms.merge(matcher.terms_in(passage.text_real));
     }
   }
@@ -122,7 +123,7 @@ std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
                                     std::span<const std::string> terms) {
   std::vector<WordMatch> matches;
   for (db::chunk::Match& match : db::chunk::matching(conn, workspace_id, terms)) {
-    WordMatch& word_match = matches.emplace_back(std::move(match.chunk_id), std::move(match.document_id));
+    WordMatch& word_match = matches.emplace_back(std::move(match.passage));
     for (const uint16_t term : match.terms) word_match.terms.insert(term);
   }
   if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);
