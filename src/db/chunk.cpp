@@ -67,12 +67,12 @@ struct Owned {
 };
 BOOST_DESCRIBE_STRUCT(Owned, (), (chunk_id, document_id, workspace_id))
 
-PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
+PassageNotes::Owner owner_of(Connection& conn, PassageNotes& notes, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
       CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
   auto [chunk_id, document_id, workspace_id] = conn.query(kSql, index_row).first<Owned>().value_or(Owned());
-  return {std::move(workspace_id),
+  return {notes.place_of_workspace(workspace_id),
           std::make_shared<const Hit>(Hit{std::move(chunk_id), std::move(document_id)})};
 }
 
@@ -164,15 +164,16 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
   const std::string query =
       text::concat("workspace : ", phrase(workspace_word(workspace_id)), " AND text_real : (",
                    text::join(lists::map(terms, phrase), " OR "), ")");
-  auto& owners = PassageNotes::of(conn).owners;
+  PassageNotes& notes = PassageNotes::of(conn);
+  const size_t workspace = notes.place_of_workspace(workspace_id);
   std::vector<Match> matches;
   constexpr auto kSql = "SELECT rowid, matched_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
-    auto known = owners.find(row);
-    if (known == owners.end()) known = owners.emplace(row, owner_of(conn, row)).first;
+    auto known = notes.owners.find(row);
+    if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
     const PassageNotes::Owner& owner = known->second;
-    if (owner.workspace_id != workspace_id) continue;
+    if (owner.workspace != workspace) continue;
     const ByteView found = rows.column<ByteView>(1);
     Match& match = matches.emplace_back(owner.passage);
     match.terms.resize(found.size() / sizeof(uint16_t));

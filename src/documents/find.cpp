@@ -1,6 +1,6 @@
 #include "documents/find.h"
 
-#include <unordered_map>
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include "db/chunk.h"
 #include "db/document.h"
@@ -44,7 +44,7 @@ std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std
   const auto terms = search_terms(conn, workspace_id, query);
   const auto close = close_passages(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
-  std::unordered_map<std::string, Tally> tallies;
+  boost::unordered_flat_map<std::string, Tally> tallies;
   for (const Close& passage : close) tallies[passage.document_id].add(passage);
   for (const WordMatch& passage : matches) tallies[passage.passage->document_id].add(passage);
 
