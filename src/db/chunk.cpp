@@ -60,18 +60,19 @@ size_t delete_each(Connection& conn, const std::string& condition, const auto&..
   });
 }
 
-struct Owned {
+struct OwnerRow {
   std::string chunk_id;
   std::string document_id;
   std::string workspace_id;
 };
-BOOST_DESCRIBE_STRUCT(Owned, (), (chunk_id, document_id, workspace_id))
+BOOST_DESCRIBE_STRUCT(OwnerRow, (), (chunk_id, document_id, workspace_id))
 
 PassageNotes::Owner owner_of(Connection& conn, PassageNotes& notes, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
       CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
-  auto [chunk_id, document_id, workspace_id] = conn.query(kSql, index_row).first<Owned>().value_or(Owned());
+  auto [chunk_id, document_id, workspace_id] =
+      conn.query(kSql, index_row).first<OwnerRow>().value_or(OwnerRow());
   return {notes.place_of_workspace(workspace_id),
           std::make_shared<const Hit>(Hit{std::move(chunk_id), std::move(document_id)})};
 }

@@ -37,7 +37,8 @@ Spread spread_of(const std::vector<float>& scores) {
 }
 
 // Sixteen products at a time, summed in as many lanes: the processor adds them in vector registers, and no
-// addition waits for the one before it. A workspace has tens of thousands of vectors to weigh.
+// addition waits for the one before it. A workspace has tens of thousands of vectors to weigh. The two are of
+// one size.
 float dot(std::span<const float> a, std::span<const float> b) {
   using Lanes = simd::fixed_size_simd<float, 16>;
   Lanes sums = 0;

@@ -30,7 +30,7 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
 std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id, std::string_view query);
 
 struct WordMatch {
-  std::shared_ptr<const db::chunk::Hit> passage;
+  std::shared_ptr<const db::chunk::Hit> passage;  // shared with the index's notes
   TermSet terms;
 };
 

@@ -9,8 +9,9 @@ namespace quelmor::documents {
 
 StemMatcher::StemMatcher(std::span<const std::string> terms) : stemmer_(sb_stemmer_new("english", "UTF_8")) {
   if (!stemmer_) throw std::bad_alloc();
-  for (size_t term = 0; term < terms.size(); ++term)
+  for (size_t term = 0; term < terms.size(); ++term) {
     terms_by_stem_[std::string(stem(terms[term]))].push_back(term);
+  }
 }
 
 TermSet StemMatcher::terms_in(std::string_view text) {
