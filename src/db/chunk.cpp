@@ -60,11 +60,21 @@ size_t delete_each(Connection& conn, const std::string& condition, const auto&..
   });
 }
 
-PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
+struct OwnerRow {
+  std::string chunk_id;
+  std::string document_id;
+  std::string workspace_id;
+};
+BOOST_DESCRIBE_STRUCT(OwnerRow, (), (chunk_id, document_id, workspace_id))
+
+PassageNotes::Owner owner_of(Connection& conn, PassageNotes& notes, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
       CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
-  return conn.query(kSql, index_row).first<PassageNotes::Owner>().value_or(PassageNotes::Owner());
+  auto [chunk_id, document_id, workspace_id] =
+      conn.query(kSql, index_row).first<OwnerRow>().value_or(OwnerRow());
+  return {notes.place_of_workspace(workspace_id),
+          std::make_shared<const Hit>(Hit{std::move(chunk_id), std::move(document_id)})};
 }
 
 // The index holds a workspace's id as one word.
@@ -155,17 +165,18 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
   const std::string query =
       text::concat("workspace : ", phrase(workspace_word(workspace_id)), " AND text_real : (",
                    text::join(lists::map(terms, phrase), " OR "), ")");
-  auto& owners = PassageNotes::of(conn).owners;
+  PassageNotes& notes = PassageNotes::of(conn);
+  const size_t workspace = notes.place_of_workspace(workspace_id);
   std::vector<Match> matches;
   constexpr auto kSql = "SELECT rowid, matched_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
-    auto known = owners.find(row);
-    if (known == owners.end()) known = owners.emplace(row, owner_of(conn, row)).first;
+    auto known = notes.owners.find(row);
+    if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
     const PassageNotes::Owner& owner = known->second;
-    if (owner.workspace_id != workspace_id) continue;
+    if (owner.workspace != workspace) continue;
     const ByteView found = rows.column<ByteView>(1);
-    Match& match = matches.emplace_back(owner.chunk_id, owner.document_id);
+    Match& match = matches.emplace_back(owner.passage);
     match.terms.resize(found.size() / sizeof(uint16_t));
     std::memcpy(match.terms.data(), found.data(), match.terms.size() * sizeof(uint16_t));
   }
@@ -173,9 +184,8 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
 }
 
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
-  return lists::map(matching(conn, workspace_id, query_terms(question)), [](const Match& match) {
-    return Hit{match.chunk_id, match.document_id};
-  });
+  return lists::map(matching(conn, workspace_id, query_terms(question)),
+                    [](const Match& match) { return *match.passage; });
 }
 
 }

@@ -1,6 +1,8 @@
 // The passages of documents, and the full-text search over them.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
 #include "db/connection.h"
 #include "models/document.h"
 
@@ -37,9 +39,8 @@ BOOST_DESCRIBE_STRUCT(Hit, (), (chunk_id, document_id))
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question);
 
 struct Match {
-  std::string chunk_id;
-  std::string document_id;
-  std::vector<uint16_t> terms;  // the places in the list of those it holds, ascending
+  std::shared_ptr<const Hit> passage;  // shared, so that a search that finds most passages copies no ids
+  boost::container::small_vector<uint16_t, 8> terms;  // the places in the list of those it holds, ascending
 };
 
 // Every passage of the workspace that holds any of the terms, in no order, from one query that reads only

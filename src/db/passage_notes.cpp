@@ -16,6 +16,13 @@ void PassageNotes::note_insert(Connection& conn, Id document_id) {
   }
 }
 
+size_t PassageNotes::place_of_workspace(std::string_view id) {
+  const auto known = std::ranges::find(workspaces, id);
+  if (known != workspaces.end()) return known - workspaces.begin();
+  workspaces.emplace_back(id);
+  return workspaces.size() - 1;
+}
+
 // The index gives the numbers of deleted rows out again.
 void PassageNotes::note_delete(Connection& conn) {
   conn.attached<PassageNotes>().owners.clear();

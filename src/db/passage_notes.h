@@ -2,9 +2,9 @@
 // decrypt all of it again each time. For the modules `chunk` and `embedding` alone, which keep it true.
 #pragma once
 
-#include <unordered_map>
+#include <boost/unordered/unordered_flat_map.hpp>
 
-#include "db/connection.h"
+#include "db/chunk.h"
 
 namespace quelmor::db {
 
@@ -17,12 +17,16 @@ struct PassageNotes {
   static void note_delete(Connection& conn);
 
   struct Owner {
-    std::string chunk_id;
-    std::string document_id;
-    std::string workspace_id;
+    size_t workspace = 0;                       // its place in `workspaces`
+    std::shared_ptr<const chunk::Hit> passage;  // shared with the matches that name it
   };
-  // By row of the full-text index, which stores these ids only beside the whole text.
-  std::unordered_map<int64_t, Owner> owners;
+  // By row of the full-text index, which stores these ids only beside the whole text. A search looks up
+  // each passage that it finds here, so the ids of its workspace are compared as numbers.
+  boost::unordered_flat_map<int64_t, Owner> owners;
+  std::vector<std::string> workspaces;
+
+  // Its place in `workspaces`, where it is added when it is new.
+  size_t place_of_workspace(std::string_view id);
 
   // By workspace and model: every document with a smaller id has all of its vectors.
   std::map<std::pair<std::string, std::string>, std::string> embedded_before;
@@ -30,6 +34,5 @@ struct PassageNotes {
  private:
   std::optional<int64_t> data_version_;
 };
-BOOST_DESCRIBE_STRUCT(PassageNotes::Owner, (), (chunk_id, document_id, workspace_id))
 
 }

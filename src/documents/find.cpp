@@ -1,6 +1,6 @@
 #include "documents/find.h"
 
-#include <unordered_map>
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include "db/chunk.h"
 #include "db/document.h"
@@ -18,13 +18,17 @@ struct Tally {
     terms.merge(match.terms);
     const size_t most = wordiest ? wordiest->terms.size() : 0;
     const size_t count = match.terms.size();
-    if (count > most || (count == most && match.chunk_id < wordiest->chunk_id)) wordiest = &match;
+    if (count > most || (count == most && match.passage->chunk_id < wordiest->passage->chunk_id)) {
+      wordiest = &match;
+    }
   }
 
   std::vector<std::string> best_passages() const {
     std::vector<std::string> ids;
     if (closest) ids.push_back(closest->chunk_id);
-    if (wordiest && (!closest || closest->chunk_id != wordiest->chunk_id)) ids.push_back(wordiest->chunk_id);
+    if (wordiest && (!closest || closest->chunk_id != wordiest->passage->chunk_id)) {
+      ids.push_back(wordiest->passage->chunk_id);
+    }
     return ids;
   }
 
@@ -40,9 +44,9 @@ std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std
   const auto terms = search_terms(conn, workspace_id, query);
   const auto close = close_passages(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
-  std::unordered_map<std::string, Tally> tallies;
+  boost::unordered_flat_map<std::string, Tally> tallies;
   for (const Close& passage : close) tallies[passage.document_id].add(passage);
-  for (const WordMatch& passage : matches) tallies[passage.document_id].add(passage);
+  for (const WordMatch& passage : matches) tallies[passage.passage->document_id].add(passage);
 
   const Weights weighed = weights(terms);
   StemMatcher matcher(terms);

@@ -26,17 +26,20 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
   const auto terms = search_terms(conn, workspace_id, question);
   const auto is_wanted = [&](const std::string& id) { return !within || lists::contains(*within, id); };
 
-  std::unordered_map<std::string, Evidence> candidates;
-  for (const Close& close : close_passages(conn, workspace_id, meaning)) {
-    if (is_wanted(close.document_id)) candidates[close.chunk_id].z = close.z;
+  const auto close = close_passages(conn, workspace_id, meaning);
+  const auto matches = word_matches(conn, workspace_id, terms);
+  // By the ids that the two lists hold.
+  std::unordered_map<std::string_view, Evidence> candidates;
+  for (const Close& passage : close) {
+    if (is_wanted(passage.document_id)) candidates[passage.chunk_id].z = passage.z;
   }
-  for (const WordMatch& match : word_matches(conn, workspace_id, terms)) {
-    if (is_wanted(match.document_id))
-      candidates[match.chunk_id].coverage = match.terms.share_of(terms.size());
+  for (const WordMatch& match : matches) {
+    if (is_wanted(match.passage->document_id))
+      candidates[match.passage->chunk_id].coverage = match.terms.share_of(terms.size());
   }
 
   const Weights weighed = weights(terms);
-  std::vector<std::pair<double, std::string>> ranking;
+  std::vector<std::pair<double, std::string_view>> ranking;
   for (const auto& [chunk_id, evidence] : candidates) {
     if (evidence.suffices()) ranking.emplace_back(-evidence.score(weighed), chunk_id);
   }
@@ -45,7 +48,8 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
   std::vector<Hit> hits;
   for (const auto& [score, chunk_id] : ranking) {
     if (hits.size() == kMostPassages) break;
-    for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, {&chunk_id, 1})) {
+    const std::string id(chunk_id);
+    for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, {&id, 1})) {
       // A document that is still being stored or removed is listed nowhere, and offers no passage.
       const auto document = db::document::get(conn, workspace_id, chunk.document_id);
       if (document) hits.push_back({std::move(chunk), document->name, score});

@@ -1,6 +1,7 @@
 #include "documents/scoring.h"
 
 #include <cmath>
+#include <experimental/simd>
 #include <numeric>
 #include <unordered_map>
 
@@ -11,6 +12,8 @@
 
 namespace quelmor::documents {
 namespace {
+
+namespace simd = std::experimental;
 
 constexpr uint32_t kFewestPassagesToCompare = 30;
 constexpr double kLeastCloseZ = 2.0;
@@ -33,18 +36,34 @@ Spread spread_of(const std::vector<float>& scores) {
   return {mean, std::max(std::sqrt(squares / scores.size()), kLeastDeviation)};
 }
 
+// Sixteen products at a time, summed in as many lanes: the processor adds them in vector registers, and no
+// addition waits for the one before it. A workspace has tens of thousands of vectors to weigh. The two are of
+// one size.
+float dot(std::span<const float> a, std::span<const float> b) {
+  using Lanes = simd::fixed_size_simd<float, 16>;
+  Lanes sums = 0;
+  size_t i = 0;
+  for (; i + Lanes::size() <= a.size(); i += Lanes::size()) {
+    sums += Lanes(&a[i], simd::element_aligned) * Lanes(&b[i], simd::element_aligned);
+  }
+  float sum = simd::reduce(sums);
+  for (; i < a.size(); ++i) sum += a[i] * b[i];
+  return sum;
+}
+
 // The index stems by an older algorithm, so the best passages are read for the forms that it missed.
 void add_matches_by_stem(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms,
                          std::vector<WordMatch>& matches) {
   const auto best = std::span(matches).first(std::min(matches.size(), kMostStemmedPassages));
   std::ranges::nth_element(
       matches, matches.begin() + best.size(), [](const WordMatch& a, const WordMatch& b) {
-        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size() : a.chunk_id < b.chunk_id;
+        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size()
+                                                : a.passage->chunk_id < b.passage->chunk_id;
       });
   StemMatcher matcher(terms);
   for (WordMatch& match : best) {
     if (match.terms.size() == terms.size()) continue;
-    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.chunk_id, 1})) {
+    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.passage->chunk_id, 1})) {
       match.terms.merge(matcher.terms_in(passage.text_real));
     }
   }
@@ -84,8 +103,7 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
   for (const auto& passage : *stored) {
     if (passage.vector.size() != meaning->vector.size()) continue;
     passages.push_back(&passage);
-    scores.push_back(
-        std::transform_reduce(passage.vector.begin(), passage.vector.end(), meaning->vector.begin(), 0.0F));
+    scores.push_back(dot(passage.vector, meaning->vector));
   }
   if (scores.empty()) return {};
 
@@ -106,7 +124,7 @@ std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
                                     std::span<const std::string> terms) {
   std::vector<WordMatch> matches;
   for (db::chunk::Match& match : db::chunk::matching(conn, workspace_id, terms)) {
-    WordMatch& word_match = matches.emplace_back(std::move(match.chunk_id), std::move(match.document_id));
+    WordMatch& word_match = matches.emplace_back(std::move(match.passage));
     for (const uint16_t term : match.terms) word_match.terms.insert(term);
   }
   if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);

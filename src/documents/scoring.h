@@ -1,7 +1,7 @@
 // How well passages answer a query: by its words and, where there are vectors, by its meaning.
 #pragma once
 
-#include "db/connection.h"
+#include "db/chunk.h"
 #include "documents/stems.h"
 
 namespace quelmor::documents {
@@ -30,8 +30,7 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
 std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id, std::string_view query);
 
 struct WordMatch {
-  std::string chunk_id;
-  std::string document_id;
+  std::shared_ptr<const db::chunk::Hit> passage;  // shared with the index's notes
   TermSet terms;
 };
 

@@ -9,18 +9,27 @@ namespace quelmor::documents {
 
 StemMatcher::StemMatcher(std::span<const std::string> terms) : stemmer_(sb_stemmer_new("english", "UTF_8")) {
   if (!stemmer_) throw std::bad_alloc();
-  for (const std::string& term : terms) stems_.emplace_back(stem(term));
+  for (size_t term = 0; term < terms.size(); ++term) {
+    terms_by_stem_[std::string(stem(terms[term]))].push_back(term);
+  }
 }
 
 TermSet StemMatcher::terms_in(std::string_view text) {
   TermSet found;
   for (std::string_view word : text::words(text, [](char32_t c) { return !text::is_alnum(c); })) {
-    const std::string_view stemmed = stem(text::lower(word));
-    for (size_t term = 0; term < stems_.size(); ++term) {
-      if (stems_[term] == stemmed) found.insert(term);
-    }
+    for (const size_t term : terms_of(word)) found.insert(term);
   }
   return found;
+}
+
+const StemMatcher::Terms& StemMatcher::terms_of(std::string_view word) {
+  auto known = terms_by_word_.find(word);
+  if (known == terms_by_word_.end()) {
+    const auto same_stem = terms_by_stem_.find(stem(text::lower(word)));
+    known =
+        terms_by_word_.emplace(word, same_stem == terms_by_stem_.end() ? Terms() : same_stem->second).first;
+  }
+  return known->second;
 }
 
 std::string_view StemMatcher::stem(std::string_view word) {

@@ -76,8 +76,9 @@ TEST_F(TablesTest, OneSearchTellsWhichTermsEachPassageOfTheWorkspaceHolds) {
 
   const std::vector<std::string> terms{"late", "paid", "payment"};
   const auto found = [&](std::string_view workspace) {
-    std::map<std::string, std::vector<uint16_t>> found;
-    for (auto& match : db::chunk::matching(conn, workspace, terms)) found[match.chunk_id] = match.terms;
+    std::map<std::string, decltype(db::chunk::Match::terms)> found;
+    for (auto& match : db::chunk::matching(conn, workspace, terms))
+      found[match.passage->chunk_id] = match.terms;
     return found;
   };
   EXPECT_THAT(found("a-1"), ElementsAre(Pair("x0", ElementsAre(0, 2)), Pair("x1", ElementsAre(0, 1))));

@@ -1,6 +1,7 @@
 // Finding documents, choosing passages for a question, and the vectors behind both.
 #include "db/embedding.h"
 #include "documents/passages.h"
+#include "documents/stems.h"
 #include "fixture.h"
 #include "indexing/indexing.h"
 
@@ -145,6 +146,48 @@ TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
   EXPECT_THAT(texts(stored(documents::ranked_passages, letter, std::nullopt, std::nullopt)),
               ElementsAre(StartsWith("Quoted")));
   EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt"));
+}
+
+// One matcher reads every text in turn, as a search does, so words are met again in other cases and forms.
+TEST(StemMatcher, FindsEachTermThatAWordSharesItsStemWith) {
+  const std::vector<std::string> terms{"rent", "rents", "paid", "müller", "skies"};
+  documents::StemMatcher matcher(terms);
+  const std::vector<std::pair<std::string_view, std::vector<size_t>>> cases{
+      {"Renting", {0, 1}},
+      {"rent RENT Rent", {0, 1}},
+      {"Paid, and the sky is grey", {2, 4}},
+      {"MÜLLER and Müllers", {3}},
+      {"nothing here rented", {0, 1}},
+      {"", {}},
+      {"the sky", {4}},
+  };
+  for (const auto& [text, expected] : cases) {
+    const documents::TermSet found = matcher.terms_in(text);
+    std::vector<size_t> held;
+    for (size_t term = 0; term < terms.size(); ++term) {
+      if (found.contains(term)) held.push_back(term);
+    }
+    EXPECT_EQ(held, expected) << text;
+  }
+}
+
+// The last few numbers of a vector count as much as the rest.
+TEST_F(Search, EveryNumberOfAVectorCountsTowardsCloseness) {
+  service.has_no_embedder();
+  const std::string id = add("short.txt", "first\fsecond");
+  const auto passages = stored(db::chunk::list_for_document, id);
+  constexpr size_t kDimensions = 19;
+  const auto vector = [](size_t hot) {
+    std::vector<float> values(kDimensions);
+    values[hot] = 1;
+    return values;
+  };
+  stored(db::embedding::insert, passages[0].id, "small", vector(kDimensions - 1));
+  stored(db::embedding::insert, passages[1].id, "small", vector(0));
+
+  const documents::Meaning meaning{"small", vector(kDimensions - 1), 0.5F};
+  const auto close = stored(documents::close_passages, std::optional(meaning));
+  EXPECT_THAT(lists::map(close, &documents::Close::chunk_id), ElementsAre(passages[0].id));
 }
 
 TEST_F(Search, WholeDocumentsAreLimitedInCharacters) {
