@@ -276,8 +276,9 @@ void hostile_texts(benchmark::State& state) {
 BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool kRegistered = [] {
-  // The second set comes from countries whose telephone numbers are tried only when a text names them.
-  for (const char* set : {"DETECTION_TEXTS", "DETECTION_TEXTS_ELSEWHERE"}) {
+  // The second set comes from countries whose telephone numbers are tried only when a text names them, the
+  // third from countries that write in Cyrillic or Greek letters.
+  for (const char* set : {"DETECTION_TEXTS", "DETECTION_TEXTS_ELSEWHERE", "DETECTION_TEXTS_SCRIPTS"}) {
     if (const auto generated = files::environment(set)) {
       const fs::path file(*generated);
       benchmark::RegisterBenchmark(text::concat("generated/", file.stem().string()).c_str(), measure_marked,
