@@ -1,5 +1,7 @@
 #include "names/words.h"
 
+#include <array>
+
 #include "base/text.h"
 #include "lexicon/english.h"
 
@@ -84,9 +86,35 @@ Shape shape_of(std::string_view written) {
   return text::any_char(written, text::is_lower) ? Shape::Capitalised : Shape::Capitals;
 }
 
+// The endings of surnames in these languages, in their Latin spellings: "Petrova", "Shevchenko",
+// "Papadopoulos". Any longer word with one of them reads as a surname.
+bool has_surname_ending(const std::string& key) {
+  constexpr std::array kEndings{"ov",     "ova",   "ev",      "eva",     "yov",    "yova",  "sky",   "skiy",
+                                "skaya",  "skoy",  "ski",     "ska",     "enko",   "chuk",  "vich",  "vych",
+                                "ovna",   "evna",  "ivna",    "ichna",   "shvili", "dze",   "opoulos",
+                                "opoulou", "akis", "akou",    "idis",    "idou",   "iadis", "iadou", "oglou"};
+  constexpr size_t kShortest = 5;
+  return key.size() >= kShortest &&
+         std::ranges::any_of(kEndings, [&](std::string_view ending) { return key.ends_with(ending); });
+}
+
+// What the lists tell of a word written in Cyrillic or Greek letters. Its Latin spelling may happen to be
+// an English word ("On", "Dom"), which says nothing; its names, places, legal forms and titles count. Words
+// of one or two letters are its language's small words: "В", "На", "Το".
+Traits romanised_traits(Traits listed, const std::string& key) {
+  constexpr size_t kLongestSmallWord = 2;
+  Traits traits = listed.only({kPersonName, kPlaceName, Trait::LegalForm, Trait::FormFirst, Trait::Honorific,
+                               Trait::Office, Trait::Institution, Trait::Business, Trait::FirmJoiner,
+                               Trait::FirmTail});
+  if (text::count_chars(key, text::is_letter) <= kLongestSmallWord) traits.add(Trait::Function);
+  if (has_surname_ending(key)) traits.add(Trait::Surname);
+  return traits;
+}
+
 class Scanner {
  public:
-  Scanner(std::string_view text, const Lexicon& lexicon) : text_(text), lexicon_(lexicon) {}
+  Scanner(std::string_view text, const Lexicon& lexicon, const Romanised* romanised)
+      : text_(text), lexicon_(lexicon), romanised_(romanised) {}
 
   std::vector<Word> scan() && {
     for (size_t at = 0; at < text_.size();) {
@@ -129,11 +157,14 @@ class Scanner {
     word.key = key_of(written);
     word.shape = shape_of(written);
     word.traits = traits_of(word.key);
-    if (is_foreign(written)) {
+    word.romanised = romanised_ && romanised_->romanised(word.start);
+    if (word.romanised && !dotted) {
+      word.traits = romanised_traits(word.traits, word.key);
+    } else if (is_foreign(written)) {
       word.traits.remove({Trait::Common, Trait::Ordinary, Trait::Function, Trait::Determiner, Trait::Calendar,
                           Trait::Rank, Trait::Document, Trait::Jargon});
     }
-    const bool lone_capital = word.shape == Shape::Capitals && word.key.size() == 1 &&
+    const bool lone_capital = word.shape == Shape::Capitals && word.key.size() == 1 && !word.romanised &&
                               !word.is(Trait::Function) && text::is_space(peek(text_, word.end));
     if (dotted || lone_capital) {
       word.shape = Shape::Initials;
@@ -238,6 +269,7 @@ class Scanner {
     if (marks == ",") word.gap = Gap::Comma;
     if (marks.starts_with(':') && text::all_chars(marks.substr(1), text::one_of<'(', '+', ' '>))
       word.gap = Gap::Label;
+    if (!new_line && (marks == "«" || marks == "„" || marks == "“" || marks == "\"")) word.gap = Gap::Quote;
 
     // After "(a)" or "2)" a list item begins; a title or a name may follow an opening quotation mark.
     const bool numbered = marks.starts_with(')') && before.key.size() <= 3;
@@ -249,16 +281,34 @@ class Scanner {
 
   std::string_view text_;
   const Lexicon& lexicon_;
+  const Romanised* romanised_;
   std::vector<Word> words_;
   size_t previous_end_ = 0;
 };
 
 }
 
-Words::Words(std::string_view text, const Lexicon& lexicon)
-    : lexicon_(lexicon), words_(Scanner(text, lexicon).scan()) {
+Words::Words(std::string_view text, const Lexicon& lexicon, const Romanised* romanised)
+    : lexicon_(lexicon), words_(Scanner(text, lexicon, romanised).scan()) {
+  if (romanised) mark_openers();
   careless_ = std::ranges::none_of(
       words_, [](const Word& word) { return word.stands_out() && !word.is(Trait::Calendar); });
+}
+
+void Words::mark_openers() {
+  for (Position at = 0; at + 1 < size(); ++at) {
+    Word& word = words_[static_cast<size_t>(at)];
+    const Word& next = words_[static_cast<size_t>(at + 1)];
+    const bool sentence_goes_on =
+        next.gap == Gap::Space && (next.shape == Shape::Lower || next.shape == Shape::Number);
+    // "Телефон: …" labels a field.
+    const bool labels = next.gap == Gap::Label;
+    if (word.romanised && word.opens_sentence && word.gap != Gap::Label && word.shape == Shape::Capitalised &&
+        (sentence_goes_on || labels) &&
+        !word.is({kPersonName, kPlaceName, Trait::LegalForm, Trait::Honorific, Trait::Office})) {
+      word.traits.add(Trait::Ordinary);
+    }
+  }
 }
 
 const Word& Words::operator[](Position at) const {
