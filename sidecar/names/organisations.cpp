@@ -115,7 +115,7 @@ std::optional<Match> form_first(const Words& words, Position at) {
   const Word &form = words[at], &name = words[at + 1];
   if (!form.is(Trait::FormFirst) || form.shape != Shape::Capitals ||
       (name.gap != Gap::Space && name.gap != Gap::Quote) ||
-      (form.key.size() <= kShortForm && !form.romanised && name.gap != Gap::Quote)) {
+      (form.key.size() <= kShortForm && !form.romanised && !name.romanised && name.gap != Gap::Quote)) {
     return std::nullopt;
   }
   const Position end = run_end(words, at + 1);

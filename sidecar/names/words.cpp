@@ -92,22 +92,29 @@ bool has_surname_ending(const std::string& key) {
   constexpr std::array kEndings{"ov",     "ova",   "ev",      "eva",     "yov",    "yova",  "sky",   "skiy",
                                 "skaya",  "skoy",  "ski",     "ska",     "enko",   "chuk",  "vich",  "vych",
                                 "ovna",   "evna",  "ivna",    "ichna",   "shvili", "dze",   "opoulos",
-                                "opoulou", "akis", "akou",    "idis",    "idou",   "iadis", "iadou", "oglou"};
+                                "opoulou", "akis", "akou",    "idis",    "idou",   "iadis", "iadou", "oglou",
+                                "ou"};
   constexpr size_t kShortest = 5;
-  return key.size() >= kShortest &&
-         std::ranges::any_of(kEndings, [&](std::string_view ending) { return key.ends_with(ending); });
+  // Either part of "Avramidis-Papaioannou" will do.
+  return std::ranges::any_of(text::words(key, text::one_of<'-'>), [&](std::string_view part) {
+    return part.size() >= kShortest &&
+           std::ranges::any_of(kEndings, [&](std::string_view ending) { return part.ends_with(ending); });
+  });
 }
 
 // What the lists tell of a word written in Cyrillic or Greek letters. Its Latin spelling may happen to be
-// an English word ("On", "Dom"), which says nothing; its names, places, legal forms and titles count. Words
-// of one or two letters are its language's small words: "В", "На", "Το".
-Traits romanised_traits(Traits listed, const std::string& key) {
+// an English word ("On", "Dom"), which says nothing; its names, places, legal forms and titles count, but
+// names only when it is capitalised, since these languages capitalise names as English does. Words of one
+// or two letters are its language's small words: "В", "На", "Το".
+Traits romanised_traits(Traits listed, const std::string& key, Shape shape) {
   constexpr size_t kLongestSmallWord = 2;
-  Traits traits = listed.only({kPersonName, kPlaceName, Trait::LegalForm, Trait::FormFirst, Trait::Honorific,
-                               Trait::Office, Trait::Institution, Trait::Business, Trait::FirmJoiner,
-                               Trait::FirmTail});
+  Traits traits = listed.only({Trait::LegalForm, Trait::FormFirst, Trait::Honorific, Trait::Office,
+                               Trait::Institution, Trait::Business, Trait::FirmJoiner, Trait::FirmTail});
+  if (shape != Shape::Lower) {
+    traits.add(listed.only({kPersonName, kPlaceName}));
+    if (has_surname_ending(key)) traits.add(Trait::Surname);
+  }
   if (text::count_chars(key, text::is_letter) <= kLongestSmallWord) traits.add(Trait::Function);
-  if (has_surname_ending(key)) traits.add(Trait::Surname);
   return traits;
 }
 
@@ -159,7 +166,7 @@ class Scanner {
     word.traits = traits_of(word.key);
     word.romanised = romanised_ && romanised_->romanised(word.start);
     if (word.romanised && !dotted) {
-      word.traits = romanised_traits(word.traits, word.key);
+      word.traits = romanised_traits(word.traits, word.key, word.shape);
     } else if (is_foreign(written)) {
       word.traits.remove({Trait::Common, Trait::Ordinary, Trait::Function, Trait::Determiner, Trait::Calendar,
                           Trait::Rank, Trait::Document, Trait::Jargon});
@@ -301,11 +308,16 @@ void Words::mark_openers() {
     const Word& next = words_[static_cast<size_t>(at + 1)];
     const bool sentence_goes_on =
         next.gap == Gap::Space && (next.shape == Shape::Lower || next.shape == Shape::Number);
-    // "Телефон: …" labels a field.
-    const bool labels = next.gap == Gap::Label;
-    if (word.romanised && word.opens_sentence && word.gap != Gap::Label && word.shape == Shape::Capitalised &&
-        (sentence_goes_on || labels) &&
-        !word.is({kPersonName, kPlaceName, Trait::LegalForm, Trait::Honorific, Trait::Office})) {
+    // A listed name of three letters or fewer is as likely a word of the language: "Gia" is Greek for "for".
+    constexpr size_t kShortestSureName = 4;
+    const bool named = word.is({kPersonName, kPlaceName}) &&
+                       text::count_chars(word.key, text::is_letter) >= kShortestSureName;
+    if (!word.romanised || !word.opens_sentence || word.gap == Gap::Label || word.shape == Shape::Initials ||
+        !word.has_capital() || word.is({Trait::LegalForm, Trait::Honorific, Trait::Office})) {
+      continue;
+    }
+    // "Телефон: …" and "ФИО: …" label a field.
+    if (next.gap == Gap::Label || (sentence_goes_on && word.shape == Shape::Capitalised && !named)) {
       word.traits.add(Trait::Ordinary);
     }
   }
