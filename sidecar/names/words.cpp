@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/lists.h"
 #include "base/text.h"
 #include "lexicon/english.h"
 
@@ -102,19 +103,34 @@ bool has_surname_ending(const std::string& key) {
   });
 }
 
+// "в Москве", "до Києва", "στην Αθήνα": the prepositions of these languages that come before a place.
+constexpr std::array<std::string_view, 12> kPlacePrepositions{"v",   "vo",  "iz",  "u",   "do",   "z",
+                                                               "iz", "od", "sto", "sti", "stin", "apo"};
+
 // What the lists tell of a word written in Cyrillic or Greek letters. Its Latin spelling may happen to be
 // an English word ("On", "Dom"), which says nothing; its names, places, legal forms and titles count, but
 // names only when it is capitalised, since these languages capitalise names as English does. Words of one
 // or two letters are its language's small words: "В", "На", "Το".
-Traits romanised_traits(Traits listed, const std::string& key, Shape shape) {
+Traits romanised_traits(const Lexicon& lexicon, const std::string& key, Shape shape) {
   constexpr size_t kLongestSmallWord = 2;
+  const Traits listed = lexicon.traits(key);
   Traits traits = listed.only({Trait::LegalForm, Trait::FormFirst, Trait::Honorific, Trait::Office,
                                Trait::Institution, Trait::Business, Trait::FirmJoiner, Trait::FirmTail});
   if (shape != Shape::Lower) {
     traits.add(listed.only({kPersonName, kPlaceName}));
+    // "Ivanom Petrovym", "Kovalchuku", "Moskve": Slavic names change their endings with their case.
+    constexpr std::array kCaseEndings{"ogo", "omu", "oyu", "om", "ym", "im", "oy", "ey", "yu", "u", "e", "a", "y"};
+    constexpr size_t kShortestStem = 3;
+    for (const std::string_view ending : kCaseEndings) {
+      if (!traits.empty() || key.size() < ending.size() + kShortestStem || !key.ends_with(ending)) continue;
+      const std::string stem = key.substr(0, key.size() - ending.size());
+      traits.add(lexicon.traits(stem).only({kPersonName, kPlaceName}));
+      if (has_surname_ending(stem)) traits.add(Trait::Surname);
+    }
     if (has_surname_ending(key)) traits.add(Trait::Surname);
   }
   if (text::count_chars(key, text::is_letter) <= kLongestSmallWord) traits.add(Trait::Function);
+  if (lists::contains(kPlacePrepositions, key)) traits.add(Trait::BeforePlace);
   return traits;
 }
 
@@ -166,7 +182,7 @@ class Scanner {
     word.traits = traits_of(word.key);
     word.romanised = romanised_ && romanised_->romanised(word.start);
     if (word.romanised && !dotted) {
-      word.traits = romanised_traits(word.traits, word.key, word.shape);
+      word.traits = romanised_traits(lexicon_, word.key, word.shape);
     } else if (is_foreign(written)) {
       word.traits.remove({Trait::Common, Trait::Ordinary, Trait::Function, Trait::Determiner, Trait::Calendar,
                           Trait::Rank, Trait::Document, Trait::Jargon});
@@ -297,17 +313,23 @@ class Scanner {
 
 Words::Words(std::string_view text, const Lexicon& lexicon, const Romanised* romanised)
     : lexicon_(lexicon), words_(Scanner(text, lexicon, romanised).scan()) {
-  if (romanised) mark_openers();
+  if (romanised) settle_romanised();
   careless_ = std::ranges::none_of(
       words_, [](const Word& word) { return word.stands_out() && !word.is(Trait::Calendar); });
 }
 
-void Words::mark_openers() {
-  for (Position at = 0; at + 1 < size(); ++at) {
+void Words::settle_romanised() {
+  for (Position at = 0; at < size(); ++at) {
     Word& word = words_[static_cast<size_t>(at)];
-    const Word& next = words_[static_cast<size_t>(at + 1)];
+    const Word &before = (*this)[at - 1], &next = (*this)[at + 1];
+    // "до Львова": towns change their endings as surnames do, and the preposition tells which this is.
+    if (word.romanised && before.romanised && word.gap == Gap::Space && before.is(Trait::BeforePlace) &&
+        !lexicon_.traits(word.key).any_of(Trait::Surname)) {
+      word.traits.remove(Trait::Surname);
+    }
     const bool sentence_goes_on =
-        next.gap == Gap::Space && (next.shape == Shape::Lower || next.shape == Shape::Number);
+        next.gap == Gap::Space &&
+        (next.shape == Shape::Lower || next.shape == Shape::Number || next.shape == Shape::Initials);
     // A listed name of three letters or fewer is as likely a word of the language: "Gia" is Greek for "for".
     constexpr size_t kShortestSureName = 4;
     const bool named = word.is({kPersonName, kPlaceName}) &&
@@ -318,6 +340,7 @@ void Words::mark_openers() {
     }
     // "Телефон: …" and "ФИО: …" label a field.
     if (next.gap == Gap::Label || (sentence_goes_on && word.shape == Shape::Capitalised && !named)) {
+      word.traits.remove({kPersonName, kPlaceName});
       word.traits.add(Trait::Ordinary);
     }
   }

@@ -76,9 +76,9 @@ class Words {
   bool careless() const { return careless_; }
 
  private:
-  // The capital of a romanised word that opens a sentence going on in small letters, or labels a field,
-  // is the sentence's, unless the lists know the word as a name.
-  void mark_openers();
+  // Judges the romanised words by the words around them: the capital of one that opens a sentence going on
+  // in small letters, or labels a field, is the sentence's, unless the lists know the word as a name.
+  void settle_romanised();
 
   const Lexicon& lexicon_;
   std::vector<Word> words_;
