@@ -1,7 +1,7 @@
 #include "names/romanised.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
 #include <unicode/translit.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -34,14 +34,19 @@ bool is_mark(char32_t c) {
 // language of Cyrillic letters spells its own way ("Григорій" is "Hryhoriy"), so the text's own letters
 // choose; the script's general rules take what the language's leave.
 std::string_view cyrillic_rules(std::string_view text) {
-  const auto holds = [&](std::u32string_view letters) {
-    return text::any_char(text, [&](char32_t c) {
-      return letters.find(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)))) != letters.npos;
-    });
-  };
-  if (holds(U"ђћ")) return "Serbian-Latin/BGN;Cyrillic-Latin";
-  if (holds(U"ѓќѕјљњџ")) return "Macedonian-Latin/BGN;Cyrillic-Latin";
-  if (holds(U"іїєґ") && !holds(U"ыэъё")) return "Ukrainian-Latin/BGN;Cyrillic-Latin";
+  constexpr std::u32string_view kSerbian = U"ђћЂЋ", kMacedonian = U"ѓќѕјљњџЃЌЅЈЉЊЏ", kUkrainian = U"іїєґІЇЄҐ",
+                                kRussian = U"ыэъёЫЭЪЁ";
+  bool serbian = false, macedonian = false, ukrainian = false, russian = false;
+  for (const text::Char c : text::Chars(text)) {
+    if (c.value < 0x400 || c.value > 0x4FF) continue;
+    serbian = serbian || kSerbian.find(c.value) != kSerbian.npos;
+    macedonian = macedonian || kMacedonian.find(c.value) != kMacedonian.npos;
+    ukrainian = ukrainian || kUkrainian.find(c.value) != kUkrainian.npos;
+    russian = russian || kRussian.find(c.value) != kRussian.npos;
+  }
+  if (serbian) return "Serbian-Latin/BGN;Cyrillic-Latin";
+  if (macedonian) return "Macedonian-Latin/BGN;Cyrillic-Latin";
+  if (ukrainian && !russian) return "Ukrainian-Latin/BGN;Cyrillic-Latin";
   return "Russian-Latin/BGN;Cyrillic-Latin";
 }
 
@@ -87,26 +92,34 @@ std::optional<Romanised> Romanised::of(std::string_view text) {
   const icu::Transliterator& cyrillic = transliterator(cyrillic_rules(text));
   const icu::Transliterator& greek = transliterator(kGreekRules);
 
+  // A text says the same words again and again, and ICU's rules are slow beside a look-up.
+  boost::unordered_flat_map<std::string_view, std::string> spelled;
   Romanised romanised;
   romanised.text_.reserve(text.size());
-  for (size_t at = 0; at < text.size();) {
+  for (size_t at = 0, copied = 0; at < text.size();) {
     const text::Char c = text::char_at(text, at);
     const Script script = is_romanisable(c.value) ? script_of(c.value) : Script::Other;
     if (script == Script::Other) {
-      romanised.text_.append(text.substr(at, c.end - at));
       at = c.end;
+      if (at == text.size()) romanised.text_.append(text.substr(copied));
       continue;
     }
+    romanised.text_.append(text.substr(copied, at - copied));
     size_t end = c.end;
     while (end < text.size()) {
       const text::Char next = text::char_at(text, end);
       if (!is_mark(next.value) && !(is_romanisable(next.value) && script_of(next.value) == script)) break;
       end = next.end;
     }
+    const std::string_view word = text.substr(at, end - at);
+    auto latin = spelled.find(word);
+    if (latin == spelled.end()) {
+      latin = spelled.emplace(word, in_latin(word, script == Script::Greek ? greek : cyrillic)).first;
+    }
     const size_t latin_start = romanised.text_.size();
-    romanised.text_ += in_latin(text.substr(at, end - at), script == Script::Greek ? greek : cyrillic);
+    romanised.text_ += latin->second;
     romanised.runs_.push_back({latin_start, romanised.text_.size(), at, end});
-    at = end;
+    at = copied = end;
   }
   return romanised;
 }

@@ -96,11 +96,13 @@ bool has_surname_ending(const std::string& key) {
                                 "opoulou", "akis", "akou",    "idis",    "idou",   "iadis", "iadou", "oglou",
                                 "ou"};
   constexpr size_t kShortest = 5;
-  // Either part of "Avramidis-Papaioannou" will do.
-  return std::ranges::any_of(text::words(key, text::one_of<'-'>), [&](std::string_view part) {
+  const auto ends_so = [&](std::string_view part) {
     return part.size() >= kShortest &&
            std::ranges::any_of(kEndings, [&](std::string_view ending) { return part.ends_with(ending); });
-  });
+  };
+  // Either part of "Avramidis-Papaioannou" will do.
+  const size_t hyphen = key.find('-');
+  return ends_so(key) || (hyphen != std::string::npos && ends_so(std::string_view(key).substr(0, hyphen)));
 }
 
 // "в Москве", "до Києва", "στην Αθήνα": the prepositions of these languages that come before a place.
