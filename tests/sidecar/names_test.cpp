@@ -1,4 +1,5 @@
 #include "base/text.h"
+#include "names/romanised.h"
 #include "names/rule_finder.h"
 #include "support/expect.h"
 
@@ -96,6 +97,28 @@ TEST(Names, CyrillicAndGreekLetters) {
       "Για οποιαδήποτε απορία, καλέστε τον κύριο P[Νικολάου]. Η εταιρεία είναι στην L[Θεσσαλονίκη].",
       "Please ask P[Милан Бобылев] about O[Μιχαηλίδης, Δοξαράς and Βασιλείου] in L[Καβάλα].",
   });
+}
+
+TEST(Names, RomanisedWordsLeadBackToWhereTheyWereWritten) {
+  EXPECT_FALSE(Romanised::of("Ann Lee, 12 Baker Street").has_value());
+
+  const std::string text = "Dr Ю. Шевченко (Київ), Ροδόπη-Αθήνα ok";
+  const auto romanised = Romanised::of(text);
+  ASSERT_TRUE(romanised.has_value());
+  ASSERT_EQ(romanised->text(), "Dr Y. Shevchenko (Kyyiv), Rodópi-Athína ok");
+  const auto at = [](std::string_view in, std::string_view part) { return in.find(part); };
+  const std::string& latin = romanised->text();
+  for (const auto& [spelled, written] : std::vector<std::pair<std::string, std::string>>{
+           {"Y.", "Ю."}, {"Shevchenko", "Шевченко"}, {"Kyyiv", "Київ"}, {"Athína", "Αθήνα"}, {"ok", "ok"}}) {
+    const size_t start = at(latin, spelled);
+    EXPECT_EQ(romanised->original_start(start), at(text, written)) << spelled;
+    EXPECT_EQ(romanised->original_end(start + spelled.size()), at(text, written) + written.size()) << spelled;
+  }
+  EXPECT_FALSE(romanised->romanised(at(latin, "Dr")));
+  EXPECT_TRUE(romanised->romanised(at(latin, "Kyyiv")));
+  // Inside a word, an offset leads to the edge of the word as written.
+  EXPECT_EQ(romanised->original_start(at(latin, "chenko")), at(text, "Шевченко"));
+  EXPECT_EQ(romanised->original_end(at(latin, "chenko")), at(text, " (Київ"));
 }
 
 TEST(Names, PeoplesAreNoNames) {
