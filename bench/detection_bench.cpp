@@ -2,8 +2,8 @@
 // the common countries and of others elsewhere, are always measured; files given to `./dev bench detection`
 // are measured too: a .jsonl of marked texts, one object a line as the generator writes them, or a document
 // (e-mail, Word, PDF, text), of which only the placeholders made are counted, since nobody has marked its
-// values. Beside each figure stands the one measured before the finders of numbers and addresses
-// (bench/detection_before.txt).
+// values. Beside each figure stands the one measured before the finders of numbers and addresses, or for the
+// texts in Cyrillic and Greek before the finder of names read those letters (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
