@@ -59,8 +59,8 @@ const icu::Transliterator& transliterator(std::string_view rules) {
   auto found = built.find(rules);
   if (found == built.end()) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-        icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
+    std::unique_ptr<icu::Transliterator> made(
+        icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(rules), UTRANS_FORWARD, status));
     if (U_FAILURE(status) || !made) throw std::logic_error("the transliteration rules are built into ICU");
     found = built.emplace(std::string(rules), std::move(made)).first;
   }

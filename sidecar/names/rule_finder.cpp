@@ -13,10 +13,10 @@ using rules::Match;
 
 // From the most telling evidence to the least: the first likely match at a word is taken.
 constexpr std::array kRules{
-    rules::titled_person,  rules::office_holder,      rules::form_first,   rules::company,      rules::partnership,
-    rules::institution,    rules::listed_place,       rules::headed_place, rules::described_firm,
-    rules::ranked_person,  rules::full_name,          rules::pseudonym,    rules::unknown_words,
-    rules::ordinary_words, rules::uncapitalised_name,
+    rules::titled_person,  rules::office_holder,  rules::form_first,         rules::company,
+    rules::partnership,    rules::institution,    rules::listed_place,       rules::headed_place,
+    rules::described_firm, rules::ranked_person,  rules::full_name,          rules::pseudonym,
+    rules::unknown_words,  rules::ordinary_words, rules::uncapitalised_name,
 };
 
 // "Nguyen Van An", "Li Na": a capital that nothing but the name explains.

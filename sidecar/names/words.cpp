@@ -90,11 +90,10 @@ Shape shape_of(std::string_view written) {
 // The endings of surnames in these languages, in their Latin spellings: "Petrova", "Shevchenko",
 // "Papadopoulos". Any longer word with one of them reads as a surname.
 bool has_surname_ending(const std::string& key) {
-  constexpr std::array kEndings{"ov",     "ova",   "ev",      "eva",     "yov",    "yova",  "sky",   "skiy",
-                                "skaya",  "skoy",  "ski",     "ska",     "enko",   "chuk",  "vich",  "vych",
-                                "ovna",   "evna",  "ivna",    "ichna",   "shvili", "dze",   "opoulos",
-                                "opoulou", "akis", "akou",    "idis",    "idou",   "iadis", "iadou", "oglou",
-                                "ou"};
+  constexpr std::array kEndings{"ov",    "ova",  "ev",   "eva",   "yov",    "yova",  "sky",     "skiy",
+                                "skaya", "skoy", "ski",  "ska",   "enko",   "chuk",  "vich",    "vych",
+                                "ovna",  "evna", "ivna", "ichna", "shvili", "dze",   "opoulos", "opoulou",
+                                "akis",  "akou", "idis", "idou",  "iadis",  "iadou", "oglou",   "ou"};
   constexpr size_t kShortest = 5;
   const auto ends_so = [&](std::string_view part) {
     return part.size() >= kShortest &&
@@ -106,8 +105,8 @@ bool has_surname_ending(const std::string& key) {
 }
 
 // "в Москве", "до Києва", "στην Αθήνα": the prepositions of these languages that come before a place.
-constexpr std::array<std::string_view, 12> kPlacePrepositions{"v",   "vo",  "iz",  "u",   "do",   "z",
-                                                               "iz", "od", "sto", "sti", "stin", "apo"};
+constexpr std::array<std::string_view, 12> kPlacePrepositions{"v",  "vo",  "iz",  "u",    "do",   "z",
+                                                              "od", "sto", "sti", "stin", "ston", "apo"};
 
 // What the lists tell of a word written in Cyrillic or Greek letters. Its Latin spelling may happen to be
 // an English word ("On", "Dom"), which says nothing; its names, places, legal forms and titles count, but
@@ -121,7 +120,8 @@ Traits romanised_traits(const Lexicon& lexicon, const std::string& key, Shape sh
   if (shape != Shape::Lower) {
     traits.add(listed.only({kPersonName, kPlaceName}));
     // "Ivanom Petrovym", "Kovalchuku", "Moskve": Slavic names change their endings with their case.
-    constexpr std::array kCaseEndings{"ogo", "omu", "oyu", "om", "ym", "im", "oy", "ey", "yu", "u", "e", "a", "y"};
+    constexpr std::array kCaseEndings{"ogo", "omu", "oyu", "om", "ym", "im", "oy",
+                                      "ey",  "yu",  "u",   "e",  "a",  "y"};
     constexpr size_t kShortestStem = 3;
     for (const std::string_view ending : kCaseEndings) {
       if (!traits.empty() || key.size() < ending.size() + kShortestStem || !key.ends_with(ending)) continue;
@@ -294,7 +294,10 @@ class Scanner {
     if (marks == ",") word.gap = Gap::Comma;
     if (marks.starts_with(':') && text::all_chars(marks.substr(1), text::one_of<'(', '+', ' '>))
       word.gap = Gap::Label;
-    if (!new_line && (marks == "«" || marks == "„" || marks == "“" || marks == "\"")) word.gap = Gap::Quote;
+    // English quotes roles and defined terms ("the \"Supplier\""); Russian and Greek quote firms.
+    const bool guillemet = marks == "«" || marks == "„";
+    const bool quote = marks == "“" || marks == "\"";
+    if (!new_line && (guillemet || (quote && (word.romanised || before.romanised)))) word.gap = Gap::Quote;
 
     // After "(a)" or "2)" a list item begins; a title or a name may follow an opening quotation mark.
     const bool numbered = marks.starts_with(')') && before.key.size() <= 3;
