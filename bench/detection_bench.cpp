@@ -2,8 +2,8 @@
 // the common countries and of others elsewhere, are always measured; files given to `./dev bench detection`
 // are measured too: a .jsonl of marked texts, one object a line as the generator writes them, or a document
 // (e-mail, Word, PDF, text), of which only the placeholders made are counted, since nobody has marked its
-// values. Beside each figure stands the one measured before the finders of numbers and addresses
-// (bench/detection_before.txt).
+// values. Beside each figure stands the one measured before the finders of numbers and addresses, or for the
+// texts in Cyrillic and Greek before the finder of names read those letters (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
@@ -276,8 +276,9 @@ void hostile_texts(benchmark::State& state) {
 BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool kRegistered = [] {
-  // The second set comes from countries whose telephone numbers are tried only when a text names them.
-  for (const char* set : {"DETECTION_TEXTS", "DETECTION_TEXTS_ELSEWHERE"}) {
+  // The second set comes from countries whose telephone numbers are tried only when a text names them, the
+  // third from countries that write in Cyrillic or Greek letters.
+  for (const char* set : {"DETECTION_TEXTS", "DETECTION_TEXTS_ELSEWHERE", "DETECTION_TEXTS_SCRIPTS"}) {
     if (const auto generated = files::environment(set)) {
       const fs::path file(*generated);
       benchmark::RegisterBenchmark(text::concat("generated/", file.stem().string()).c_str(), measure_marked,

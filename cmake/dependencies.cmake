@@ -11,6 +11,7 @@ foreach(library
     html:libxml-2.0
     httplib:cpp-httplib
     icu:icu-uc
+    icu_i18n:icu-i18n
     leptonica:lept
     pango:pangocairo
     pcre2:libpcre2-8

@@ -46,6 +46,7 @@ enum class Trait {
   FirmJoiner,
   FirmTail,
   Office,
+  FormFirst,
 };
 constexpr auto words_of(Trait) {
   return std::array{"common",        "ordinary",     "given_name",   "surname",
@@ -55,7 +56,7 @@ constexpr auto words_of(Trait) {
                     "business",      "brand",        "place_head",   "place_qualifier",
                     "document",      "nationality",  "jargon",       "abbreviation",
                     "before_person", "after_person", "before_place", "before_organisation",
-                    "firm_joiner",   "firm_tail",    "office"};
+                    "firm_joiner",   "firm_tail",    "office",       "form_first"};
 }
 
 class Traits {

@@ -110,6 +110,20 @@ std::optional<Match> company(const Words& words, Position at) {
   return organisation(at, last + 1, kSure);
 }
 
+std::optional<Match> form_first(const Words& words, Position at) {
+  constexpr size_t kShortForm = 2;  // "IP Address" is no firm, "ИП Иванов" is
+  const Word &form = words[at], &name = words[at + 1];
+  if (!form.is(Trait::FormFirst) || form.shape != Shape::Capitals ||
+      (name.gap != Gap::Space && name.gap != Gap::Quote) ||
+      (form.key.size() <= kShortForm && !form.romanised && !name.romanised && name.gap != Gap::Quote)) {
+    return std::nullopt;
+  }
+  const Position end = run_end(words, at + 1);
+  if (end == at + 1) return std::nullopt;
+  const bool named = name.gap == Gap::Quote || any_word(words, at + 1, end, is_specific);
+  return organisation(at, end, named ? kCertain : kLikely);
+}
+
 // A surname that may stand for a partner of a firm, and not the name of a place: "Cizre and Nusaybin".
 bool is_partner_name(const Word& word) {
   return word.shape == Shape::Capitalised && is_name_part(word) && !word.is(kGeneric) &&

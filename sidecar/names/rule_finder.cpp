@@ -13,10 +13,10 @@ using rules::Match;
 
 // From the most telling evidence to the least: the first likely match at a word is taken.
 constexpr std::array kRules{
-    rules::titled_person,  rules::office_holder,      rules::company,      rules::partnership,
-    rules::institution,    rules::listed_place,       rules::headed_place, rules::described_firm,
-    rules::ranked_person,  rules::full_name,          rules::pseudonym,    rules::unknown_words,
-    rules::ordinary_words, rules::uncapitalised_name,
+    rules::titled_person,  rules::office_holder,  rules::form_first,         rules::company,
+    rules::partnership,    rules::institution,    rules::listed_place,       rules::headed_place,
+    rules::described_firm, rules::ranked_person,  rules::full_name,          rules::pseudonym,
+    rules::unknown_words,  rules::ordinary_words, rules::uncapitalised_name,
 };
 
 // "Nguyen Van An", "Li Na": a capital that nothing but the name explains.
@@ -87,7 +87,9 @@ void add_echoes(const Words& words, std::vector<Match>& matches) {
 }
 
 std::vector<Guess> RuleFinder::find(std::string_view text) const {
-  const Words words(text, lexicon_);
+  // Names written in Cyrillic or Greek letters are read in Latin ones, and found where they were written.
+  const auto romanised = Romanised::of(text);
+  const Words words(romanised ? romanised->text() : text, lexicon_, romanised ? &*romanised : nullptr);
   std::vector<Match> matches;
   read(words, kLikely, matches);
   add_echoes(words, matches);
@@ -96,7 +98,9 @@ std::vector<Guess> RuleFinder::find(std::string_view text) const {
 
   std::vector<Guess> guesses;
   for (const Match& match : matches) {
-    guesses.push_back({words[match.first].start, words[match.end - 1].end, match.type, match.score});
+    size_t start = words[match.first].start, end = words[match.end - 1].end;
+    if (romanised) start = romanised->original_start(start), end = romanised->original_end(end);
+    guesses.push_back({start, end, match.type, match.score});
   }
   return guesses;
 }

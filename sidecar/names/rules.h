@@ -24,6 +24,7 @@ Rule full_name;           // Ada Okafor, A. Okafor
 Rule pseudonym;           // K, W.K., as the subject of "told" or "said"
 Rule uncapitalised_name;  // ada okafor, in a hasty question
 Rule company;             // Blue Harbor Ltd
+Rule form_first;          // OOO Romashka, TOV «Svitanok»
 Rule partnership;         // Davis, Reynolds and Williamson
 Rule institution;         // Leeds Crown Court, Ministry of Defence
 Rule described_firm;      // Blue Harbor, a Delaware corporation

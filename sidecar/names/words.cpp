@@ -1,5 +1,8 @@
 #include "names/words.h"
 
+#include <array>
+
+#include "base/lists.h"
 #include "base/text.h"
 #include "lexicon/english.h"
 
@@ -84,9 +87,59 @@ Shape shape_of(std::string_view written) {
   return text::any_char(written, text::is_lower) ? Shape::Capitalised : Shape::Capitals;
 }
 
+// The endings of surnames in these languages, in their Latin spellings: "Petrova", "Shevchenko",
+// "Papadopoulos". Any longer word with one of them reads as a surname.
+bool has_surname_ending(const std::string& key) {
+  constexpr std::array kEndings{"ov",    "ova",  "ev",   "eva",   "yov",    "yova",  "sky",     "skiy",
+                                "skaya", "skoy", "ski",  "ska",   "enko",   "chuk",  "vich",    "vych",
+                                "ovna",  "evna", "ivna", "ichna", "shvili", "dze",   "opoulos", "opoulou",
+                                "akis",  "akou", "idis", "idou",  "iadis",  "iadou", "oglou",   "ou"};
+  constexpr size_t kShortest = 5;
+  const auto ends_so = [&](std::string_view part) {
+    return part.size() >= kShortest &&
+           std::ranges::any_of(kEndings, [&](std::string_view ending) { return part.ends_with(ending); });
+  };
+  // Either part of "Avramidis-Papaioannou" will do.
+  const size_t hyphen = key.find('-');
+  return ends_so(key) || (hyphen != std::string::npos && ends_so(std::string_view(key).substr(0, hyphen)));
+}
+
+// "в Москве", "до Києва", "στην Αθήνα": the prepositions of these languages that come before a place.
+constexpr std::array<std::string_view, 12> kPlacePrepositions{"v",  "vo",  "iz",  "u",    "do",   "z",
+                                                              "od", "sto", "sti", "stin", "ston", "apo"};
+
+// What the lists tell of a word written in Cyrillic or Greek letters. Its Latin spelling may happen to be
+// an English word ("On", "Dom"), which says nothing; its names, places, legal forms and titles count, but
+// names only when it is capitalised, since these languages capitalise names as English does. Words of one
+// or two letters are its language's small words: "В", "На", "Το".
+Traits romanised_traits(const Lexicon& lexicon, const std::string& key, Shape shape) {
+  constexpr size_t kLongestSmallWord = 2;
+  const Traits listed = lexicon.traits(key);
+  Traits traits = listed.only({Trait::LegalForm, Trait::FormFirst, Trait::Honorific, Trait::Office,
+                               Trait::Institution, Trait::Business, Trait::FirmJoiner, Trait::FirmTail});
+  if (shape != Shape::Lower) {
+    traits.add(listed.only({kPersonName, kPlaceName}));
+    // "Ivanom Petrovym", "Kovalchuku", "Moskve": Slavic names change their endings with their case.
+    constexpr std::array kCaseEndings{"ogo", "omu", "oyu", "om", "ym", "im", "oy",
+                                      "ey",  "yu",  "u",   "e",  "a",  "y"};
+    constexpr size_t kShortestStem = 3;
+    for (const std::string_view ending : kCaseEndings) {
+      if (!traits.empty() || key.size() < ending.size() + kShortestStem || !key.ends_with(ending)) continue;
+      const std::string stem = key.substr(0, key.size() - ending.size());
+      traits.add(lexicon.traits(stem).only({kPersonName, kPlaceName}));
+      if (has_surname_ending(stem)) traits.add(Trait::Surname);
+    }
+    if (has_surname_ending(key)) traits.add(Trait::Surname);
+  }
+  if (text::count_chars(key, text::is_letter) <= kLongestSmallWord) traits.add(Trait::Function);
+  if (lists::contains(kPlacePrepositions, key)) traits.add(Trait::BeforePlace);
+  return traits;
+}
+
 class Scanner {
  public:
-  Scanner(std::string_view text, const Lexicon& lexicon) : text_(text), lexicon_(lexicon) {}
+  Scanner(std::string_view text, const Lexicon& lexicon, const Romanised* romanised)
+      : text_(text), lexicon_(lexicon), romanised_(romanised) {}
 
   std::vector<Word> scan() && {
     for (size_t at = 0; at < text_.size();) {
@@ -129,11 +182,14 @@ class Scanner {
     word.key = key_of(written);
     word.shape = shape_of(written);
     word.traits = traits_of(word.key);
-    if (is_foreign(written)) {
+    word.romanised = romanised_ && romanised_->romanised(word.start);
+    if (word.romanised && !dotted) {
+      word.traits = romanised_traits(lexicon_, word.key, word.shape);
+    } else if (is_foreign(written)) {
       word.traits.remove({Trait::Common, Trait::Ordinary, Trait::Function, Trait::Determiner, Trait::Calendar,
                           Trait::Rank, Trait::Document, Trait::Jargon});
     }
-    const bool lone_capital = word.shape == Shape::Capitals && word.key.size() == 1 &&
+    const bool lone_capital = word.shape == Shape::Capitals && word.key.size() == 1 && !word.romanised &&
                               !word.is(Trait::Function) && text::is_space(peek(text_, word.end));
     if (dotted || lone_capital) {
       word.shape = Shape::Initials;
@@ -238,6 +294,10 @@ class Scanner {
     if (marks == ",") word.gap = Gap::Comma;
     if (marks.starts_with(':') && text::all_chars(marks.substr(1), text::one_of<'(', '+', ' '>))
       word.gap = Gap::Label;
+    // English quotes roles and defined terms ("the \"Supplier\""); Russian and Greek quote firms.
+    const bool guillemet = marks == "«" || marks == "„";
+    const bool quote = marks == "“" || marks == "\"";
+    if (!new_line && (guillemet || (quote && (word.romanised || before.romanised)))) word.gap = Gap::Quote;
 
     // After "(a)" or "2)" a list item begins; a title or a name may follow an opening quotation mark.
     const bool numbered = marks.starts_with(')') && before.key.size() <= 3;
@@ -249,16 +309,46 @@ class Scanner {
 
   std::string_view text_;
   const Lexicon& lexicon_;
+  const Romanised* romanised_;
   std::vector<Word> words_;
   size_t previous_end_ = 0;
 };
 
 }
 
-Words::Words(std::string_view text, const Lexicon& lexicon)
-    : lexicon_(lexicon), words_(Scanner(text, lexicon).scan()) {
+Words::Words(std::string_view text, const Lexicon& lexicon, const Romanised* romanised)
+    : lexicon_(lexicon), words_(Scanner(text, lexicon, romanised).scan()) {
+  if (romanised) settle_romanised();
   careless_ = std::ranges::none_of(
       words_, [](const Word& word) { return word.stands_out() && !word.is(Trait::Calendar); });
+}
+
+void Words::settle_romanised() {
+  for (Position at = 0; at < size(); ++at) {
+    Word& word = words_[static_cast<size_t>(at)];
+    const Word &before = (*this)[at - 1], &next = (*this)[at + 1];
+    // "до Львова": towns change their endings as surnames do, and the preposition tells which this is.
+    if (word.romanised && before.romanised && word.gap == Gap::Space && before.is(Trait::BeforePlace) &&
+        !lexicon_.traits(word.key).any_of(Trait::Surname)) {
+      word.traits.remove(Trait::Surname);
+    }
+    const bool sentence_goes_on =
+        next.gap == Gap::Space &&
+        (next.shape == Shape::Lower || next.shape == Shape::Number || next.shape == Shape::Initials);
+    // A listed name of three letters or fewer is as likely a word of the language: "Gia" is Greek for "for".
+    constexpr size_t kShortestSureName = 4;
+    const bool named = word.is({kPersonName, kPlaceName}) &&
+                       text::count_chars(word.key, text::is_letter) >= kShortestSureName;
+    if (!word.romanised || !word.opens_sentence || word.gap == Gap::Label || word.shape == Shape::Initials ||
+        !word.has_capital() || word.is({Trait::LegalForm, Trait::Honorific, Trait::Office})) {
+      continue;
+    }
+    // "Телефон: …" and "ФИО: …" label a field.
+    if (next.gap == Gap::Label || (sentence_goes_on && word.shape == Shape::Capitalised && !named)) {
+      word.traits.remove({kPersonName, kPlaceName});
+      word.traits.add(Trait::Ordinary);
+    }
+  }
 }
 
 const Word& Words::operator[](Position at) const {

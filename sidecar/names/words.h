@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "names/lexicon.h"
+#include "names/romanised.h"
 
 namespace quelmor::service {
 
@@ -25,6 +26,7 @@ enum class Gap {
   Space,
   Comma,
   Label,  // a colon, as after "Name:"
+  Quote,  // an opening quotation mark, as in "ООО «Ромашка»"
   Other,
 };
 
@@ -38,6 +40,7 @@ struct Word {
   bool opens_sentence = false;
   bool possessive = false;
   bool before_address = false;  // as the name in "Ann <ann@example.com>"
+  bool romanised = false;       // written in Cyrillic or Greek letters
 
   bool is(Traits any) const { return traits.any_of(any); }
   bool ends_in(std::initializer_list<std::string_view> endings) const {
@@ -55,7 +58,8 @@ using Position = ptrdiff_t;
 
 class Words {
  public:
-  Words(std::string_view text, const Lexicon& lexicon);
+  // `romanised`, when given, tells which words of the text were written in other letters.
+  Words(std::string_view text, const Lexicon& lexicon, const Romanised* romanised = nullptr);
 
   Position size() const { return std::ssize(words_); }
 
@@ -72,6 +76,10 @@ class Words {
   bool careless() const { return careless_; }
 
  private:
+  // Judges the romanised words by the words around them: the capital of one that opens a sentence going on
+  // in small letters, or labels a field, is the sentence's, unless the lists know the word as a name.
+  void settle_romanised();
+
   const Lexicon& lexicon_;
   std::vector<Word> words_;
   bool careless_;

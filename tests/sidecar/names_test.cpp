@@ -1,4 +1,5 @@
 #include "base/text.h"
+#include "names/romanised.h"
 #include "names/rule_finder.h"
 #include "support/expect.h"
 
@@ -83,6 +84,41 @@ TEST(Names, Places) {
       "Name: P[Kaci Lang]\nMobile: (0412) 345 678\nCity: L[Mobile]",
       "She farmed at L[Adare], L[Co. Limerick], then near L[Ennis], L[Co Clare]. O[Smith & Co. Ltd] paid.",
   });
+}
+
+TEST(Names, CyrillicAndGreekLetters) {
+  expect_found({
+      "Договор подписали P[Иван Сергеевич Петров] и P[И. С. Петрова] в L[Москве].",
+      "Уважаемый господин P[Кондратьев]!\n\nС уважением,\nP[Фёкла Петухова]",
+      "Теперь работает в O[ООО «Ромашка]», а раньше в O[ЗАО Таисия], O[АО \"Вектор]\" и O[ТОВ Світанок].",
+      "ФИО: P[Авдеев Аникита Юльевич]\nГород: L[Хасавюрт]\nТелефон: (945)220-09-41",
+      "Позвоните P[Ю. Шевченко] або пану P[Ковальчуку] до L[Києва].",
+      "Ο P[Γιώργος Παπαδόπουλος] και η P[Μαρία Γεωργίου] εργάζονται στην O[Αγγελοπούλου Ε.Π.Ε.].",
+      "Για οποιαδήποτε απορία, καλέστε τον κύριο P[Νικολάου]. Η εταιρεία είναι στην L[Θεσσαλονίκη].",
+      "Please ask P[Милан Бобылев] about O[Μιχαηλίδης, Δοξαράς and Βασιλείου] in L[Καβάλα].",
+  });
+}
+
+TEST(Names, RomanisedWordsLeadBackToWhereTheyWereWritten) {
+  EXPECT_FALSE(Romanised::of("Ann Lee, 12 Baker Street").has_value());
+
+  const std::string text = "Dr Ю. Шевченко (Київ), Ροδόπη-Αθήνα ok";
+  const auto romanised = Romanised::of(text);
+  ASSERT_TRUE(romanised.has_value());
+  ASSERT_EQ(romanised->text(), "Dr Y. Shevchenko (Kyyiv), Rodópi-Athína ok");
+  const auto at = [](std::string_view in, std::string_view part) { return in.find(part); };
+  const std::string& latin = romanised->text();
+  for (const auto& [spelled, written] : std::vector<std::pair<std::string, std::string>>{
+           {"Y.", "Ю."}, {"Shevchenko", "Шевченко"}, {"Kyyiv", "Київ"}, {"Athína", "Αθήνα"}, {"ok", "ok"}}) {
+    const size_t start = at(latin, spelled);
+    EXPECT_EQ(romanised->original_start(start), at(text, written)) << spelled;
+    EXPECT_EQ(romanised->original_end(start + spelled.size()), at(text, written) + written.size()) << spelled;
+  }
+  EXPECT_FALSE(romanised->romanised(at(latin, "Dr")));
+  EXPECT_TRUE(romanised->romanised(at(latin, "Kyyiv")));
+  // Inside a word, an offset leads to the edge of the word as written.
+  EXPECT_EQ(romanised->original_start(at(latin, "chenko")), at(text, "Шевченко"));
+  EXPECT_EQ(romanised->original_end(at(latin, "chenko")), at(text, " (Київ"));
 }
 
 TEST(Names, PeoplesAreNoNames) {

@@ -2,11 +2,14 @@
 //   {"locale":"de","text":"…","spans":[{"start":0,"end":9,"type":"PERSON"}, …]}
 // Offsets are UTF-8 bytes. The seed is fixed, so every run writes the same texts.
 //
-// usage: node generate.mjs <unpacked faker package> [texts per locale] [elsewhere] [--known]
+// usage: node generate.mjs <unpacked faker package> [texts per locale] [elsewhere|scripts] [--known]
 //
 // With "elsewhere", the texts come from countries whose telephone numbers no finder tries unless the text
 // names the country: each text names its country, in English or in its own language, or writes the
 // country's code before a postcode or the word for its people.
+//
+// With "scripts", the texts come from countries that write in Cyrillic or Greek letters: every other text is in
+// the country's own language, the rest in English, with the same values planted.
 //
 // With --known it writes texts for the matching of values that the dictionary knows already, each with its
 // "known" values: where they are written glued to other letters or with look-alike letters, marked by how
@@ -200,6 +203,84 @@ const elsewhere = {
 };
 
 
+// Texts in a language written in Cyrillic or Greek letters, with names as that language writes them.
+const SCRIPTS = ["RU", "UK", "MK", "EL"];
+
+// The words of the four kinds of text in each language; the values are planted between them.
+const OWN_WORDS = {
+  RU: {
+    ask: "Прошу передать ", call: ", чтобы позвонил мне по номеру ", works: ". Теперь работает в ", sent: ". Посылка ушла в ",
+    back: " и вернулась нераспечатанной.\n", dear: "Уважаемый ", titles: ["господин ", "г-н ", "госпожа "],
+    thanks: "!\n\nСпасибо за ваше письмо по поводу аренды. ", will: " пришлёт подписанный экземпляр на этой неделе. Если что-то неясно, звоните: ",
+    tel: ", тел. ", regards: "С уважением,\n", name: "ФИО: ", employer: "Работодатель: ", town: "Город: ", phone: "Телефон: ",
+    reply: "Спасибо за быстрый ответ, счёт перешлю.\n\n",
+  },
+  UK: {
+    ask: "Прошу передати ", call: ", щоб зателефонував мені за номером ", works: ". Тепер працює в ", sent: ". Посилка пішла до міста ",
+    back: " і повернулася нерозпечатаною.\n", dear: "Шановний ", titles: ["пане ", "пан ", "пані "],
+    thanks: "!\n\nДякуємо за ваш лист щодо оренди. ", will: " надішле підписаний примірник цього тижня. Якщо щось незрозуміло, телефонуйте: ",
+    tel: ", тел. ", regards: "З повагою,\n", name: "ПІБ: ", employer: "Роботодавець: ", town: "Місто: ", phone: "Телефон: ",
+    reply: "Дякую за швидку відповідь, рахунок перешлю.\n\n",
+  },
+  MK: {
+    ask: "Ве молам кажете му на ", call: " да ми се јави на ", works: ". Сега работи во ", sent: ". Пратката отиде во ",
+    back: " и се врати неотворена.\n", dear: "Почитуван ", titles: ["господине ", "г-дин ", "госпоѓо "],
+    thanks: ",\n\nВи благодариме за писмото во врска со закупот. ", will: " ќе го испрати потпишаниот примерок оваа недела. Ако нешто не е јасно, јавете се: ",
+    tel: ", тел. ", regards: "Со почит,\n", name: "Име и презиме: ", employer: "Работодавач: ", town: "Град: ", phone: "Телефон: ",
+    reply: "Ви благодарам за брзиот одговор, ќе ја препратам фактурата.\n\n",
+  },
+  EL: {
+    ask: "Παρακαλώ ζητήστε από τον ", call: " να με καλέσει στο ", works: ". Τώρα εργάζεται στην ", sent: ". Το δέμα στάλθηκε στην πόλη ",
+    back: " και επέστρεψε κλειστό.\n", dear: "Αγαπητέ ", titles: ["κύριε ", "κ. ", "κυρία "],
+    thanks: ",\n\nΣας ευχαριστούμε για την επιστολή σας σχετικά με τη μίσθωση. Η ", will: " θα στείλει το υπογεγραμμένο αντίγραφο αυτή την εβδομάδα. Για οποιαδήποτε απορία, καλέστε: ",
+    tel: ", τηλ. ", regards: "Με εκτίμηση,\n", name: "Ονοματεπώνυμο: ", employer: "Εργοδότης: ", town: "Πόλη: ", phone: "Τηλέφωνο: ",
+    reply: "Ευχαριστώ για τη γρήγορη απάντηση, θα προωθήσω το τιμολόγιο.\n\n",
+  },
+};
+
+// A person as forms and letters in these languages write one: with a patronymic, surname first, or with
+// initials.
+function ownPerson(v) {
+  const full = v.f.person.fullName();
+  if (v.chance(0.3)) return full;
+  const first = v.f.person.firstName(), last = v.f.person.lastName();
+  return v.chance(0.2) ? `${[...first][0]}. ${last}` : `${first} ${last}`;
+}
+
+const ownTexts = {
+  sentences(v, t, w) {
+    t.add(w.ask).value("PERSON", ownPerson(v)).add(w.call).value("PHONE", v.f.phone.number({ style: "human" }));
+    t.add(w.works).value("ORG", v.company()).add(w.sent).value("LOCATION", v.town()).add(w.back);
+  },
+  letter(v, t, w) {
+    t.value("PERSON", ownPerson(v)).add("\n").value("LOCATION", v.town()).add("\n\n");
+    t.add(w.dear).add(v.pick(w.titles)).value("PERSON", v.surname()).add(w.thanks).value("ORG", v.company());
+    t.add(w.will).value("PERSON", ownPerson(v)).add(w.tel).value("PHONE", v.f.phone.number({ style: "human" }));
+    t.add(".\n\n").add(w.regards).value("PERSON", ownPerson(v)).add("\n");
+  },
+  form(v, t, w) {
+    t.add(w.name).value("PERSON", ownPerson(v)).add("\n").add(w.employer).value("ORG", v.company()).add("\n");
+    t.add(w.town).value("LOCATION", v.town()).add("\n").add(w.phone).value("PHONE", v.f.phone.number({ style: "human" }));
+    t.add("\n");
+  },
+  signature(v, t, w) {
+    t.add(w.reply).add(w.regards).value("PERSON", ownPerson(v)).add("\n");
+    t.add(`${v.f.person.jobTitle()}, `).value("ORG", v.company()).add("\n").value("LOCATION", v.town()).add("\n");
+    t.add(w.phone).value("PHONE", v.f.phone.number({ style: "human" })).add("\n");
+  },
+};
+
+function scriptText(values, i, locale) {
+  const kind = Object.keys(texts)[i % 4];
+  const planted = new Planted();
+  if (Math.floor(i / 4) % 2 === 0) {
+    ownTexts[kind](values, planted, OWN_WORDS[locale]);
+  } else {
+    texts[kind](values, planted);
+  }
+  return { kind, text: planted.text, spans: planted.spans };
+}
+
 // Latin letters and the Cyrillic and Greek letters that look like them.
 const LOOK_ALIKES = {
   a: "аα", c: "с", e: "еε", i: "іι", o: "оο", p: "рρ", x: "хχ", y: "у", k: "κ", n: "ν",
@@ -301,6 +382,8 @@ function elsewhereText(values, i, locale) {
 
 if (setArgument === "elsewhere") {
   writeForEachLocale(countries.keys(), elsewhereText);
+} else if (setArgument === "scripts") {
+  writeForEachLocale(SCRIPTS, scriptText);
 } else {
   writeForEachLocale(LOCALES, known ? knownText : plantedText);
 }
