@@ -1,5 +1,6 @@
 #include "app/upkeep.h"
 
+#include "db/chunk.h"
 #include "db/document.h"
 #include "db/schema.h"
 #include "db/workspace.h"
@@ -8,8 +9,9 @@
 
 namespace quelmor::upkeep {
 
-void give_back_free_pages(AppState& state) {
+void tidy_after_deletions(AppState& state) {
   best_effort([&] {
+    state.in_steps([](const vault::Vault& vault) { return db::chunk::merge_index_some(vault.conn()); });
     state.in_steps([](const vault::Vault& vault) { return !db::schema::return_free_pages(vault.conn()); });
   });
 }
@@ -26,14 +28,15 @@ void remove_whole(AppState& state, const Document& document) {
 void finish_pending(AppState& state) {
   const Background background;
   const SameVault same_vault;
-  const auto [workspace_ids, left_documents] = state.with_conn([](db::Connection& conn) {
-    return std::pair(db::workspace::pending(conn), db::document::pending(conn));
+  const auto [workspace_ids, left_documents, owed] = state.with_conn([](db::Connection& conn) {
+    return std::tuple(db::workspace::pending(conn), db::document::pending(conn),
+                      db::chunk::index_owes_merge(conn));
   });
   for (const std::string& id : workspace_ids) {
     state.in_steps([&](const vault::Vault& vault) { return workspaces::remove_some(vault, id); });
   }
   for (const Document& document : left_documents) remove_whole(state, document);
-  if (!workspace_ids.empty() || !left_documents.empty()) give_back_free_pages(state);
+  if (!workspace_ids.empty() || !left_documents.empty() || owed) tidy_after_deletions(state);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "db/embedding.h"
 #include "db/passage_notes.h"
+#include "db/setting.h"
 #include "embedded/db.h"
 
 namespace quelmor::db::chunk {
@@ -34,6 +35,42 @@ size_t delete_where(Connection& conn, const std::string& condition, const auto&.
   });
 }
 
+// Taking a passage's words out of the index at once rewrites a page of it for each word, which costs more
+// the larger the index; a merge rewrites each page of the index once. When what goes is at least this
+// share of the vault's passages, its words are only marked deleted, and the index owes a merge that
+// rewrites it without them.
+constexpr size_t kPassagesMergedAsFastAsOneTakenOut = 100;
+// A step's worth in a large vault, either way.
+constexpr uint32_t kMarkedAtATime = 100;
+constexpr uint32_t kTakenOutAtATime = 10;
+
+// Kept while the index may hold words of deleted passages.
+constexpr auto kMergeOwed = "search_index.merge_owed";
+
+void set_secure_delete(Connection& conn, bool on) {
+  conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('secure-delete', ?1)", on ? 1 : 0);
+}
+
+// Bounded by the passages that go: the vault's are counted only as far as the comparison needs.
+bool marking_pays(Connection& conn, const std::string& scope, const auto&... arguments) {
+  const auto going =
+      conn.query("SELECT COUNT(*) FROM chunk WHERE " + scope, arguments...).template one<size_t>();
+  const size_t enough = going * kPassagesMergedAsFastAsOneTakenOut;
+  constexpr auto kCountUpTo = "SELECT COUNT(*) FROM (SELECT 1 FROM chunk LIMIT ?1)";
+  return going > 0 && conn.query(kCountUpTo, enough + 1).template one<size_t>() <= enough;
+}
+
+// Runs `work`, whose deletions only mark their words deleted in the index, and records the merge owed.
+void marking_deleted(Connection& conn, const std::function<void()>& work) {
+  setting::set(conn, kMergeOwed, "1");
+  set_secure_delete(conn, false);
+  OnFailure secure_again([&] { set_secure_delete(conn, true); });
+  work();
+  // The index writes what it holds in memory with the setting of that moment: now, as marks.
+  conn.execute("INSERT INTO chunk_fts (chunk_fts) VALUES ('flush')");
+  set_secure_delete(conn, true);
+}
+
 struct Stored {
   int64_t row = 0;
   std::string id;
@@ -42,20 +79,31 @@ BOOST_DESCRIBE_STRUCT(Stored, (), (row, id))
 
 // For a few passages: each is found in the index by its row number there, which is nearly always the one
 // that it has in its table, where a search by id would read the whole index once for each.
-size_t delete_each(Connection& conn, const std::string& condition, const auto&... arguments) {
+size_t delete_some(Connection& conn, const std::string& scope, std::string_view order,
+                   const auto&... arguments) {
   embedding::forget_cached(conn);
   PassageNotes::note_delete(conn);
   return conn.transaction([&] {
-    const auto passages =
-        conn.query("SELECT rowid, id FROM chunk WHERE " + condition, arguments...).template all<Stored>();
-    conn.without_triggers([&] {
-      for (const auto& [row, id] : passages) {
-        if (conn.execute("DELETE FROM chunk_fts WHERE rowid = ?1 AND chunk_id = ?2", row, id) == 0) {
-          conn.execute("DELETE FROM chunk_fts WHERE chunk_id = ?1", id);
+    const bool mark = index_owes_merge(conn) || marking_pays(conn, scope, arguments...);
+    const auto passages = conn.query(text::concat("SELECT rowid, id FROM chunk WHERE ", scope, " ORDER BY ",
+                                                  order, " LIMIT ", mark ? kMarkedAtATime : kTakenOutAtATime),
+                                     arguments...)
+                              .template all<Stored>();
+    const auto delete_them = [&] {
+      conn.without_triggers([&] {
+        for (const auto& [row, id] : passages) {
+          if (conn.execute("DELETE FROM chunk_fts WHERE rowid = ?1 AND chunk_id = ?2", row, id) == 0) {
+            conn.execute("DELETE FROM chunk_fts WHERE chunk_id = ?1", id);
+          }
+          conn.execute("DELETE FROM chunk WHERE rowid = ?1", row);
         }
-        conn.execute("DELETE FROM chunk WHERE rowid = ?1", row);
-      }
-    });
+      });
+    };
+    if (mark && !passages.empty()) {
+      marking_deleted(conn, delete_them);
+    } else {
+      delete_them();
+    }
     return passages.size();
   });
 }
@@ -129,13 +177,36 @@ void delete_for_workspace(Connection& conn, Id workspace_id) {
   delete_where(conn, "workspace_id = ?1", workspace_id);
 }
 
-size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit) {
-  return delete_each(conn, "workspace_id = ?1 AND document_id = ?2 ORDER BY ordinal LIMIT ?3", workspace_id,
-                     document_id, limit);
+size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id) {
+  return delete_some(conn, "workspace_id = ?1 AND document_id = ?2", "ordinal", workspace_id, document_id);
 }
 
-size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit) {
-  return delete_each(conn, "workspace_id = ?1 ORDER BY document_id, ordinal LIMIT ?2", workspace_id, limit);
+size_t delete_some_for_workspace(Connection& conn, Id workspace_id) {
+  return delete_some(conn, "workspace_id = ?1", "document_id, ordinal", workspace_id);
+}
+
+bool index_owes_merge(Connection& conn) {
+  return setting::get(conn, kMergeOwed).has_value();
+}
+
+bool merge_index_some(Connection& conn, const StepBudget& budget) {
+  // Each writes about this many pages of the merged index; pages that hold only deleted passages' words
+  // are dropped without counting.
+  constexpr int kPagesAtATime = 32;
+  if (!index_owes_merge(conn)) return true;
+  return conn.transaction([&] {
+    do {
+      const int64_t before = conn.change_mark().second;
+      // Negative: every segment of the index is merged into one, and deleted passages' words are dropped.
+      conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('merge', ?1)", -kPagesAtATime);
+      // Less than two changes: the index was already one segment, holding nothing deleted.
+      if (conn.change_mark().second - before < 2) {
+        setting::remove(conn, kMergeOwed);
+        return true;
+      }
+    } while (!budget.spent());
+    return false;
+  });
 }
 
 std::vector<std::string> query_terms(std::string_view question) {

@@ -1,6 +1,7 @@
 // The passages of documents, and the full-text search over them.
 #pragma once
 
+#include "base/step_budget.h"
 #include "db/connection.h"
 #include "models/document.h"
 
@@ -20,9 +21,18 @@ std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t 
 // The passages go with their words in the index, their vectors and the cache of vectors.
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id);
 void delete_for_workspace(Connection& conn, Id workspace_id);
-// The same for at most `limit` of them, the first in the document's order; returns how many went.
-size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit);
-size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit);
+
+// The same for a step's worth of them, the first in the document's order; returns how many went. When
+// they are a large share of the vault's passages, their words are only marked deleted in the index, and
+// it owes a merge that rewrites it without them: taking each word out at once would cost more the larger
+// the index.
+size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id);
+size_t delete_some_for_workspace(Connection& conn, Id workspace_id);
+
+// True while the index may hold words of deleted passages.
+bool index_owes_merge(Connection& conn);
+// Merges the index a step at a time, each step one transaction; true once it owes nothing.
+bool merge_index_some(Connection& conn, const StepBudget& budget = {});
 
 // The words of a question that are worth searching for: in lower case, sorted, each once.
 std::vector<std::string> query_terms(std::string_view question);

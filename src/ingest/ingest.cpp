@@ -54,6 +54,7 @@ Document ingest(AppState& state, const std::string& workspace_id, const document
   if (const auto& earlier = storing.replaced()) {
     state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, *earlier); });
   }
+  if (file.replaces) upkeep::tidy_after_deletions(state);
   Document document = storing.document();
   reading.note_scans_on(document);
   return document;

@@ -26,6 +26,18 @@ class Steps : public DocumentsTest {
 
   Document document(std::string_view id) { return stored(db::document::require, id); }
 
+  // Whether any page of the full-text index, or its list of terms, holds the bytes, as stored in the vault.
+  bool index_holds(std::string_view word) {
+    return state.with_conn([&](db::Connection& conn) {
+      for (auto pages =
+               conn.query("SELECT block FROM chunk_fts_data UNION ALL SELECT term FROM chunk_fts_idx");
+           pages.next();) {
+        if (text::contains(chars_of(pages.column<ByteView>(0)), word)) return true;
+      }
+      return false;
+    });
+  }
+
   // What any vault must hold after a removal, stopped or not: nothing of the document, and all of the rest.
   void expect_only(const std::string& kept, size_t kept_passages) {
     EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
@@ -53,6 +65,35 @@ TEST_F(Steps, ARemovalStoppedHalfWayIsSeenNowhereAndTheNextOpenFinishesIt) {
 
   unlock();
   settle();
+  expect_only(kept, 2);
+}
+
+// Most of the vault goes: its words are marked deleted, and the index is then merged without them.
+TEST_F(Steps, ALargeDocumentsWordsLeaveTheIndexByTheTimeItsDeleteReplies) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string id = add("long.txt", repeated("the qwzvjxkplt clause.\f", 300));
+  ASSERT_TRUE(index_holds("qwzvjxkplt"));
+  ask("document_delete", {{"id", id}});
+  EXPECT_FALSE(index_holds("qwzvjxkplt"));
+  EXPECT_FALSE(stored([](db::Connection& conn, auto&&...) { return db::chunk::index_owes_merge(conn); }));
+  expect_only(kept, 2);
+}
+
+TEST_F(Steps, AMergeLeftOwingIsFinishedAtTheNextOpen) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string id = add("long.txt", repeated("the qwzvjxkplt clause.\f", 300));
+  const Document going = document(id);
+  state.with_vault([&](const vault::Vault& vault) {
+    documents::begin_removal(vault, going, false, StepBudget(0ms));
+    while (!documents::remove_some(vault, going, StepBudget(0ms))) {
+    }
+  });
+  EXPECT_TRUE(index_holds("qwzvjxkplt")) << "marked deleted, not yet merged away";
+  EXPECT_THAT(ask("document_find", {{"query", "qwzvjxkplt"}}).items(), IsEmpty());
+
+  unlock();
+  settle();
+  EXPECT_FALSE(index_holds("qwzvjxkplt"));
   expect_only(kept, 2);
 }
 
