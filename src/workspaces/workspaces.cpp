@@ -16,10 +16,10 @@ constexpr size_t kLongestName = 80;
 
 // True once the row is gone.
 bool remove_rows(db::Connection& conn, db::Id id, const StepBudget& budget) {
-  while (db::chunk::delete_some_for_workspace(conn, id) > 0) {
+  while (db::chunk::delete_some_for_workspace(conn, id) > 0 ||
+         db::workspace::remove_some_rows(conn, id) > 0) {
     if (budget.spent()) return false;
   }
-  // The rest is small beside the passages; the schema's cascades take it in one step.
   db::workspace::remove(conn, id);
   return true;
 }
