@@ -71,6 +71,75 @@ void marking_deleted(Connection& conn, const std::function<void()>& work) {
   set_secure_delete(conn, true);
 }
 
+// A merge of the index stops once it has written enough pages, not once it has read enough: where few
+// passages survive, one merge would read the whole index to write almost nothing. With this many or fewer
+// left, a new index is built from them in one step, and the old one is cleared a step at a time.
+constexpr size_t kRebuiltAtOnce = 1'000;
+// Of the old index's pages, a step's worth.
+constexpr int kLeftPagesAtATime = 50;
+// The index that a rebuild replaced, until it is cleared.
+constexpr auto kLeftIndex = "chunk_fts_left";
+
+bool left_index_exists(Connection& conn) {
+  return conn.query("SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE name = ?1)", kLeftIndex).one<bool>();
+}
+
+// Overwrites some of the old index's pages; drops it once they are gone.
+void clear_some_of_left_index(Connection& conn) {
+  const size_t cleared =
+      conn.execute(text::concat("DELETE FROM ", kLeftIndex, "_data WHERE rowid IN (SELECT rowid FROM ",
+                                kLeftIndex, "_data LIMIT ", kLeftPagesAtATime, ")"));
+  if (cleared == 0) conn.execute(text::concat("DROP TABLE ", kLeftIndex));
+}
+
+bool few_survive(Connection& conn) {
+  constexpr auto kCountUpTo = "SELECT COUNT(*) FROM (SELECT 1 FROM chunk_fts LIMIT ?1)";
+  return conn.query(kCountUpTo, kRebuiltAtOnce + 1).one<size_t>() <= kRebuiltAtOnce;
+}
+
+// The index is renamed aside and made again, as it was defined, from the passages that it still holds, with
+// the same row numbers. The triggers name the index, so the renaming leaves them as they are.
+void rebuild_from_survivors(Connection& conn) {
+  const auto definition =
+      conn.query("SELECT sql FROM sqlite_schema WHERE name = 'chunk_fts'").one<std::string>();
+  conn.execute("INSERT INTO chunk_fts (chunk_fts) VALUES ('flush')");
+  conn.execute("PRAGMA legacy_alter_table = ON");
+  {
+    const OnExit modern([&] { conn.execute("PRAGMA legacy_alter_table = OFF"); });
+    conn.execute(text::concat("ALTER TABLE chunk_fts RENAME TO ", kLeftIndex));
+  }
+  conn.execute(definition);
+  set_secure_delete(conn, true);
+  conn.execute(
+      text::concat("INSERT INTO chunk_fts (rowid, text_real, chunk_id, workspace) "
+                   "SELECT rowid, text_real, chunk_id, workspace FROM ",
+                   kLeftIndex));
+}
+
+// One bounded piece of what the index owes; false once it owes nothing.
+bool tidy_index_once(Connection& conn) {
+  // Each writes about this many pages of the merged index; pages that hold only deleted passages' words
+  // are dropped without counting.
+  constexpr int kPagesAtATime = 32;
+  if (left_index_exists(conn)) {
+    clear_some_of_left_index(conn);
+    return true;
+  }
+  if (!index_owes_merge(conn)) return false;
+  if (few_survive(conn)) {
+    rebuild_from_survivors(conn);
+    setting::remove(conn, kMergeOwed);
+    return true;
+  }
+  const int64_t before = conn.change_mark().second;
+  // Negative: every segment of the index is merged into one, and deleted passages' words are dropped.
+  conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('merge', ?1)", -kPagesAtATime);
+  // Less than two changes: the index was already one segment, holding nothing deleted.
+  if (conn.change_mark().second - before >= 2) return true;
+  setting::remove(conn, kMergeOwed);
+  return false;
+}
+
 struct Stored {
   int64_t row = 0;
   std::string id;
@@ -190,22 +259,11 @@ bool index_owes_merge(Connection& conn) {
 }
 
 bool merge_index_some(Connection& conn, const StepBudget& budget) {
-  // Each writes about this many pages of the merged index; pages that hold only deleted passages' words
-  // are dropped without counting.
-  constexpr int kPagesAtATime = 32;
-  if (!index_owes_merge(conn)) return true;
   return conn.transaction([&] {
-    do {
-      const int64_t before = conn.change_mark().second;
-      // Negative: every segment of the index is merged into one, and deleted passages' words are dropped.
-      conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('merge', ?1)", -kPagesAtATime);
-      // Less than two changes: the index was already one segment, holding nothing deleted.
-      if (conn.change_mark().second - before < 2) {
-        setting::remove(conn, kMergeOwed);
-        return true;
-      }
-    } while (!budget.spent());
-    return false;
+    while (tidy_index_once(conn)) {
+      if (budget.spent()) return false;
+    }
+    return true;
   });
 }
 

@@ -1,7 +1,9 @@
 // Long work on documents goes in steps that a lock can come between, and what it leaves half done is
 // finished at the next open.
+#include <random>
 #include <thread>
 
+#include "dict/hostile_texts.h"
 #include "documents/removal.h"
 #include "documents/store.h"
 #include "fixture.h"
@@ -26,13 +28,19 @@ class Steps : public DocumentsTest {
 
   Document document(std::string_view id) { return stored(db::document::require, id); }
 
-  // Whether any page of the full-text index, or its list of terms, holds the bytes, as stored in the vault.
+  // Whether any page of a full-text index, or its list of terms, holds the bytes, as stored in the vault.
   bool index_holds(std::string_view word) {
     return state.with_conn([&](db::Connection& conn) {
-      for (auto pages =
-               conn.query("SELECT block FROM chunk_fts_data UNION ALL SELECT term FROM chunk_fts_idx");
-           pages.next();) {
-        if (text::contains(chars_of(pages.column<ByteView>(0)), word)) return true;
+      const auto indexes = conn.query(
+                                   "SELECT substr(name, 1, length(name) - 5) FROM sqlite_schema WHERE name "
+                                   "LIKE 'chunk_fts%_data'")
+                               .all<std::string>();
+      for (const std::string& index : indexes) {
+        for (auto pages = conn.query(text::concat("SELECT block FROM ", index,
+                                                  "_data UNION ALL SELECT term FROM ", index, "_idx"));
+             pages.next();) {
+          if (text::contains(chars_of(pages.column<ByteView>(0)), word)) return true;
+        }
       }
       return false;
     });
@@ -93,6 +101,35 @@ TEST_F(Steps, AMergeLeftOwingIsFinishedAtTheNextOpen) {
 
   unlock();
   settle();
+  EXPECT_FALSE(index_holds("qwzvjxkplt"));
+  expect_only(kept, 2);
+}
+
+// Where almost nothing survives, one merge would read the whole index to write almost nothing: each step
+// of the tidying changes a small part of the index, however large the document was.
+TEST_F(Steps, TheIndexIsTidiedInBoundedStepsWhenAlmostNothingSurvives) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<size_t> rank(0, 100'000);
+  std::string content;
+  for (int page = 0; page < 800; ++page) {
+    for (int word = 0; word < 120; ++word) content += dict::made_up_word(rank(random)) + " ";
+    content += "qwzvjxkplt.\f";
+  }
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const Document going = document(add("long.txt", content));
+  state.with_vault([&](const vault::Vault& vault) {
+    documents::begin_removal(vault, going, false, StepBudget(0ms));
+    while (!documents::remove_some(vault, going, StepBudget(0ms))) {
+    }
+  });
+  state.with_conn([&](db::Connection& conn) {
+    const int64_t most_a_step = conn.query("SELECT COUNT(*) FROM chunk_fts_data").one<int64_t>() / 2;
+    for (bool done = false; !done;) {
+      const int64_t before = conn.change_mark().second;
+      done = db::chunk::merge_index_some(conn, StepBudget(0ms));
+      EXPECT_LE(conn.change_mark().second - before, most_a_step);
+    }
+  });
   EXPECT_FALSE(index_holds("qwzvjxkplt"));
   expect_only(kept, 2);
 }
