@@ -143,6 +143,19 @@ void delete_by_size(benchmark::State& state) {
 }
 BENCHMARK(delete_by_size)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// Reading a large document again, and how long others wait meanwhile.
+void reindex_large(benchmark::State& state) {
+  for (auto _ : state) {
+    Bench bench;
+    const std::string id = bench.add(bench.write_document(56'000));
+    const Run reindexed = bench.run("document_reindex", bench.in_workspace({{"id", id}}));
+    state.counters["reindex_56k_s"] = reindexed.seconds;
+    state.counters["reindex_56k_longest_wait_s"] = reindexed.longest_wait;
+    std::cout << "document_reindex: " << outcome_of(reindexed) << "\n";
+  }
+}
+BENCHMARK(reindex_large)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
 void heavy_commands(benchmark::State& state) {
   for (auto _ : state) {
     Bench bench;

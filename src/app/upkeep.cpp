@@ -4,6 +4,7 @@
 #include "db/document.h"
 #include "db/schema.h"
 #include "db/workspace.h"
+#include "documents/reindex.h"
 #include "documents/removal.h"
 #include "workspaces/workspaces.h"
 
@@ -28,15 +29,22 @@ void remove_whole(AppState& state, const Document& document) {
 void finish_pending(AppState& state) {
   const Background background;
   const SameVault same_vault;
-  const auto [workspace_ids, left_documents, owed] = state.with_conn([](db::Connection& conn) {
+  const auto [workspace_ids, left_documents, read_again, owed] = state.with_conn([](db::Connection& conn) {
     return std::tuple(db::workspace::pending(conn), db::document::pending(conn),
+                      db::document::with_passages_left(conn, /*abandoning=*/true),
                       db::chunk::index_owes_merge(conn));
   });
   for (const std::string& id : workspace_ids) {
     state.in_steps([&](const vault::Vault& vault) { return workspaces::remove_some(vault, id); });
   }
   for (const Document& document : left_documents) remove_whole(state, document);
-  if (!workspace_ids.empty() || !left_documents.empty() || owed) tidy_after_deletions(state);
+  for (const Document& document : read_again) {
+    state.in_steps(
+        [&](const vault::Vault& vault) { return documents::remove_left_over(vault.conn(), document); });
+  }
+  if (!workspace_ids.empty() || !left_documents.empty() || !read_again.empty() || owed) {
+    tidy_after_deletions(state);
+  }
 }
 
 }

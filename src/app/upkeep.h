@@ -15,7 +15,8 @@ void tidy_after_deletions(AppState& state);
 void remove_whole(AppState& state, const Document& document);
 
 // Removes what is left of the documents and workspaces that a lock, a crash or a switch of vaults stopped
-// half stored or half removed, then tidies up after them. Runs as background work of the open vault.
+// half stored, half read again or half removed, then tidies up after them. Runs as background work of the
+// open vault.
 void finish_pending(AppState& state);
 
 }

@@ -14,7 +14,10 @@ namespace quelmor::db::chunk {
 namespace {
 
 const std::string kColumns = "id, document_id, workspace_id, ordinal, page, text_real, text_tokenized";
-const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_id = ?1 ";
+// Of the document's current reading, not of one being stored or left over.
+constexpr auto kCurrent = " generation = (SELECT generation FROM document d WHERE d.id = chunk.document_id) ";
+const std::string kSelect =
+    text::concat("SELECT ", kColumns, " FROM chunk WHERE", kCurrent, "AND workspace_id = ?1 ");
 
 // The schema's delete trigger scans the whole index once for every passage. Here it is scanned at most
 // once, and not at all while passages have the same row numbers there as in their table, as they nearly
@@ -180,7 +183,8 @@ size_t delete_some(Connection& conn, const std::string& scope, std::string_view 
 PassageNotes::Owner owner_of(Connection& conn, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
-      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
+      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1
+      AND c.generation = (SELECT generation FROM document d WHERE d.id = c.document_id))";
   return conn.query(kSql, index_row).first<PassageNotes::Owner>().value_or(PassageNotes::Owner());
 }
 
@@ -205,9 +209,11 @@ bool is_stop_word(std::string_view word) {
 
 }
 
-void insert(Connection& conn, const Chunk& chunk) {
+void insert(Connection& conn, const Chunk& chunk, int64_t generation) {
   PassageNotes::note_insert(conn, chunk.document_id);
-  conn.insert("chunk", kColumns, chunk);
+  conn.execute(text::concat("INSERT INTO chunk (", kColumns, ", generation) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               chunk.id, chunk.document_id, chunk.workspace_id, chunk.ordinal, chunk.page, chunk.text_real,
+               chunk.text_tokenized, generation);
 }
 
 std::vector<Chunk> list_for_document(Connection& conn, Id workspace_id, Id document_id) {
@@ -247,11 +253,19 @@ void delete_for_workspace(Connection& conn, Id workspace_id) {
 }
 
 size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id) {
-  return delete_some(conn, "workspace_id = ?1 AND document_id = ?2", "ordinal", workspace_id, document_id);
+  return delete_some(conn, "workspace_id = ?1 AND document_id = ?2", "generation, ordinal", workspace_id,
+                     document_id);
+}
+
+size_t delete_some_left_over(Connection& conn, Id workspace_id, Id document_id) {
+  constexpr auto kLeftOver = R"(workspace_id = ?1 AND document_id = ?2
+      AND generation <> (SELECT generation FROM document WHERE id = ?2)
+      AND generation IS NOT (SELECT reading FROM document WHERE id = ?2))";
+  return delete_some(conn, kLeftOver, "generation, ordinal", workspace_id, document_id);
 }
 
 size_t delete_some_for_workspace(Connection& conn, Id workspace_id) {
-  return delete_some(conn, "workspace_id = ?1", "document_id, ordinal", workspace_id);
+  return delete_some(conn, "workspace_id = ?1", "document_id, generation, ordinal", workspace_id);
 }
 
 bool index_owes_merge(Connection& conn) {

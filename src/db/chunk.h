@@ -7,9 +7,10 @@
 
 namespace quelmor::db::chunk {
 
-void insert(Connection& conn, const Chunk& chunk);
+// Of the reading of that generation (see `document::begin_reading`); a document's first reading is 0.
+void insert(Connection& conn, const Chunk& chunk, int64_t generation = 0);
 
-// In the document's order.
+// Of the documents' current readings (see `document::begin_reading`). In the document's order.
 std::vector<Chunk> list_for_document(Connection& conn, Id workspace_id, Id document_id);
 std::vector<Chunk> first_of_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit);
 // In the order of the ids; an unknown id is skipped.
@@ -18,7 +19,8 @@ uint32_t count(Connection& conn, Id workspace_id);
 // The real texts of up to `limit` of the workspace's passages, in no particular order.
 std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t limit);
 
-// The passages go with their words in the index, their vectors and the cache of vectors.
+// The passages go with their words in the index, their vectors and the cache of vectors, in one
+// transaction that takes each word out of the index at once: for a few passages, or none.
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id);
 void delete_for_workspace(Connection& conn, Id workspace_id);
 
@@ -28,6 +30,8 @@ void delete_for_workspace(Connection& conn, Id workspace_id);
 // the index.
 size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id);
 size_t delete_some_for_workspace(Connection& conn, Id workspace_id);
+// The same for the document's passages of neither its current reading nor the one being stored.
+size_t delete_some_left_over(Connection& conn, Id workspace_id, Id document_id);
 
 // True while the index may hold words of deleted passages.
 bool index_owes_merge(Connection& conn);

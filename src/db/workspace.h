@@ -27,7 +27,8 @@ std::vector<std::string> pending(Connection& conn);
 // Some of the rows that belong to it, besides passages, each of them before the rows that it refers to,
 // so that no cascade takes many; returns how many went.
 size_t remove_some_rows(Connection& conn, Id id);
-// With every row that belongs to it.
+// With every row that belongs to it, in one transaction: a caller takes its many rows first, a step at a
+// time (`remove_some_rows`, `chunk::delete_some_for_workspace`).
 void remove(Connection& conn, Id id);
 
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "dict/hostile_texts.h"
+#include "documents/reindex.h"
 #include "documents/removal.h"
 #include "documents/store.h"
 #include "fixture.h"
@@ -155,6 +156,112 @@ TEST_F(Steps, AStoreStoppedHalfWayIsSeenNowhereAndTheNextOpenRemovesIt) {
   settle();
   expect_only(kept, 2);
   EXPECT_THAT(dictionary(), IsEmpty());
+}
+
+// A reading whose passages say "Bob Day" where the stored ones say "Ann Lee".
+documents::Detected reading_of(size_t pages) {
+  documents::Detected detected;
+  for (size_t i = 0; i < pages; ++i) {
+    detected.pieces.push_back({.text = "Bob Day signs a page of words."});
+    detected.spans.push_back({{.text = "Bob Day", .start = 0, .end = 7, .type = EntityType::Person}});
+  }
+  return detected;
+}
+
+class ReadingAgain : public Steps {
+ protected:
+  ReadingAgain() { service.knows("Bob Day", EntityType::Person); }
+
+  // Steps with no time to spare until `enough` holds of what the document shows, or it is done.
+  bool step_until(documents::Reindexing& reindexing, const std::function<bool()>& enough) {
+    while (!enough()) {
+      if (state.with_vault(
+              [&](const vault::Vault& vault) { return reindexing.step(vault, StepBudget(0ms)); }))
+        return true;
+    }
+    return false;
+  }
+
+  // What any vault must show while a document is read again, stopped or not: one reading whole.
+  void expect_reading(const std::string& id, std::string_view passage, size_t count) {
+    EXPECT_THAT(tokenized(id), AllOf(SizeIs(count), Each(passage)));
+    EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(id, kept_));
+    EXPECT_EQ(ask("document_list").items()[0]["chunks"], count);
+  }
+
+  std::string kept_ = add("kept.txt", "kept words\fmore kept words");
+};
+
+TEST_F(ReadingAgain, StoppedBeforeItsLastStepItIsSeenNowhereAndTheNextOpenRemovesIt) {
+  const std::string id = add("long.txt", pages(30));
+  const auto detected = reading_of(40);
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  EXPECT_FALSE(step_until(reindexing, [&] { return rows("chunk") >= 2 + 30 + 20; }));
+  expect_reading(id, "[PERSON_1] signs a page of words.", 30);
+  EXPECT_THAT(ask("document_find", {{"query", "Bob"}}).items(), IsEmpty());
+
+  unlock();
+  settle();
+  expect_reading(id, "[PERSON_1] signs a page of words.", 30);
+  EXPECT_EQ(rows("chunk"), 2 + 30);
+  EXPECT_EQ(rows("chunk_fts"), 2 + 30);
+}
+
+TEST_F(ReadingAgain, StoppedAfterTheNewReadingTookOverItShowsThatAndTheNextOpenRemovesTheOld) {
+  const std::string id = add("long.txt", pages(1200));
+  const auto detected = reading_of(40);
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  EXPECT_FALSE(step_until(reindexing, [&] { return tokenized(id).size() == 40; }));
+  EXPECT_GT(rows("chunk"), 2 + 40) << "old passages left";
+  expect_reading(id, "[PERSON_2] signs a page of words.", 40);
+  EXPECT_THAT(dictionary(), ElementsAre("Bob Day")) << "Ann Lee, no longer found, is erased";
+  EXPECT_THAT(ask("document_find", {{"query", "Bob"}}).items(), SizeIs(1));
+
+  unlock();
+  settle();
+  expect_reading(id, "[PERSON_2] signs a page of words.", 40);
+  EXPECT_EQ(rows("chunk"), 2 + 40);
+  EXPECT_EQ(rows("chunk_fts"), 2 + 40);
+}
+
+TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
+  const std::string id = add("long.txt", pages(30));
+  const auto first = reading_of(20);
+  const auto second = reading_of(10);
+  documents::Reindexing earlier(workspace_id, id, first);
+  documents::Reindexing later(workspace_id, id, second);
+  step_until(earlier, [&] { return rows("chunk") >= 2 + 30 + 5; });
+  step_until(later, [] { return false; });
+  EXPECT_EQ(ERROR_OF(step_until(earlier, [] { return false; })).code, "document.busy");
+  expect_reading(id, "[PERSON_2] signs a page of words.", 10);
+  EXPECT_EQ(rows("chunk"), 2 + 10);
+}
+
+// Through the command, with the lock in the middle: the document shows one reading whole, and keeps its id.
+TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole) {
+  const std::string id = add("long.txt", pages(4000));
+  service.extracts("long.txt", {"txt", std::vector<std::string>(3000, "Bob Day signs a page of words.")});
+  std::string outcome;
+  std::atomic<bool> replied = false;
+  std::thread reading([&] {
+    outcome = ERROR_OF(ask("document_reindex", {{"id", id}})).code;
+    replied = true;
+  });
+  while (rows("document WHERE reading IS NOT NULL") == 0 && !replied) std::this_thread::sleep_for(1ms);
+  state.lock_vault();
+  reading.join();
+  EXPECT_THAT(outcome, AnyOf("no error", "vault.locked"));
+
+  unlock();
+  settle();
+  const size_t shown = tokenized(id).size();
+  if (shown == 4000) {
+    expect_reading(id, "[PERSON_1] signs a page of words.", 4000);
+  } else {
+    expect_reading(id, "[PERSON_2] signs a page of words.", 3000);
+  }
+  EXPECT_EQ(rows("chunk"), 2 + shown);
+  EXPECT_EQ(rows("chunk_fts"), 2 + shown);
 }
 
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
