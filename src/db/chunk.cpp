@@ -128,7 +128,7 @@ bool tidy_index_once(Connection& conn) {
     clear_some_of_left_index(conn);
     return true;
   }
-  if (!index_owes_merge(conn)) return false;
+  if (!setting::get(conn, kMergeOwed)) return false;
   if (few_survive(conn)) {
     rebuild_from_survivors(conn);
     setting::remove(conn, kMergeOwed);
@@ -269,7 +269,7 @@ size_t delete_some_for_workspace(Connection& conn, Id workspace_id) {
 }
 
 bool index_owes_merge(Connection& conn) {
-  return setting::get(conn, kMergeOwed).has_value();
+  return setting::get(conn, kMergeOwed).has_value() || left_index_exists(conn);
 }
 
 bool merge_index_some(Connection& conn, const StepBudget& budget) {

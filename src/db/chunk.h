@@ -33,9 +33,10 @@ size_t delete_some_for_workspace(Connection& conn, Id workspace_id);
 // The same for the document's passages of neither its current reading nor the one being stored.
 size_t delete_some_left_over(Connection& conn, Id workspace_id, Id document_id);
 
-// True while the index may hold words of deleted passages.
+// True while the index, or one that it replaced, may hold words of deleted passages.
 bool index_owes_merge(Connection& conn);
-// Merges the index a step at a time, each step one transaction; true once it owes nothing.
+// Merges the index a step at a time, each step one transaction, or, where few passages are left, builds it
+// anew from them and clears the old one a step at a time; true once it owes nothing.
 bool merge_index_some(Connection& conn, const StepBudget& budget = {});
 
 // The words of a question that are worth searching for: in lower case, sorted, each once.

@@ -47,6 +47,20 @@ class Steps : public DocumentsTest {
     });
   }
 
+  // The command's error code, or "no error", after a lock that comes once `begun` has rows, or it replied.
+  std::string locked_during(std::string_view command, const std::string& id, std::string_view begun) {
+    std::string outcome;
+    std::atomic<bool> replied = false;
+    std::thread running([&] {
+      outcome = ERROR_OF(ask(command, {{"id", id}})).code;
+      replied = true;
+    });
+    while (rows(begun) == 0 && !replied) std::this_thread::sleep_for(1ms);
+    state.lock_vault();
+    running.join();
+    return outcome;
+  }
+
   // What any vault must hold after a removal, stopped or not: nothing of the document, and all of the rest.
   void expect_only(const std::string& kept, size_t kept_passages) {
     EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
@@ -107,7 +121,8 @@ TEST_F(Steps, AMergeLeftOwingIsFinishedAtTheNextOpen) {
 }
 
 // Where almost nothing survives, one merge would read the whole index to write almost nothing: each step
-// of the tidying changes a small part of the index, however large the document was.
+// of the tidying changes a small part of the index, however large the document was, and the next open
+// finishes what a stop left.
 TEST_F(Steps, TheIndexIsTidiedInBoundedStepsWhenAlmostNothingSurvives) {
   std::mt19937 random(7);
   std::uniform_int_distribution<size_t> rank(0, 100'000);
@@ -125,12 +140,16 @@ TEST_F(Steps, TheIndexIsTidiedInBoundedStepsWhenAlmostNothingSurvives) {
   });
   state.with_conn([&](db::Connection& conn) {
     const int64_t most_a_step = conn.query("SELECT COUNT(*) FROM chunk_fts_data").one<int64_t>() / 2;
-    for (bool done = false; !done;) {
+    for (int step = 0; step < 3; ++step) {
       const int64_t before = conn.change_mark().second;
-      done = db::chunk::merge_index_some(conn, StepBudget(0ms));
+      EXPECT_FALSE(db::chunk::merge_index_some(conn, StepBudget(0ms)));
       EXPECT_LE(conn.change_mark().second - before, most_a_step);
     }
   });
+  EXPECT_TRUE(index_holds("qwzvjxkplt"));
+
+  unlock();
+  settle();
   EXPECT_FALSE(index_holds("qwzvjxkplt"));
   expect_only(kept, 2);
 }
@@ -241,16 +260,8 @@ TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
 TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole) {
   const std::string id = add("long.txt", pages(4000));
   service.extracts("long.txt", {"txt", std::vector<std::string>(3000, "Bob Day signs a page of words.")});
-  std::string outcome;
-  std::atomic<bool> replied = false;
-  std::thread reading([&] {
-    outcome = ERROR_OF(ask("document_reindex", {{"id", id}})).code;
-    replied = true;
-  });
-  while (rows("document WHERE reading IS NOT NULL") == 0 && !replied) std::this_thread::sleep_for(1ms);
-  state.lock_vault();
-  reading.join();
-  EXPECT_THAT(outcome, AnyOf("no error", "vault.locked"));
+  EXPECT_THAT(locked_during("document_reindex", id, "document WHERE reading IS NOT NULL"),
+              AnyOf("no error", "vault.locked"));
 
   unlock();
   settle();
@@ -267,16 +278,8 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", pages(4000));
-  std::string outcome;
-  std::atomic<bool> replied = false;
-  std::thread deleting([&] {
-    outcome = ERROR_OF(ask("document_delete", {{"id", id}})).code;
-    replied = true;
-  });
-  while (rows("document WHERE pending = 1") == 0 && !replied) std::this_thread::sleep_for(1ms);
-  state.lock_vault();
-  deleting.join();
-  EXPECT_THAT(outcome, AnyOf("no error", "vault.locked"));
+  EXPECT_THAT(locked_during("document_delete", id, "document WHERE pending = 1"),
+              AnyOf("no error", "vault.locked"));
 
   unlock();
   settle();
