@@ -49,9 +49,11 @@ std::vector<Document> pending(Connection& conn) {
 }
 
 int64_t begin_reading(Connection& conn, Id workspace_id, Id id) {
-  // Random, so that no reading ever takes the number of passages left by another.
-  constexpr auto kSql = R"(UPDATE document SET reading = random()
-                           WHERE workspace_id = ?1 AND id = ?2 AND pending = 0 RETURNING reading)";
+  // Above every number that its passages have, so that no reading takes the number of passages left by
+  // another, and the current reading's passages come before it in the index.
+  constexpr auto kSql = R"(UPDATE document SET reading = 1 + max(generation, coalesce(reading, 0),
+      coalesce((SELECT max(generation) FROM chunk WHERE workspace_id = ?1 AND document_id = ?2), 0))
+      WHERE workspace_id = ?1 AND id = ?2 AND pending = 0 RETURNING reading)";
   const auto generation = conn.query(kSql, workspace_id, id).first<int64_t>();
   if (!generation) throw AppError("document.not_found", "That document no longer exists.");
   return *generation;
