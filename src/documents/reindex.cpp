@@ -10,6 +10,7 @@
 #include "db/entity.h"
 #include "dict/forget.h"
 #include "documents/names.h"
+#include "documents/removal.h"
 #include "lexicon/keys.h"
 
 namespace quelmor::documents {
@@ -108,15 +109,10 @@ void Reindexing::make_current(db::Connection& conn) {
 }
 
 bool remove_left_over(db::Connection& conn, const Document& document, const StepBudget& budget) {
-  return conn.transaction([&] {
-    do {
-      if (db::chunk::delete_some_left_over(conn, document.workspace_id, document.id) == 0) {
-        db::document::end_reading(conn, document.workspace_id, document.id);
-        return true;
-      }
-    } while (!budget.spent());
-    return false;
-  });
+  return remove_in_steps(
+      conn, budget,
+      [&] { return db::chunk::delete_some_left_over(conn, document.workspace_id, document.id); },
+      [&] { db::document::end_reading(conn, document.workspace_id, document.id); });
 }
 
 }

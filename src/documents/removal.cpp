@@ -38,16 +38,24 @@ Removed forget(db::Connection& conn, const Document& document, bool erase_chat_n
   return removed;
 }
 
-bool remove_rows(db::Connection& conn, const Document& document, const StepBudget& budget) {
+bool remove_in_steps(db::Connection& conn, const StepBudget& budget, const std::function<size_t()>& some,
+                     const std::function<void()>& last) {
   return conn.transaction([&] {
     do {
-      if (db::chunk::delete_some_for_document(conn, document.workspace_id, document.id) == 0) {
-        db::document::remove(conn, document.workspace_id, document.id);
+      if (some() == 0) {
+        last();
         return true;
       }
     } while (!budget.spent());
     return false;
   });
+}
+
+bool remove_rows(db::Connection& conn, const Document& document, const StepBudget& budget) {
+  return remove_in_steps(
+      conn, budget,
+      [&] { return db::chunk::delete_some_for_document(conn, document.workspace_id, document.id); },
+      [&] { db::document::remove(conn, document.workspace_id, document.id); });
 }
 
 void remove_copy(const vault::Vault& vault, const Document& document) {
