@@ -208,6 +208,13 @@ class ReadingAgain : public Steps {
     EXPECT_EQ(ask("document_list").items()[0]["chunks"], count);
   }
 
+  // Once the next open has removed what was left of the other reading.
+  void expect_only_reading(const std::string& id, std::string_view passage, size_t count) {
+    expect_reading(id, passage, count);
+    EXPECT_EQ(rows("chunk"), 2 + count);
+    EXPECT_EQ(rows("chunk_fts"), 2 + count);
+  }
+
   std::string kept_ = add("kept.txt", "kept words\fmore kept words");
 };
 
@@ -221,9 +228,7 @@ TEST_F(ReadingAgain, StoppedBeforeItsLastStepItIsSeenNowhereAndTheNextOpenRemove
 
   unlock();
   settle();
-  expect_reading(id, "[PERSON_1] signs a page of words.", 30);
-  EXPECT_EQ(rows("chunk"), 2 + 30);
-  EXPECT_EQ(rows("chunk_fts"), 2 + 30);
+  expect_only_reading(id, "[PERSON_1] signs a page of words.", 30);
 }
 
 TEST_F(ReadingAgain, StoppedAfterTheNewReadingTookOverItShowsThatAndTheNextOpenRemovesTheOld) {
@@ -238,9 +243,7 @@ TEST_F(ReadingAgain, StoppedAfterTheNewReadingTookOverItShowsThatAndTheNextOpenR
 
   unlock();
   settle();
-  expect_reading(id, "[PERSON_2] signs a page of words.", 40);
-  EXPECT_EQ(rows("chunk"), 2 + 40);
-  EXPECT_EQ(rows("chunk_fts"), 2 + 40);
+  expect_only_reading(id, "[PERSON_2] signs a page of words.", 40);
 }
 
 TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
@@ -265,14 +268,11 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
 
   unlock();
   settle();
-  const size_t shown = tokenized(id).size();
-  if (shown == 4000) {
-    expect_reading(id, "[PERSON_1] signs a page of words.", 4000);
+  if (tokenized(id).size() == 4000) {
+    expect_only_reading(id, "[PERSON_1] signs a page of words.", 4000);
   } else {
-    expect_reading(id, "[PERSON_2] signs a page of words.", 3000);
+    expect_only_reading(id, "[PERSON_2] signs a page of words.", 3000);
   }
-  EXPECT_EQ(rows("chunk"), 2 + shown);
-  EXPECT_EQ(rows("chunk_fts"), 2 + shown);
 }
 
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
