@@ -125,11 +125,11 @@ std::string outcome_of(const Run& run) {
   return std::string(run.reply.find("code") ? run.reply["code"].text() : "ok");
 }
 
-void heavy_commands(benchmark::State& state) {
+// How the delete's time grows with the document, and how long others wait meanwhile.
+void delete_by_size(benchmark::State& state) {
   for (auto _ : state) {
     Bench bench;
     auto& figures = state.counters;
-
     for (const size_t passages : {4'400, 17'600, 56'000}) {
       const auto file = bench.write_document(passages);
       const Run stored = bench.run("document_add", bench.in_workspace({{"path", file.string()}}));
@@ -138,12 +138,35 @@ void heavy_commands(benchmark::State& state) {
       const std::string size = text::concat(passages / 100 / 10.0, "k");
       figures["delete_" + size + "_s"] = deleted.seconds;
       figures["delete_" + size + "_longest_wait_s"] = deleted.longest_wait;
-      if (passages == 56'000) {
-        figures["store_50MiB_longest_wait_s"] = stored.longest_wait;
-        figures["store_50MiB_s"] = stored.seconds;
-        figures["store_50MiB_peak_MB"] = bench.peak_megabytes();
-      }
     }
+  }
+}
+BENCHMARK(delete_by_size)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// Reading a large document again, and how long others wait meanwhile.
+void reindex_large(benchmark::State& state) {
+  for (auto _ : state) {
+    Bench bench;
+    const std::string id = bench.add(bench.write_document(56'000));
+    const Run reindexed = bench.run("document_reindex", bench.in_workspace({{"id", id}}));
+    state.counters["reindex_56k_s"] = reindexed.seconds;
+    state.counters["reindex_56k_longest_wait_s"] = reindexed.longest_wait;
+    std::cout << "document_reindex: " << outcome_of(reindexed) << "\n";
+  }
+}
+BENCHMARK(reindex_large)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void heavy_commands(benchmark::State& state) {
+  for (auto _ : state) {
+    Bench bench;
+    auto& figures = state.counters;
+
+    const auto file = bench.write_document(56'000);
+    const Run stored = bench.run("document_add", bench.in_workspace({{"path", file.string()}}));
+    figures["store_50MiB_longest_wait_s"] = stored.longest_wait;
+    figures["store_50MiB_s"] = stored.seconds;
+    figures["store_50MiB_peak_MB"] = bench.peak_megabytes();
+    bench.run("document_delete", bench.in_workspace({{"id", std::string(stored.reply["id"].text())}}));
 
     // A lock while a large document goes: the delete ends, or is finished at the next open.
     const std::string id = bench.add(bench.write_document(56'000));

@@ -11,6 +11,13 @@ function(quelmor_embed target name)
     string(MAKE_C_IDENTIFIER ${function} function)
     set(symbol quelmor_embedded_${function})
     list(APPEND paths ${path})
+    # A compiler cache sees the generated source, not the file that it includes: the file's digest in the
+    # source makes a changed file a changed source. A build output is read only once it is built.
+    if(EXISTS ${path})
+      file(SHA256 ${path} digest)
+      string(APPEND definitions "// ${digest}\n")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    endif()
     string(APPEND declarations "std::string_view ${function}();\n")
     string(APPEND definitions "
 asm(R\"(.pushsection .rodata

@@ -90,7 +90,7 @@ documents::Removed document_delete(AppState& state, const DeleteArgs& args) {
   if (!begun.gone) {
     state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, document); });
   }
-  upkeep::give_back_free_pages(state);
+  upkeep::tidy_after_deletions(state);
   return begun.removed;
 }
 

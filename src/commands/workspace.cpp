@@ -42,7 +42,7 @@ void workspace_delete(AppState& state, const DeleteArgs& args) {
   });
   if (!gone)
     state.in_steps([&](const vault::Vault& vault) { return workspaces::remove_some(vault, args.id); });
-  upkeep::give_back_free_pages(state);
+  upkeep::tidy_after_deletions(state);
 }
 
 std::vector<Workspace> workspace_list(AppState& state) {

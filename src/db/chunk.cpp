@@ -7,13 +7,17 @@
 #include "base/text.h"
 #include "db/embedding.h"
 #include "db/passage_notes.h"
+#include "db/setting.h"
 #include "embedded/db.h"
 
 namespace quelmor::db::chunk {
 namespace {
 
 const std::string kColumns = "id, document_id, workspace_id, ordinal, page, text_real, text_tokenized";
-const std::string kSelect = "SELECT " + kColumns + " FROM chunk WHERE workspace_id = ?1 ";
+// Of the document's current reading, not of one being stored or left over.
+constexpr auto kCurrent = " generation = (SELECT generation FROM document d WHERE d.id = chunk.document_id) ";
+const std::string kSelect =
+    text::concat("SELECT ", kColumns, " FROM chunk WHERE", kCurrent, "AND workspace_id = ?1 ");
 
 // The schema's delete trigger scans the whole index once for every passage. Here it is scanned at most
 // once, and not at all while passages have the same row numbers there as in their table, as they nearly
@@ -34,6 +38,111 @@ size_t delete_where(Connection& conn, const std::string& condition, const auto&.
   });
 }
 
+// Taking a passage's words out of the index at once rewrites a page of it for each word, which costs more
+// the larger the index; a merge rewrites each page of the index once. When what goes is at least this
+// share of the vault's passages, its words are only marked deleted, and the index owes a merge that
+// rewrites it without them.
+constexpr size_t kPassagesMergedAsFastAsOneTakenOut = 100;
+// A step's worth in a large vault, either way.
+constexpr uint32_t kMarkedAtATime = 100;
+constexpr uint32_t kTakenOutAtATime = 10;
+
+// Kept while the index may hold words of deleted passages.
+constexpr auto kMergeOwed = "search_index.merge_owed";
+
+void set_secure_delete(Connection& conn, bool on) {
+  conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('secure-delete', ?1)", on ? 1 : 0);
+}
+
+// Bounded by the passages that go: the vault's are counted only as far as the comparison needs.
+bool marking_pays(Connection& conn, const std::string& scope, const auto&... arguments) {
+  const auto going =
+      conn.query("SELECT COUNT(*) FROM chunk WHERE " + scope, arguments...).template one<size_t>();
+  const size_t enough = going * kPassagesMergedAsFastAsOneTakenOut;
+  constexpr auto kCountUpTo = "SELECT COUNT(*) FROM (SELECT 1 FROM chunk LIMIT ?1)";
+  return going > 0 && conn.query(kCountUpTo, enough + 1).template one<size_t>() <= enough;
+}
+
+// Runs `work`, whose deletions only mark their words deleted in the index, and records the merge owed.
+void marking_deleted(Connection& conn, const std::function<void()>& work) {
+  setting::set(conn, kMergeOwed, "1");
+  set_secure_delete(conn, false);
+  OnFailure secure_again([&] { set_secure_delete(conn, true); });
+  work();
+  // The index writes what it holds in memory with the setting of that moment: now, as marks.
+  conn.execute("INSERT INTO chunk_fts (chunk_fts) VALUES ('flush')");
+  set_secure_delete(conn, true);
+}
+
+// A merge of the index stops once it has written enough pages, not once it has read enough: where few
+// passages survive, one merge would read the whole index to write almost nothing. With this many or fewer
+// left, a new index is built from them in one step, and the old one is cleared a step at a time.
+constexpr size_t kRebuiltAtOnce = 1'000;
+// Of the old index's pages, a step's worth.
+constexpr int kLeftPagesAtATime = 50;
+// The index that a rebuild replaced, until it is cleared.
+constexpr auto kLeftIndex = "chunk_fts_left";
+
+bool left_index_exists(Connection& conn) {
+  return conn.query("SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE name = ?1)", kLeftIndex).one<bool>();
+}
+
+// Overwrites some of the old index's pages; drops it once they are gone.
+void clear_some_of_left_index(Connection& conn) {
+  const size_t cleared =
+      conn.execute(text::concat("DELETE FROM ", kLeftIndex, "_data WHERE rowid IN (SELECT rowid FROM ",
+                                kLeftIndex, "_data LIMIT ", kLeftPagesAtATime, ")"));
+  if (cleared == 0) conn.execute(text::concat("DROP TABLE ", kLeftIndex));
+}
+
+bool few_survive(Connection& conn) {
+  constexpr auto kCountUpTo = "SELECT COUNT(*) FROM (SELECT 1 FROM chunk_fts LIMIT ?1)";
+  return conn.query(kCountUpTo, kRebuiltAtOnce + 1).one<size_t>() <= kRebuiltAtOnce;
+}
+
+// The index is renamed aside and made again, as it was defined, from the passages that it still holds, with
+// the same row numbers. The triggers name the index, so the renaming leaves them as they are.
+void rebuild_from_survivors(Connection& conn) {
+  const auto definition =
+      conn.query("SELECT sql FROM sqlite_schema WHERE name = 'chunk_fts'").one<std::string>();
+  conn.execute("INSERT INTO chunk_fts (chunk_fts) VALUES ('flush')");
+  conn.execute("PRAGMA legacy_alter_table = ON");
+  {
+    const OnExit modern([&] { conn.execute("PRAGMA legacy_alter_table = OFF"); });
+    conn.execute(text::concat("ALTER TABLE chunk_fts RENAME TO ", kLeftIndex));
+  }
+  conn.execute(definition);
+  set_secure_delete(conn, true);
+  conn.execute(
+      text::concat("INSERT INTO chunk_fts (rowid, text_real, chunk_id, workspace) "
+                   "SELECT rowid, text_real, chunk_id, workspace FROM ",
+                   kLeftIndex));
+}
+
+// One bounded piece of what the index owes; false once it owes nothing.
+bool tidy_index_once(Connection& conn) {
+  // Each writes about this many pages of the merged index; pages that hold only deleted passages' words
+  // are dropped without counting.
+  constexpr int kPagesAtATime = 32;
+  if (left_index_exists(conn)) {
+    clear_some_of_left_index(conn);
+    return true;
+  }
+  if (!setting::get(conn, kMergeOwed)) return false;
+  if (few_survive(conn)) {
+    rebuild_from_survivors(conn);
+    setting::remove(conn, kMergeOwed);
+    return true;
+  }
+  const int64_t before = conn.change_mark().second;
+  // Negative: every segment of the index is merged into one, and deleted passages' words are dropped.
+  conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('merge', ?1)", -kPagesAtATime);
+  // Less than two changes: the index was already one segment, holding nothing deleted.
+  if (conn.change_mark().second - before >= 2) return true;
+  setting::remove(conn, kMergeOwed);
+  return false;
+}
+
 struct Stored {
   int64_t row = 0;
   std::string id;
@@ -42,20 +151,31 @@ BOOST_DESCRIBE_STRUCT(Stored, (), (row, id))
 
 // For a few passages: each is found in the index by its row number there, which is nearly always the one
 // that it has in its table, where a search by id would read the whole index once for each.
-size_t delete_each(Connection& conn, const std::string& condition, const auto&... arguments) {
+size_t delete_some(Connection& conn, const std::string& scope, std::string_view order,
+                   const auto&... arguments) {
   embedding::forget_cached(conn);
   PassageNotes::note_delete(conn);
   return conn.transaction([&] {
-    const auto passages =
-        conn.query("SELECT rowid, id FROM chunk WHERE " + condition, arguments...).template all<Stored>();
-    conn.without_triggers([&] {
-      for (const auto& [row, id] : passages) {
-        if (conn.execute("DELETE FROM chunk_fts WHERE rowid = ?1 AND chunk_id = ?2", row, id) == 0) {
-          conn.execute("DELETE FROM chunk_fts WHERE chunk_id = ?1", id);
+    const bool mark = index_owes_merge(conn) || marking_pays(conn, scope, arguments...);
+    const auto passages = conn.query(text::concat("SELECT rowid, id FROM chunk WHERE ", scope, " ORDER BY ",
+                                                  order, " LIMIT ", mark ? kMarkedAtATime : kTakenOutAtATime),
+                                     arguments...)
+                              .template all<Stored>();
+    const auto delete_them = [&] {
+      conn.without_triggers([&] {
+        for (const auto& [row, id] : passages) {
+          if (conn.execute("DELETE FROM chunk_fts WHERE rowid = ?1 AND chunk_id = ?2", row, id) == 0) {
+            conn.execute("DELETE FROM chunk_fts WHERE chunk_id = ?1", id);
+          }
+          conn.execute("DELETE FROM chunk WHERE rowid = ?1", row);
         }
-        conn.execute("DELETE FROM chunk WHERE rowid = ?1", row);
-      }
-    });
+      });
+    };
+    if (mark && !passages.empty()) {
+      marking_deleted(conn, delete_them);
+    } else {
+      delete_them();
+    }
     return passages.size();
   });
 }
@@ -70,7 +190,8 @@ BOOST_DESCRIBE_STRUCT(OwnerRow, (), (chunk_id, document_id, workspace_id))
 PassageNotes::Owner owner_of(Connection& conn, PassageNotes& notes, int64_t index_row) {
   constexpr auto kSql = R"(
       SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
-      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1)";
+      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1
+      AND c.generation = (SELECT generation FROM document d WHERE d.id = c.document_id))";
   auto [chunk_id, document_id, workspace_id] =
       conn.query(kSql, index_row).first<OwnerRow>().value_or(OwnerRow());
   return {notes.place_of_workspace(workspace_id),
@@ -98,9 +219,11 @@ bool is_stop_word(std::string_view word) {
 
 }
 
-void insert(Connection& conn, const Chunk& chunk) {
+void insert(Connection& conn, const Chunk& chunk, int64_t generation) {
   PassageNotes::note_insert(conn, chunk.document_id);
-  conn.insert("chunk", kColumns, chunk);
+  conn.execute(text::concat("INSERT INTO chunk (", kColumns, ", generation) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               chunk.id, chunk.document_id, chunk.workspace_id, chunk.ordinal, chunk.page, chunk.text_real,
+               chunk.text_tokenized, generation);
 }
 
 std::vector<Chunk> list_for_document(Connection& conn, Id workspace_id, Id document_id) {
@@ -139,13 +262,33 @@ void delete_for_workspace(Connection& conn, Id workspace_id) {
   delete_where(conn, "workspace_id = ?1", workspace_id);
 }
 
-size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit) {
-  return delete_each(conn, "workspace_id = ?1 AND document_id = ?2 ORDER BY ordinal LIMIT ?3", workspace_id,
-                     document_id, limit);
+size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id) {
+  return delete_some(conn, "workspace_id = ?1 AND document_id = ?2", "generation, ordinal", workspace_id,
+                     document_id);
 }
 
-size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit) {
-  return delete_each(conn, "workspace_id = ?1 ORDER BY document_id, ordinal LIMIT ?2", workspace_id, limit);
+size_t delete_some_left_over(Connection& conn, Id workspace_id, Id document_id) {
+  constexpr auto kLeftOver = R"(workspace_id = ?1 AND document_id = ?2
+      AND generation <> (SELECT generation FROM document WHERE id = ?2)
+      AND generation IS NOT (SELECT reading FROM document WHERE id = ?2))";
+  return delete_some(conn, kLeftOver, "generation, ordinal", workspace_id, document_id);
+}
+
+size_t delete_some_for_workspace(Connection& conn, Id workspace_id) {
+  return delete_some(conn, "workspace_id = ?1", "document_id, generation, ordinal", workspace_id);
+}
+
+bool index_owes_merge(Connection& conn) {
+  return setting::get(conn, kMergeOwed).has_value() || left_index_exists(conn);
+}
+
+bool merge_index_some(Connection& conn, const StepBudget& budget) {
+  return conn.transaction([&] {
+    while (tidy_index_once(conn)) {
+      if (budget.spent()) return false;
+    }
+    return true;
+  });
 }
 
 std::vector<std::string> query_terms(std::string_view question) {

@@ -3,14 +3,16 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "base/step_budget.h"
 #include "db/connection.h"
 #include "models/document.h"
 
 namespace quelmor::db::chunk {
 
-void insert(Connection& conn, const Chunk& chunk);
+// Of the reading of that generation (see `document::begin_reading`); a document's first reading is 0.
+void insert(Connection& conn, const Chunk& chunk, int64_t generation = 0);
 
-// In the document's order.
+// Of the documents' current readings (see `document::begin_reading`). In the document's order.
 std::vector<Chunk> list_for_document(Connection& conn, Id workspace_id, Id document_id);
 std::vector<Chunk> first_of_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit);
 // In the order of the ids; an unknown id is skipped.
@@ -19,12 +21,25 @@ uint32_t count(Connection& conn, Id workspace_id);
 // The real texts of up to `limit` of the workspace's passages, in no particular order.
 std::vector<std::string> some_texts(Connection& conn, Id workspace_id, uint32_t limit);
 
-// The passages go with their words in the index, their vectors and the cache of vectors.
+// The passages go with their words in the index, their vectors and the cache of vectors, in one
+// transaction that takes each word out of the index at once: for a few passages, or none.
 void delete_for_document(Connection& conn, Id workspace_id, Id document_id);
 void delete_for_workspace(Connection& conn, Id workspace_id);
-// The same for at most `limit` of them, the first in the document's order; returns how many went.
-size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id, uint32_t limit);
-size_t delete_some_for_workspace(Connection& conn, Id workspace_id, uint32_t limit);
+
+// The same for a step's worth of them, the first in the document's order; returns how many went. When
+// they are a large share of the vault's passages, their words are only marked deleted in the index, and
+// it owes a merge that rewrites it without them: taking each word out at once would cost more the larger
+// the index.
+size_t delete_some_for_document(Connection& conn, Id workspace_id, Id document_id);
+size_t delete_some_for_workspace(Connection& conn, Id workspace_id);
+// The same for the document's passages of neither its current reading nor the one being stored.
+size_t delete_some_left_over(Connection& conn, Id workspace_id, Id document_id);
+
+// True while the index, or one that it replaced, may hold words of deleted passages.
+bool index_owes_merge(Connection& conn);
+// Merges the index a step at a time, each step one transaction, or, where few passages are left, builds it
+// anew from them and clears the old one a step at a time; true once it owes nothing.
+bool merge_index_some(Connection& conn, const StepBudget& budget = {});
 
 // The words of a question that are worth searching for: in lower case, sorted, each once.
 std::vector<std::string> query_terms(std::string_view question);

@@ -1,6 +1,8 @@
 #include "db/document.h"
 
 #include "db/chunk.h"
+#include "db/embedding.h"
+#include "db/passage_notes.h"
 
 namespace quelmor::db::document {
 namespace {
@@ -9,7 +11,8 @@ const std::string kColumns =
     "id, workspace_id, name, mime, size, pages, blob_id, tier, identities_found, created_at, indexed_at, "
     "source_path, source_modified, source_hash, reader, source_modified_ns";
 const std::string kSelectAny = "SELECT " + kColumns + R"(,
-    (SELECT COUNT(*) FROM chunk c WHERE c.document_id = d.id AND c.workspace_id = d.workspace_id)
+    (SELECT COUNT(*) FROM chunk c
+     WHERE c.document_id = d.id AND c.workspace_id = d.workspace_id AND c.generation = d.generation)
     FROM document d )";
 const std::string kSelect = kSelectAny + "WHERE workspace_id = ?1 AND pending = 0 ";
 
@@ -43,6 +46,45 @@ void set_pending(Connection& conn, Id workspace_id, Id id, bool pending) {
 
 std::vector<Document> pending(Connection& conn) {
   return conn.query(kSelectAny + "WHERE pending <> 0").all(build);
+}
+
+int64_t begin_reading(Connection& conn, Id workspace_id, Id id) {
+  // Above every number that its passages have, so that no reading takes the number of passages left by
+  // another, and the current reading's passages come before it in the index.
+  constexpr auto kSql = R"(UPDATE document SET reading = 1 + max(generation, coalesce(reading, 0),
+      coalesce((SELECT max(generation) FROM chunk WHERE workspace_id = ?1 AND document_id = ?2), 0))
+      WHERE workspace_id = ?1 AND id = ?2 AND pending = 0 RETURNING reading)";
+  const auto generation = conn.query(kSql, workspace_id, id).first<int64_t>();
+  if (!generation) throw AppError("document.not_found", "That document no longer exists.");
+  return *generation;
+}
+
+std::optional<int64_t> reading(Connection& conn, Id workspace_id, Id id) {
+  return conn.query("SELECT reading FROM document WHERE workspace_id = ?1 AND id = ?2", workspace_id, id)
+      .first<std::optional<int64_t>>()
+      .value_or(std::nullopt);
+}
+
+bool make_current(Connection& conn, Id workspace_id, Id id, int64_t generation) {
+  constexpr auto kSql = R"(UPDATE document SET generation = reading
+                           WHERE workspace_id = ?1 AND id = ?2 AND pending = 0 AND reading = ?3)";
+  if (conn.execute(kSql, workspace_id, id, generation) == 0) return false;
+  // Its passages are as good as new to the caches, and those of the other reading as gone.
+  PassageNotes::note_insert(conn, id);
+  PassageNotes::note_delete(conn);
+  embedding::forget_cached(conn);
+  return true;
+}
+
+void end_reading(Connection& conn, Id workspace_id, Id id) {
+  conn.execute(
+      "UPDATE document SET reading = NULL WHERE workspace_id = ?1 AND id = ?2 AND reading = generation",
+      workspace_id, id);
+}
+
+std::vector<Document> with_passages_left(Connection& conn, bool abandoning) {
+  if (abandoning) conn.execute("UPDATE document SET reading = generation WHERE reading IS NOT NULL");
+  return conn.query(kSelectAny + "WHERE reading IS NOT NULL AND pending = 0").all(build);
 }
 
 std::optional<Document> get(Connection& conn, Id workspace_id, Id id) {

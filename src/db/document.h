@@ -27,9 +27,24 @@ BOOST_DESCRIBE_STRUCT(Named, (), (id, name))
 // row read no document again.
 const std::vector<Named>& names(Connection& conn, Id workspace_id);
 
+// A new reading of a document, stored a step at a time beside its passages: its own passages, of the
+// generation that this gives, are seen nowhere until `make_current`, and those of the others are then left
+// for `left_over_passages` to remove. A later reading takes the place of one still being stored.
+int64_t begin_reading(Connection& conn, Id workspace_id, Id id);
+// The generation of the reading being stored, or of the current one while passages of others are left.
+std::optional<int64_t> reading(Connection& conn, Id workspace_id, Id id);
+// False when the document has gone or another reading took the place of this one.
+bool make_current(Connection& conn, Id workspace_id, Id id, int64_t generation);
+// Once no passages of another generation than the current one and the reading being stored are left.
+void end_reading(Connection& conn, Id workspace_id, Id id);
+// Those that may hold passages that no reading will make current, in no order. With `abandoning`, as after
+// a crash or a lock, a reading still being stored is given up, so that its passages are among them.
+std::vector<Document> with_passages_left(Connection& conn, bool abandoning);
+
 // Those that came from the workspace's folder, in no order.
 std::vector<Document> from_folder(Connection& conn, Id workspace_id);
-// With its passages, pending or not.
+// With its passages, pending or not, in one transaction: a caller takes many passages first, a step at a
+// time (`chunk::delete_some_for_document`).
 void remove(Connection& conn, Id workspace_id, Id id);
 // Of the copies that the vault keeps.
 std::set<std::string> blob_ids(Connection& conn, Id workspace_id);

@@ -89,8 +89,9 @@ void forget_cached(Connection& conn) {
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit) {
   constexpr auto kSql = R"(
       SELECT c.id FROM chunk c WHERE c.workspace_id = ?1 AND c.document_id >= ?4
+      AND c.generation = (SELECT generation FROM document d WHERE d.id = c.document_id)
       AND NOT EXISTS (SELECT 1 FROM chunk_embedding e WHERE e.chunk_id = c.id AND e.model = ?2)
-      ORDER BY c.document_id, c.ordinal LIMIT ?3)";
+      ORDER BY c.document_id, c.generation, c.ordinal LIMIT ?3)";
   if (limit == 0) return {};
   std::string& start =
       PassageNotes::of(conn).embedded_before[{std::string(workspace_id), std::string(model)}];

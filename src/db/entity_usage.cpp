@@ -70,8 +70,9 @@ Usage usage(Connection& conn, Id workspace_id, std::string_view token) {
 
 std::set<std::string> tokens_in(Connection& conn, Id workspace_id, Id document_id) {
   std::set<std::string> tokens;
-  auto rows = conn.query("SELECT text_tokenized FROM chunk WHERE workspace_id = ?1 AND document_id = ?2",
-                         workspace_id, document_id);
+  constexpr auto kSql = R"(SELECT text_tokenized FROM chunk WHERE workspace_id = ?1 AND document_id = ?2
+                           AND generation = (SELECT generation FROM document WHERE id = ?2))";
+  auto rows = conn.query(kSql, workspace_id, document_id);
   while (rows.next()) {
     for (const auto& match : placeholder::pattern().find_all(rows.column<std::string_view>(0))) {
       tokens.emplace(match.group(1)->text);

@@ -71,6 +71,26 @@ std::vector<std::string> pending(Connection& conn) {
   return conn.query("SELECT id FROM workspace WHERE pending <> 0").all<std::string>();
 }
 
+size_t remove_some_rows(Connection& conn, Id id) {
+  // A message may be as large as an answer may grow, and every deleted byte is overwritten.
+  constexpr int kRowsAtATime = 50;
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kRows{{
+      {"message",
+       "SELECT m.rowid FROM conversation c CROSS JOIN message m ON m.conversation_id = c.id "
+       "WHERE c.workspace_id = ?1"},
+      {"conversation", "SELECT rowid FROM conversation WHERE workspace_id = ?1"},
+      {"entity", "SELECT rowid FROM entity WHERE workspace_id = ?1"},
+      {"audit", "SELECT rowid FROM audit WHERE workspace_id = ?1"},
+      {"document", "SELECT rowid FROM document WHERE workspace_id = ?1"},
+  }};
+  for (const auto& [table, rows] : kRows) {
+    const size_t removed = conn.execute(
+        text::concat("DELETE FROM ", table, " WHERE rowid IN (", rows, " LIMIT ", kRowsAtATime, ")"), id);
+    if (removed > 0) return removed;
+  }
+  return 0;
+}
+
 void remove(Connection& conn, Id id) {
   conn.transaction([&] {
     chunk::delete_for_workspace(conn, id);

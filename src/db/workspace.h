@@ -24,7 +24,11 @@ void update(Connection& conn, const Workspace& workspace);
 void set_pending(Connection& conn, Id id);
 // The ids of those being removed.
 std::vector<std::string> pending(Connection& conn);
-// With every row that belongs to it.
+// Some of the rows that belong to it, besides passages, each of them before the rows that it refers to,
+// so that no cascade takes many; returns how many went.
+size_t remove_some_rows(Connection& conn, Id id);
+// With every row that belongs to it, in one transaction: a caller takes its many rows first, a step at a
+// time (`remove_some_rows`, `chunk::delete_some_for_workspace`).
 void remove(Connection& conn, Id id);
 
 }

@@ -11,11 +11,6 @@
 namespace quelmor::documents {
 namespace {
 
-// Each passage takes its words out of the index, so this many take up to a few hundred milliseconds in a
-// large vault. Each step commits, and a commit rewrites the index's pages of the words it touched: fewer,
-// larger steps make the whole shorter.
-constexpr uint32_t kPassagesAtATime = 100;
-
 bool then_remove_copy(const vault::Vault& vault, const Document& document, bool rows_gone) {
   if (rows_gone) remove_copy(vault, document);
   return rows_gone;
@@ -43,17 +38,24 @@ Removed forget(db::Connection& conn, const Document& document, bool erase_chat_n
   return removed;
 }
 
-bool remove_rows(db::Connection& conn, const Document& document, const StepBudget& budget) {
+bool remove_in_steps(db::Connection& conn, const StepBudget& budget, const std::function<size_t()>& some,
+                     const std::function<void()>& last) {
   return conn.transaction([&] {
     do {
-      if (db::chunk::delete_some_for_document(conn, document.workspace_id, document.id, kPassagesAtATime) ==
-          0) {
-        db::document::remove(conn, document.workspace_id, document.id);
+      if (some() == 0) {
+        last();
         return true;
       }
     } while (!budget.spent());
     return false;
   });
+}
+
+bool remove_rows(db::Connection& conn, const Document& document, const StepBudget& budget) {
+  return remove_in_steps(
+      conn, budget,
+      [&] { return db::chunk::delete_some_for_document(conn, document.workspace_id, document.id); },
+      [&] { db::document::remove(conn, document.workspace_id, document.id); });
 }
 
 void remove_copy(const vault::Vault& vault, const Document& document) {

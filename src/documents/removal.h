@@ -2,6 +2,8 @@
 // goes in steps, each short enough to leave the vault's lock to others between two; most go in one.
 #pragma once
 
+#include <functional>
+
 #include "base/step_budget.h"
 #include "models/document.h"
 #include "vault/vault.h"
@@ -35,6 +37,11 @@ bool remove_some(const vault::Vault& vault, const Document& document, const Step
 // The same in two halves, for a step of a larger change: the rows, inside the caller's transaction (true
 // once they are gone), then the copy, once that is committed.
 bool remove_rows(db::Connection& conn, const Document& document, const StepBudget& budget);
+
+// Inside one transaction: `some` while it removes something and the budget lasts, then, once it removes
+// nothing, `last`. True once `last` has run.
+bool remove_in_steps(db::Connection& conn, const StepBudget& budget, const std::function<size_t()>& some,
+                     const std::function<void()>& last);
 void remove_copy(const vault::Vault& vault, const Document& document);
 
 }

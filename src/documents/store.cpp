@@ -32,25 +32,44 @@ Document row_for(db::Id workspace_id, const NewFile& file, const Extracted& extr
 }
 
 void write_passage(db::Connection& conn, const Document& document, const Detected& detected, uint32_t i,
-                   std::set<std::string>& entity_ids) {
+                   int64_t generation, std::set<std::string>& entity_ids) {
   const auto& [pieces, spans, weak_values, never_replace] = detected;
   auto tokenized =
       dict::tokenize::tokenize(conn, document.workspace_id, pieces[i].text, spans[i], never_replace);
   for (const Replacement& replacement : tokenized.replacements) entity_ids.insert(replacement.entity_id);
-  db::chunk::insert(conn, {.id = ids::new_id(),
-                           .document_id = document.id,
-                           .workspace_id = document.workspace_id,
-                           .ordinal = i,
-                           .page = pieces[i].page,
-                           .text_real = pieces[i].text,
-                           .text_tokenized = std::move(tokenized.text)});
+  db::chunk::insert(conn,
+                    {.id = ids::new_id(),
+                     .document_id = document.id,
+                     .workspace_id = document.workspace_id,
+                     .ordinal = i,
+                     .page = pieces[i].page,
+                     .text_real = pieces[i].text,
+                     .text_tokenized = std::move(tokenized.text)},
+                    generation);
 }
 
 }
 
 Storing::Storing(db::Id workspace_id, const NewFile& file, const Extracted& extracted,
                  const Detected& detected)
-    : file_(file), detected_(detected), document_(row_for(workspace_id, file, extracted)) {}
+    : file_(file),
+      detected_(detected),
+      document_(row_for(workspace_id, file, extracted)),
+      writer_(detected) {}
+
+bool PassageWriter::write_some(db::Connection& conn, const Document& document, const StepBudget& budget) {
+  const auto& pieces = detected_.pieces;
+  bool first = true;
+  const auto more = [&] { return std::exchange(first, false) || !budget.spent(); };
+  for (; linked_ < pieces.size() && more(); ++linked_) {
+    dict::tokenize::link_defined_short_names(conn, document.workspace_id, pieces[linked_].text,
+                                             detected_.spans[linked_]);
+  }
+  for (; linked_ == pieces.size() && written_ < pieces.size() && more(); ++written_) {
+    write_passage(conn, document, detected_, static_cast<uint32_t>(written_), generation_, entity_ids_);
+  }
+  return written_ == pieces.size();
+}
 
 bool Storing::step(const vault::Vault& vault, const StepBudget& budget) {
   db::Connection& conn = vault.conn();
@@ -84,21 +103,9 @@ bool Storing::finish_with(const vault::Vault& vault, bool done) {
 
 bool Storing::go_on(db::Connection& conn, const StepBudget& budget) {
   const std::string& workspace_id = document_.workspace_id;
-  const auto& pieces = detected_.pieces;
-  // At least one piece a step, however little time it was given.
-  bool first = true;
-  const auto more = [&] { return std::exchange(first, false) || !budget.spent(); };
-  // A short name may be used before the passage that defines it.
-  for (; linked_ < pieces.size() && more(); ++linked_) {
-    dict::tokenize::link_defined_short_names(conn, workspace_id, pieces[linked_].text,
-                                             detected_.spans[linked_]);
-  }
-  for (; linked_ == pieces.size() && written_ < pieces.size() && more(); ++written_) {
-    write_passage(conn, document_, detected_, static_cast<uint32_t>(written_), entity_ids_);
-  }
-  if (written_ < pieces.size()) return false;
+  if (!writer_.write_some(conn, document_, budget)) return false;
 
-  db::document::mark_indexed(conn, workspace_id, document_.id, entity_ids_.size(), ids::now());
+  db::document::mark_indexed(conn, workspace_id, document_.id, writer_.entity_ids().size(), ids::now());
   db::document::set_weak_values(conn, workspace_id, document_.id, detected_.weak_values);
   // Last, so that the names that both versions have keep their placeholders.
   if (earlier_) {
@@ -108,22 +115,6 @@ bool Storing::go_on(db::Connection& conn, const StepBudget& budget) {
   db::document::set_pending(conn, workspace_id, document_.id, false);
   document_ = db::document::require(conn, workspace_id, document_.id);
   return true;
-}
-
-Document write_passages(db::Connection& conn, const Document& document, const Detected& detected) {
-  const std::string& workspace_id = document.workspace_id;
-  const auto& [pieces, spans, weak_values, never_replace] = detected;
-
-  // A short name may be used before the passage that defines it.
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    dict::tokenize::link_defined_short_names(conn, workspace_id, pieces[i].text, spans[i]);
-  }
-
-  std::set<std::string> entity_ids;
-  for (uint32_t i = 0; i < pieces.size(); ++i) write_passage(conn, document, detected, i, entity_ids);
-  db::document::mark_indexed(conn, workspace_id, document.id, entity_ids.size(), ids::now());
-  db::document::set_weak_values(conn, workspace_id, document.id, weak_values);
-  return db::document::require(conn, workspace_id, document.id);
 }
 
 }

@@ -33,6 +33,29 @@ struct Extracted {
   uint32_t pages = 0;
 };
 
+// Writes the passages of a reading a step at a time: the defined short names of every piece first, for a
+// short name may be used before the passage that defines it, then a passage for each piece. The findings
+// must outlive it.
+class PassageWriter {
+ public:
+  explicit PassageWriter(const Detected& detected, int64_t generation = 0)
+      : detected_(detected), generation_(generation) {}
+
+  // At least one piece, then more while the budget lasts; true once every passage is written.
+  bool write_some(db::Connection& conn, const Document& document, const StepBudget& budget);
+
+  // The dictionary entries that the written passages use.
+  const std::set<std::string>& entity_ids() const { return entity_ids_; }
+  int64_t generation() const { return generation_; }
+
+ private:
+  const Detected& detected_;
+  int64_t generation_;
+  size_t linked_ = 0;   // pieces whose defined short names are linked
+  size_t written_ = 0;  // pieces stored as passages
+  std::set<std::string> entity_ids_;
+};
+
 // Stores a document a step at a time, each step short enough to leave the vault's lock to others between
 // two. Until the last step the document is pending: seen nowhere, and removed at the next open should the
 // work stop half-way. The file and the findings must outlive it.
@@ -65,13 +88,7 @@ class Storing {
   std::optional<Document> earlier_;
   bool earlier_gone_ = false;
   bool begun_ = false;  // the first step is committed
-  size_t linked_ = 0;   // pieces whose defined short names are linked
-  size_t written_ = 0;  // pieces stored as passages
-  std::set<std::string> entity_ids_;
+  PassageWriter writer_;
 };
-
-// Stores the passages and weak values of a document that has none, inside the caller's transaction, and
-// reads the document back.
-Document write_passages(db::Connection& conn, const Document& document, const Detected& detected);
 
 }

@@ -54,6 +54,7 @@ Document ingest(AppState& state, const std::string& workspace_id, const document
   if (const auto& earlier = storing.replaced()) {
     state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, *earlier); });
   }
+  if (file.replaces) upkeep::tidy_after_deletions(state);
   Document document = storing.document();
   reading.note_scans_on(document);
   return document;
@@ -67,9 +68,10 @@ documents::Reindexed reread(AppState& state, const std::string& workspace_id,
     return std::pair(document.name, documents::original_of(vault, workspace_id, document));
   });
   const Reading reading = read(state, workspace_id, name, bytes, "No text could be found in that document.");
-  auto reindexed = state.with_conn([&](db::Connection& conn) {
-    return documents::reindex(conn, workspace_id, document_id, reading.detected);
-  });
+  documents::Reindexing reindexing(workspace_id, document_id, reading.detected);
+  state.in_steps([&](const vault::Vault& vault) { return reindexing.step(vault); });
+  upkeep::tidy_after_deletions(state);
+  documents::Reindexed reindexed = reindexing.result();
   reading.note_scans_on(reindexed.document);
   return reindexed;
 }

@@ -13,17 +13,13 @@ namespace quelmor::workspaces {
 namespace {
 
 constexpr size_t kLongestName = 80;
-// Each passage takes its words out of the index, so this many take up to a few hundred milliseconds in a
-// large vault. Each step commits, and a commit rewrites the index's pages of the words it touched: fewer,
-// larger steps make the whole shorter.
-constexpr uint32_t kPassagesAtATime = 100;
 
 // True once the row is gone.
 bool remove_rows(db::Connection& conn, db::Id id, const StepBudget& budget) {
-  while (db::chunk::delete_some_for_workspace(conn, id, kPassagesAtATime) > 0) {
+  while (db::chunk::delete_some_for_workspace(conn, id) > 0 ||
+         db::workspace::remove_some_rows(conn, id) > 0) {
     if (budget.spent()) return false;
   }
-  // The rest is small beside the passages; the schema's cascades take it in one step.
   db::workspace::remove(conn, id);
   return true;
 }

@@ -1,8 +1,10 @@
+#include "base/text.h"
 #include "db/chunk.h"
 #include "db/document.h"
 #include "db/setting.h"
 #include "support/test_core.h"
 #include "vault/blobs.h"
+#include "workspaces/workspaces.h"
 
 namespace quelmor {
 namespace {
@@ -118,6 +120,47 @@ TEST_F(WorkspaceTest, DeletingTakesItsRowsAndFilesAndATidyingThatFailsFailsNothi
       [](db::Connection& conn) { return conn.query("SELECT COUNT(*) FROM chunk_fts").one<bool>(); }));
   EXPECT_EQ(remove(create("Other"), "Other"), "no error");
   EXPECT_THAT(call("workspace_list").items(), SizeIs(1));
+}
+
+// A workspace without passages may still hold many rows: they too go a step at a time, and what a stop
+// leaves goes at the next open.
+TEST_F(WorkspaceTest, ItsOtherRowsGoInStepsThatTheNextOpenFinishes) {
+  using namespace std::chrono_literals;
+  const std::string id = create("Acme");
+  const auto rows = [&] {
+    return state.with_conn([&](db::Connection& conn) {
+      constexpr auto kSql = R"(SELECT (SELECT COUNT(*) FROM entity) + (SELECT COUNT(*) FROM conversation) +
+                               (SELECT COUNT(*) FROM message) + (SELECT COUNT(*) FROM workspace WHERE id = ?1))";
+      return conn.query(kSql, id).one<size_t>();
+    });
+  };
+  state.with_conn([&](db::Connection& conn) {
+    conn.execute(
+        "INSERT INTO conversation (id, workspace_id, title, created_at, updated_at) VALUES "
+        "('c', ?1, 't', 'now', 'now')",
+        id);
+    for (int i = 0; i < 200; ++i) {
+      conn.execute(
+          "INSERT INTO entity (id, workspace_id, type, n, token, canonical_value, created_at) "
+          "VALUES (?1, ?2, 'PERSON', ?3, ?1, 'v', 'now')",
+          text::concat("e", i), id, i);
+      conn.execute(
+          "INSERT INTO message (id, conversation_id, workspace_id, role, content_real, created_at) "
+          "VALUES (?1, 'c', ?2, 'user', 'hi', 'now')",
+          text::concat("m", i), id);
+    }
+  });
+  ASSERT_EQ(rows(), 402);
+  state.with_vault([&](const vault::Vault& vault) {
+    EXPECT_FALSE(workspaces::begin_removal(vault, id, "Acme", StepBudget(0ms)));
+    EXPECT_FALSE(workspaces::remove_some(vault, id, StepBudget(0ms)));
+  });
+  EXPECT_THAT(rows(), AllOf(testing::Lt(402), testing::Gt(0)));
+  EXPECT_THAT(call("workspace_list").items(), SizeIs(1));
+
+  unlock();
+  settle();
+  EXPECT_EQ(rows(), 0);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "base/text.h"
 #include "db/schema.h"
 #include "db/setting.h"
+#include "embedded/db.h"
 #include "support/test_vault.h"
 
 namespace quelmor {
@@ -72,6 +73,18 @@ TEST(Schema, AMigrationThatFailsHalfWayCanRunAgain) {
   conn->execute(text::concat("PRAGMA user_version = ", db::schema::kCurrentVersion + 1));
   db::schema::migrate(*conn);
   EXPECT_EQ(conn->query("PRAGMA user_version").one<uint32_t>(), db::schema::kCurrentVersion + 1);
+}
+
+// A step begins at its numbered line; a comment that began like one would cut its step in two.
+TEST(Schema, TheMigrationsHoldEveryStepOnceAndInOrder) {
+  std::vector<std::string> numbers;
+  for (std::string_view line : text::lines(embedded::migrations_sql())) {
+    if (line.starts_with("-- step ")) numbers.emplace_back(line.substr(8));
+  }
+  std::vector<std::string> expected;
+  for (uint32_t step = 1; step <= db::schema::kCurrentVersion; ++step)
+    expected.push_back(std::to_string(step));
+  EXPECT_EQ(numbers, expected);
 }
 
 }

@@ -1,7 +1,10 @@
 // Long work on documents goes in steps that a lock can come between, and what it leaves half done is
 // finished at the next open.
+#include <random>
 #include <thread>
 
+#include "dict/hostile_texts.h"
+#include "documents/reindex.h"
 #include "documents/removal.h"
 #include "documents/store.h"
 #include "fixture.h"
@@ -25,6 +28,38 @@ class Steps : public DocumentsTest {
   }
 
   Document document(std::string_view id) { return stored(db::document::require, id); }
+
+  // Whether any page of a full-text index, or its list of terms, holds the bytes, as stored in the vault.
+  bool index_holds(std::string_view word) {
+    return state.with_conn([&](db::Connection& conn) {
+      const auto indexes = conn.query(
+                                   "SELECT substr(name, 1, length(name) - 5) FROM sqlite_schema WHERE name "
+                                   "LIKE 'chunk_fts%_data'")
+                               .all<std::string>();
+      for (const std::string& index : indexes) {
+        for (auto pages = conn.query(text::concat("SELECT block FROM ", index,
+                                                  "_data UNION ALL SELECT term FROM ", index, "_idx"));
+             pages.next();) {
+          if (text::contains(chars_of(pages.column<ByteView>(0)), word)) return true;
+        }
+      }
+      return false;
+    });
+  }
+
+  // The command's error code, or "no error", after a lock that comes once `begun` has rows, or it replied.
+  std::string locked_during(std::string_view command, const std::string& id, std::string_view begun) {
+    std::string outcome;
+    std::atomic<bool> replied = false;
+    std::thread running([&] {
+      outcome = ERROR_OF(ask(command, {{"id", id}})).code;
+      replied = true;
+    });
+    while (rows(begun) == 0 && !replied) std::this_thread::sleep_for(1ms);
+    state.lock_vault();
+    running.join();
+    return outcome;
+  }
 
   // What any vault must hold after a removal, stopped or not: nothing of the document, and all of the rest.
   void expect_only(const std::string& kept, size_t kept_passages) {
@@ -56,6 +91,69 @@ TEST_F(Steps, ARemovalStoppedHalfWayIsSeenNowhereAndTheNextOpenFinishesIt) {
   expect_only(kept, 2);
 }
 
+// Most of the vault goes: its words are marked deleted, and the index is then merged without them.
+TEST_F(Steps, ALargeDocumentsWordsLeaveTheIndexByTheTimeItsDeleteReplies) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string id = add("long.txt", repeated("the qwzvjxkplt clause.\f", 300));
+  ASSERT_TRUE(index_holds("qwzvjxkplt"));
+  ask("document_delete", {{"id", id}});
+  EXPECT_FALSE(index_holds("qwzvjxkplt"));
+  EXPECT_FALSE(stored([](db::Connection& conn, auto&&...) { return db::chunk::index_owes_merge(conn); }));
+  expect_only(kept, 2);
+}
+
+TEST_F(Steps, AMergeLeftOwingIsFinishedAtTheNextOpen) {
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const std::string id = add("long.txt", repeated("the qwzvjxkplt clause.\f", 300));
+  const Document going = document(id);
+  state.with_vault([&](const vault::Vault& vault) {
+    documents::begin_removal(vault, going, false, StepBudget(0ms));
+    while (!documents::remove_some(vault, going, StepBudget(0ms))) {
+    }
+  });
+  EXPECT_TRUE(index_holds("qwzvjxkplt")) << "marked deleted, not yet merged away";
+  EXPECT_THAT(ask("document_find", {{"query", "qwzvjxkplt"}}).items(), IsEmpty());
+
+  unlock();
+  settle();
+  EXPECT_FALSE(index_holds("qwzvjxkplt"));
+  expect_only(kept, 2);
+}
+
+// Where almost nothing survives, one merge would read the whole index to write almost nothing: each step
+// of the tidying changes a small part of the index, however large the document was, and the next open
+// finishes what a stop left.
+TEST_F(Steps, TheIndexIsTidiedInBoundedStepsWhenAlmostNothingSurvives) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<size_t> rank(0, 100'000);
+  std::string content;
+  for (int page = 0; page < 800; ++page) {
+    for (int word = 0; word < 120; ++word) content += dict::made_up_word(rank(random)) + " ";
+    content += "qwzvjxkplt.\f";
+  }
+  const std::string kept = add("kept.txt", "kept words\fmore kept words");
+  const Document going = document(add("long.txt", content));
+  state.with_vault([&](const vault::Vault& vault) {
+    documents::begin_removal(vault, going, false, StepBudget(0ms));
+    while (!documents::remove_some(vault, going, StepBudget(0ms))) {
+    }
+  });
+  state.with_conn([&](db::Connection& conn) {
+    const int64_t most_a_step = conn.query("SELECT COUNT(*) FROM chunk_fts_data").one<int64_t>() / 2;
+    for (int step = 0; step < 3; ++step) {
+      const int64_t before = conn.change_mark().second;
+      EXPECT_FALSE(db::chunk::merge_index_some(conn, StepBudget(0ms)));
+      EXPECT_LE(conn.change_mark().second - before, most_a_step);
+    }
+  });
+  EXPECT_TRUE(index_holds("qwzvjxkplt"));
+
+  unlock();
+  settle();
+  EXPECT_FALSE(index_holds("qwzvjxkplt"));
+  expect_only(kept, 2);
+}
+
 TEST_F(Steps, AStoreStoppedHalfWayIsSeenNowhereAndTheNextOpenRemovesIt) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string content = pages(50);
@@ -79,19 +177,109 @@ TEST_F(Steps, AStoreStoppedHalfWayIsSeenNowhereAndTheNextOpenRemovesIt) {
   EXPECT_THAT(dictionary(), IsEmpty());
 }
 
+// A reading whose passages say "Bob Day" where the stored ones say "Ann Lee".
+documents::Detected reading_of(size_t pages) {
+  documents::Detected detected;
+  for (size_t i = 0; i < pages; ++i) {
+    detected.pieces.push_back({.text = "Bob Day signs a page of words."});
+    detected.spans.push_back({{.text = "Bob Day", .start = 0, .end = 7, .type = EntityType::Person}});
+  }
+  return detected;
+}
+
+class ReadingAgain : public Steps {
+ protected:
+  ReadingAgain() { service.knows("Bob Day", EntityType::Person); }
+
+  // Steps with no time to spare until `enough` holds of what the document shows, or it is done.
+  bool step_until(documents::Reindexing& reindexing, const std::function<bool()>& enough) {
+    while (!enough()) {
+      if (state.with_vault(
+              [&](const vault::Vault& vault) { return reindexing.step(vault, StepBudget(0ms)); }))
+        return true;
+    }
+    return false;
+  }
+
+  // What any vault must show while a document is read again, stopped or not: one reading whole.
+  void expect_reading(const std::string& id, std::string_view passage, size_t count) {
+    EXPECT_THAT(tokenized(id), AllOf(SizeIs(count), Each(passage)));
+    EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(id, kept_));
+    EXPECT_EQ(ask("document_list").items()[0]["chunks"], count);
+  }
+
+  // Once the next open has removed what was left of the other reading.
+  void expect_only_reading(const std::string& id, std::string_view passage, size_t count) {
+    expect_reading(id, passage, count);
+    EXPECT_EQ(rows("chunk"), 2 + count);
+    EXPECT_EQ(rows("chunk_fts"), 2 + count);
+  }
+
+  std::string kept_ = add("kept.txt", "kept words\fmore kept words");
+};
+
+TEST_F(ReadingAgain, StoppedBeforeItsLastStepItIsSeenNowhereAndTheNextOpenRemovesIt) {
+  const std::string id = add("long.txt", pages(30));
+  const auto detected = reading_of(40);
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  EXPECT_FALSE(step_until(reindexing, [&] { return rows("chunk") >= 2 + 30 + 20; }));
+  expect_reading(id, "[PERSON_1] signs a page of words.", 30);
+  EXPECT_THAT(ask("document_find", {{"query", "Bob"}}).items(), IsEmpty());
+
+  unlock();
+  settle();
+  expect_only_reading(id, "[PERSON_1] signs a page of words.", 30);
+}
+
+TEST_F(ReadingAgain, StoppedAfterTheNewReadingTookOverItShowsThatAndTheNextOpenRemovesTheOld) {
+  const std::string id = add("long.txt", pages(1200));
+  const auto detected = reading_of(40);
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  EXPECT_FALSE(step_until(reindexing, [&] { return tokenized(id).size() == 40; }));
+  EXPECT_GT(rows("chunk"), 2 + 40) << "old passages left";
+  expect_reading(id, "[PERSON_2] signs a page of words.", 40);
+  EXPECT_THAT(dictionary(), ElementsAre("Bob Day")) << "Ann Lee, no longer found, is erased";
+  EXPECT_THAT(ask("document_find", {{"query", "Bob"}}).items(), SizeIs(1));
+
+  unlock();
+  settle();
+  expect_only_reading(id, "[PERSON_2] signs a page of words.", 40);
+}
+
+TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
+  const std::string id = add("long.txt", pages(30));
+  const auto first = reading_of(20);
+  const auto second = reading_of(10);
+  documents::Reindexing earlier(workspace_id, id, first);
+  documents::Reindexing later(workspace_id, id, second);
+  step_until(earlier, [&] { return rows("chunk") >= 2 + 30 + 5; });
+  step_until(later, [] { return false; });
+  EXPECT_EQ(ERROR_OF(step_until(earlier, [] { return false; })).code, "document.busy");
+  expect_reading(id, "[PERSON_2] signs a page of words.", 10);
+  EXPECT_EQ(rows("chunk"), 2 + 10);
+}
+
+// Through the command, with the lock in the middle: the document shows one reading whole, and keeps its id.
+TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole) {
+  const std::string id = add("long.txt", pages(4000));
+  service.extracts("long.txt", {"txt", std::vector<std::string>(3000, "Bob Day signs a page of words.")});
+  EXPECT_THAT(locked_during("document_reindex", id, "document WHERE reading IS NOT NULL"),
+              AnyOf("no error", "vault.locked"));
+
+  unlock();
+  settle();
+  if (tokenized(id).size() == 4000) {
+    expect_only_reading(id, "[PERSON_1] signs a page of words.", 4000);
+  } else {
+    expect_only_reading(id, "[PERSON_2] signs a page of words.", 3000);
+  }
+}
+
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", pages(4000));
-  std::string outcome;
-  std::atomic<bool> replied = false;
-  std::thread deleting([&] {
-    outcome = ERROR_OF(ask("document_delete", {{"id", id}})).code;
-    replied = true;
-  });
-  while (rows("document WHERE pending = 1") == 0 && !replied) std::this_thread::sleep_for(1ms);
-  state.lock_vault();
-  deleting.join();
-  EXPECT_THAT(outcome, AnyOf("no error", "vault.locked"));
+  EXPECT_THAT(locked_during("document_delete", id, "document WHERE pending = 1"),
+              AnyOf("no error", "vault.locked"));
 
   unlock();
   settle();

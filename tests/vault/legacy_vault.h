@@ -20,7 +20,9 @@ inline void write_legacy_vault(const fs::path& folder, uint32_t passages) {
     conn->execute(R"(INSERT INTO document (id, workspace_id, name, mime, size, blob_id, created_at)
                      VALUES ('d', 'w', '', '', 0, '', ''))");
     for (uint32_t i = 0; i < passages; ++i) {
-      db::chunk::insert(*conn, {std::to_string(i), "d", "w", i, std::nullopt, "Payments are due monthly."});
+      conn->execute(R"(INSERT INTO chunk (id, document_id, workspace_id, ordinal, text_real, text_tokenized)
+                       VALUES (?1, 'd', 'w', ?2, 'Payments are due monthly.', ''))",
+                    std::to_string(i), i);
     }
   });
 }

@@ -226,3 +226,15 @@ ALTER TABLE workspace ADD COLUMN pending INTEGER NOT NULL DEFAULT 0;
 
 -- step 17
 CREATE INDEX audit_unfinished ON audit (id) WHERE status = 'sent' AND outcome IS NULL;
+
+-- step 18
+-- A document read again keeps its id: the new reading's passages are stored beside the current ones a few
+-- at a time, and seen nowhere until the document's generation becomes theirs. `reading` is set while
+-- passages of another generation may be left, to be removed.
+ALTER TABLE chunk ADD COLUMN generation INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE document ADD COLUMN generation INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE document ADD COLUMN reading INTEGER;
+DROP INDEX chunk_by_document;
+CREATE INDEX chunk_by_document ON chunk (workspace_id, document_id, generation, ordinal);
+DROP INDEX chunk_document_by_id;
+CREATE INDEX chunk_document_by_id ON chunk (id, workspace_id, document_id, generation);
