@@ -45,13 +45,15 @@ void AppState::set_vault(vault::Vault vault) {
   // Nothing can send in the new vault before it is installed, so a request there without an outcome never
   // ended: the program was killed while its answer came, or another vault took this one's place.
   best_effort([&] { audit::record_interrupted(vault.conn()); });
+  upkeep::Unfinished unfinished;
+  best_effort([&] { unfinished = upkeep::unfinished(vault.conn()); });
   VaultMark mark{vault.id(), vault.folder(), ++slot->opening};
   slot->vault.emplace(std::move(vault));
   auto_lock_minutes = minutes;
   touch();
-  tasks_.run([this, mark = std::move(mark)] {
+  tasks_.run([this, mark = std::move(mark), unfinished = std::move(unfinished)] {
     const SameVault same_vault(mark);
-    best_effort([&] { upkeep::finish_pending(*this); });
+    best_effort([&] { upkeep::finish(*this, unfinished); });
   });
 }
 

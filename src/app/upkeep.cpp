@@ -26,23 +26,24 @@ void remove_whole(AppState& state, const Document& document) {
     state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, document); });
 }
 
-void finish_pending(AppState& state) {
+Unfinished unfinished(db::Connection& conn) {
+  return {db::workspace::pending(conn), db::document::pending(conn),
+          db::document::with_passages_left(conn, /*abandoning=*/true), db::chunk::index_owes_merge(conn)};
+}
+
+void finish(AppState& state, const Unfinished& unfinished) {
   const Background background;
   const SameVault same_vault;
-  const auto [workspace_ids, left_documents, read_again, owed] = state.with_conn([](db::Connection& conn) {
-    return std::tuple(db::workspace::pending(conn), db::document::pending(conn),
-                      db::document::with_passages_left(conn, /*abandoning=*/true),
-                      db::chunk::index_owes_merge(conn));
-  });
-  for (const std::string& id : workspace_ids) {
+  for (const std::string& id : unfinished.workspace_ids) {
     state.in_steps([&](const vault::Vault& vault) { return workspaces::remove_some(vault, id); });
   }
-  for (const Document& document : left_documents) remove_whole(state, document);
-  for (const Document& document : read_again) {
+  for (const Document& document : unfinished.documents) remove_whole(state, document);
+  for (const Document& document : unfinished.read_again) {
     state.in_steps(
         [&](const vault::Vault& vault) { return documents::remove_left_over(vault.conn(), document); });
   }
-  if (!workspace_ids.empty() || !left_documents.empty() || !read_again.empty() || owed) {
+  if (!unfinished.workspace_ids.empty() || !unfinished.documents.empty() || !unfinished.read_again.empty() ||
+      unfinished.index_owes_merge) {
     tidy_after_deletions(state);
   }
 }

@@ -14,9 +14,20 @@ void tidy_after_deletions(AppState& state);
 // Removes a pending document, or one that failed to be stored, with the names that nothing else uses.
 void remove_whole(AppState& state, const Document& document);
 
-// Removes what is left of the documents and workspaces that a lock, a crash or a switch of vaults stopped
-// half stored, half read again or half removed, then tidies up after them. Runs as background work of the
-// open vault.
-void finish_pending(AppState& state);
+// What a lock, a crash or a switch of vaults stopped half done: documents and workspaces half stored, half
+// read again or half removed, and a merge of the index still owed.
+struct Unfinished {
+  std::vector<std::string> workspace_ids;
+  std::vector<Document> documents;
+  std::vector<Document> read_again;
+  bool index_owes_merge = false;
+};
+
+// Read as the vault opens, before any command can start such work of its own, which would look the same:
+// a document being stored in steps is pending too. A reading again that was stopped is given up.
+Unfinished unfinished(db::Connection& conn);
+
+// Removes what is left of them, then tidies up after them. Runs as background work of the open vault.
+void finish(AppState& state, const Unfinished& unfinished);
 
 }

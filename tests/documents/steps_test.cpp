@@ -259,6 +259,30 @@ TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
   EXPECT_EQ(rows("chunk"), 2 + 10);
 }
 
+// A store and a reading again begun as the vault opens look like what a stop left: a pending document and
+// passages of another reading. The open's upkeep takes only what was there before it.
+TEST_F(ReadingAgain, WorkBegunAsTheVaultOpensIsNoLeftOverOfAnEarlierStop) {
+  const std::string id = add("long.txt", pages(30));
+  const auto detected = reading_of(40);
+  unlock();
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  documents::Storing storing(workspace_id, {.name = "new.txt", .bytes = bytes_of(pages(40))}, {.kind = "txt"},
+                             detected);
+  const auto step = [&](auto& work) {
+    return state.with_vault([&](const vault::Vault& vault) { return work.step(vault, StepBudget(0ms)); });
+  };
+  EXPECT_FALSE(step(storing));
+  EXPECT_FALSE(step(reindexing));
+  settle();
+  while (!step(storing)) {
+  }
+  while (!step(reindexing)) {
+  }
+  EXPECT_THAT(texts_of(ask("document_list"), "name"), UnorderedElementsAre("new.txt", "long.txt", "kept.txt"));
+  EXPECT_THAT(tokenized(id), AllOf(SizeIs(40), Each("[PERSON_2] signs a page of words.")));
+  EXPECT_THAT(tokenized(storing.document().id), SizeIs(40));
+}
+
 // Through the command, with the lock in the middle: the document shows one reading whole, and keeps its id.
 TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole) {
   const std::string id = add("long.txt", pages(4000));
