@@ -266,8 +266,8 @@ TEST_F(ReadingAgain, WorkBegunAsTheVaultOpensIsNoLeftOverOfAnEarlierStop) {
   const auto detected = reading_of(40);
   unlock();
   documents::Reindexing reindexing(workspace_id, id, detected);
-  documents::Storing storing(workspace_id, {.name = "new.txt", .bytes = bytes_of(pages(40))}, {.kind = "txt"},
-                             detected);
+  const documents::NewFile file{.name = "new.txt", .bytes = bytes_of(pages(40))};
+  documents::Storing storing(workspace_id, file, {.kind = "txt"}, detected);
   const auto step = [&](auto& work) {
     return state.with_vault([&](const vault::Vault& vault) { return work.step(vault, StepBudget(0ms)); });
   };
