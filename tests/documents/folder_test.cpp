@@ -122,7 +122,7 @@ TEST_F(Folder, OnlyChangedContentIsReadAgainAndItsNamesKeepTheirPlaceholders) {
 
   const std::string id = newest();
   put("a.txt", "never@x.com");
-  break_storage("DELETE ON document");
+  break_storage("INSERT ON chunk");
   EXPECT_THAT(check()["failed"].items(), SizeIs(1));
   EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(id));
   EXPECT_EQ(blobs(), 1);
