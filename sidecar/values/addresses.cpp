@@ -26,7 +26,7 @@ struct Shapes {
       // Only an abbreviation, as "St." or "Str.", keeps a full stop: "Street." ends a sentence.
       text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt()),
                    R"()(?:s)?\b(?:(?<=\b\p{L}{2})\.|(?<=\b\p{L}{3})\.|(?<=\b\p{L}{4})\.)?|u\.))",
-                   R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
+                   R"((?<street_ending>\p{L}[\p{L}'’\-]*(?i:)",
                    alternation_of(embedded::street_words_txt(), Entries::Endings), R"()\b\.?))",
                    "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt()), R"()\b\.?)))");
   std::string street_word = "(?&street_word)";
@@ -50,7 +50,7 @@ struct Shapes {
     const std::string floor =
         R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf)\b\.?)";
     return text::concat(
-        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
+        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
         floor, "|", floor,
         R"(|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
