@@ -98,6 +98,7 @@ TEST(Values, LeaveOrdinaryNumbersAlone) {
       "See clause 12.3.4 and Schedule 3, on 2024-05-17, room 101, dated 2021 10 19.",
       "Laws of Utah, Chapter 217, 1989 General Session; 555 U.S. 113 (2008).",
       "The number 4111 1111 1111 1111 has no card word before it.",
+      "Call 123456 or 654321 for the room; order 692122 ships today.",
   });
 }
 
