@@ -19,7 +19,7 @@ struct Shapes {
   // Not the letters of a postcode: "TN4".
   std::string capitalised = R"((?:[dl]['’])?\p{Lu}[\p{L}\p{M}'’\-]*+(?!\p{N}))";
   std::string particle =
-      R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
+      R"((?:de|do|da|dos|das|del|della|di|du|des|la|las|los|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
       R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
   // The long word lists are defined once and called by name, which keeps the compiled patterns small.
   std::string lists =
@@ -56,13 +56,13 @@ struct Shapes {
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
   std::string town() const {
-    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}",
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,4}",
                         R"((?:(?:[ \t]+\p{Ll}[\p{Ll}'’]*+){1,2}(?=[ \t]*(?:\n|$)))?)");
   }
-  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador", "Co. Clare"
+  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador", "Co. Clare", "Estado de México"
   std::string region() const {
     return text::concat(R"((?:[A-Z]{2,3}\b|\p{Lu}\p{Ll}{1,3}\.[ \t]+)", capitalised, "|", capitalised,
-                        R"((?:[ \t]+(?:and[ \t]+)?)", capitalised, "){0,2})");
+                        R"((?:[ \t]+(?:(?:and|)", particle, R"()[ \t]+)?)", capitalised, "){0,2})");
   }
 };
 

@@ -79,7 +79,8 @@ TEST(Values, AddressesOfMoreLanguages) {
       "Ο φάκελος πήγε στη A[Λεωφ. Κηφισίας 12] και στη A[Παρ. Καρρά 5, Γρ. 5, 549 24 Καστοριά].",
       "Пратката отиде на A[Марко Цепенков 168 кат 5, 5960 Богданци] вчера.",
       "Sent to A[Van't-Hoff-Str. 54c Zimmer 361, 76397 Ratingen] today.",
-      "Deliver to A[Calle Barrio La Lonja s/n. Edificio 7] by noon.",
+      "José Krasnova\nA[Calle Barrio La Lonja s/n. Edificio 7\nSan Pablo de las Salinas, Estado de México 00079]\n\n"
+      "Dear Mr Krasnova",
   });
 }
 
