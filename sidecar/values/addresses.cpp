@@ -45,14 +45,15 @@ struct Shapes {
     return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
   }
   std::string unit() const {
-    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B"), or a staircase and
-    // flat.
+    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B", "3ος", "Ισ." for the
+    // ground floor), or a staircase and flat.
     const std::string floor =
-        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf)\b\.?)";
+        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|όροφος|ισόγειο)"
+        R"(|ισ|ημιώροφος|ημ)\b\.?)";
     return text::concat(
         "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
         floor, "|", floor,
-        R"(|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
+        R"(|\d{1,2}ος\b|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
   std::string town() const {
