@@ -51,8 +51,8 @@ struct Shapes {
         R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|όροφος|ισόγειο)"
         R"(|ισ|ημιώροφος|ημ)\b\.?)";
     return text::concat(
-        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
-        floor, "|", floor,
+        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)",
+        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, "|", floor,
         R"(|\d{1,2}ος\b|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.

@@ -43,9 +43,9 @@ const PhoneNumberUtil& util() {
 }
 
 bool has_cue_before(std::string_view text, size_t start) {
-  static const Regex kCue(
-      "(?i)(?:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::phone_words_txt()) +
-      ")|(?:^|[^\\p{L}])[mtf]\\.?)(?:\\s++(?:\\p{L}{1,4}+(?!\\p{L})|\\p{Lu}\\p{L}*+)){0,3}+\\s*+[:.]?[^\\p{L}\\p{N}]*+$");
+  static const Regex kCue(text::concat(
+      R"((?i)(?:(?:^|[^\p{L}])(?:)", alternation_of(embedded::phone_words_txt()),
+      R"()|(?:^|[^\p{L}])[mtf]\.?)(?:\s++(?:\p{L}{1,4}+(?!\p{L})|\p{Lu}\p{L}*+)){0,3}+\s*+[:.]?[^\p{L}\p{N}]*+$)"));
   const size_t from = text::floor_boundary(text, start > kCueReach ? start - kCueReach : 0);
   return kCue.is_match(text.substr(from, start - from));
 }

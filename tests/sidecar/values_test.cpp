@@ -81,7 +81,8 @@ TEST(Values, AddressesOfMoreLanguages) {
       "A[Λεωφ. Γενναδίου 477, 3ος, 376 52 Τρίπολη] και A[Μιχαηλίδη 2, Ισ., 768 04 Μεσολόγγι].",
       "Пратката отиде на A[Марко Цепенков 168 кат 5, 5960 Богданци] вчера.",
       "Sent to A[Van't-Hoff-Str. 54c Zimmer 361, 76397 Ratingen] today.",
-      "José Krasnova\nA[Calle Barrio La Lonja s/n. Edificio 7\nSan Pablo de las Salinas, Estado de México 00079]\n\n"
+      "José Krasnova\nA[Calle Barrio La Lonja s/n. Edificio 7\nSan Pablo de las Salinas, Estado de México "
+      "00079]\n\n"
       "Dear Mr Krasnova",
   });
 }
