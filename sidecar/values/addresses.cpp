@@ -19,14 +19,14 @@ struct Shapes {
   // Not the letters of a postcode: "TN4".
   std::string capitalised = R"((?:[dl]['’])?\p{Lu}[\p{L}\p{M}'’\-]*+(?!\p{N}))";
   std::string particle =
-      R"((?:de|do|da|dos|das|del|della|di|du|des|la|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
+      R"((?:de|do|da|dos|das|del|della|di|du|des|la|las|los|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
       R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
   // The long word lists are defined once and called by name, which keeps the compiled patterns small.
   std::string lists =
       // Only an abbreviation, as "St." or "Str.", keeps a full stop: "Street." ends a sentence.
       text::concat("(?(DEFINE)(?<street_word>(?i:", alternation_of(embedded::street_words_txt()),
                    R"()(?:s)?\b(?:(?<=\b\p{L}{2})\.|(?<=\b\p{L}{3})\.|(?<=\b\p{L}{4})\.)?|u\.))",
-                   R"((?<street_ending>\p{L}[\p{L}\-]*(?i:)",
+                   R"((?<street_ending>\p{L}[\p{L}'’\-]*(?i:)",
                    alternation_of(embedded::street_words_txt(), Entries::Endings), R"()\b\.?))",
                    "(?<unit_word>(?i:", alternation_of(embedded::unit_words_txt()), R"()\b\.?)))");
   std::string street_word = "(?&street_word)";
@@ -45,24 +45,25 @@ struct Shapes {
     return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
   }
   std::string unit() const {
-    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B"), or a staircase and
-    // flat.
+    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B", "3ος", "Ισ." for the
+    // ground floor), or a staircase and flat.
     const std::string floor =
-        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf)\b\.?)";
+        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|όροφος|ισόγειο)"
+        R"(|ισ|ημιώροφος|ημ)\b\.?)";
     return text::concat(
-        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
-        floor, "|", floor,
-        R"(|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
+        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)",
+        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, "|", floor,
+        R"(|\d{1,2}ος\b|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
   std::string town() const {
-    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,3}",
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,4}",
                         R"((?:(?:[ \t]+\p{Ll}[\p{Ll}'’]*+){1,2}(?=[ \t]*(?:\n|$)))?)");
   }
-  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador", "Co. Clare"
+  // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador", "Co. Clare", "Estado de México"
   std::string region() const {
     return text::concat(R"((?:[A-Z]{2,3}\b|\p{Lu}\p{Ll}{1,3}\.[ \t]+)", capitalised, "|", capitalised,
-                        R"((?:[ \t]+(?:and[ \t]+)?)", capitalised, "){0,2})");
+                        R"((?:[ \t]+(?:(?:and|)", particle, R"()[ \t]+)?)", capitalised, "){0,2})");
   }
 };
 

@@ -25,7 +25,8 @@ constexpr size_t kCueReach = 40;
 constexpr size_t kFewestDigits = 7;
 constexpr size_t kMostDigits = 15;
 
-// "call me on", "Tel.:", "M:": a cue and at most three short words, as "me on", before the number.
+// "call me on", "call Anna Berg on", "Tel.:", "M:": a cue and at most three short or capitalised words
+// before the number.
 // Without a cue, a number must look written as a telephone number: in three groups or more, or with its
 // country or area code marked.
 constexpr size_t kGroupsWithoutCue = 3;
@@ -42,9 +43,9 @@ const PhoneNumberUtil& util() {
 }
 
 bool has_cue_before(std::string_view text, size_t start) {
-  static const Regex kCue(
-      "(?i)(?:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::phone_words_txt()) +
-      ")|(?:^|[^\\p{L}])[mtf]\\.?)(?:\\s++\\p{L}{1,4}+){0,3}+\\s*+[:.]?[^\\p{L}\\p{N}]*+$");
+  static const Regex kCue(text::concat(
+      R"((?i)(?:(?:^|[^\p{L}])(?:)", alternation_of(embedded::phone_words_txt()),
+      R"()|(?:^|[^\p{L}])[mtf]\.?)(?:\s++(?:\p{L}{1,4}+(?!\p{L})|\p{Lu}\p{L}*+)){0,3}+\s*+[:.]?[^\p{L}\p{N}]*+$)"));
   const size_t from = text::floor_boundary(text, start > kCueReach ? start - kCueReach : 0);
   return kCue.is_match(text.substr(from, start - from));
 }

@@ -11,8 +11,8 @@ enum class Entries {
   Endings,  // its entries that begin with "-", without it: "-straße"
 };
 
-// The entries as alternatives, the longest first so that "zip code" is not cut short at "zip"; a phrase
-// takes any blanks between its words, and every word is taken literally.
+// The entries as alternatives, an entry that goes on tried before one that ends, so that "zip code" is not
+// cut short at "zip"; a phrase takes any blanks between its words, and every word is taken literally.
 std::string alternation_of(std::string_view list, Entries entries = Entries::Words);
 
 }

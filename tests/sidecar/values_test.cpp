@@ -54,6 +54,39 @@ TEST(Values, Addresses) {
   });
 }
 
+// Telephones of countries outside the common ones, found through the country the text names (also by its
+// short name), the script it is written in, a cue with the caller's name in it, or a prefix for abroad.
+TEST(Values, TelephonesOfOtherCountries) {
+  expect_found({
+      "I moved to Hong Kong last year. Please call Archibald Yiu on P[9582 0649] after six.",
+      "I moved to Nepal last year. Please call Sanjay Gyawali on P[01-5922675] after six.",
+      "I moved to Moldova last year. Please call Anatol Svet on P[022858206] after six.",
+      "Με εκτίμηση, Χ. Γιαννόπουλος, τηλ. P[2660 172250].",
+      "Τύρναβος Τηλέφωνο: P[2591 127982]",
+      "Παρακαλώ να με καλέσει στο P[2893 624215]. Τώρα εργάζεται στην Αθήνα.",
+      "Нека ми се јави на P[00389 2 624 2150]. Сега работи во Скопје.",
+      "Бровари, тел. P[096 238 4614]",
+  });
+}
+
+// Streets of more languages and scripts, with their customs of numbering: a number after a comma, a letter
+// or "s/n" for the house, a flat or a floor after it.
+TEST(Values, AddressesOfMoreLanguages) {
+  expect_found({
+      "Send it to A[Tahir Bağırov pr., 515 m. 152] and to A[Bakıxanov küç., 847] soon.",
+      "She lives at A[Visvalža bulvāris 74] and he at A[Raiņa gatve 185 dz. 776] in Riga.",
+      "Мы живём по адресу A[ул. Ленина, 5] и A[пл. Приморская, 946, 057309 Кинешма] давно.",
+      "A[Урожайная улица, 754 кв. 283, 713328 Калуга] и A[вулиця Ліста, 7, 43242 Бровари].",
+      "Ο φάκελος πήγε στη A[Λεωφ. Κηφισίας 12] και στη A[Παρ. Καρρά 5, Γρ. 5, 549 24 Καστοριά].",
+      "A[Λεωφ. Γενναδίου 477, 3ος, 376 52 Τρίπολη] και A[Μιχαηλίδη 2, Ισ., 768 04 Μεσολόγγι].",
+      "Пратката отиде на A[Марко Цепенков 168 кат 5, 5960 Богданци] вчера.",
+      "Sent to A[Van't-Hoff-Str. 54c Zimmer 361, 76397 Ratingen] today.",
+      "José Krasnova\nA[Calle Barrio La Lonja s/n. Edificio 7\nSan Pablo de las Salinas, Estado de México "
+      "00079]\n\n"
+      "Dear Mr Krasnova",
+  });
+}
+
 TEST(Values, CardsAndIbans) {
   expect_found({
       "Card C[4111 1111 1111 1111] and iban I[de89 3704 0044 0532 0130 00] for rent.",
@@ -69,6 +102,7 @@ TEST(Values, LeaveOrdinaryNumbersAlone) {
       "See clause 12.3.4 and Schedule 3, on 2024-05-17, room 101, dated 2021 10 19.",
       "Laws of Utah, Chapter 217, 1989 General Session; 555 U.S. 113 (2008).",
       "The number 4111 1111 1111 1111 has no card word before it.",
+      "Call 123456 or 654321 for the room; order 692122 ships today.",
   });
 }
 
