@@ -20,8 +20,8 @@ bool starts_too_early(const Words& words, Position at) {
 bool is_legal_form(const Word& word) {
   if (!word.is(Trait::LegalForm)) return false;
   // "NA" and "SE" end firms, "Na" and "Se" people; "Co", "Oy" and "Bt." are no names.
-  constexpr std::array kWrittenSo{"co", "oy", "bt", "kv"};
-  if (word.key.size() == 2 && !lists::contains(kWrittenSo, word.key))
+  constexpr std::array kNoNames{"co", "oy", "bt", "kv"};
+  if (word.key.size() == 2 && !lists::contains(kNoNames, word.key))
     return word.shape == Shape::Capitals || word.shape == Shape::Initials;
   // In lower case only "plc" and its like count, not "company" or "limited".
   return word.shape != Shape::Lower || !word.is(Trait::Ordinary) || word.key == "ltd" || word.key == "inc";
