@@ -1,5 +1,8 @@
 
 
+#include <array>
+
+#include "base/lists.h"
 #include "names/rules.h"
 
 namespace quelmor::service::rules {
@@ -16,16 +19,17 @@ bool starts_too_early(const Words& words, Position at) {
 
 bool is_legal_form(const Word& word) {
   if (!word.is(Trait::LegalForm)) return false;
-  // "NA" and "SE" end firms, "Na" and "Se" people.
-  if (word.key.size() == 2 && word.key != "co" && word.key != "oy")
+  // "NA" and "SE" end firms, "Na" and "Se" people; "Co", "Oy" and "Bt." are no names.
+  constexpr std::array kNoNames{"co", "oy", "bt", "kv"};
+  if (word.key.size() == 2 && !lists::contains(kNoNames, word.key))
     return word.shape == Shape::Capitals || word.shape == Shape::Initials;
   // In lower case only "plc" and its like count, not "company" or "limited".
   return word.shape != Shape::Lower || !word.is(Trait::Ordinary) || word.key == "ltd" || word.key == "inc";
 }
 
-// "Smith and Sons Ltd" is one name; "Ann Smith and Zentrix Ltd" are two.
+// "Smith and Sons Ltd" and "Novák és Vincze Zrt." are one name each; "Ann Smith and Zentrix Ltd" are two.
 bool joins_by_and(const Words& words, Position first, Position end) {
-  return end == first + 1 && words[end].key == "and" && words[end].gap == Gap::Space &&
+  return end == first + 1 && words[end].is(Trait::FirmJoiner) && words[end].gap == Gap::Space &&
          words[end + 1].gap == Gap::Space && is_name_part(words[end + 1]) &&
          !words[first].is({Trait::LegalForm, Trait::Institution, Trait::Rank});
 }
@@ -126,7 +130,7 @@ std::optional<Match> form_first(const Words& words, Position at) {
 
 // A surname that may stand for a partner of a firm, and not the name of a place: "Cizre and Nusaybin".
 bool is_partner_name(const Word& word) {
-  return word.shape == Shape::Capitalised && is_name_part(word) && !word.is(kGeneric) &&
+  return word.shape == Shape::Capitalised && is_name_part(word) && !word.is({kGeneric, Trait::FirmTail}) &&
          (is_namelike(word) || word.is(Trait::Surname)) && (word.is(Trait::Surname) || !word.is(kPlaceName));
 }
 
@@ -139,21 +143,51 @@ bool is_only_given(const Word& word) {
   return word.is(Trait::GivenName) && !word.is(Trait::Surname);
 }
 
-// The end of one partner's name of up to three words, as "Santiago Alcaraz"; `at` when there is none.
+// After "van" or "de", a place or a word is a surname: "van Doorn", "de Wit".
+bool is_partner_name_at(const Words& words, Position at) {
+  const Word& word = words[at];
+  const bool after_particle = word.gap == Gap::Space && is_surname_particle(words[at - 1]);
+  return is_partner_name(word) || (after_particle && word.shape == Shape::Capitalised && is_name_part(word) &&
+                                   !word.is({kGeneric, Trait::FirmTail}));
+}
+
+// The end of one partner's name of up to four names with the particles before and between them, as
+// "Santiago Alcaraz", "van der Meulen" or "Niño de Cervantes"; `at` when there is none.
 Position partner_end(const Words& words, Position at) {
   constexpr Position kLongestPartner = 4;  // "Berríos Girón Carranza Cintrón e Hijos"
   Position end = at;
-  while (end - at < kLongestPartner && is_partner_name(words[end]) &&
-         (end == at || words[end].gap == Gap::Space))
-    ++end;
+  for (Position names = 0; names < kLongestPartner; ++names) {
+    Position name = end;
+    while (name - end < kMaxParticles && is_surname_particle(words[name]) &&
+           (name == at || words[name].gap == Gap::Space)) {
+      ++name;
+    }
+    if (!is_partner_name_at(words, name) || (name > at && words[name].gap != Gap::Space)) break;
+    end = name + 1;
+  }
   return end;
 }
 
-// "Davis, Reynolds and Williamson", "Nolan and Sons", "Melo e Associados": the surnames of a firm's partners.
+// The end of what may close a firm's name at `at`: "e figli", "Asociados", "Group", "S.A.", "és Tsa. Kft.".
+Position closing_end(const Words& words, Position at) {
+  Position end = at;
+  if (is_joiner(words[end]) && words[end + 1].gap == Gap::Space && words[end + 1].is(Trait::FirmTail)) {
+    end += 2;
+  } else if (words[end].gap == Gap::Space && words[end].has_capital() &&
+             words[end].is({Trait::FirmTail, Trait::Business})) {
+    ++end;
+  }
+  while (end - at < kMaxNameWords && words[end].gap == Gap::Space && is_legal_form(words[end])) ++end;
+  return end;
+}
+
+// "Davis, Reynolds and Williamson", "Hall - Monahan", "Nolan and Sons", "Melo e Associados": the surnames of
+// a firm's partners.
 std::optional<Match> partnership(const Words& words, Position at) {
-  if (words[at - 1].is(Trait::Honorific) || is_mere_opener(words, at)) return std::nullopt;
+  if (words[at - 1].is(Trait::Honorific) || is_mere_opener(words, at) || !is_partner_name_at(words, at)) {
+    return std::nullopt;
+  }
   Position next = partner_end(words, at);
-  if (next == at) return std::nullopt;
   Position partners = 1;
   // A firm of a person's full name is written with its tail: "Santiago Alcaraz e Hijos".
   bool only_given = is_only_given(words[at]);
@@ -162,14 +196,26 @@ std::optional<Match> partnership(const Words& words, Position at) {
     only_given = only_given || is_only_given(words[next]);
     next = further, ++partners;
   }
-  if (!is_joiner(words[next]) || words[next + 1].gap != Gap::Space) return std::nullopt;
+  // Partners are joined by a word, or by a dash with spaces around it.
+  Position last;
+  if (is_joiner(words[next]) && words[next + 1].gap == Gap::Space) {
+    last = next + 1;
+  } else if (words[next].after_dash) {
+    last = next;
+  } else {
+    return std::nullopt;
+  }
 
-  const Word& tail = words[next + 1];
-  if (tail.is(Trait::FirmTail)) return organisation(at, next + 2, kSure);
-  const Position end = partner_end(words, next + 1);
-  if (end == next + 1 || only_given || is_only_given(tail) || is_legal_form(words[end])) return std::nullopt;
-  // Two surnames alone may be two people; three or more in a row name a firm.
-  return organisation(at, end, partners >= 2 ? kSure : kLikely);
+  if (words[last].is(Trait::FirmTail)) return organisation(at, closing_end(words, last + 1), kSure);
+  const Position end = partner_end(words, last);
+  if (end == last || only_given || is_only_given(words[end - 1])) return std::nullopt;
+  const Position closed = closing_end(words, end);
+  // "Ann Smith and Zentrix Ltd" are a person and a firm, and so may be "Ann Smith and Acme Holdings Ltd";
+  // a list of partners before the form is one firm, and so is a family's firm: "Rollo e Medugno e figli".
+  const bool family = closed > end && words[is_joiner(words[end]) ? end + 1 : end].is(Trait::FirmTail);
+  if (partners < 2 && (is_legal_form(words[end]) || (closed > end && !family))) return std::nullopt;
+  // Two surnames alone may be two people; three or more in a row, or a closing word, name a firm.
+  return organisation(at, closed, partners >= 2 || closed > end ? kSure : kLikely);
 }
 
 std::optional<Match> institution(const Words& words, Position at) {

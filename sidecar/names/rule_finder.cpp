@@ -47,6 +47,11 @@ void read(const Words& words, float least_score, std::vector<Match>& matches) {
       if (labels_a_field(words, *match)) break;
       if (ends_in_small_word(words, *match)) ++match->end;
       if (std::count(taken.begin() + match->first, taken.begin() + match->end, true) > 0) continue;
+      if (match->type == EntityType::Org) {
+        const Position first = rules::with_particles(words, match->first);
+        if (std::count(taken.begin() + first, taken.begin() + match->first, true) == 0) match->first = first;
+      }
+      std::fill(taken.begin() + match->first, taken.begin() + match->end, true);
       matches.push_back(*match);
       at = match->end - 1;
       break;

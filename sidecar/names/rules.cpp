@@ -18,7 +18,6 @@ bool is_namelike(const Word& word) {
 }
 
 std::optional<Position> next_part(const Words& words, Position after) {
-  constexpr Position kMaxParticles = 2;
   for (Position at = after + 1; at <= after + 1 + kMaxParticles; ++at) {
     const Word& word = words[at];
     if (word.gap != Gap::Space) break;
@@ -40,6 +39,25 @@ Position run_end(const Words& words, Position at) {
     last = *next;
   }
   return last + 1;
+}
+
+bool is_surname_particle(const Word& word) {
+  return word.is(Trait::Particle) && !word.is(Trait::FirmJoiner) &&
+         (word.shape == Shape::Lower || word.shape == Shape::Capitalised);
+}
+
+Position with_particles(const Words& words, Position first) {
+  Position start = first;
+  while (first - start < kMaxParticles && words[start].gap == Gap::Space &&
+         is_surname_particle(words[start - 1])) {
+    --start;
+  }
+  const Word &opener = words[start], &before = words[start - 1];
+  const bool in_its_language = opener.gap == Gap::Space && before.shape == Shape::Lower &&
+                               !before.is({Trait::Ordinary, Trait::Function});
+  // In "Verband der Elektrizitätswirtschaft" the particle joins a longer name, which is not this one.
+  const bool joins_names = opener.gap == Gap::Space && before.has_capital();
+  return in_its_language || joins_names ? first : start;
 }
 
 bool any_word(const Words& words, Position first, Position end, bool (*test)(const Word&)) {

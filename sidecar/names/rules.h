@@ -41,6 +41,9 @@ inline constexpr float kProbable = 0.72F;
 // No name is longer, which also keeps the work linear on a page of capitals.
 inline constexpr Position kMaxNameWords = 10;
 
+// No name has more small words in a row: "van der", "de la".
+inline constexpr Position kMaxParticles = 2;
+
 // Words that say what a thing is, not which one.
 inline constexpr Traits kGeneric{Trait::Function,  Trait::Calendar,    Trait::Honorific, Trait::Rank,
                                  Trait::LegalForm, Trait::Institution, Trait::Business,  Trait::PlaceHead,
@@ -61,6 +64,14 @@ Position run_end(const Words& words, Position at);
 
 // The next name part after a space or particles, as "Berg" in "Anna van der Berg".
 std::optional<Position> next_part(const Words& words, Position after);
+
+// A small word that opens or joins a surname, as "van", "de" and "De" in "van der Berg" and "De Bonis".
+bool is_surname_particle(const Word& word);
+
+// Where a firm's name that begins at `first` really begins: "van Dam Groep" and "de Wit BV" hold the
+// particles of their surnames, unless the words before are of the particle's own language, where it may
+// be a mere "of".
+Position with_particles(const Words& words, Position first);
 
 // Whether a word from `first` up to `end` passes the test.
 bool any_word(const Words& words, Position first, Position end, bool (*test)(const Word&));

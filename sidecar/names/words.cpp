@@ -292,6 +292,8 @@ class Scanner {
                                 word.has_capital();
     if (marks.empty() && !new_line && !may_have_ended) word.gap = Gap::Space;
     if (marks == ",") word.gap = Gap::Comma;
+    const bool dash = marks == "-" || marks == "–" || marks == "—";
+    word.after_dash = dash && !new_line && gap.front() == ' ' && gap.back() == ' ';
     if (marks.starts_with(':') && text::all_chars(marks.substr(1), text::one_of<'(', '+', ' '>))
       word.gap = Gap::Label;
     // English quotes roles and defined terms ("the \"Supplier\""); Russian and Greek quote firms.

@@ -41,6 +41,7 @@ struct Word {
   bool possessive = false;
   bool before_address = false;  // as the name in "Ann <ann@example.com>"
   bool romanised = false;       // written in Cyrillic or Greek letters
+  bool after_dash = false;  // a dash with spaces around it stands before, on the same line: "Hall - Monahan"
 
   bool is(Traits any) const { return traits.any_of(any); }
   bool ends_in(std::initializer_list<std::string_view> endings) const {

@@ -25,9 +25,10 @@ bool goes_first(const Span* a, const Span* b) {
   return a->start < b->start;
 }
 
-// A guess gives way to every other finding, except to known people's names inside it: "Duco van Loon" when
-// "Loon" is known, or "Davis, Reynolds and Williamson" when Davis is, would otherwise be cut to pieces and
-// leave the rest in the clear.
+// A guess gives way to every other finding, except to known people's names inside it, and to a firm that a
+// pattern found inside a firm it names: "Duco van Loon" when "Loon" is known, "Davis, Reynolds and
+// Williamson" when Davis is, or "de Wit BV" around "Wit BV" would otherwise be cut to pieces and leave the
+// rest in the clear.
 bool may_take_the_place_of(const Span& longer, auto rivals) {
   // The service's own scale: from 0.8 its guesses are sure ones.
   constexpr float kSureGuess = 0.8F;
@@ -37,8 +38,11 @@ bool may_take_the_place_of(const Span& longer, auto rivals) {
     const Span& inside = *rival.second;
     const bool known = inside.source == Source::Dictionary || inside.source == Source::NamePart;
     // A known company inside a longer guess stays itself: "Bank of [ORG_1]".
-    return known && inside.type == EntityType::Person &&
-           (longer.type == EntityType::Person || longer.type == EntityType::Org);
+    const bool known_person = known && inside.type == EntityType::Person &&
+                              (longer.type == EntityType::Person || longer.type == EntityType::Org);
+    const bool found_firm =
+        inside.source == Source::Pattern && inside.type == EntityType::Org && longer.type == EntityType::Org;
+    return known_person || found_firm;
   });
 }
 

@@ -47,9 +47,11 @@ TEST(NeverReplace, DropsOnlyFindingsThatAreTheWholeTerm) {
 
 TEST(Resolve, RanksBySourceButLetsALongerRuleTakeOver) {
   using enum Source;
-  const auto span = [](size_t start, size_t end, Source source, float score = 1) {
-    return Span{.start = start, .end = end, .score = score, .source = source};
+  const auto span = [](size_t start, size_t end, Source source, float score = 1,
+                       EntityType type = EntityType::Misc) {
+    return Span{.start = start, .end = end, .score = score, .source = source, .type = type};
   };
+  constexpr auto kOrg = EntityType::Org, kPerson = EntityType::Person;
   const struct {
     std::vector<Span> spans;
     std::vector<size_t> winners;
@@ -61,6 +63,11 @@ TEST(Resolve, RanksBySourceButLetsALongerRuleTakeOver) {
       {{span(0, 2, Dictionary), span(4, 7, Dictionary), span(0, 6, Pattern)}, {0, 1}},
       {{span(4, 8, Guess), span(0, 4, NamePart)}, {1, 0}},
       {{span(0, 4, Guess, 0.5f), span(2, 6, Guess, 0.6f), span(5, 9, Guess, 0.6f)}, {1}},
+      // A sure firm around a firm of the patterns, as "de Wit BV" around "Wit BV"; not a doubtful one, nor
+      // a firm around a person of the patterns.
+      {{span(3, 9, Pattern, 1, kOrg), span(0, 9, Guess, 0.8f, kOrg)}, {1}},
+      {{span(3, 9, Pattern, 1, kOrg), span(0, 9, Guess, 0.5f, kOrg)}, {0}},
+      {{span(3, 9, Pattern, 1, kPerson), span(0, 9, Guess, 0.8f, kOrg)}, {0}},
   };
   for (const auto& [spans, winners] : cases) {
     EXPECT_EQ(resolve(spans), lists::map(winners, [&](size_t index) { return spans[index]; }));

@@ -161,5 +161,31 @@ TEST(Names, SensitivityWidensTheNet) {
   expect_found({"Mr P[Okafor] told P[Zentrix] about O[Quiet Thunder]."}, kPossible);
 }
 
+// Partners joined by a spaced dash, surnames that open with "van" or "de", and the endings of firms in
+// small letters or other languages after a list of partners.
+TEST(Names, FirmsOfPartnersInTheirOwnCustoms) {
+  expect_found({
+      "Ask O[Dare - Lehner], then O[van der Ven - de Wit] or O[de Bruijn - Klein].",
+      "P[Phoebe Baumbach], National Web Executive, O[Nolan-Stokes - Koss] 219 L[Lakin Grove]",
+      "Employer: O[Grimes - Koss] Address: 1094 L[Maya Place]",
+      "We wrote to O[van Doorn, van Beek and van de Meer] and O[de Wit BV] and O[van Dam Groep].",
+      "O[van der Pol, de Jong and van Loon] will send it. O[Poels, de Lange and van der Meulen] will not.",
+      "She works for O[De Bonis, Rollo e Medugno e figli] and O[Sessa, Sessa e Malaspina s.r.l.] now.",
+      "She works for O[Lugo Alicea, Nieves Aponte y Segura de Montaño Asociados] now.",
+      "She works for O[Medina Kuzmina Niño de Cervantes e Hijos], not O[Landi, Morandi e Forlani SPA].",
+      "She works for O[Kocsis és Tsa. Kft]. and O[Novák és Vincze Zrt]. now.",
+      "She works for O[De Biase, Agostinelli e Zanatta Group] now.",
+      "The agreement between P[John Smith] and O[Acme Holdings Ltd] stands.",
+  });
+}
+
+// Where the text around is of the particle's own language, "de" may be a mere "of".
+TEST(Names, ParticlesOfTheTextStayOutOfFirms) {
+  expect_found({
+      "el contrato de O[Zentrix S.A.] y la carta",
+      "L[Paris] - L[London] flights; P[Smith] - Friday",
+  });
+}
+
 }
 }
