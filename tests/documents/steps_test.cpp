@@ -278,7 +278,8 @@ TEST_F(ReadingAgain, WorkBegunAsTheVaultOpensIsNoLeftOverOfAnEarlierStop) {
   }
   while (!step(reindexing)) {
   }
-  EXPECT_THAT(texts_of(ask("document_list"), "name"), UnorderedElementsAre("new.txt", "long.txt", "kept.txt"));
+  EXPECT_THAT(texts_of(ask("document_list"), "name"),
+              UnorderedElementsAre("new.txt", "long.txt", "kept.txt"));
   EXPECT_THAT(tokenized(id), AllOf(SizeIs(40), Each("[PERSON_2] signs a page of words.")));
   EXPECT_THAT(tokenized(storing.document().id), SizeIs(40));
 }
