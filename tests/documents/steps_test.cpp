@@ -331,6 +331,18 @@ TEST_F(ReadingAgain, StoppedAfterTheNewReadingTookOverItShowsThatAndTheNextOpenR
   expect_only_reading(id, "[PERSON_2] signs a page of words.", 40);
 }
 
+TEST_F(ReadingAgain, ANameThatADocumentStoredDuringTheReadingOfTheOldNamesUsesStays) {
+  const std::string id = add("long.txt", pages(30));
+  const auto detected = reading_of(1);
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  EXPECT_FALSE(step_until(reindexing, [&] { return rows("chunk") == 2 + 30 + 1; }))
+      << "the new passage is written, and the old names read";
+  add("also.txt", "Ann Lee signs too.");
+  EXPECT_TRUE(step_until(reindexing, [] { return false; }));
+  EXPECT_EQ(reindexing.result().identities_kept, 1);
+  EXPECT_THAT(dictionary(), UnorderedElementsAre("Ann Lee", "Bob Day"));
+}
+
 TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
   const std::string id = add("long.txt", pages(30));
   const auto first = reading_of(20);
