@@ -19,11 +19,8 @@ void tidy_after_deletions(AppState& state) {
 
 void remove_whole(AppState& state, const Document& document) {
   // Half stored, its names are still to be dealt with; half removed, dealing with them again changes nothing.
-  const bool gone = state.with_vault([&](const vault::Vault& vault) {
-    return documents::begin_removal(vault, document, /*erase_chat_names=*/false).gone;
-  });
-  if (!gone)
-    state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, document); });
+  documents::Removal removal(document, /*erase_chat_names=*/false);
+  state.in_steps([&](const vault::Vault& vault) { return removal.step(vault); });
 }
 
 Unfinished unfinished(db::Connection& conn) {

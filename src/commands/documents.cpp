@@ -70,8 +70,19 @@ std::vector<Document> document_list(AppState& state, const WorkspaceArgs& args) 
 }
 
 documents::NameImpact document_delete_impact(AppState& state, const DocumentArgs& args) {
-  return state.with_conn(
-      [&](db::Connection& conn) { return documents::name_impact(conn, args.workspace_id, args.id); });
+  std::optional<db::entity::UsageScan> scan;
+  std::optional<documents::NameImpact> impact;
+  state.in_steps([&](const vault::Vault& vault) {
+    db::Connection& conn = vault.conn();
+    if (!scan) {
+      db::document::require(conn, args.workspace_id, args.id);
+      scan.emplace(conn, args.workspace_id, args.id);
+    }
+    if (!scan->step(conn)) return false;
+    impact = documents::name_impact(conn, args.workspace_id, args.id, scan->found());
+    return true;
+  });
+  return *impact;
 }
 
 struct DeleteArgs : DocumentArgs {
@@ -83,15 +94,14 @@ BOOST_DESCRIBE_STRUCT(DeleteArgs, (DocumentArgs), (erase_chat_names))
 
 documents::Removed document_delete(AppState& state, const DeleteArgs& args) {
   const SameVault same_vault;
-  const auto [begun, document] = state.with_vault([&](const vault::Vault& vault) {
-    const Document found = db::document::require(vault.conn(), args.workspace_id, args.id);
-    return std::pair(documents::begin_removal(vault, found, args.erase_chat_names), found);
+  std::optional<documents::Removal> removal;
+  state.in_steps([&](const vault::Vault& vault) {
+    if (!removal)
+      removal.emplace(db::document::require(vault.conn(), args.workspace_id, args.id), args.erase_chat_names);
+    return removal->step(vault);
   });
-  if (!begun.gone) {
-    state.in_steps([&](const vault::Vault& vault) { return documents::remove_some(vault, document); });
-  }
   upkeep::tidy_after_deletions(state);
-  return begun.removed;
+  return *removal->removed();
 }
 
 PickedPath document_pick(AppState& state) {

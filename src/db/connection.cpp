@@ -32,6 +32,24 @@ Connection::ChangeMark Connection::change_mark() {
   return {data_version(), sqlite3_total_changes64(handle_)};
 }
 
+std::shared_ptr<Connection::Written> Connection::watch_writes(std::string table) {
+  auto written = std::make_shared<Written>(Written{std::move(table), {}});
+  std::erase_if(watches_, [](const auto& watch) { return watch.expired(); });
+  watches_.push_back(written);
+  sqlite3_update_hook(
+      handle_,
+      [](void* self, int operation, const char*, const char* table, sqlite3_int64 rowid) {
+        if (operation == SQLITE_DELETE) return;
+        for (const auto& watch : static_cast<Connection*>(self)->watches_) {
+          if (const auto written = watch.lock(); written && written->table == table) {
+            written->rowids.push_back(rowid);
+          }
+        }
+      },
+      this);
+  return written;
+}
+
 void Connection::add_search_functions() {
   add_search_function(handle_);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "base/files.h"
 #include "base/scope.h"
@@ -81,6 +82,14 @@ class Connection {
   using ChangeMark = std::pair<int64_t, int64_t>;
   ChangeMark change_mark();
 
+  // The rowids of the rows that this connection inserts into `table` or updates there from now on, for as
+  // long as the answer is kept. A rowid may be of a row that was later rolled back or removed.
+  struct Written {
+    std::string table;
+    std::vector<int64_t> rowids;
+  };
+  std::shared_ptr<Written> watch_writes(std::string table);
+
   // Once the key is known: the full-text index's own functions that the table modules use.
   void add_search_functions();
 
@@ -108,6 +117,7 @@ class Connection {
   std::map<std::string, sqlite3_stmt*, std::less<>> idle_statements_;
   int open_transactions_ = 0;
   std::map<std::type_index, std::shared_ptr<void>> attached_;
+  std::vector<std::weak_ptr<Written>> watches_;
 };
 
 }

@@ -25,16 +25,21 @@ void count_owners(Statement rows, const Regex& placeholder, uint32_t Usage::*cou
   for (const auto& [token, owners] : owners_by_token) usage[token].*count = owners.size();
 }
 
-UsageMap count_all(Connection& conn, Id workspace_id, Id except_document, const Regex& placeholder) {
-  UsageMap usage;
-  count_owners(conn.query(R"(SELECT conversation_id, content_sent FROM message
-                             WHERE workspace_id = ?1 AND content_sent IS NOT NULL)",
-                          workspace_id),
-               placeholder, &Usage::conversations, usage);
-  count_owners(conn.query(R"(SELECT document_id, text_tokenized FROM chunk
-                             WHERE workspace_id = ?1 AND document_id != ?2)",
-                          workspace_id, except_document),
-               placeholder, &Usage::documents, usage);
+const Regex& token_start() {
+  static const Regex kTokenStart(R"(\[([A-Za-z]+_[0-9]+)[.\]])");
+  return kTokenStart;
+}
+
+void add_owner(std::string_view text, std::string_view owner,
+               std::map<std::string, std::set<std::string>, std::less<>>& owners_by_token) {
+  for (const auto& match : token_start().find_all(text)) {
+    owners_by_token[text::ascii_upper(match.group(1)->text)].emplace(owner);
+  }
+}
+
+UsageMap count(const std::map<std::string, std::set<std::string>, std::less<>>& owners_by_token,
+               uint32_t Usage::*count, UsageMap usage) {
+  for (const auto& [token, owners] : owners_by_token) usage[token].*count = owners.size();
   return usage;
 }
 
@@ -50,12 +55,15 @@ std::string escape_like(std::string_view literal) {
 }
 
 UsageMap usage_all(Connection& conn, Id workspace_id) {
-  return count_all(conn, workspace_id, "", placeholder::pattern());
-}
-
-UsageMap usage_except(Connection& conn, Id workspace_id, Id document_id) {
-  static const Regex kTokenStart(R"(\[([A-Za-z]+_[0-9]+)[.\]])");
-  return count_all(conn, workspace_id, document_id, kTokenStart);
+  UsageMap usage;
+  count_owners(conn.query(R"(SELECT conversation_id, content_sent FROM message
+                             WHERE workspace_id = ?1 AND content_sent IS NOT NULL)",
+                          workspace_id),
+               placeholder::pattern(), &Usage::conversations, usage);
+  count_owners(
+      conn.query("SELECT document_id, text_tokenized FROM chunk WHERE workspace_id = ?1", workspace_id),
+      placeholder::pattern(), &Usage::documents, usage);
+  return usage;
 }
 
 Usage usage(Connection& conn, Id workspace_id, std::string_view token) {
@@ -68,17 +76,101 @@ Usage usage(Connection& conn, Id workspace_id, std::string_view token) {
   return conn.query(kSql, workspace_id, start + "]%", start + ".%").one<Usage>();
 }
 
-std::set<std::string> tokens_in(Connection& conn, Id workspace_id, Id document_id) {
-  std::set<std::string> tokens;
-  constexpr auto kSql = R"(SELECT text_tokenized FROM chunk WHERE workspace_id = ?1 AND document_id = ?2
-                           AND generation = (SELECT generation FROM document WHERE id = ?2))";
-  auto rows = conn.query(kSql, workspace_id, document_id);
-  while (rows.next()) {
-    for (const auto& match : placeholder::pattern().find_all(rows.column<std::string_view>(0))) {
-      tokens.emplace(match.group(1)->text);
-    }
+UsageScan::UsageScan(Connection& conn, Id workspace_id, Id document_id,
+                     std::optional<int64_t> skipped_generation)
+    : workspace_id_(workspace_id),
+      document_id_(document_id),
+      skipped_generation_(skipped_generation),
+      written_passages_(conn.watch_writes("chunk")),
+      written_messages_(conn.watch_writes("message")),
+      passages_after_(PassageKey()) {}
+
+bool UsageScan::step(Connection& conn, const StepBudget& budget) {
+  do {
+    if (read_passages(conn) + read_messages(conn) + read_written(conn) == 0) return true;
+  } while (!budget.spent());
+  return false;
+}
+
+UsageScan::Found UsageScan::found() const {
+  return {tokens_, count(documents_by_token_, &Usage::documents,
+                         count(conversations_by_token_, &Usage::conversations, {}))};
+}
+
+// The rows that these read start with whether they are of the workspace, then the owner, then the text.
+void UsageScan::count_passage(Statement& row) {
+  const auto document_id = row.column<std::string_view>(1);
+  if (!row.column<bool>(0) ||
+      (document_id == document_id_ && row.column<int64_t>(2) == skipped_generation_)) {
+    return;
   }
-  return tokens;
+  const auto text = row.column<std::string_view>(3);
+  if (document_id != document_id_) {
+    add_owner(text, document_id, documents_by_token_);
+    return;
+  }
+  for (const auto& match : placeholder::pattern().find_all(text)) tokens_.emplace(match.group(1)->text);
+}
+
+void UsageScan::count_message(Statement& row) {
+  const auto sent = row.column<std::optional<std::string_view>>(2);
+  if (row.column<bool>(0) && sent) add_owner(*sent, row.column<std::string_view>(1), conversations_by_token_);
+}
+
+// Each of these three answers how many rows it read, at most `kRowsAStep`.
+size_t UsageScan::read_passages(Connection& conn) {
+  if (!passages_after_) return 0;
+  // The row value walks the index of the workspace's passages, so that no other workspace's are read.
+  constexpr auto kSql = R"(
+      SELECT 1, document_id, generation, text_tokenized, ordinal, rowid FROM chunk
+      WHERE workspace_id = ?1 AND (document_id, generation, ordinal, rowid) > (?2, ?3, ?4, ?5)
+      ORDER BY document_id, generation, ordinal, rowid LIMIT ?6)";
+  const PassageKey after = *passages_after_;
+  auto rows = conn.query(kSql, workspace_id_, after.document_id, after.generation, after.ordinal, after.rowid,
+                         static_cast<int64_t>(kRowsAStep));
+  size_t read = 0;
+  for (; rows.next(); ++read) {
+    count_passage(rows);
+    passages_after_ = PassageKey{rows.column<std::string>(1), rows.column<int64_t>(2),
+                                 rows.column<int64_t>(4), rows.column<int64_t>(5)};
+  }
+  if (read < kRowsAStep) passages_after_.reset();
+  return read;
+}
+
+size_t UsageScan::read_messages(Connection& conn) {
+  if (!messages_after_) return 0;
+  // No index leads from a workspace to its messages: walking the rowids bounds what a step reads.
+  constexpr auto kSql = R"(
+      SELECT workspace_id = ?1, conversation_id, content_sent, rowid FROM message
+      WHERE rowid > ?2 ORDER BY rowid LIMIT ?3)";
+  auto rows = conn.query(kSql, workspace_id_, *messages_after_, static_cast<int64_t>(kRowsAStep));
+  size_t read = 0;
+  for (; rows.next(); ++read) {
+    count_message(rows);
+    messages_after_ = rows.column<int64_t>(3);
+  }
+  if (read < kRowsAStep) messages_after_.reset();
+  return read;
+}
+
+// What was written since the scan began, wherever the walks had got to: read again, it counts once.
+size_t UsageScan::read_written(Connection& conn) {
+  size_t read = 0;
+  const auto read_some = [&](Connection::Written& written, std::string_view sql, auto count_row) {
+    for (; !written.rowids.empty() && read < kRowsAStep; ++read) {
+      auto row = conn.query(sql, workspace_id_, written.rowids.back());
+      written.rowids.pop_back();
+      if (row.next()) (this->*count_row)(row);
+    }
+  };
+  read_some(*written_passages_,
+            "SELECT workspace_id = ?1, document_id, generation, text_tokenized FROM chunk WHERE rowid = ?2",
+            &UsageScan::count_passage);
+  read_some(*written_messages_,
+            "SELECT workspace_id = ?1, conversation_id, content_sent FROM message WHERE rowid = ?2",
+            &UsageScan::count_message);
+  return read;
 }
 
 bool in_legacy_messages(Connection& conn, Id workspace_id, const Entity& entity) {

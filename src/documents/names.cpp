@@ -25,22 +25,22 @@ Elsewhere use_of(db::Connection& conn, const Entity& entity, const db::entity::U
 
 }
 
-std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id, db::Id document_id) {
-  const auto tokens = db::entity::tokens_in(conn, workspace_id, document_id);
-  if (tokens.empty()) return {};
-
-  const auto usage = db::entity::usage_except(conn, workspace_id, document_id);
+std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id,
+                           const db::entity::UsageScan::Found& found) {
   std::vector<Name> names;
-  for (const std::string& token : tokens) {
+  for (const std::string& token : found.tokens) {
     const auto entity = db::entity::find_by_token(conn, workspace_id, token);
-    if (entity && !entity->canonical_value.empty()) names.push_back({*entity, use_of(conn, *entity, usage)});
+    if (entity && !entity->canonical_value.empty()) {
+      names.push_back({*entity, use_of(conn, *entity, found.elsewhere)});
+    }
   }
   return names;
 }
 
-NameImpact name_impact(db::Connection& conn, db::Id workspace_id, db::Id document_id) {
+NameImpact name_impact(db::Connection& conn, db::Id workspace_id, db::Id document_id,
+                       const db::entity::UsageScan::Found& found) {
   db::document::require(conn, workspace_id, document_id);
-  const auto names = names_in(conn, workspace_id, document_id);
+  const auto names = names_in(conn, workspace_id, found);
   const auto count = [&](Elsewhere elsewhere) {
     return static_cast<uint32_t>(std::ranges::count(names, elsewhere, &Name::elsewhere));
   };

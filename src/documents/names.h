@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "db/entity_usage.h"
 #include "models/entity.h"
 
 namespace quelmor::documents {
@@ -14,8 +15,10 @@ struct Name {
   Elsewhere elsewhere;  // of the entry or of any that is merged into it, since they are erased together
 };
 
-// The entries whose placeholders the document's passages hold, but for those already erased.
-std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id, db::Id document_id);
+// The entries whose placeholders the document's passages hold, but for those already erased, from a scan
+// of the document that has just read its last row.
+std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id,
+                           const db::entity::UsageScan::Found& found);
 
 struct NameImpact {
   uint32_t only_here = 0;
@@ -25,6 +28,7 @@ struct NameImpact {
 BOOST_DESCRIBE_STRUCT(NameImpact, (), (only_here, in_other_documents, in_chats))
 
 // Throws "document.not_found".
-NameImpact name_impact(db::Connection& conn, db::Id workspace_id, db::Id document_id);
+NameImpact name_impact(db::Connection& conn, db::Id workspace_id, db::Id document_id,
+                       const db::entity::UsageScan::Found& found);
 
 }

@@ -69,6 +69,8 @@ bool Reindexing::step(const vault::Vault& vault, const StepBudget& budget) {
     }
     if (!current_) {
       if (!writer_->write_some(conn, *document_, budget)) return false;
+      if (!old_names_) old_names_.emplace(conn, workspace_id_, document_id_, writer_->generation());
+      if (!old_names_->step(conn, budget)) return false;
       make_current(conn);
       current_ = true;
     }
@@ -89,7 +91,7 @@ void Reindexing::still_reading(db::Connection& conn) const {
 void Reindexing::make_current(db::Connection& conn) {
   // The entries that the old passages use, while they are still the document's.
   std::vector<std::string> erased;
-  for (const auto& [entity, elsewhere] : names_in(conn, workspace_id_, document_id_)) {
+  for (const auto& [entity, elsewhere] : names_in(conn, workspace_id_, old_names_->found())) {
     if (findings_->has(conn, entity) || writer_->entity_ids().contains(entity.id)) continue;
     if (elsewhere == Elsewhere::Nowhere) {
       erased.push_back(entity.id);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/step_budget.h"
+#include "db/entity_usage.h"
 #include "documents/detection.h"
 #include "documents/store.h"
 #include "models/document.h"
@@ -47,7 +48,8 @@ class Reindexing {
   std::string document_id_;
   const Detected& detected_;
   std::unique_ptr<const Findings> findings_;
-  std::optional<PassageWriter> writer_;  // from the first step, which begins the reading
+  std::optional<PassageWriter> writer_;             // from the first step, which begins the reading
+  std::optional<db::entity::UsageScan> old_names_;  // once the new passages are written
   std::optional<Document> document_;
   bool current_ = false;
   Reindexed result_;

@@ -18,11 +18,12 @@ bool then_remove_copy(const vault::Vault& vault, const Document& document, bool 
 
 }
 
-Removed forget(db::Connection& conn, const Document& document, bool erase_chat_names) {
+Removed forget(db::Connection& conn, const Document& document, bool erase_chat_names,
+               const db::entity::UsageScan& scan) {
   const std::string now = ids::now();
   Removed removed;
   std::vector<std::string> erased;
-  for (const auto& [entity, elsewhere] : names_in(conn, document.workspace_id, document.id)) {
+  for (const auto& [entity, elsewhere] : names_in(conn, document.workspace_id, scan.found())) {
     if (elsewhere == Elsewhere::Documents) {
       ++removed.kept_for_documents;
     } else if (elsewhere == Elsewhere::Chats && !erase_chat_names) {
@@ -64,16 +65,29 @@ void remove_copy(const vault::Vault& vault, const Document& document) {
     vault::blobs::remove(vault.folder(), document.workspace_id, document.blob_id);
 }
 
-Begun begin_removal(const vault::Vault& vault, const Document& document, bool erase_chat_names,
-                    const StepBudget& budget) {
+Removal::Removal(const Document& document, bool erase_chat_names)
+    : document_(document), erase_chat_names_(erase_chat_names) {}
+
+bool Removal::step(const vault::Vault& vault, const StepBudget& budget) {
+  if (removed_) return remove_some(vault, document_, budget);
+
   db::Connection& conn = vault.conn();
-  Begun begun;
-  begun.gone = conn.transaction([&] {
-    begun.removed = forget(conn, document, erase_chat_names);
-    return remove_rows(conn, document, budget);
+  if (!scan_) {
+    shown_ = db::document::get(conn, document_.workspace_id, document_.id).has_value();
+    scan_.emplace(conn, document_.workspace_id, document_.id);
+  }
+  std::optional<Removed> removed;
+  const bool gone = conn.transaction([&] {
+    if (!scan_->step(conn, budget)) return false;
+    if (shown_) db::document::require(conn, document_.workspace_id, document_.id);
+    removed = forget(conn, document_, erase_chat_names_, *scan_);
+    return remove_rows(conn, document_, budget);
   });
-  then_remove_copy(vault, document, begun.gone);
-  return begun;
+  if (removed) {
+    removed_ = removed;
+    scan_.reset();
+  }
+  return then_remove_copy(vault, document_, gone);
 }
 
 bool remove_some(const vault::Vault& vault, const Document& document, const StepBudget& budget) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/step_budget.h"
+#include "db/entity_usage.h"
 #include "models/document.h"
 #include "vault/vault.h"
 
@@ -18,20 +19,35 @@ struct Removed {
 BOOST_DESCRIBE_STRUCT(Removed, (), (identities_removed, kept_for_documents, kept_for_chats))
 
 // Deals with the document's names and makes it pending, so that from then on it is seen nowhere, inside
-// the caller's transaction. With `erase_chat_names`, an entry goes even though a conversation uses it.
-Removed forget(db::Connection& conn, const Document& document, bool erase_chat_names);
+// the caller's transaction and just after the scan of the document has read its last row there. With
+// `erase_chat_names`, an entry goes even though a conversation uses it.
+Removed forget(db::Connection& conn, const Document& document, bool erase_chat_names,
+               const db::entity::UsageScan& scan);
 
-struct Begun {
-  Removed removed;
-  bool gone = false;  // else `remove_some` takes the rest
+// A document's removal from its start. The first steps learn which names the document alone uses and
+// leave it whole; one transaction then deals with them, makes it pending and takes what the budget allows
+// of the rest; the further steps are `remove_some`'s.
+class Removal {
+ public:
+  Removal(const Document& document, bool erase_chat_names);
+
+  // True once it is gone. Throws "document.not_found" when the document was shown at the first step and has
+  // gone or become pending since.
+  bool step(const vault::Vault& vault, const StepBudget& budget = {});
+
+  // Once the names are dealt with.
+  const std::optional<Removed>& removed() const { return removed_; }
+
+ private:
+  Document document_;
+  bool erase_chat_names_;
+  bool shown_ = false;
+  std::optional<db::entity::UsageScan> scan_;  // from the first step
+  std::optional<Removed> removed_;
 };
 
-// The first step, one transaction: `forget`, then as much of the rest as the budget allows.
-Begun begin_removal(const vault::Vault& vault, const Document& document, bool erase_chat_names,
-                    const StepBudget& budget = {});
-
-// A further step for a pending document: more of its passages; once none are left, its row, then its copy.
-// True once it is gone. A file in the workspace's folder is never touched.
+// A further step for a pending document whose names are dealt with: more of its passages; once none are
+// left, its row, then its copy. True once it is gone. A file in the workspace's folder is never touched.
 bool remove_some(const vault::Vault& vault, const Document& document, const StepBudget& budget = {});
 
 // The same in two halves, for a step of a larger change: the rows, inside the caller's transaction (true

@@ -104,12 +104,16 @@ bool Storing::finish_with(const vault::Vault& vault, bool done) {
 bool Storing::go_on(db::Connection& conn, const StepBudget& budget) {
   const std::string& workspace_id = document_.workspace_id;
   if (!writer_.write_some(conn, document_, budget)) return false;
+  if (earlier_) {
+    if (!earlier_names_) earlier_names_.emplace(conn, workspace_id, earlier_->id);
+    if (!earlier_names_->step(conn, budget)) return false;
+  }
 
   db::document::mark_indexed(conn, workspace_id, document_.id, writer_.entity_ids().size(), ids::now());
   db::document::set_weak_values(conn, workspace_id, document_.id, detected_.weak_values);
   // Last, so that the names that both versions have keep their placeholders.
   if (earlier_) {
-    forget(conn, *earlier_, /*erase_chat_names=*/false);
+    forget(conn, *earlier_, /*erase_chat_names=*/false, *earlier_names_);
     earlier_gone_ = remove_rows(conn, *earlier_, budget);
   }
   db::document::set_pending(conn, workspace_id, document_.id, false);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/step_budget.h"
+#include "db/entity_usage.h"
 #include "documents/detection.h"
 #include "models/document.h"
 #include "vault/vault.h"
@@ -68,8 +69,9 @@ class Storing {
   // names the copy.
   void keep_copy(const fs::path& vault_folder, const Key& blob_key);
 
-  // True once the document is stored. The first step keeps the file's copy, the last makes the document
-  // seen and the one that it replaces pending; most documents need only the first. Should a step fail, no
+  // True once the document is stored. The first step keeps the file's copy; once the passages are written,
+  // the names of the one that it replaces are read; the last makes the document seen and the one that it
+  // replaces pending; most documents need only the first. Should a step fail, no
   // further one may run. Throws "workspace.not_found".
   bool step(const vault::Vault& vault, const StepBudget& budget = {});
 
@@ -86,6 +88,7 @@ class Storing {
   const Detected& detected_;
   Document document_;
   std::optional<Document> earlier_;
+  std::optional<db::entity::UsageScan> earlier_names_;  // once the passages are written
   bool earlier_gone_ = false;
   bool begun_ = false;  // the first step is committed
   PassageWriter writer_;

@@ -170,7 +170,11 @@ TEST_F(TablesTest, UsesOfPlaceholdersAreCountedByConversationAndDocument) {
   EXPECT_EQ(db::entity::usage_all(conn, workspace_id),
             (db::entity::UsageMap{{"PERSON_1", {1, 1}}, {"PERSON_10", {0, 1}}}));
   EXPECT_EQ(db::entity::usage(conn, workspace_id, "PERSON_1"), (Usage{1, 2}));
-  EXPECT_EQ(db::entity::usage_except(conn, workspace_id, "a").at("PERSON_1"), (Usage{1, 1}));
+  db::entity::UsageScan scan(conn, workspace_id, "a");
+  while (!scan.step(conn)) {
+  }
+  EXPECT_THAT(scan.found().tokens, ElementsAre("PERSON_1"));
+  EXPECT_EQ(scan.found().elsewhere.at("PERSON_1"), (Usage{1, 1}));
   for (auto [value, found] : {std::pair{"Acme", true}, {"50%", true}, {"5%", false}, {"", false}}) {
     EXPECT_EQ(db::entity::in_legacy_messages(conn, workspace_id, {.canonical_value = value}), found) << value;
   }

@@ -3,6 +3,9 @@
 #include <random>
 #include <thread>
 
+#include "base/ids.h"
+#include "db/conversation.h"
+#include "db/message.h"
 #include "dict/hostile_texts.h"
 #include "documents/reindex.h"
 #include "documents/removal.h"
@@ -28,6 +31,22 @@ class Steps : public DocumentsTest {
   }
 
   Document document(std::string_view id) { return stored(db::document::require, id); }
+
+  // One step with no time to spare; true once the document's names are dealt with.
+  bool begin_removal_step(documents::Removal& removal) {
+    state.with_vault([&](const vault::Vault& vault) { removal.step(vault, StepBudget(0ms)); });
+    return removal.removed().has_value();
+  }
+
+  // Steps with no time to spare until the document's names are dealt with. False unless it is then gone.
+  bool begin_removal(documents::Removal& removal) {
+    return state.with_vault([&](const vault::Vault& vault) {
+      while (!removal.removed()) {
+        if (removal.step(vault, StepBudget(0ms))) return true;
+      }
+      return false;
+    });
+  }
 
   // Whether any page of a full-text index, or its list of terms, holds the bytes, as stored in the vault.
   bool index_holds(std::string_view word) {
@@ -76,11 +95,9 @@ TEST_F(Steps, ARemovalStoppedHalfWayIsSeenNowhereAndTheNextOpenFinishesIt) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", pages(1200));
   const Document going = document(id);
-  state.with_vault([&](const vault::Vault& vault) {
-    const auto begun = documents::begin_removal(vault, going, false, StepBudget(0ms));
-    EXPECT_FALSE(begun.gone);
-    EXPECT_EQ(begun.removed.identities_removed, 1);
-  });
+  documents::Removal removal(going, false);
+  EXPECT_FALSE(begin_removal(removal));
+  EXPECT_EQ(removal.removed()->identities_removed, 1);
   EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(kept));
   EXPECT_EQ(ERROR_OF(ask("document_delete", {{"id", id}})).code, "document.not_found");
   EXPECT_GT(rows("chunk"), 2);
@@ -92,6 +109,74 @@ TEST_F(Steps, ARemovalStoppedHalfWayIsSeenNowhereAndTheNextOpenFinishesIt) {
 }
 
 // Most of the vault goes: its words are marked deleted, and the index is then merged without them.
+// The names are read in steps that others come between. Whatever is written meanwhile that uses a name of
+// the document keeps it, wherever the reading had got to: here it has read everything by the first step.
+TEST_F(Steps, ANameThatWhatIsWrittenDuringTheReadingUsesStays) {
+  const std::string kept = add("kept.txt", "kept words");
+  const auto chat = [&](std::optional<std::string> sent) {
+    const std::string id = ids::new_id();
+    stored([&](db::Connection& conn, db::Id workspace) {
+      db::conversation::insert(conn, {.id = id, .workspace_id = std::string(workspace)});
+      db::message::insert(conn, {id, id, std::string(workspace), Role::Assistant, "", std::move(sent)});
+    });
+    return id;
+  };
+  const std::string answer = chat(std::nullopt);  // still being streamed
+  const struct {
+    std::string name;
+    std::function<void(const std::string& token)> write;
+  } stories[] = {
+      {"Ann Lee", [&](const std::string&) { add("also.txt", "Ann Lee signs too."); }},
+      {"Bob Day", [&](const std::string& token) { chat(token + " asks."); }},
+      {"Cy Moss",
+       [&](const std::string& token) {
+         stored([&](db::Connection& conn, db::Id workspace) {
+           db::message::finish(conn, workspace, answer, "Cy Moss answers.", token + " answers.", {}, {}, {});
+         });
+       }},
+  };
+  for (const auto& [name, write] : stories) {
+    SCOPED_TRACE(name);
+    service.knows(name, EntityType::Person);
+    const std::string id = add("going.txt", name + " signs.");
+    const std::string passage = tokenized(id).at(0);
+    documents::Removal removal(document(id), false);
+    EXPECT_FALSE(
+        state.with_vault([&](const vault::Vault& vault) { return removal.step(vault, StepBudget(0ms)); }));
+    write(passage.substr(0, passage.find(']') + 1));
+    begin_removal(removal);
+    EXPECT_EQ(removal.removed()->identities_removed, 0);
+    state.with_vault([&](const vault::Vault& vault) {
+      while (!removal.step(vault)) {
+      }
+    });
+    EXPECT_THAT(dictionary(), Contains(name));
+  }
+  EXPECT_THAT(texts_of(ask("document_list"), "id"), Contains(kept));
+}
+
+// However large the workspace and its chats, each step reads a bounded number of rows.
+TEST_F(Steps, TheNamesAreReadInBoundedSteps) {
+  const std::string id = add("long.txt", pages(1000));
+  add("other.txt", pages(500));
+  stored([&](db::Connection& conn, db::Id workspace) {
+    for (int i = 0; i < 800; ++i) {
+      const std::string conversation = ids::new_id();
+      db::conversation::insert(conn, {.id = conversation, .workspace_id = std::string(workspace)});
+      db::message::insert(
+          conn, {ids::new_id(), conversation, std::string(workspace), Role::User, "asks", "[PERSON_1] asks"});
+    }
+  });
+  documents::Removal removal(document(id), false);
+  size_t steps = 1;
+  for (; !begin_removal_step(removal); ++steps) {
+  }
+  constexpr size_t kRows = db::entity::UsageScan::kRowsAStep;
+  EXPECT_GE(steps, (1500 + kRows - 1) / kRows) << "passages and messages are read side by side";
+  EXPECT_LE(steps, (1500 + kRows - 1) / kRows + 2);
+  EXPECT_EQ(removal.removed()->kept_for_documents, 1);
+}
+
 TEST_F(Steps, ALargeDocumentsWordsLeaveTheIndexByTheTimeItsDeleteReplies) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", repeated("the qwzvjxkplt clause.\f", 300));
@@ -106,9 +191,9 @@ TEST_F(Steps, AMergeLeftOwingIsFinishedAtTheNextOpen) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", repeated("the qwzvjxkplt clause.\f", 300));
   const Document going = document(id);
+  documents::Removal removal(going, false);
   state.with_vault([&](const vault::Vault& vault) {
-    documents::begin_removal(vault, going, false, StepBudget(0ms));
-    while (!documents::remove_some(vault, going, StepBudget(0ms))) {
+    while (!removal.step(vault, StepBudget(0ms))) {
     }
   });
   EXPECT_TRUE(index_holds("qwzvjxkplt")) << "marked deleted, not yet merged away";
@@ -133,9 +218,9 @@ TEST_F(Steps, TheIndexIsTidiedInBoundedStepsWhenAlmostNothingSurvives) {
   }
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const Document going = document(add("long.txt", content));
+  documents::Removal removal(going, false);
   state.with_vault([&](const vault::Vault& vault) {
-    documents::begin_removal(vault, going, false, StepBudget(0ms));
-    while (!documents::remove_some(vault, going, StepBudget(0ms))) {
+    while (!removal.step(vault, StepBudget(0ms))) {
     }
   });
   state.with_conn([&](db::Connection& conn) {
@@ -244,6 +329,18 @@ TEST_F(ReadingAgain, StoppedAfterTheNewReadingTookOverItShowsThatAndTheNextOpenR
   unlock();
   settle();
   expect_only_reading(id, "[PERSON_2] signs a page of words.", 40);
+}
+
+TEST_F(ReadingAgain, ANameThatADocumentStoredDuringTheReadingOfTheOldNamesUsesStays) {
+  const std::string id = add("long.txt", pages(30));
+  const auto detected = reading_of(1);
+  documents::Reindexing reindexing(workspace_id, id, detected);
+  EXPECT_FALSE(step_until(reindexing, [&] { return rows("chunk") == 2 + 30 + 1; }))
+      << "the new passage is written, and the old names read";
+  add("also.txt", "Ann Lee signs too.");
+  EXPECT_TRUE(step_until(reindexing, [] { return false; }));
+  EXPECT_EQ(reindexing.result().identities_kept, 1);
+  EXPECT_THAT(dictionary(), UnorderedElementsAre("Ann Lee", "Bob Day"));
 }
 
 TEST_F(ReadingAgain, ALaterReadingTakesThePlaceOfAnEarlierOneStillBeingStored) {
