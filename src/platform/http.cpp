@@ -45,6 +45,20 @@ CURLM* new_multi() {
   return global_init() ? curl_multi_init() : nullptr;
 }
 
+// This computer's own servers: a proxy named by the environment would answer for them, or pass them on.
+bool is_loopback(const std::string& url) {
+  const Handle<CURLU, curl_url_cleanup> parsed(curl_url());
+  char* host = nullptr;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    return false;
+  }
+  const std::string name = text::ascii_lower(host);
+  curl_free(host);
+  const bool dotted_127 = name.starts_with("127.") && name.find_first_not_of("0123456789.") == std::string::npos;
+  return name == "localhost" || name.ends_with(".localhost") || name == "[::1]" || dotted_127;
+}
+
 }
 
 struct Connections::Cache {
@@ -121,7 +135,7 @@ class Response::Transfer {
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_CONNECTTIMEOUT_MS, long{request.connect_timeout.count()});
     set(CURLOPT_TIMEOUT_MS, long{request.total_timeout.count()});
-    if (!request.use_proxy) set(CURLOPT_PROXY, "");
+    if (!request.use_proxy || is_loopback(request.url)) set(CURLOPT_PROXY, "");
     if (cache_) set(CURLOPT_SHARE, cache_->share.get());
     if (request.body) {
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));

@@ -4,6 +4,7 @@
 
 #include "support/expect.h"
 #include "support/loopback_server.h"
+#include "support/temp_folder.h"
 
 namespace quelmor {
 namespace {
@@ -59,6 +60,27 @@ TEST_F(HttpTest, AStopEndsTheWaitForASilentServer) {
   EXPECT_EQ(response.next_chunk(), "first");
   const std::jthread stopper([&] { stop.request_stop(); });
   EXPECT_THROW(response.next_chunk(), http::Error);
+}
+
+// A firm's proxy, named by the environment without a list of hosts to pass by, is not told of this computer's
+// own servers.
+TEST_F(HttpTest, LoopbackNeverGoesThroughAProxy) {
+  int proxied = 0;
+  test::LoopbackServer proxy([&](httplib::Server& routes) {
+    routes.Post(".*", [&](const auto&, httplib::Response& response) {
+      ++proxied;
+      response.set_content("from the proxy", "text/plain");
+    });
+  });
+  const test::ScopedVariable through("http_proxy", proxy.url());
+  const test::ScopedVariable passing_by("no_proxy", std::nullopt);
+  const test::ScopedVariable passing_by_too("NO_PROXY", std::nullopt);
+  const std::string body = "x";
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    const std::string url = "http://" + host + ":" + std::to_string(server.port()) + "/echo";
+    EXPECT_EQ(http::send({.url = url, .body = body}).read_all(), "x") << host;
+  }
+  EXPECT_EQ(proxied, 0);
 }
 
 }
