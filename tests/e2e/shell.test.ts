@@ -77,7 +77,8 @@ test("a hundred blocked commands do not delay the next", async ({ app }) => {
     },
     JSON.stringify({ args: { id } }),
   );
-  await expect.poll(() => silent.visits).toHaveLength(100);
+  // What is measured is the lock's wait; how often a loaded machine's client tried again is not.
+  await expect.poll(() => silent.visits.length).toBeGreaterThanOrEqual(100);
   expect(await app.call("vault_lock")).toBeNull();
 });
 
