@@ -55,7 +55,8 @@ bool is_loopback(const std::string& url) {
   }
   const std::string name = text::ascii_lower(host);
   curl_free(host);
-  const bool dotted_127 = name.starts_with("127.") && name.find_first_not_of("0123456789.") == std::string::npos;
+  const bool dotted_127 =
+      name.starts_with("127.") && name.find_first_not_of("0123456789.") == std::string::npos;
   return name == "localhost" || name.ends_with(".localhost") || name == "[::1]" || dotted_127;
 }
 

@@ -48,7 +48,7 @@ struct Request {
   std::optional<std::string_view> body;
   std::chrono::milliseconds connect_timeout{0};  // 0: libcurl's own
   std::chrono::milliseconds total_timeout{0};    // 0: none
-  bool use_proxy = true;                         // the one named by the environment, if any; never for loopback
+  bool use_proxy = true;                         // the one the environment names; never for loopback
   std::optional<Connections> connections;        // none: a connection of its own, closed after it
 };
 
