@@ -1,0 +1,135 @@
+#include "lexicon/languages.h"
+
+#include <boost/unordered/unordered_flat_set.hpp>
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "embedded/languages.h"
+#include "lexicon/given_names.h"
+#include "lexicon/word_set.h"
+
+namespace quelmor::embedded {
+std::vector<std::string_view> all_languages();  // every file of data/languages, made by the build
+}
+
+namespace quelmor::dict::languages {
+namespace {
+
+using Words = boost::unordered_flat_set<std::string>;
+
+enum class Section { None, Function, Letter, Honorific, Other };
+
+// Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
+std::string key_of(std::string_view word) {
+  return text::only(text::lower(word), text::is_alnum);
+}
+
+Section section_named(std::string_view heading) {
+  if (heading == "[function words]") return Section::Function;
+  if (heading == "[letter words]") return Section::Letter;
+  if (heading == "[honorifics]") return Section::Honorific;
+  return Section::Other;
+}
+
+void add_calendar_words(Words& words, const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
+  if (U_FAILURE(status)) return;
+  using Symbols = icu::DateFormatSymbols;
+  const auto add = [&](const icu::UnicodeString* names, int32_t count) {
+    for (int32_t i = 0; names && i < count; ++i) {
+      std::string name;
+      names[i].toUTF8String(name);
+      if (!name.empty()) words.insert(key_of(name));
+    }
+  };
+  for (const auto context : {Symbols::FORMAT, Symbols::STANDALONE}) {
+    for (const auto width : {Symbols::WIDE, Symbols::ABBREVIATED}) {
+      int32_t months = 0;
+      const icu::UnicodeString* month_names = symbols.getMonths(months, context, width);
+      add(month_names, months);
+      int32_t days = 0;
+      const icu::UnicodeString* day_names = symbols.getWeekdays(days, context, width);
+      add(day_names, days);
+    }
+  }
+}
+
+struct Lists {
+  Words function, letter, honorific, calendar;
+
+  Lists() {
+    for (const std::string_view file : embedded::all_languages()) read(file);
+  }
+
+  void read(std::string_view file) {
+    Section section = Section::None;
+    for (const std::string_view entry : entries_of(file)) {
+      const std::string_view line = text::trim(entry);
+      if (line.starts_with('[')) {
+        section = section_named(line);
+      } else if (line.starts_with("locale ")) {
+        add_calendar_words(calendar, std::string(text::trim(line.substr(7))));
+      } else if (Words* words = list_of(section); words && !line.empty()) {
+        words->insert(key_of(line));
+      }
+    }
+  }
+
+  Words* list_of(Section section) {
+    switch (section) {
+      case Section::Function: return &function;
+      case Section::Letter: return &letter;
+      case Section::Honorific: return &honorific;
+      default: return nullptr;
+    }
+  }
+};
+
+const Lists& lists() {
+  static const Lists known;
+  return known;
+}
+
+bool has(const Words& words, std::string_view word) {
+  const std::string key = key_of(word);
+  return !key.empty() && words.contains(key);
+}
+
+bool is_small_word(std::string_view word) {
+  if (is_function_word(word) || is_letter_word(word) || is_honorific(word)) return true;
+  const bool may_be_a_first_name =
+      text::starts_with(word, text::is_upper) && given_names::is_first_name(word);
+  return is_calendar_word(word) && !may_be_a_first_name;
+}
+
+}
+
+bool is_function_word(std::string_view word) {
+  return has(lists().function, word);
+}
+
+bool is_letter_word(std::string_view word) {
+  return has(lists().letter, word);
+}
+
+bool is_honorific(std::string_view word) {
+  return has(lists().honorific, word);
+}
+
+bool is_calendar_word(std::string_view word) {
+  return has(lists().calendar, word);
+}
+
+bool never_alone(std::string_view term) {
+  auto words = text::words(term, [](char32_t c) { return !text::is_alnum(c) && c != '.'; });
+  std::erase_if(words, [](std::string_view word) { return key_of(word).empty(); });
+  return !words.empty() && std::ranges::all_of(words, is_small_word);
+}
+
+}

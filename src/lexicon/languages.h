@@ -1,0 +1,29 @@
+// The small words of each language that detection reads: function words, the words of letters and forms,
+// honorifics, and the names of months and weekdays. Each language is one data file of named sections
+// (data/languages/<code>.txt, whose "locale" line names the language for the calendar's words); adding a
+// language is adding a file. A word is compared in lower case, without the dots of an abbreviation, and
+// counts when any language has it.
+#pragma once
+
+#include <string_view>
+
+namespace quelmor::dict::languages {
+
+// "de", "von", "el", "van", "the"
+bool is_function_word(std::string_view word);
+
+// "Sehr", "Betreff", "Hoogachtend", "cordialement", "Factura"
+bool is_letter_word(std::string_view word);
+
+// "Sra.", "Herrn", "Mevr."
+bool is_honorific(std::string_view word);
+
+// "Montag", "mai", "augustus", "lun.", in the wide and abbreviated forms that the locale's calendar gives.
+bool is_calendar_word(std::string_view word);
+
+// A term that stands for nobody on its own: made only of the words above ("de la", "Von", "Sehr",
+// "Montag"), or only of the letters of one of them ("SRA" for "Sra."). A month or weekday that is also a
+// first name, written with its capital ("April", "June"), may be a name.
+bool never_alone(std::string_view term);
+
+}
