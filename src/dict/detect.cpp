@@ -5,6 +5,7 @@
 #include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
+#include "dict/as_written.h"
 #include "dict/filters/guesses.h"
 #include "dict/folded.h"
 #include "dict/patterns/patterns.h"
@@ -142,6 +143,7 @@ std::vector<Span> detect_given(std::string_view written, const Policy& policy, s
   }
   count_checked_guesses_as_rules(guesses);
   lists::append(spans, std::move(guesses));
+  keep_as_written(spans, text);
   return written_back(cleaned, written, under_term_lists(text, policy, std::move(spans)));
 }
 

@@ -96,6 +96,46 @@ TEST(Guesses, ThatLookLikeNamesAreKept) {
   }
 }
 
+// A reader of the answer needs these whole; whatever a finder made of their parts is dropped.
+TEST(Guesses, InsideACitationOfALawOrAPublishedDecisionAreDropped) {
+  for (auto cited : {
+           "nach {PERSON §} 60 {ORG Abs}. 5 {ORG AufenthG} und Art. 6 Abs. 1 lit. f {ORG DSGVO}",
+           "{ORG BGH}, {ORG Beschluss} vom 27. {ORG März} 2014 - {ADDRESS 1 StR 24/14}",
+           "(BVerwG, Urteil vom 20. Februar 2013 - 10 C 23.12 -, juris {ORG Rn}. 32; {ORG NVwZ} 2013, 1167)",
+           "artigo 473 do Código {PERSON de} {ORG Processo Civil}; a {ORG Lei} 13.015/2014",
+           "{ORG REsp} 1.234.567/{LOCATION SP}, art. 5º, inciso II, da {ORG Constituição Federal}",
+           "[2019] {ORG EWCA} Civ 1234, 15 U.S.C. § 78j(b), 550 U.S. 544, Fed. R. Civ. P. 12(b)(6)",
+           "{PERSON Cass}. civ. 1re, 12 {PERSON mai} 2021, n° {DATE 19-23.456}",
+           "art. 2043 c.c., Cass. civ., sez. III, n. 12345/2020",
+           "artikel 6:162 {ORG BW}, {ID ECLI:NL:HR:2019:1234}",
+           "el artículo 24 de la {ORG Constitución}, la {ORG Ley} 39/2015, {ORG STS} 1234/2019",
+       }) {
+    const Marked marked(cited);
+    EXPECT_EQ(found(cited), marked.text);
+  }
+  // The parties before a citation are still names.
+  EXPECT_EQ(found("{PERSON Smith} v {PERSON Jones} [2019] EWCA Civ 1234"),
+            "{PERSON Smith} v {PERSON Jones} [2019] EWCA Civ 1234");
+  EXPECT_EQ(found("§ 5 des Vertrags mit {ORG Kestrel GmbH}"), "§ 5 des Vertrags mit {ORG Kestrel GmbH}");
+}
+
+// "de", "von", "Sehr", "Montag" and "Sra." stand for nobody, in any of the languages that detection reads;
+// a month that is also a first name may still be one.
+TEST(Guesses, OfSmallWordsOfAnyLanguageAreDropped) {
+  for (auto [guessed, expected] : {
+           std::pair{"{PERSON De} : {PERSON Camille Rousseau}", "De : {PERSON Camille Rousseau}"},
+           {"{PERSON Von}: {PERSON Jürgen Weber}", "Von: {PERSON Jürgen Weber}"},
+           {"{ORG Sehr} geehrte Frau {PERSON Müller}, am {PERSON Montag}",
+            "Sehr geehrte Frau {PERSON Müller}, am Montag"},
+           {"{ORG de la} {PERSON Sra.} {ORG SRA}", "de la Sra. SRA"},
+           {"{PERSON Hoogachtend}, {PERSON Pieter de Groot}", "Hoogachtend, {PERSON Pieter de Groot}"},
+           {"Bien {ORG cordialement}, {PERSON el} {PERSON Van}", "Bien cordialement, el Van"},
+           {"Dear {PERSON April}, on {PERSON mai} 12", "Dear {PERSON April}, on mai 12"},
+       }) {
+    EXPECT_EQ(found(guessed), expected);
+  }
+}
+
 TEST(Guesses, OfContractLanguageAreDropped) {
   for (auto dropped : {"{ORG (the Affiliates),}",
                        "{ORG 12.3.}",

@@ -67,6 +67,16 @@ TEST_F(Tokenize, AnOrdinaryWordCountsOnlyWhereItIsWrittenAsAName) {
             "apple [ORG_1] [ORG_1], aim Aim [ORG_2], [PERSON_1]");
 }
 
+// Stored by an earlier reading, a small word would otherwise be replaced across the workspace and its
+// languages.
+TEST_F(Tokenize, ASmallWordStoredAsANameStandsForNobody) {
+  know(Person, "de");
+  know(Org, "SRA");
+  know(Person, "Camille Rousseau");
+  EXPECT_EQ(sent("De : Camille Rousseau. Merci de me transmettre le dossier de la Sra. Vidal."),
+            "De : [PERSON_2]. Merci de me transmettre le dossier de la Sra. Vidal.");
+}
+
 TEST_F(Tokenize, AValueSpottedOnceIsReplacedEverywhereInItsText) {
   EXPECT_EQ(
       sent("In Zorbton, Smith met {PERSON John Smith} of {LOCATION Zorbton}. John left zorbton."),

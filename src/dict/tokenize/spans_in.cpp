@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/lists.h"
+#include "dict/as_written.h"
 #include "dict/detect.h"
 #include "dict/folded.h"
 #include "dict/names/names.h"
@@ -176,6 +177,7 @@ std::vector<Span> spans_in(const Snapshot& snapshot, std::string_view text, std:
   std::erase_if(spans, [&](const Span& span) { return conflicts.gives_way(span); });
   drop_never_replace(spans, never_replace);
   drop_inside_terms(spans, text, never_replace);
+  keep_as_written(spans, text);
 
   spans = resolve(std::move(spans));
   add_initials_before(spans, text);
