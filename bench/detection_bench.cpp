@@ -21,6 +21,7 @@
 #include "base/lists.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "conll.h"
 #include "dict/detect.h"
 #include "dict/hostile_texts.h"
 #include "dict/tokenize/tokenize.h"
@@ -39,7 +40,11 @@ using bench::Mark, bench::MarkedText, bench::Share;
 struct Figures {
   std::map<std::string, Share> hidden;     // by the planted value's type
   std::map<std::string, Share> precision;  // by the placeholder's type
+  Share citations_intact;                  // of the citations marked, those with nothing replaced
 };
+
+// Marked to be left as written, not hidden.
+constexpr std::string_view kCitation = "CITATION";
 
 SidecarProcess start_service() {
   return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
@@ -94,8 +99,9 @@ class Pipeline {
 
   void score(std::string_view set, const MarkedText& sample, Figures& figures, bool by_paragraph) {
     std::vector<bool> hidden(sample.text.size()), planted(sample.text.size());
-    for (const Mark& mark : sample.spans)
-      std::fill(planted.begin() + mark.start, planted.begin() + mark.end, true);
+    for (const Mark& mark : sample.spans) {
+      if (mark.type != kCitation) std::fill(planted.begin() + mark.start, planted.begin() + mark.end, true);
+    }
     const auto paragraphs =
         by_paragraph ? text::split(sample.text, "\n\n") : std::vector<std::string_view>{sample.text};
     for (const std::string_view paragraph : paragraphs) {
@@ -112,6 +118,13 @@ class Pipeline {
       }
     }
     for (const Mark& mark : sample.spans) {
+      if (mark.type == kCitation) {
+        const bool intact =
+            std::none_of(hidden.begin() + mark.start, hidden.begin() + mark.end, std::identity{});
+        figures.citations_intact.count(intact);
+        if (!intact && listing()) list(set, "cut", mark.type, sample.text, mark.start, mark.end);
+        continue;
+      }
       const std::string_view value = std::string_view(sample.text).substr(mark.start, mark.end - mark.start);
       bool whole = true;
       for (const auto word : text::words(value, [](char32_t c) { return !text::is_alnum(c); })) {
@@ -167,6 +180,10 @@ void print(std::string_view set, const Figures& figures) {
     all.hits += share.hits, all.total += share.total;
   }
   std::printf("  %-11s %-8s %s\n", "all", before(set, "precision", "all").c_str(), all.figure().c_str());
+  if (figures.citations_intact.total > 0) {
+    std::printf("  %-11s %-8s %s\n", "citations", before(set, "intact", "CITATION").c_str(),
+                figures.citations_intact.figure().c_str());
+  }
   std::fflush(stdout);
 }
 
@@ -181,6 +198,21 @@ void measure_marked(benchmark::State& state, const fs::path& file, bool by_parag
       if (!text::is_blank(line)) {
         pipeline.score(file.filename().string(), json::read<MarkedText>(line), figures, by_paragraph);
       }
+    }
+  }
+  print(file.filename().string(), figures);
+}
+
+// A labelled development set, passage by passage.
+void measure_conll(benchmark::State& state, const fs::path& file) {
+  const SidecarProcess service = start_service();
+  SidecarClient client = service.client();
+  Pipeline pipeline(client);
+  Figures figures;
+  const std::string corpus = test::read_file(file);
+  for (auto _ : state) {
+    for (const MarkedText& passage : bench::read_conll(corpus)) {
+      pipeline.score(file.filename().string(), passage, figures, false);
     }
   }
   print(file.filename().string(), figures);
@@ -287,6 +319,19 @@ BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillise
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  // The development sets of labelled news and court decisions beside the project, when they are there.
+  const fs::path development = "../shared/samples/ner";
+  std::vector<fs::path> sets;
+  if (fs::is_directory(development)) {
+    for (const auto& entry : fs::directory_iterator(development)) {
+      if (entry.path().extension() == ".conll") sets.push_back(entry.path());
+    }
+  }
+  std::ranges::sort(sets);
+  for (const fs::path& file : sets) {
+    const std::string name = text::concat("development/", file.stem().string());
+    benchmark::RegisterBenchmark(name.c_str(), measure_conll, file)->Iterations(1)->UseRealTime();
   }
   const std::string given = files::environment("BENCH_FILES").value_or("");
   for (const fs::path file : text::lines(given)) {
