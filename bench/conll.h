@@ -1,6 +1,6 @@
 // Labelled corpora in CoNLL form (a token a line, its label last; a blank line between sentences), read as
 // marked texts: the tokens joined by spaces, sentences gathered into passages of about a page, and the
-// labels mapped to the types that detection reports. Citations of laws and decisions are marked CITATION,
+// labels mapped to the types that detection reports. Punctuation is glued back to the word before it. Citations of laws and decisions are marked CITATION,
 // which detection should leave as written; labels of other kinds (dates, MISC) are marked with their own
 // name.
 #pragma once
@@ -47,6 +47,11 @@ inline std::string type_of_label(std::string_view label) {
   return std::string(found == kTypes.end() ? label : found->second);
 }
 
+// Written as people write, "BGH, Beschluss" and not "BGH , Beschluss".
+inline bool glued_to_previous(std::string_view token) {
+  return token.size() == 1 && text::contains(",.;:!?)]%", token);
+}
+
 inline std::vector<MarkedText> read_conll(std::string_view corpus, size_t passage_bytes = 1500) {
   std::vector<MarkedText> passages(1);
   std::string open_type;
@@ -64,7 +69,10 @@ inline std::vector<MarkedText> read_conll(std::string_view corpus, size_t passag
       continue;
     }
     const std::string_view token = fields.front(), label = fields.back();
-    if (!passage.text.empty() && !passage.text.ends_with('\n')) passage.text += ' ';
+    if (!passage.text.empty() && !passage.text.ends_with('\n') && !glued_to_previous(token) &&
+        !text::ends_with(passage.text, text::one_of<'(', '[', U'„'>)) {
+      passage.text += ' ';
+    }
     const size_t start = passage.text.size();
     passage.text += token;
     if (label == "O" || label.size() < 3) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 
+#include "base/error.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "base/lists.h"
@@ -90,12 +91,18 @@ class Pipeline {
  public:
   explicit Pipeline(SidecarClient& client) : client_(client) {}
 
-  std::vector<Replacement> replace(std::string_view passage) {
+  // A text that detection refuses cannot be sent at all; it is counted, and leaves nothing hidden.
+  std::vector<Replacement> replace(std::string_view passage) try {
     const auto spans = dict::detect(passage, policy_, client_, Sensitivity::Standard);
     return vault_.conn.transaction([&] {
       return dict::tokenize::tokenize(vault_.conn, vault_.workspace_id, passage, spans, {}).replacements;
     });
+  } catch (const AppError&) {
+    ++refused;
+    return {};
   }
+
+  size_t refused = 0;
 
   void score(std::string_view set, const MarkedText& sample, Figures& figures, bool by_paragraph) {
     std::vector<bool> hidden(sample.text.size()), planted(sample.text.size());
@@ -216,6 +223,7 @@ void measure_conll(benchmark::State& state, const fs::path& file) {
     }
   }
   print(file.filename().string(), figures);
+  if (pipeline.refused) std::printf("  refused     %zu passages\n", pipeline.refused);
 }
 
 // Without marks, only the placeholders made can be counted.

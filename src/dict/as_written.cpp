@@ -1,5 +1,7 @@
 #include "dict/as_written.h"
 
+#include "base/text.h"
+#include "base/utf8.h"
 #include "dict/patterns/library.h"
 #include "dict/spans.h"
 #include "lexicon/languages.h"
@@ -9,6 +11,54 @@ namespace {
 
 bool is_name_type(EntityType type) {
   return type == EntityType::Person || type == EntityType::Org || type == EntityType::Location;
+}
+
+bool is_word_char(char32_t c) {
+  return text::is_alnum(c) || c == '-' || c == '\'';
+}
+
+// "Hallo Petra" and "Petra, Viele Grüße" leave their greetings as written.
+void trim_letter_words(Span& guess, std::string_view text) {
+  auto words = text::words(guess.text, [](char32_t c) { return !is_word_char(c); });
+  const auto is_letter_word = [](std::string_view word) { return languages::is_letter_word(word); };
+  const size_t before = words.size();
+  while (!words.empty() && is_letter_word(words.front())) words.erase(words.begin());
+  if (words.empty()) return;
+  const bool trimmed_front = words.size() != before;
+  const bool trimmed_back = is_letter_word(words.back());
+  while (!words.empty() && is_letter_word(words.back())) words.pop_back();
+  if (words.empty() || !(trimmed_front || trimmed_back)) return;
+  const size_t start = trimmed_front ? guess.start + text::offset_in(guess.text, words.front()) : guess.start;
+  const size_t end = trimmed_back
+                         ? guess.start + text::offset_in(guess.text, words.back()) + words.back().size()
+                         : guess.end;
+  move_span(guess, text, start, end);
+}
+
+bool opens_a_sentence(std::string_view text, size_t offset) {
+  const std::string_view before = text::trim_end(text.substr(0, offset), [](char32_t c) {
+    return c == ' ' || c == '\t' || c == '"' || c == '(' || c == U'«' || c == U'„' || c == U'“';
+  });
+  return before.empty() || text::ends_with(before, text::one_of<'\n', '.', '!', '?', ':', ';'>);
+}
+
+// The text writes the word in small letters elsewhere, so at the head of a sentence ("Reunión con …",
+// "Contrato …") its capital says nothing.
+bool written_small_elsewhere(std::string_view word, std::string_view text) {
+  const std::string small = text::lower(word);
+  if (small == word) return false;
+  for (size_t at = text.find(small); at != std::string_view::npos; at = text.find(small, at + 1)) {
+    const size_t end = at + small.size();
+    const bool whole = (at == 0 || !is_word_char(text::char_before(text, at).value)) &&
+                       (end == text.size() || !is_word_char(text::char_at(text, end).value));
+    if (whole) return true;
+  }
+  return false;
+}
+
+bool is_ordinary_opener(const Span& guess, std::string_view text) {
+  return guess.source == Source::Guess && !text::any_char(guess.text, text::is_space) &&
+         opens_a_sentence(text, guess.start) && written_small_elsewhere(guess.text, text);
 }
 
 }
@@ -29,9 +79,13 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     const auto after = std::ranges::upper_bound(cited, span.start, {}, &Span::start);
     return after != cited.begin() && span.start < std::prev(after)->end;
   };
+  for (Span& span : spans) {
+    if (span.source == Source::Guess && is_name_type(span.type)) trim_letter_words(span, text);
+  }
   std::erase_if(spans, [&](const Span& span) {
     if (span.source == Source::AlwaysReplace) return false;
-    return begins_in_a_citation(span) || (is_name_type(span.type) && languages::never_alone(span.text));
+    if (begins_in_a_citation(span)) return true;
+    return is_name_type(span.type) && (languages::never_alone(span.text) || is_ordinary_opener(span, text));
   });
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Other };
+enum class Section { None, Function, Letter, Honorific, Role, Other };
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -33,6 +33,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[function words]") return Section::Function;
   if (heading == "[letter words]") return Section::Letter;
   if (heading == "[honorifics]") return Section::Honorific;
+  if (heading == "[roles]") return Section::Role;
   return Section::Other;
 }
 
@@ -61,7 +62,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 }
 
 struct Lists {
-  Words function, letter, honorific, calendar;
+  Words function, letter, honorific, role, calendar;
 
   Lists() {
     for (const std::string_view file : embedded::all_languages()) read(file);
@@ -86,6 +87,7 @@ struct Lists {
       case Section::Function: return &function;
       case Section::Letter: return &letter;
       case Section::Honorific: return &honorific;
+      case Section::Role: return &role;
       default: return nullptr;
     }
   }
@@ -102,7 +104,7 @@ bool has(const Words& words, std::string_view word) {
 }
 
 bool is_small_word(std::string_view word) {
-  if (is_function_word(word) || is_letter_word(word) || is_honorific(word)) return true;
+  if (is_function_word(word) || is_letter_word(word) || is_honorific(word) || is_role(word)) return true;
   const bool may_be_a_first_name =
       text::starts_with(word, text::is_upper) && given_names::is_first_name(word);
   return is_calendar_word(word) && !may_be_a_first_name;
@@ -120,6 +122,10 @@ bool is_letter_word(std::string_view word) {
 
 bool is_honorific(std::string_view word) {
   return has(lists().honorific, word);
+}
+
+bool is_role(std::string_view word) {
+  return has(lists().role, word);
 }
 
 bool is_calendar_word(std::string_view word) {

@@ -1,5 +1,5 @@
 // The small words of each language that detection reads: function words, the words of letters and forms,
-// honorifics, and the names of months and weekdays. Each language is one data file of named sections
+// honorifics, roles, and the names of months and weekdays. Each language is one data file of named sections
 // (data/languages/<code>.txt, whose "locale" line names the language for the calendar's words); adding a
 // language is adding a file. A word is compared in lower case, without the dots of an abbreviation, and
 // counts when any language has it.
@@ -17,6 +17,9 @@ bool is_letter_word(std::string_view word);
 
 // "Sra.", "Herrn", "Mevr."
 bool is_honorific(std::string_view word);
+
+// "Rechtsanwältin", "Abogada", "Solicitor": a role that signs a letter.
+bool is_role(std::string_view word);
 
 // "Montag", "mai", "augustus", "lun.", in the wide and abbreviated forms that the locale's calendar gives.
 bool is_calendar_word(std::string_view word);

@@ -131,6 +131,13 @@ TEST(Guesses, OfSmallWordsOfAnyLanguageAreDropped) {
            {"{PERSON Hoogachtend}, {PERSON Pieter de Groot}", "Hoogachtend, {PERSON Pieter de Groot}"},
            {"Bien {ORG cordialement}, {PERSON el} {PERSON Van}", "Bien cordialement, el Van"},
            {"Dear {PERSON April}, on {PERSON mai} 12", "Dear {PERSON April}, on mai 12"},
+           {"{PERSON Hallo Petra}, {PERSON Viele Grüße Jürgen}",
+            "Hallo {PERSON Petra}, Viele Grüße {PERSON Jürgen}"},
+           // At the head of a sentence, a capital says nothing of a word that the text writes small
+           // elsewhere.
+           {"{ORG Reunión} con {ORG Banco Cantábrico}. La reunión es el lunes.",
+            "Reunión con {ORG Banco Cantábrico}. La reunión es el lunes."},
+           {"Ayer llamó. {PERSON Rosa} vino.", "Ayer llamó. {PERSON Rosa} vino."},
        }) {
     EXPECT_EQ(found(guessed), expected);
   }

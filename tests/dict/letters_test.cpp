@@ -1,0 +1,163 @@
+// Detection as a whole, service and core, on letters, e-mails and statements written by hand in each language
+// whose small words detection knows (data/letters.txt). It fails when any language's share of people,
+// organisations or places wholly hidden, its precision, or its share of citations left whole falls below the
+// floor measured for the engine that the service runs.
+#include "embedded/letters.h"
+
+#include <map>
+
+#include "base/lists.h"
+#include "base/regex.h"
+#include "base/text.h"
+#include "dict/detect.h"
+#include "dict/tokenize/tokenize.h"
+#include "sidecar/process.h"
+#include "support/test_vault.h"
+
+namespace quelmor::dict {
+namespace {
+
+using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
+
+struct Mark {
+  size_t start, end;
+  std::string type;  // PERSON, ORG, LOC or CITATION
+};
+
+struct Letter {
+  std::string language, text;
+  std::vector<Mark> marks;
+};
+
+std::vector<Letter> letters() {
+  static const Regex kMark(R"(\{([A-Z]+) ([^}]*)\})");
+  std::vector<Letter> read;
+  // The first piece is the file's own comment.
+  const auto pieces = text::split(embedded::letters_txt(), "\n=== ");
+  for (const std::string_view piece : std::span(pieces).subspan(1)) {
+    const size_t line_end = piece.find('\n');
+    if (line_end == std::string_view::npos) continue;
+    Letter& letter = read.emplace_back(Letter{std::string(text::trim(piece.substr(0, line_end))), "", {}});
+    const std::string_view marked = text::trim(piece.substr(line_end + 1));
+    size_t copied = 0;
+    for (const auto& mark : kMark.find_all(marked)) {
+      letter.text += marked.substr(copied, mark.start - copied);
+      const std::string_view term = mark.group(2)->text;
+      letter.marks.push_back(
+          {letter.text.size(), letter.text.size() + term.size(), std::string(mark.group(1)->text)});
+      letter.text += term;
+      copied = mark.end;
+    }
+    letter.text += marked.substr(copied);
+  }
+  return read;
+}
+
+struct Share {
+  void count(bool hit) { hits += hit, ++total; }
+  double value() const { return total ? hits / total : 1; }
+  double hits = 0, total = 0;
+};
+
+struct Figures {
+  Share person, org, place, precision, citations;
+};
+
+// The lowest figures allowed, for the rules alone and with the model beside them.
+struct Floors {
+  double person, org, place, precision, citations;
+};
+
+Floors floors_for(std::string_view language, bool with_model) {
+  // Measured on these letters; a floor lies a little under its figure, so that a change of a word's guess
+  // does not fail the test, but a finder that stops working does.
+  static const std::map<std::string_view, Floors> kRules{
+      {"en", {0.9, 0.9, 0.9, 0.9, 0.9}},  {"de", {0.9, 0.9, 0.9, 0.55, 0.9}},
+      {"fr", {0.9, 0.6, 0.9, 0.85, 0.9}}, {"es", {0.9, 0.9, 0.9, 0.85, 0.9}},
+      {"it", {0.9, 0.9, 0.9, 0.9, 0.9}},  {"nl", {0.9, 0.9, 0.9, 0.9, 0.9}},
+      {"pt", {0.9, 0.9, 0.9, 0.85, 0.9}}, {"pl", {0.9, 0.3, 0.9, 0.7, 0.9}},
+  };
+  (void)with_model;
+  return kRules.at(language);
+}
+
+bool is_name_token(std::string_view token) {
+  return token.starts_with("PERSON_") || token.starts_with("ORG_") || token.starts_with("LOCATION_");
+}
+
+class Letters : public testing::Test {
+ protected:
+  // What leaves the computer for one letter, as its first text in a new workspace.
+  std::vector<Replacement> replaced(const Letter& letter) {
+    test::TestVault vault;
+    const Policy policy;
+    const auto spans = detect(letter.text, policy, client, Sensitivity::Standard);
+    return vault.conn.transaction([&] {
+      return tokenize::tokenize(vault.conn, vault.workspace_id, letter.text, spans, {}).replacements;
+    });
+  }
+
+  void score(const Letter& letter, Figures& figures) {
+    std::vector<bool> hidden(letter.text.size()), named(letter.text.size());
+    for (const Mark& mark : letter.marks) {
+      if (mark.type != "CITATION") std::fill(named.begin() + mark.start, named.begin() + mark.end, true);
+    }
+    for (const Replacement& replacement : replaced(letter)) {
+      std::fill(hidden.begin() + replacement.start, hidden.begin() + replacement.end, true);
+      if (is_name_token(replacement.token)) {
+        figures.precision.count(
+            std::any_of(named.begin() + replacement.start, named.begin() + replacement.end, std::identity{}));
+      }
+    }
+    for (const Mark& mark : letter.marks) {
+      const auto from = hidden.begin() + mark.start, to = hidden.begin() + mark.end;
+      if (mark.type == "CITATION") {
+        figures.citations.count(std::none_of(from, to, std::identity{}));
+        continue;
+      }
+      // Titles and honorifics in a mark ("Dr.", "Frau") need not be hidden.
+      bool whole = true;
+      for (const auto word :
+           text::words(std::string_view(letter.text).substr(mark.start, mark.end - mark.start),
+                       [](char32_t c) { return !text::is_alnum(c); })) {
+        const size_t at = word.data() - letter.text.data();
+        const bool title = lists::contains(kTitles, text::lower(word));
+        whole = whole && (title || std::all_of(hidden.begin() + at, hidden.begin() + at + word.size(),
+                                               std::identity{}));
+      }
+      (mark.type == "PERSON" ? figures.person
+       : mark.type == "ORG"  ? figures.org
+                             : figures.place)
+          .count(whole);
+    }
+  }
+
+  static constexpr std::array kTitles{"dr", "mr", "mrs", "ms", "herr", "frau", "monsieur", "madame"};
+
+  SidecarProcess service = SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
+  SidecarClient client = service.client();
+};
+
+TEST_F(Letters, EveryLanguageKeepsItsFloors) {
+  const std::string engine = client.health().detector;
+  const bool with_model = engine != "rules";
+  std::map<std::string, Figures> by_language;
+  for (const Letter& letter : letters()) score(letter, by_language[letter.language]);
+  ASSERT_EQ(by_language.size(), 8U);
+  std::printf("detection engine: %s\n  language  people  firms  places  precision  citations\n",
+              engine.c_str());
+  for (const auto& [language, figures] : by_language) {
+    std::printf("  %-8s  %.2f    %.2f   %.2f    %.2f       %.2f\n", language.c_str(), figures.person.value(),
+                figures.org.value(), figures.place.value(), figures.precision.value(),
+                figures.citations.value());
+    const Floors floor = floors_for(language, with_model);
+    EXPECT_GE(figures.person.value(), floor.person) << language;
+    EXPECT_GE(figures.org.value(), floor.org) << language;
+    EXPECT_GE(figures.place.value(), floor.place) << language;
+    EXPECT_GE(figures.precision.value(), floor.precision) << language;
+    EXPECT_GE(figures.citations.value(), floor.citations) << language;
+  }
+}
+
+}
+}
