@@ -1,8 +1,8 @@
 // Labelled corpora in CoNLL form (a token a line, its label last; a blank line between sentences), read as
 // marked texts: the tokens joined by spaces, sentences gathered into passages of about a page, and the
-// labels mapped to the types that detection reports. Punctuation is glued back to the word before it. Citations of laws and decisions are marked CITATION,
-// which detection should leave as written; labels of other kinds (dates, MISC) are marked with their own
-// name.
+// labels mapped to the types that detection reports. Punctuation is glued back to the word before it.
+// Citations of laws and decisions are marked CITATION, which detection should leave as written; labels of
+// other kinds (dates, MISC) are marked with their own name.
 #pragma once
 
 #include <map>
