@@ -2,6 +2,7 @@
 
 #include "base/lists.h"
 #include "base/text.h"
+#include "dict/identifiers/national.h"
 #include "dict/patterns/companies.h"
 #include "dict/patterns/library.h"
 #include "dict/patterns/validators.h"
@@ -60,6 +61,7 @@ class Finder {
   std::vector<Span> find() && {
     push_matches(named<"EMAIL">(), Email);
     push_checked_numbers(named<"IBAN">(), Iban, is_valid_iban);
+    for (const auto& id : identifiers::national_ids(subject_)) push(id.value, Id);
     push_phones();
     push_dates();
     for (std::string_view name : find_companies(subject_)) push(name, Org);

@@ -1,0 +1,368 @@
+#include "dict/identifiers/checks.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+
+namespace quelmor::dict::identifiers {
+namespace {
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int digit(char c) {
+  return c - '0';
+}
+
+// 0 to 9 for digits, 10 to 35 for capitals.
+int alphanumeric(char c) {
+  return c <= '9' ? c - '0' : c - 'A' + 10;
+}
+
+int weighted_sum(std::string_view digits, std::span<const int> weights) {
+  int sum = 0;
+  for (size_t i = 0; i < weights.size() && i < digits.size(); ++i) sum += weights[i] * digit(digits[i]);
+  return sum;
+}
+
+// The remainder of a long decimal number, read digit by digit.
+int remainder_of(std::string_view digits, int divisor) {
+  int rest = 0;
+  for (const char c : digits) rest = (rest * 10 + digit(c)) % divisor;
+  return rest;
+}
+
+bool luhn(std::string_view digits) {
+  if (!all_digits(digits)) return false;
+  int sum = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    int value = digit(digits[digits.size() - 1 - i]);
+    if (i % 2 == 1) value = value * 2 > 9 ? value * 2 - 9 : value * 2;
+    sum += value;
+  }
+  return sum % 10 == 0;
+}
+
+// ISO 7064, MOD 11,10.
+bool mod_11_10(std::string_view digits) {
+  if (!all_digits(digits)) return false;
+  int check = 5;
+  for (const char c : digits) check = ((check == 0 ? 10 : check) * 2 % 11 + digit(c)) % 10;
+  return check == 1;
+}
+
+char dni_letter(int number) {
+  return "TRWAGMYFPDXBNJZSQVHLCKE"[number % 23];
+}
+
+bool es_dni(std::string_view v) {
+  return v.size() == 9 && all_digits(v.substr(0, 8)) && v[8] == dni_letter(remainder_of(v.substr(0, 8), 23));
+}
+
+bool es_nie(std::string_view v) {
+  if (v.size() != 9 || (v[0] != 'X' && v[0] != 'Y' && v[0] != 'Z')) return false;
+  return es_dni(std::string(1, static_cast<char>('0' + (v[0] - 'X'))) + std::string(v.substr(1)));
+}
+
+bool es_cif(std::string_view v) {
+  if (v.size() != 9 || !all_digits(v.substr(1, 7))) return false;
+  if (std::string_view("KLM").find(v[0]) != std::string_view::npos) {
+    return v[8] == dni_letter(remainder_of(v.substr(1, 7), 23));
+  }
+  if (std::string_view("ABCDEFGHJNPQRSUVW").find(v[0]) == std::string_view::npos) return false;
+  int check = 0;
+  while (!luhn(std::string(v.substr(1, 7)) + static_cast<char>('0' + check))) ++check;
+  return v[8] == '0' + check || v[8] == "JABCDEFGHI"[check];
+}
+
+bool pt_nif(std::string_view v) {
+  if (v.size() != 9 || !all_digits(v) || v[0] == '0') return false;
+  int sum = 0;
+  for (int i = 0; i < 8; ++i) sum += (9 - i) * digit(v[i]);
+  return (11 - sum % 11) % 11 % 10 == digit(v[8]);
+}
+
+bool pt_cc(std::string_view v) {
+  if (v.size() != 12 || !all_digits(v.substr(0, 9)) || !all_digits(v.substr(11))) return false;
+  int sum = 0;
+  for (size_t i = 0; i < 11; ++i) {
+    const int value = alphanumeric(v[10 - i]);
+    sum += i % 2 == 0 ? (value * 2 > 9 ? value * 2 - 9 : value * 2) : value;
+  }
+  return (10 - sum % 10) % 10 == digit(v[11]);
+}
+
+bool fr_nir(std::string_view v) {
+  if (v.size() != 15) return false;
+  std::string number(v);
+  if (number.substr(5, 2) == "2A") number.replace(5, 2, "19");
+  if (number.substr(5, 2) == "2B") number.replace(5, 2, "18");
+  if (!all_digits(number)) return false;
+  return 97 - remainder_of(std::string_view(number).substr(0, 13), 97) == std::stoi(number.substr(13));
+}
+
+bool fr_siret(std::string_view v) {
+  return v.size() == 14 && luhn(v) && luhn(v.substr(0, 9));
+}
+
+bool fr_vat(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v)) return false;
+  return (v.substr(2, 3) == "000" || luhn(v.substr(2))) &&
+         std::stoi(std::string(v.substr(0, 2))) == remainder_of(std::string(v.substr(2)) + "12", 97);
+}
+
+bool be_nn(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v) || std::stoi(std::string(v.substr(2, 2))) > 12) return false;
+  const int check = std::stoi(std::string(v.substr(9)));
+  // Born in 2000 or later, the number is read with a 2 before it.
+  return 97 - remainder_of(v.substr(0, 9), 97) == check ||
+         97 - remainder_of("2" + std::string(v.substr(0, 9)), 97) == check;
+}
+
+bool be_enterprise(std::string_view v) {
+  if (v.size() == 9) return be_enterprise("0" + std::string(v));
+  return v.size() == 10 && all_digits(v) && (v[0] == '0' || v[0] == '1') &&
+         (remainder_of(v.substr(0, 8), 97) + std::stoi(std::string(v.substr(8)))) % 97 == 0;
+}
+
+// The "eleven test": the digits weighed 9 down to 2, less the last.
+bool eleven_test(std::string_view v) {
+  if (v.size() != 9 || !all_digits(v)) return false;
+  int sum = 0;
+  for (int i = 0; i < 8; ++i) sum += (9 - i) * digit(v[i]);
+  return (sum - digit(v[8])) % 11 == 0;
+}
+
+bool de_idnr(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v) || v[0] == '0') return false;
+  std::array<int, 10> counts{};
+  for (const char c : v.substr(0, 10)) ++counts[digit(c)];
+  int repeated = 0, times = 0;
+  for (const int count : counts) {
+    if (count > 1) ++repeated, times = count;
+  }
+  return repeated == 1 && (times == 2 || times == 3) && mod_11_10(v);
+}
+
+bool at_uid(std::string_view v) {
+  if (v.size() != 9 || v[0] != 'U' || !all_digits(v.substr(1))) return false;
+  int sum = 0;  // the Luhn sum of the seven digits before the check digit
+  for (size_t i = 0; i < 7; ++i) {
+    int value = digit(v[7 - i]);
+    if (i % 2 == 1) value = value * 2 > 9 ? value * 2 - 9 : value * 2;
+    sum += value;
+  }
+  return (6 - sum % 10 + 10) % 10 == digit(v[8]);
+}
+
+bool ean13(std::string_view v) {
+  if (v.size() != 13 || !all_digits(v)) return false;
+  int sum = 0;
+  for (size_t i = 1; i < v.size(); ++i) sum += digit(v[v.size() - 1 - i]) * (i % 2 == 1 ? 3 : 1);
+  return (10 - sum % 10) % 10 == digit(v.back());
+}
+
+bool ch_uid(std::string_view v) {
+  if (v.size() != 12 || !v.starts_with("CHE") || !all_digits(v.substr(3))) return false;
+  constexpr std::array kWeights{5, 4, 3, 2, 7, 6, 5, 4};
+  return (11 - weighted_sum(v.substr(3), kWeights) % 11) % 11 == digit(v.back());
+}
+
+bool it_piva(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v) || v.substr(0, 7) == "0000000") return false;
+  const std::string_view office = v.substr(7, 3);
+  const bool known_office = (office >= "001" && office <= "100") || office == "120" || office == "121" ||
+                            office == "888" || office == "999";
+  return known_office && luhn(v);
+}
+
+bool it_cf(std::string_view v) {
+  if (v.size() == 11) return it_piva(v);
+  if (v.size() != 16) return false;
+  constexpr std::array kOddValues{1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                  20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+  int sum = 0;
+  for (size_t i = 0; i < 15; ++i) {
+    const char c = v[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+    const int index = c <= '9' ? c - '0' : c - 'A';
+    sum += i % 2 == 0 ? kOddValues[index] : index;
+  }
+  return v[15] == 'A' + sum % 26;
+}
+
+bool pl_pesel(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v)) return false;
+  constexpr std::array kWeights{1, 3, 7, 9, 1, 3, 7, 9, 1, 3};
+  const int month = std::stoi(std::string(v.substr(2, 2))) % 20, day = std::stoi(std::string(v.substr(4, 2)));
+  return (10 - weighted_sum(v, kWeights) % 10) % 10 == digit(v[10]) && month >= 1 && month <= 12 &&
+         day >= 1 && day <= 31 && std::stoi(std::string(v.substr(2, 2))) / 20 <= 4;
+}
+
+bool pl_nip(std::string_view v) {
+  constexpr std::array kWeights{6, 5, 7, 2, 3, 4, 5, 6, 7, -1};
+  return v.size() == 10 && all_digits(v) && (weighted_sum(v, kWeights) % 11 + 11) % 11 == 0;
+}
+
+bool pl_regon(std::string_view v) {
+  if (!all_digits(v) || (v.size() != 9 && v.size() != 14)) return false;
+  const auto check = [](std::string_view number) {
+    constexpr std::array kShort{8, 9, 2, 3, 4, 5, 6, 7};
+    constexpr std::array kLong{2, 4, 8, 5, 0, 9, 7, 3, 6, 1, 2, 4, 8};
+    const int sum = number.size() == 8 ? weighted_sum(number, kShort) : weighted_sum(number, kLong);
+    return sum % 11 % 10;
+  };
+  if (check(v.substr(0, v.size() - 1)) != digit(v.back())) return false;
+  return v.size() == 9 || check(v.substr(0, 8)) == digit(v[8]);
+}
+
+bool gb_utr(std::string_view v) {
+  constexpr std::array kWeights{6, 7, 8, 9, 10, 5, 4, 3, 2};
+  return v.size() == 10 && all_digits(v) && v[0] == "21987654321"[weighted_sum(v.substr(1), kWeights) % 11];
+}
+
+char pps_letter(std::string_view digits, std::string_view extra) {
+  constexpr std::string_view kAlphabet = "WABCDEFGHIJKLMNOPQRSTUV";
+  int sum = 0;
+  for (size_t i = 0; i < 7; ++i) sum += static_cast<int>(8 - i) * digit(digits[i]);
+  if (!extra.empty()) sum += 9 * static_cast<int>(kAlphabet.find(extra[0]));
+  return kAlphabet[sum % 23];
+}
+
+bool ie_pps(std::string_view v) {
+  if ((v.size() != 8 && v.size() != 9) || !all_digits(v.substr(0, 7))) return false;
+  if (v.size() == 9 && std::string_view("ABHW").find(v[8]) == std::string_view::npos) return false;
+  const std::string_view extra = v.size() == 9 && v[8] != 'W' ? v.substr(8) : std::string_view();
+  return v[7] == pps_letter(v, extra);
+}
+
+bool us_aba(std::string_view v) {
+  if (v.size() != 9 || !all_digits(v)) return false;
+  const auto d = [&](size_t i) { return digit(v[i]); };
+  return (7 * (d(0) + d(3) + d(6)) + 3 * (d(1) + d(4) + d(7)) + 9 * (d(2) + d(5))) % 10 == d(8);
+}
+
+bool ca_sin(std::string_view v) {
+  return v.size() == 9 && v[0] != '0' && v[0] != '8' && luhn(v);
+}
+
+bool verhoeff(std::string_view v) {
+  static constexpr int kMultiply[10][10] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 0, 6, 7, 8, 9, 5},
+                                            {2, 3, 4, 0, 1, 7, 8, 9, 5, 6}, {3, 4, 0, 1, 2, 8, 9, 5, 6, 7},
+                                            {4, 0, 1, 2, 3, 9, 5, 6, 7, 8}, {5, 9, 8, 7, 6, 0, 4, 3, 2, 1},
+                                            {6, 5, 9, 8, 7, 1, 0, 4, 3, 2}, {7, 6, 5, 9, 8, 2, 1, 0, 4, 3},
+                                            {8, 7, 6, 5, 9, 3, 2, 1, 0, 4}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
+  static constexpr int kPermute[8][10] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 5, 7, 6, 2, 8, 3, 0, 9, 4},
+                                          {5, 8, 0, 3, 7, 9, 6, 1, 4, 2}, {8, 9, 1, 6, 0, 4, 3, 5, 2, 7},
+                                          {9, 4, 5, 3, 1, 2, 6, 8, 7, 0}, {4, 2, 8, 6, 5, 7, 3, 9, 0, 1},
+                                          {2, 7, 9, 3, 8, 0, 6, 4, 1, 5}, {7, 0, 4, 6, 9, 1, 3, 2, 5, 8}};
+  if (!all_digits(v)) return false;
+  int check = 0;
+  for (size_t i = 0; i < v.size(); ++i) check = kMultiply[check][kPermute[i % 8][digit(v[v.size() - 1 - i])]];
+  return check == 0;
+}
+
+bool in_aadhaar(std::string_view v) {
+  const bool palindrome = std::equal(v.begin(), v.begin() + v.size() / 2, v.rbegin());
+  return v.size() == 12 && v[0] >= '2' && !palindrome && verhoeff(v);
+}
+
+bool au_tfn(std::string_view v) {
+  constexpr std::array kWeights{1, 4, 3, 7, 5, 8, 6, 9, 10};
+  return (v.size() == 8 || v.size() == 9) && all_digits(v) && weighted_sum(v, kWeights) % 11 == 0;
+}
+
+bool au_abn(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v)) return false;
+  constexpr std::array kWeights{10, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19};
+  int sum = 0;
+  for (size_t i = 0; i < 11; ++i) sum += kWeights[i] * (digit(v[i]) - (i == 0 ? 1 : 0));
+  return sum % 89 == 0;
+}
+
+bool au_acn(std::string_view v) {
+  if (v.size() != 9 || !all_digits(v)) return false;
+  int sum = 0;
+  for (int i = 0; i < 8; ++i) sum += digit(v[i]) * (8 - i);
+  return (10 - sum % 10) % 10 == digit(v[8]);
+}
+
+bool br_cpf(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v) || v == "00000000000") return false;
+  int first = 0, second = 0;
+  for (int i = 0; i < 9; ++i) first += (10 - i) * digit(v[i]), second += (11 - i) * digit(v[i]);
+  first = (11 - first % 11) % 11 % 10;
+  second = (11 - (second + 2 * first) % 11) % 11 % 10;
+  return first == digit(v[9]) && second == digit(v[10]);
+}
+
+bool br_cnpj(std::string_view v) {
+  if (v.size() != 14 || !all_digits(v) || v.starts_with("000000000000")) return false;
+  constexpr std::array kFirst{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+  constexpr std::array kSecond{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+  const int first = (11 - weighted_sum(v, kFirst) % 11) % 11 % 10;
+  const int second = (11 - weighted_sum(v, kSecond) % 11) % 11 % 10;
+  return first == digit(v[12]) && second == digit(v[13]);
+}
+
+bool fi_vat(std::string_view v) {
+  constexpr std::array kWeights{7, 9, 10, 5, 8, 4, 2, 1};
+  return v.size() == 8 && all_digits(v) && weighted_sum(v, kWeights) % 11 == 0;
+}
+
+using Check = bool (*)(std::string_view);
+
+const std::map<std::string_view, Check>& checks() {
+  static const std::map<std::string_view, Check> kChecks{
+      {"es.dni", es_dni},
+      {"es.nie", es_nie},
+      {"es.cif", es_cif},
+      {"pt.nif", pt_nif},
+      {"pt.cc", pt_cc},
+      {"fr.nir", fr_nir},
+      {"fr.siren", [](std::string_view v) { return v.size() == 9 && luhn(v); }},
+      {"fr.siret", fr_siret},
+      {"fr.vat", fr_vat},
+      {"be.nn", be_nn},
+      {"be.enterprise", be_enterprise},
+      {"nl.bsn", eleven_test},
+      {"nl.rsin", eleven_test},
+      {"de.idnr", de_idnr},
+      {"de.vat", [](std::string_view v) { return v.size() == 9 && mod_11_10(v); }},
+      {"at.uid", at_uid},
+      {"ch.ahv", [](std::string_view v) { return v.starts_with("756") && ean13(v); }},
+      {"ch.uid", ch_uid},
+      {"it.cf", it_cf},
+      {"it.piva", it_piva},
+      {"pl.pesel", pl_pesel},
+      {"pl.nip", pl_nip},
+      {"pl.regon", pl_regon},
+      {"gb.utr", gb_utr},
+      {"ie.pps", ie_pps},
+      {"us.aba", us_aba},
+      {"ca.sin", ca_sin},
+      {"in.aadhaar", in_aadhaar},
+      {"au.tfn", au_tfn},
+      {"au.abn", au_abn},
+      {"au.acn", au_acn},
+      {"br.cpf", br_cpf},
+      {"br.cnpj", br_cnpj},
+      {"fi.vat", fi_vat},
+      {"luhn", luhn},
+  };
+  return kChecks;
+}
+
+}
+
+std::optional<bool> passes_check(std::string_view kind, std::string_view compact) {
+  const auto found = checks().find(kind);
+  if (found == checks().end()) return std::nullopt;
+  return found->second(compact);
+}
+
+}

@@ -1,0 +1,139 @@
+#include "dict/identifiers/national.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/text.h"
+#include "dict/identifiers/checks.h"
+#include "embedded/dict.h"
+
+namespace quelmor::dict::identifiers {
+namespace {
+
+// What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket.
+constexpr std::string_view kBetween =
+    R"(\.?[ \t]*+(?:\(|:|-)?[ \t]*+(?:(?:n[°º.o]|nº|n\.º|nr\.?|no\.?|num(?:ber|ero|éro|er)?\.?|nummer|#)[ \t]*+)?[:#]?[ \t]*+)";
+
+struct Kind {
+  std::string name, shape, prefix, labels;
+  bool alone = false;
+};
+
+std::vector<Kind> read_kinds(std::string_view data) {
+  std::vector<Kind> kinds;
+  for (const std::string_view line : text::lines(data)) {
+    if (line.starts_with('#') || text::is_blank(line)) continue;
+    if (!line.starts_with(' ')) {
+      kinds.push_back({.name = std::string(text::trim(line))});
+      continue;
+    }
+    const std::string_view field = text::trim(line);
+    const size_t space = field.find(' ');
+    const std::string_view key = field.substr(0, space);
+    const std::string value(space == std::string_view::npos ? "" : text::trim(field.substr(space)));
+    Kind& kind = kinds.back();
+    if (key == "shape") kind.shape = value;
+    if (key == "prefix") kind.prefix = value;
+    if (key == "labels") kind.labels = value;
+    if (key == "alone") kind.alone = true;
+  }
+  return kinds;
+}
+
+constexpr std::string_view kNoWordBefore = R"((?<![\p{L}\p{N}]))";
+constexpr std::string_view kNoWordAfter = R"((?![\p{L}\p{N}]))";
+
+struct Compiled {
+  Kind kind;
+  Regex label;  // the whole label, anchored
+  Regex value;  // a value of the shape at the start of the search
+};
+
+class Table {
+ public:
+  Table() {
+    std::string labels, alone;
+    for (Kind& kind : read_kinds(embedded::identifiers_txt())) {
+      labels += text::concat(labels.empty() ? "" : "|", "(?:", kind.labels, ")");
+      if (kind.alone) alone += text::concat(alone.empty() ? "" : "|", "(?:", kind.shape, ")");
+      Regex label(text::concat("(?i)^(?:", kind.labels, ")$"));
+      Regex value(text::concat(R"(\G(?-i:)", kind.shape, ")", kNoWordAfter));
+      kinds_.push_back({std::move(kind), std::move(label), std::move(value)});
+    }
+    any_label_.emplace(text::concat("(?i)", kNoWordBefore, "(?:", labels, ")(?![\\p{L}])"));
+    any_alone_.emplace(text::concat(kNoWordBefore, "(?:", alone, ")", kNoWordAfter));
+    between_.emplace(text::concat(R"(\G)", kBetween));
+  }
+
+  std::vector<Found> find(const Regex::Subject& subject) const {
+    std::vector<Found> found;
+    find_labelled(subject, found);
+    find_alone(subject, found);
+    std::ranges::sort(found, {}, [&](const Found& id) { return id.value.data(); });
+    return found;
+  }
+
+ private:
+  void find_labelled(const Regex::Subject& subject, std::vector<Found>& found) const {
+    for (const auto& label : any_label_->find_all(subject)) {
+      const auto between = between_->find(subject, label.end);
+      const size_t value_at = between ? between->end : label.end;
+      for (const Compiled& kind : kinds_) {
+        if (!kind.label.is_match(label.text)) continue;
+        if (const auto value = kind.value.find(subject, value_at); value && value->start == value_at) {
+          found.push_back({value->text, kind.kind.name});
+          break;
+        }
+      }
+    }
+  }
+
+  void find_alone(const Regex::Subject& subject, std::vector<Found>& found) const {
+    for (const auto& match : any_alone_->find_all(subject)) {
+      for (const Compiled& kind : kinds_) {
+        if (!kind.kind.alone) continue;
+        const auto value = kind.value.find(subject, match.start);
+        if (!value || value->start != match.start) continue;
+        if (passes_check(kind.kind.name, compact(kind.kind.name, value->text)).value_or(true)) {
+          found.push_back({value->text, kind.kind.name});
+          break;
+        }
+      }
+    }
+  }
+
+  std::vector<Compiled> kinds_;
+  std::optional<Regex> any_label_, any_alone_, between_;
+};
+
+const Table& table() {
+  static const Table kTable;
+  return kTable;
+}
+
+const std::map<std::string, std::string, std::less<>>& prefixes() {
+  static const auto kPrefixes = [] {
+    std::map<std::string, std::string, std::less<>> prefixes;
+    for (const Kind& kind : read_kinds(embedded::identifiers_txt())) prefixes.emplace(kind.name, kind.prefix);
+    return prefixes;
+  }();
+  return kPrefixes;
+}
+
+}
+
+std::vector<Found> national_ids(const Regex::Subject& text) {
+  return table().find(text);
+}
+
+std::string compact(std::string_view kind, std::string_view value) {
+  std::string compacted = text::upper(text::only(value, text::is_alnum));
+  const auto prefix = prefixes().find(kind);
+  if (prefix != prefixes().end() && !prefix->second.empty() && compacted.starts_with(prefix->second)) {
+    compacted.erase(0, prefix->second.size());
+  }
+  return compacted;
+}
+
+}

@@ -1,0 +1,52 @@
+#include "base/text.h"
+#include "dict/identifiers/checks.h"
+#include "dict/identifiers/national.h"
+#include "dict/marked.h"
+#include "embedded/identifier_checks.h"
+
+namespace quelmor::dict {
+namespace {
+
+// The table that tools/identifier-checks made with the reference library: valid numbers of each kind,
+// and the same with one character changed.
+TEST(CheckDigits, AgreeWithTheReferenceOnValidAndAlteredNumbers) {
+  size_t rows = 0;
+  for (const std::string_view line : text::lines(embedded::identifier_checks_tsv())) {
+    const auto fields = text::split(line, "\t");
+    if (line.starts_with('#') || fields.size() != 3) continue;
+    const std::string kind(fields[0]);
+    EXPECT_EQ(identifiers::passes_check(kind, identifiers::compact(kind, fields[1])), fields[2] == "1")
+        << kind << " " << fields[1];
+    ++rows;
+  }
+  EXPECT_GT(rows, 300U);
+}
+
+std::string found(std::string_view text) {
+  return mark(text, Marked(text).detect());
+}
+
+// After its label a value is an identifier whatever its digits; without one, only where its check digits
+// hold.
+TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
+  for (auto [text, expected] : {
+           std::pair{"con DNI número 05318472K", "con DNI número {ID 05318472K}"},
+           {"PESEL: 92112503791", "PESEL: {ID 92112503791}"},
+           {"BSN 173829454", "BSN {ID 173829454}"},
+           {"C.F. RSSLCU81C14H501Z", "C.F. {ID RSSLCU81C14H501Z}"},
+           {"ABA routing: 071904779", "ABA routing: {ID 071904779}"},
+           {"(CIF B84716232)", "(CIF {ID B84716232})"},
+           {"KvK 34187226", "KvK {ID 34187226}"},
+           {"ACN 612 489 737", "ACN {ID 612 489 737}"},
+           {"P.IVA 10293847561 e P.IVA 06183720959", "P.IVA {ID 10293847561} e P.IVA {ID 06183720959}"},
+           {"RCS Lyon 832 901 763, RCS Lyon 512 379 488",
+            "RCS Lyon {ID 832 901 763}, RCS Lyon {ID 512 379 488}"},
+           {"registered under number OC398214", "registered under number {ID OC398214}"},
+           {"sein Kollege, geb. 1980, Nr. 12", "sein Kollege, geb. 1980, Nr. 12"},
+       }) {
+    EXPECT_EQ(found(text), expected) << text;
+  }
+}
+
+}
+}
