@@ -1,5 +1,8 @@
 #include "dict/as_written.h"
 
+#include <functional>
+
+#include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "dict/patterns/library.h"
@@ -64,12 +67,45 @@ bool is_ordinary_opener(const Span& guess, std::string_view text) {
 }
 
 std::vector<Span> citations(std::string_view text) {
+  // A passage is judged more than once as it is detected and tokenized: its citations are found once a
+  // thread.
+  thread_local struct {
+    size_t digest = 0, size = 0;
+    std::vector<Span> found;
+  } last;
+  const size_t digest = std::hash<std::string_view>{}(text);
+  if (last.digest == digest && last.size == text.size()) return last.found;
+  // Each kind alone: one alternation of them all would be searched for at nearly every position.
+  static const std::vector<Regex> kKinds = [] {
+    std::vector<Regex> kinds;
+    for (const char* name : {"MARGINAL_NUMBER", "COURT_FILE_NUMBER", "GERMAN_STATUTE", "CODE_ARTICLE",
+                             "NUMBERED_LAW", "GERMAN_DECISION", "JOURNAL", "NEUTRAL_CITATION", "US_CITATION",
+                             "FRENCH_DECISION", "OTHER_DECISION"}) {
+      kinds.push_back(patterns::compile(name));
+    }
+    return kinds;
+  }();
+  const Regex::Subject subject(text);
   std::vector<Span> found;
-  for (const auto& match : patterns::named<"CITATION">().find_all(text)) {
-    found.push_back(
-        span_of(text, text.substr(match.start, match.end - match.start), EntityType::Misc, Source::Pattern));
+  for (const Regex& kind : kKinds) {
+    for (const auto& match : kind.find_all(subject)) {
+      found.push_back(span_of(text, match.text, EntityType::Misc, Source::Pattern));
+    }
   }
-  return found;
+  // Of citations that overlap, the one that starts first, or else the longer, stands for both.
+  std::ranges::sort(found, [](const Span& a, const Span& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  std::vector<Span> apart;
+  for (Span& citation : found) {
+    if (!apart.empty() && citation.start < apart.back().end) {
+      if (citation.end > apart.back().end) move_span(apart.back(), text, apart.back().start, citation.end);
+      continue;
+    }
+    apart.push_back(std::move(citation));
+  }
+  last = {digest, text.size(), apart};
+  return apart;
 }
 
 void keep_as_written(std::vector<Span>& spans, std::string_view text) {
