@@ -72,7 +72,12 @@ std::string SidecarClient::exchange(const Endpoint& endpoint, std::optional<std:
     const auto refusal = read<ErrorBody>(body_of(response));
     throw AppError(text::concat(endpoint.refusal_area, '.', refusal.error), refusal.message);
   }
-  if (status == 400) throw AppError("sidecar.rejected", "The local detection service rejected the request.");
+  if (status == 400) {
+    throw AppError(
+        "sidecar.rejected",
+        "The local detection service could not take this request, so nothing was sent. Quit Quelmor "
+        "AI, start it again and try once more; if that fails again, install Quelmor AI again.");
+  }
   if (status == 401) {
     throw AppError("sidecar.unauthorized", "The local detection service rejected this session's token.");
   }

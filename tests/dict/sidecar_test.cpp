@@ -97,6 +97,8 @@ TEST_F(SidecarClientTest, TurnsStatusesIntoErrors) {
 
   EXPECT_EQ(codes(400, refusal), "sidecar.rejected sidecar.rejected document.why search.why");
   EXPECT_EQ(ERROR_OF(client.extract("a", {})).message, "Because.");
+  EXPECT_THAT(ERROR_OF(client.detect("", Sensitivity::Low, kPeople)).message,
+              HasSubstr("nothing was sent. Quit Quelmor AI, start it again"));
   EXPECT_EQ(codes(400, "no"), "sidecar.rejected sidecar.rejected sidecar.protocol sidecar.protocol");
   EXPECT_EQ(codes(413, refusal), "sidecar.unavailable sidecar.unavailable document.why sidecar.unavailable");
   EXPECT_EQ(codes(401, refusal), all("sidecar.unauthorized"));
