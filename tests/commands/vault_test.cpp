@@ -184,15 +184,20 @@ TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
   call("vault_lock");
   EXPECT_THAT(modes_under(place), SizeIs(6));
   expect_private(place);
-  expect_private(folder / "data/vaults.json");
+  expect_private(folder / "data");
 
   // As an older version left them.
-  fs::permissions(place, fs::perms::group_read | fs::perms::others_exec, fs::perm_options::add);
-  for (const char* name : {"vault.json", "vault.db"}) {
-    fs::permissions(place / name, fs::perms::others_read, fs::perm_options::add);
-  }
+  const auto readable = fs::perms::group_read | fs::perms::others_read | fs::perms::others_exec;
+  for (const auto& [path, mode] : modes_under(place)) fs::permissions(path, readable, fs::perm_options::add);
   call("vault_open", {{"path", place.string()}, {"passphrase", kPassphrase}});
   expect_private(place);
+
+  shell.will_choose(folder / "exported.docx");
+  call("text_export",
+       {{"format", "docx"},
+        {"blocks", json::try_read<json::Value>(R"([{"kind":"code","text":"Dear Ann"}])").value()},
+        {"suggested_name", "Ann"}});
+  expect_private(folder / "exported.docx");
 }
 
 TEST_F(VaultCommandsTest, WhatAStoreThatWasCutShortLeftGoesAtTheNextOpen) {
