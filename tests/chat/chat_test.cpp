@@ -7,6 +7,7 @@
 #include "lexicon/keys.h"
 #include "platform/crypto.h"
 #include "support/connected_core.h"
+#include "support/small_disk.h"
 
 namespace quelmor {
 namespace {
@@ -113,6 +114,22 @@ TEST_F(ChatTest, EveryOffsetPointsIntoTheTextAsGiven) {
                                             json::decode<std::vector<Replacement>>(excerpt["replacements"])),
           excerpt["text_sent"].text());
     }
+  }
+}
+
+// Whether the disk has no room left for the bytes or for the files that a question needs.
+TEST_F(ChatTest, AFullDiskSaysSo) {
+  if (!test::SmallDisk::possible()) GTEST_SKIP() << "no disk of its own can be mounted here";
+  call("vault_lock");
+  for (const auto fill : {+[](test::SmallDisk& disk) { disk.fill_leaving(0); },
+                          +[](test::SmallDisk& disk) { disk.fill_with_files(); }}) {
+    test::SmallDisk disk(8 << 20);
+    fs::copy(vault_folder, disk / "copy.vault", fs::copy_options::recursive);
+    call("vault_open", {{"path", (disk / "copy.vault").string()}, {"passphrase", test::kPassphrase}});
+    conversation_id = in_workspace("conversation_create")["id"].text();
+    fill(disk);
+    EXPECT_EQ(ERROR_OF(send("Is ann@example.com well?")).code, "vault.disk_full");
+    call("vault_lock");
   }
 }
 
