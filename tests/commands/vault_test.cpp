@@ -156,6 +156,23 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
   EXPECT_TRUE(is_open());
 }
 
+// Only their owner may read them, whether its folder is closed to others or only its files are.
+TEST_F(VaultCommandsTest, AVaultOfAnotherUserSaysWhose) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may act as another user";
+  constexpr uid_t kNobody = 65534;
+  call("vault_lock");
+  fs::permissions(folder.path(), fs::perms::others_exec, fs::perm_options::add);
+  for (const auto folder_mode : {fs::perms::owner_all, fs::perms::owner_all | fs::perms::others_exec}) {
+    fs::permissions(vault_folder, folder_mode);
+    ASSERT_EQ(seteuid(kNobody), 0);
+    const AppError refusal = ERROR_OF(unlock());
+    ASSERT_EQ(seteuid(0), 0);
+    EXPECT_EQ(refusal.message,
+              "This vault belongs to another user of the computer, and only they may read its files. Open it "
+              "as that user, or ask them to export what you need.");
+  }
+}
+
 TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
   const mode_t umask_before = umask(0);
   OnExit restore([&] { umask(umask_before); });
