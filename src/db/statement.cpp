@@ -43,6 +43,13 @@ std::optional<AppError> disk_limit(sqlite3* database) {
 
 }
 
+AppError busy_error() {
+  return {
+      "vault.busy",
+      "Another window or program is changing this vault, so it could not be used just now. Try again once "
+      "it is done."};
+}
+
 AppError storage_error() {
   return {"db", "The vault database could not be read or written."};
 }
@@ -52,6 +59,9 @@ AppError error_for(int result, sqlite3* database) {
     case SQLITE_NOTADB: return {"vault.bad_passphrase", "The passphrase is not correct."};
     case SQLITE_FULL: return disk_full_error();
     case SQLITE_READONLY: return read_only_error();
+    // Another connection held the database for longer than the wait allows.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return busy_error();
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
       if (const auto limit = disk_limit(database)) return *limit;

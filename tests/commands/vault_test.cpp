@@ -1,3 +1,5 @@
+#include "vault/vault.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -154,6 +156,18 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
               HasSubstr("permission denied"));
   EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
   EXPECT_TRUE(is_open());
+}
+
+TEST_F(VaultCommandsTest, AVaultThatAnotherProgramHoldsSaysSo) {
+  call("vault_lock");
+  const auto other = vault::open_as(vault_folder, SecretString(kPassphrase), test::kCheapCosts);
+  other.conn().execute_script("BEGIN EXCLUSIVE");
+  const AppError refusal = ERROR_OF(unlock());
+  other.conn().execute_script("ROLLBACK");
+  EXPECT_EQ(refusal.text(),
+            "vault.busy: Another window or program is changing this vault, so it could not be used just now. "
+            "Try again once it is done.");
+  EXPECT_NO_THROW(unlock());
 }
 
 // Only their owner may read them, whether its folder is closed to others or only its files are.
