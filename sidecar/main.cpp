@@ -44,7 +44,7 @@ void return_large_blocks() {
 void write_runner_file(const fs::path& path) try {
   const json::Object record{{"runner", kRunner},
                             {"version", files::environment("TW_APP_VERSION").value_or("")}};
-  files::make_folders(path.parent_path());
+  files::make_private_folders(path.parent_path());
   files::replace(path, fs::path(path).concat(".new"), bytes_of(json::dump(record)));
 } catch (const AppError&) {
   // Without the file, the check is only shown again at the next start.

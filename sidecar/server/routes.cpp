@@ -72,18 +72,6 @@ std::vector<Guess> guesses_in(const Service& service, const DetectRequest& reque
   return guesses;
 }
 
-DetectResponse detect(const Service& service, const DetectRequest& request) {
-  DetectResponse response;
-  for (const Guess& guess : guesses_in(service, request)) {
-    if (guess.score < least_score(request.sensitivity) || !lists::contains(request.categories, guess.type)) {
-      continue;
-    }
-    response.spans.push_back({guess.start, guess.end, std::string(to_word(guess.type)),
-                              request.text.substr(guess.start, guess.end - guess.start), guess.score});
-  }
-  return response;
-}
-
 ExtractResponse extract(const Service& service, const ExtractRequest& request) {
   const auto content = from_base64(request.content_base64);
   if (!content) throw refusal::malformed_request();
@@ -111,6 +99,18 @@ httplib::Server::Handler handler(const Service& service, Reply (*serve)(const Se
   };
 }
 
+}
+
+DetectResponse detect(const Service& service, const DetectRequest& request) {
+  DetectResponse response;
+  for (const Guess& guess : guesses_in(service, request)) {
+    if (guess.score < least_score(request.sensitivity) || !lists::contains(request.categories, guess.type)) {
+      continue;
+    }
+    response.spans.push_back({guess.start, guess.end, std::string(to_word(guess.type)),
+                              request.text.substr(guess.start, guess.end - guess.start), guess.score});
+  }
+  return response;
 }
 
 void add_routes(httplib::Server& server, Service service) {

@@ -23,4 +23,8 @@ inline constexpr std::string_view kRunner = "processor";
 // A request without the token gets 401 on any path, before its body is read.
 void add_routes(httplib::Server& server, Service service);
 
+// What /detect answers: the guesses of the asked categories at the asked sensitivity, as offsets into the
+// request's text. No text is refused for what it says.
+dict::sidecar::DetectResponse detect(const Service& service, const dict::sidecar::DetectRequest& request);
+
 }

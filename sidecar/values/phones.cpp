@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "base/error.h"
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
@@ -151,8 +152,10 @@ bool brackets_match(std::string_view candidate) {
 bool is_amount(std::string_view text, size_t start, size_t end) {
   static const Regex kBefore(R"([$€£¥₹]\s*$|(?i:eur|usd|gbp|chf|sek|nok|dkk|pln|czk|huf|ron)\s*$)");
   static const Regex kAfter(R"(^\s*(?:[$€£¥₹%]|(?i:eur|usd|gbp|chf|sek|nok|dkk|pln|czk|huf|ron)\b))");
-  const size_t from = text::floor_boundary(text, start > 8 ? start - 8 : 0);
-  return kBefore.is_match(text.substr(from, start - from)) || kAfter.is_match(text.substr(end, 8));
+  constexpr size_t kReach = 8;
+  const size_t from = text::floor_boundary(text, start > kReach ? start - kReach : 0);
+  const size_t to = text::floor_boundary(text, std::min(end + kReach, text.size()));
+  return kBefore.is_match(text.substr(from, start - from)) || kAfter.is_match(text.substr(end, to - end));
 }
 
 }
@@ -167,32 +170,35 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
   const Regex::Subject subject(text);
   std::optional<std::vector<std::string>> regions;
   std::unordered_map<std::string, Verdict> verdicts;  // a text repeats its numbers
-  for (const auto& match : kCandidate.find_all(subject)) {
-    const std::string_view number = match.text.substr(
-        0, match.text.size() - [&] {
-          const auto extension = kExtension.find(match.text);
-          return extension ? extension->text.size() : 0;
-        }());
-    const size_t digits = text::count_chars(number, text::is_ascii_digit);
-    if (digits < kFewestDigits || digits > kMostDigits || !claims.free(match.start, match.end)) continue;
-    if (is_amount(text, match.start, match.end) || !brackets_match(number)) continue;
+  for (const auto& match : kCandidate.find_all(subject)) try {
+      const std::string_view number = match.text.substr(
+          0, match.text.size() - [&] {
+            const auto extension = kExtension.find(match.text);
+            return extension ? extension->text.size() : 0;
+          }());
+      const size_t digits = text::count_chars(number, text::is_ascii_digit);
+      if (digits < kFewestDigits || digits > kMostDigits || !claims.free(match.start, match.end)) continue;
+      if (is_amount(text, match.start, match.end) || !brackets_match(number)) continue;
 
-    const bool cued = has_cue_before(text, match.start);
-    const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");
-    const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number);
-    if (!cued && !marked && !grouped) continue;
+      const bool cued = has_cue_before(text, match.start);
+      const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");
+      const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number);
+      if (!cued && !marked && !grouped) continue;
 
-    if (!regions) regions = suggested_regions(text, lexicon);
-    const std::string candidate(number);
-    const auto [found, fresh] =
-        verdicts.try_emplace(text::concat(cued ? "+" : "-", candidate), Verdict::None);
-    if (fresh) found->second = judge(candidate, *regions, cued);
-    const Verdict verdict = found->second;
-    if (verdict == Verdict::None || (verdict == Verdict::Possible && !cued)) continue;
+      if (!regions) regions = suggested_regions(text, lexicon);
+      const std::string candidate(number);
+      const auto [found, fresh] =
+          verdicts.try_emplace(text::concat(cued ? "+" : "-", candidate), Verdict::None);
+      if (fresh) found->second = judge(candidate, *regions, cued);
+      const Verdict verdict = found->second;
+      if (verdict == Verdict::None || (verdict == Verdict::Possible && !cued)) continue;
 
-    guesses.push_back({match.start, match.end, EntityType::Phone, verdict == Verdict::Valid ? 0.85F : 0.6F});
-    claims.take(guesses.back());
-  }
+      guesses.push_back(
+          {match.start, match.end, EntityType::Phone, verdict == Verdict::Valid ? 0.85F : 0.6F});
+      claims.take(guesses.back());
+    } catch (const AppError&) {
+      // A number that cannot be judged is left unclaimed, for the other finders and the core's patterns.
+    }
 }
 
 }

@@ -134,7 +134,7 @@ class AppState {
 
   // A client of the detection service, which the first caller starts and waits for, and which a caller
   // after it has stopped starts again. Never call it, or the client, inside a step under the vault's lock.
-  dict::sidecar::SidecarClient detector() { return detector_.client(runner_file()); }
+  dict::sidecar::SidecarClient detector() { return detector_.client(runner_file(), !Background::active()); }
   // For tests: a stub in place of the service.
   void use_detector(dict::sidecar::SidecarClient client) { detector_.use(std::move(client)); }
 

@@ -98,7 +98,8 @@ void save(const fs::path& path, ByteView content) {
   const fs::path target = fs::weakly_canonical(path, error);
   if (error) throw file_error(error);
 
-  mode_t mode = kNewFileMode;
+  // What the user saves holds the vault's text: only the user may read a new file.
+  mode_t mode = kPrivateFileMode;
   if (struct stat older; ::stat(target.c_str(), &older) == 0) {
     // A rename would also replace a device, or a file that the user made read-only.
     if (!S_ISREG(older.st_mode)) throw file_error(make_error_code(std::errc::invalid_argument));

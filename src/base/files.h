@@ -44,7 +44,7 @@ SecretBytes read_secret(const fs::path& path, size_t limit);
 void replace(const fs::path& path, const fs::path& temporary, ByteView content);
 
 // Writes a file that the user chose, never leaving an older one half overwritten. It follows a link and
-// keeps the older file's permissions.
+// keeps the older file's permissions; only this user may read or write a new one.
 void save(const fs::path& path, ByteView content);
 
 // Makes a folder and its missing parents, durably.

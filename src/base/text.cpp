@@ -118,6 +118,13 @@ std::string nfc(std::string_view text) {
   return normalized(text, icu::Normalizer2::getNFCInstance);
 }
 
+bool has_nfc_boundary_before(char32_t c) {
+  if (c < 0x80) return true;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+  return U_FAILURE(status) || normalizer->hasBoundaryBefore(static_cast<UChar32>(c));
+}
+
 std::string nfd(std::string_view text) {
   return normalized(text, icu::Normalizer2::getNFDInstance);
 }

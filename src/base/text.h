@@ -102,6 +102,10 @@ std::string ascii_upper(std::string_view text);
 std::string nfc(std::string_view text);
 std::string nfd(std::string_view text);
 
+// True when composing never joins the character to those before it, so that a text cut before it composes
+// as the two pieces do.
+bool has_nfc_boundary_before(char32_t c);
+
 inline bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }

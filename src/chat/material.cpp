@@ -7,7 +7,12 @@
 namespace quelmor::chat {
 
 Material::Material(std::string workspace_id, std::string_view question)
-    : workspace_id_(std::move(workspace_id)), question_(text::trim(dict::canonical(question))) {}
+    : workspace_id_(std::move(workspace_id)), given_(question) {
+  const std::string canonical = dict::canonical(given_);
+  const std::string_view trimmed = text::trim(canonical);
+  question_ = trimmed;
+  question_offset_ = trimmed.data() - canonical.data();
+}
 
 void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, bool whole) {
   for (documents::Hit& passage : passages) {
@@ -40,6 +45,11 @@ Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& polic
   };
   return conn.transaction([&] {
     Tokenized result{replace(question_, question_spans_)};
+    const dict::CanonicalText written(given_);
+    for (Replacement& replacement : result.question.replacements) {
+      replacement.start = written.written_start(question_offset_ + replacement.start);
+      replacement.end = written.written_end(question_offset_ + replacement.end);
+    }
     for (const auto& [chunk, document_name, whole, spans] : inputs_) {
       auto sent = replace(chunk.text_real, spans);
       result.excerpts.push_back({chunk.id, chunk.document_id, document_name, chunk.page, chunk.text_real,

@@ -36,6 +36,8 @@ class Material {
  public:
   Material(std::string workspace_id, std::string_view question);
 
+  // The question as the caller gave it, into which the offsets of its replacements point.
+  const std::string& given() const { return given_; }
   // Canonical and trimmed: the one text in which terms are both found and replaced.
   const std::string& question() const { return question_; }
   const std::vector<ExcerptInput>& inputs() const { return inputs_; }
@@ -50,11 +52,14 @@ class Material {
     dict::tokenize::Tokenized question;
     std::vector<Excerpt> excerpts;
   };
+  // The question's replacements point into the text as given, the passages' into their `text_real`.
   Tokenized tokenize(db::Connection& conn, const Policy& policy) const;
 
  private:
   std::string workspace_id_;
+  std::string given_;
   std::string question_;
+  size_t question_offset_ = 0;  // of the trimmed question, in the canonical one
   std::vector<dict::Span> question_spans_;
   std::vector<ExcerptInput> inputs_;
   std::map<std::string, dict::DetectContext> contexts_;  // by document

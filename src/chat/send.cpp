@@ -124,7 +124,7 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
 
   Material::Tokenized sent = material.tokenize(conn, policy);
   Message question = new_message(conversation, Role::User);
-  question.content_real = material.question();
+  question.content_real = material.given();
   question.content_sent =
       compose_with(sent.excerpts, sent.question.text, defined_note(conn, route.workspace_id, sent.excerpts));
 

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "autolock/autolock.h"
+#include "base/files.h"
 #include "commands/areas.h"
 
 namespace quelmor::commands {
@@ -31,7 +32,11 @@ Core::Core(Shell& shell, AppOptions options) : state_(shell, options) {
 
   add_every_command(dispatcher_);
 
-  if (const auto folder = shell.find_data_folder()) state_.set_runner_file(*folder / "machine.json");
+  if (const auto folder = shell.find_data_folder()) {
+    // An older version made it for all to read.
+    files::make_private(*folder);
+    state_.set_runner_file(*folder / "machine.json");
+  }
   auto_lock_ = std::jthread(autolock::run, std::ref(state_));
 }
 

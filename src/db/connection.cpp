@@ -22,8 +22,9 @@ Connection::Connection(const fs::path& file, Access access) {
   const int result =
       sqlite3_open_v2(fs::absolute(file).c_str(), &handle_, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK) {
+    const AppError error = error_for(result, handle_);
     sqlite3_close(handle_);
-    throw error_for(result);
+    throw error;
   }
   sqlite3_busy_timeout(handle_, kBusyTimeoutMillis);
 }
@@ -75,7 +76,7 @@ Statement Connection::prepare(std::string_view sql) {
   if (!statement) {
     const int result = sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()),
                                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (result != SQLITE_OK) throw error_for(result);
+    if (result != SQLITE_OK) throw error_for(result, handle_);
   }
   return Statement(statement, home->second);
 }
@@ -84,7 +85,7 @@ void Connection::execute_script(std::string_view sql) {
   SecretString terminated(sql);  // it may hold the key
   terminated.append({"", 1});
   const int result = sqlite3_exec(handle_, terminated.expose().data(), nullptr, nullptr, nullptr);
-  if (result != SQLITE_OK) throw error_for(result);
+  if (result != SQLITE_OK) throw error_for(result, handle_);
 }
 
 void Connection::begin() {

@@ -12,6 +12,7 @@
 
 #include "base/json.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quelmor::db {
@@ -19,8 +20,13 @@ namespace quelmor::db {
 // "db"
 AppError storage_error();
 
-// The error for one of SQLite's result codes: a full or read-only disk as the file system's errors are.
-AppError error_for(int result);
+// "vault.busy", for a database that another connection holds.
+AppError busy_error();
+
+// The error for one of SQLite's result codes: a full or read-only disk as the file system's errors are,
+// also where SQLite reports the system's error as one of its own, as when no file could be made for a
+// transaction's journal. The database, when there is one, tells which.
+AppError error_for(int result, sqlite3* database = nullptr);
 
 class Statement {
  public:

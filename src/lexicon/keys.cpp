@@ -161,6 +161,43 @@ size_t CleanedText::cleaned_offset(size_t written) const {
   return unchanged() ? written : cleaned_offsets_[std::min(written, written_.size())];
 }
 
+CanonicalText::CanonicalText(std::string_view written)
+    : written_(written), composed_(composed(written)), cleaned_(composed_ == written ? written : composed_) {
+  if (composed_ == written) return;
+  // Composed piece by piece, where composing cannot join a character to the one before it.
+  piece_starts_.reserve(composed_.size() + 1);
+  piece_ends_.reserve(composed_.size() + 1);
+  size_t piece = 0;
+  const auto add_piece = [&](size_t end) {
+    const size_t bytes = text::nfc(written.substr(piece, end - piece)).size();
+    piece_starts_.insert(piece_starts_.end(), bytes, piece);
+    piece_ends_.insert(piece_ends_.end(), bytes, end);
+    piece = end;
+  };
+  for (text::Char c : text::Chars(written)) {
+    if (c.start > piece && text::has_nfc_boundary_before(c.value)) add_piece(c.start);
+  }
+  if (piece < written.size()) add_piece(written.size());
+  if (piece_starts_.size() != composed_.size()) {
+    // Composing the pieces gave another text than composing the whole: each offset stands for all of it.
+    piece_starts_.assign(composed_.size(), 0);
+    piece_ends_.assign(composed_.size(), written.size());
+  }
+  piece_starts_.push_back(written.size());
+  piece_ends_.push_back(written.size());
+}
+
+size_t CanonicalText::written_start(size_t start) const {
+  const size_t composed = cleaned_.written_start(start);
+  return piece_starts_.empty() ? composed : piece_starts_[std::min(composed, piece_starts_.size() - 1)];
+}
+
+size_t CanonicalText::written_end(size_t end) const {
+  const size_t composed = cleaned_.written_end(end);
+  if (piece_ends_.empty() || composed == 0) return composed;
+  return piece_ends_[std::min(composed, piece_ends_.size()) - 1];
+}
+
 std::string value_key(std::string_view value) {
   const std::string cleaned = canonical(value);
   std::string key;

@@ -54,4 +54,30 @@ class CleanedText {
   std::vector<size_t> cleaned_offsets_;  // by byte of the text as written and its end
 };
 
+// The canonical form of a text, with the way back to the text as written, which need not be composed.
+class CanonicalText {
+ public:
+  // Keeps a view of `written`, which must outlive it.
+  explicit CanonicalText(std::string_view written);
+  CanonicalText(const CanonicalText&) = delete;
+  CanonicalText& operator=(const CanonicalText&) = delete;
+
+  // canonical(written)
+  std::string_view text() const { return cleaned_.text(); }
+
+  // From byte offsets of the canonical text to those of the text as written. A start moves back and an
+  // end forward to the edges of the characters, as composed, that they fall in.
+  size_t written_start(size_t start) const;
+  size_t written_end(size_t end) const;
+
+ private:
+  std::string_view written_;
+  std::string composed_;
+  // By byte of the composed text and its end, where the piece of the text as written that composes to it
+  // begins and ends; empty when the text as written is composed.
+  std::vector<size_t> piece_starts_;
+  std::vector<size_t> piece_ends_;
+  CleanedText cleaned_;
+};
+
 }

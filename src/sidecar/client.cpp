@@ -24,10 +24,11 @@ AppError unexpected() {
   return {"sidecar.protocol", "The local detection service returned something unexpected."};
 }
 
-http::Response answer_to(const http::Request& request) try {
-  return http::send(request);
-} catch (const http::Error&) {
-  throw unavailable();
+// Once it has been ended, because it had died or had stopped answering, the next caller starts it again.
+AppError stopped() {
+  return {
+      "sidecar.unavailable",
+      "The local detection service stopped, so this was not done. It is started again when you try again."};
 }
 
 std::string body_of(http::Response& response) try { return response.read_all(); } catch (const http::Error&) {
@@ -63,16 +64,27 @@ std::string SidecarClient::exchange(const Endpoint& endpoint, std::optional<std:
                         .use_proxy = false,
                         .connections = connections_};
   if (body) request.headers.emplace_back("content-type", "application/json");
-  if (!is_running_()) throw unavailable();
+  if (!is_running_()) throw stopped();
 
-  http::Response response = answer_to(request);
+  http::Response response = [&] {
+    try {
+      return http::send(request);
+    } catch (const http::Error&) {
+      throw is_running_() ? unavailable() : stopped();
+    }
+  }();
   const int status = response.status();
   if (status >= 200 && status <= 299) return body_of(response);
   if ((status == 400 && !endpoint.refusal_area.empty()) || (status == 413 && endpoint.refuses_size)) {
     const auto refusal = read<ErrorBody>(body_of(response));
     throw AppError(text::concat(endpoint.refusal_area, '.', refusal.error), refusal.message);
   }
-  if (status == 400) throw AppError("sidecar.rejected", "The local detection service rejected the request.");
+  if (status == 400) {
+    throw AppError(
+        "sidecar.rejected",
+        "The local detection service could not take this request, so nothing was sent. Quit Quelmor "
+        "AI, start it again and try once more; if that fails again, install Quelmor AI again.");
+  }
   if (status == 401) {
     throw AppError("sidecar.unauthorized", "The local detection service rejected this session's token.");
   }

@@ -157,11 +157,13 @@ void SidecarProcess::wait_until_healthy(std::chrono::milliseconds time_limit) co
   }
 }
 
-SidecarClient SidecarProcess::client() const {
-  return {base, token, [watched = std::weak_ptr(child)] {
+SidecarClient SidecarProcess::client(TimeLimits limits) const {
+  return {base, token,
+          [watched = std::weak_ptr(child)] {
             const auto held = watched.lock();
             return held && held->running();
-          }};
+          },
+          limits};
 }
 
 }

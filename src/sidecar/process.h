@@ -43,7 +43,7 @@ class SidecarProcess {
   static SidecarProcess start(process::Command command, std::chrono::milliseconds time_limit);
 
   // It may outlive this record; its requests then fail.
-  SidecarClient client() const;
+  SidecarClient client(TimeLimits limits = {}) const;
 
   std::string base;  // "http://127.0.0.1:<port>"
   std::string token;

@@ -1,6 +1,9 @@
 #include "sidecar/slot.h"
 
+#include <cmath>
+
 #include "base/error.h"
+#include "base/text.h"
 
 namespace quelmor::dict::sidecar {
 namespace {
@@ -11,20 +14,41 @@ SidecarProcess start_service(const std::optional<fs::path>& runner_file) {
   throw AppError("sidecar.missing", "The local detection service is not installed, so nothing can be sent.");
 }
 
-AppError keeps_stopping() {
+AppError keeps_stopping(std::chrono::steady_clock::duration until_retry) {
+  const auto seconds = std::max<int64_t>(
+      1, static_cast<int64_t>(std::ceil(std::chrono::duration<double>(until_retry).count())));
   return {"sidecar.stopping",
-          "The local detection service keeps stopping, so nothing can be sent for now. It is started again "
-          "within a minute; if this goes on, the computer may be short of memory."};
+          text::concat(
+              "The local detection service keeps stopping, so nothing can be sent for now. It is started "
+              "again in ",
+              seconds, seconds == 1 ? " second" : " seconds",
+              ", or at once when you try again; if this goes on, the computer may be short of memory.")};
+}
+
+bool answers(const SidecarClient& client) {
+  try {
+    return client.health().ok;
+  } catch (const AppError&) {
+    return false;
+  }
 }
 
 }
 
-SidecarClient Slot::client(const std::optional<fs::path>& runner_file) {
+Slot::Slot(const Clock& clock, HealthCheck check) : clock_(clock), check_(check) {}
+
+Slot::~Slot() {
+  watcher_.request_stop();
+  watch_wake_.notify_all();
+}
+
+SidecarClient Slot::client(const std::optional<fs::path>& runner_file, bool asked_by_user) {
   const std::scoped_lock lock(mutex_);
   if (stand_in_) return *stand_in_;
   const Instant now = clock_.monotonic();
   notice_stop(now);
-  if (!process_) start(runner_file, now);
+  if (!process_) start(runner_file, now, asked_by_user);
+  if (!watcher_.joinable()) watcher_ = std::jthread([this](std::stop_token stop) { watch(stop); });
   return process_->client();
 }
 
@@ -39,16 +63,43 @@ void Slot::notice_stop(Instant now) {
     stops_.push_back(now);
   }
   while (!stops_.empty() && now - stops_.front() >= kStopWindow) stops_.pop_front();
+  if (stops_.size() < kMostStops) told_of_stops_ = false;
 }
 
-void Slot::start(const std::optional<fs::path>& runner_file, Instant now) {
-  if (stops_.size() >= kMostStops) throw keeps_stopping();
+void Slot::start(const std::optional<fs::path>& runner_file, Instant now, bool asked_by_user) {
+  if (stops_.size() >= kMostStops && (!asked_by_user || !told_of_stops_)) {
+    told_of_stops_ = told_of_stops_ || asked_by_user;
+    throw keeps_stopping(stops_.front() + kStopWindow - now);
+  }
   try {
     process_ = start_service(runner_file);
   } catch (const AppError& error) {
     // A service that dies while it starts has stopped as much as one that dies later.
     if (error.code == "sidecar.exited") stops_.push_back(now);
     throw;
+  }
+}
+
+void Slot::watch(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    {
+      std::unique_lock lock(watch_mutex_);
+      watch_wake_.wait_for(lock, stop, check_.every, [] { return false; });
+    }
+    std::optional<SidecarClient> probe;
+    std::shared_ptr<const process::Child> child;
+    {
+      const std::scoped_lock lock(mutex_);
+      if (stop.stop_requested() || !process_ || !process_->child->running()) continue;
+      probe = process_->client({.brief = check_.within, .lengthy = check_.within});
+      child = process_->child;
+    }
+    if (answers(*probe)) continue;
+    const std::scoped_lock lock(mutex_);
+    if (process_ && process_->child == child) {
+      process_.reset();  // kills and reaps it, which ends the requests that it held
+      stops_.push_back(clock_.monotonic());
+    }
   }
 }
 

@@ -1,26 +1,38 @@
 // The application's one detection service, started by whoever needs it first.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "base/clock.h"
 #include "sidecar/process.h"
 
 namespace quelmor::dict::sidecar {
 
+// How often a running service is asked whether it is well, and how soon it must answer.
+struct HealthCheck {
+  std::chrono::milliseconds every = std::chrono::seconds(10);
+  std::chrono::milliseconds within = std::chrono::seconds(5);
+};
+
 class Slot {
  public:
-  explicit Slot(const Clock& clock = Clock::system()) : clock_(clock) {}
+  explicit Slot(const Clock& clock = Clock::system(), HealthCheck check = {});
+  ~Slot();
 
   // Each caller gets a client of its own. Callers that arrive during a start wait for it. A start that
   // fails, also with "sidecar.missing", is not remembered.
   //
   // A service that has stopped, as when the system ends it for want of memory, is started again by the
-  // next caller. One that has stopped kMostStops times within kStopWindow is left stopped until the
-  // oldest of those stops is older than that: meanwhile every caller gets "sidecar.stopping".
-  SidecarClient client(const std::optional<fs::path>& runner_file);
+  // next caller. So is one that missed its health check, which is ended then: the requests that it held
+  // fail at once, saying so. One that has stopped kMostStops times within kStopWindow is not started again
+  // for the background's callers until the oldest of those stops is older than that: they get
+  // "sidecar.stopping". The user's first call is told so too, and when it will be tried again; a call of
+  // the user's after that tries again at once.
+  SidecarClient client(const std::optional<fs::path>& runner_file, bool asked_by_user = true);
 
   // Hands out copies of this client from now on, in place of starting anything. For a service that tests
   // run.
@@ -32,13 +44,20 @@ class Slot {
  private:
   // Forgets a service that is no longer running, and counts its stop.
   void notice_stop(Instant now);
-  void start(const std::optional<fs::path>& runner_file, Instant now);
+  void start(const std::optional<fs::path>& runner_file, Instant now, bool asked_by_user);
+  // Ends a service that misses its health check, until stopped.
+  void watch(std::stop_token stop);
 
   const Clock& clock_;
+  const HealthCheck check_;
   std::mutex mutex_;
   std::optional<SidecarProcess> process_;
   std::deque<Instant> stops_;  // within kStopWindow, oldest first
+  bool told_of_stops_ = false;
   std::optional<SidecarClient> stand_in_;
+  std::mutex watch_mutex_;
+  std::condition_variable_any watch_wake_;
+  std::jthread watcher_;  // last, so that it ends before what it uses
 };
 
 }

@@ -1,5 +1,10 @@
 #include "vault/header.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "base/ids.h"
 #include "base/json.h"
 #include "base/text.h"
@@ -16,6 +21,19 @@ AppError unreadable() {
   return {"vault.header", "The vault header is not readable."};
 }
 
+// A vault of another user, whose files only that user may read.
+bool closed_to_this_user(const fs::path& file) {
+  struct stat status;
+  if (::stat(file.c_str(), &status) != 0) return errno == EACCES;
+  return ::access(file.c_str(), R_OK) != 0 && errno == EACCES;
+}
+
+AppError no_access() {
+  return {"vault.io",
+          "This vault belongs to another user of the computer, and only they may read its files. Open it as "
+          "that user, or ask them to export what you need."};
+}
+
 }
 
 AppError not_found() {
@@ -28,7 +46,9 @@ VaultHeader VaultHeader::fresh() {
 
 VaultHeader VaultHeader::read(const fs::path& folder) {
   // A blank path would mean the working folder.
-  if (folder.empty() || !files::is_file(folder / kHeaderFile)) throw not_found();
+  if (folder.empty()) throw not_found();
+  if (closed_to_this_user(folder / kHeaderFile)) throw no_access();
+  if (!files::is_file(folder / kHeaderFile)) throw not_found();
   const Bytes content = files::read(folder / kHeaderFile);
   if (!text::is_utf8(chars_of(content))) throw file_error(make_error_code(std::errc::illegal_byte_sequence));
 

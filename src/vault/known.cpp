@@ -34,7 +34,9 @@ void rewrite(const fs::path& file, const std::function<void(std::vector<Entry>&)
   Book book = read(file);
   change(book.accounts[kOwner]);
   if (book.accounts[kOwner].empty()) book.accounts.erase(kOwner);
-  files::make_folders(file.parent_path());
+  // The application's data folder, which an older version made for all to read.
+  files::make_private_folders(file.parent_path());
+  files::make_private(file.parent_path());
   files::replace(file, fs::path(file).replace_extension(".json.partial"),
                  bytes_of(json::dump_pretty(json::encode(book))));
 }

@@ -7,6 +7,7 @@
 #include "db/setting.h"
 #include "db/workspace.h"
 #include "dict/people.h"
+#include "vault/blobs.h"
 #include "vault/new_folder.h"
 
 namespace quelmor::vault {
@@ -146,8 +147,12 @@ Vault finish_open(const fs::path& folder, const VaultHeader& header, const Maste
   write([&] { db::schema::prove_writable(*conn); });
   // An older version left them to be read by all, and a copy of them to be guessed at.
   if (!limit) {
-    for (const fs::path& path : {folder, folder / kDatabaseFile, folder / kHeaderFile})
+    for (const fs::path& path :
+         {folder, folder / kDatabaseFile, folder / kHeaderFile, folder / blobs::kFolder})
       files::make_private(path);
+    std::error_code absent;
+    for (const auto& entry : fs::recursive_directory_iterator(folder / blobs::kFolder, absent))
+      files::make_private(entry.path());
   }
   return Vault(folder, header.vault_id, key, std::move(conn), seal_costs, limit);
 }

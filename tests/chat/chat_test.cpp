@@ -2,9 +2,12 @@
 #include "base/utf8.h"
 #include "chat/answer.h"
 #include "chat/prompt.h"
+#include "dict/tokenize/tokenize.h"
 #include "export/docx.h"
+#include "lexicon/keys.h"
 #include "platform/crypto.h"
 #include "support/connected_core.h"
+#include "support/small_disk.h"
 
 namespace quelmor {
 namespace {
@@ -83,6 +86,51 @@ TEST_F(ChatTest, NamesLeaveAsPlaceholdersAndComeBack) {
   EXPECT_EQ(stored()["conversation"]["title"], "Who is ann@example.com?");
   EXPECT_EQ(stored()["replacements"][sent["user_message"]["id"].text()], sent["replacements"]);
   EXPECT_EQ(in_workspace("chat_detect", {{"text", "ANN@example.com, ann@example.com"}})["identities"], 1);
+}
+
+// Apostrophes of every kind, letters of other scripts that look like Latin ones, invisible and decomposed
+// characters and blanks around the question: from the offsets, what was typed becomes what is sent.
+TEST_F(ChatTest, EveryOffsetPointsIntoTheTextAsGiven) {
+  in_workspace("dict_redact", {{"value", "Kestrel Holdings"}, {"type", "ORG"}});
+  in_workspace("dict_redact", {{"value", "O'Brien"}, {"type", "PERSON"}});
+  const std::string document_id = add_document(
+      "lease.txt",
+      "O\u2019Brien\u2019s lease with \u039aestrel Holdings (ann@example.com) was signed by O\u2018Brien.");
+
+  for (const std::string question :
+       {"  Did O\u2019Brien\u2019s firm, \u039aestrel Holdings, write to ann@example.com?\n",
+        "Cafe\u0301 owner O\u2019Brien\u00ad and Kes\u200btrel Holdings: bob@example.com"}) {
+    const auto preview = call("chat_preview", {{"conversation_id", conversation_id},
+                                               {"text", question},
+                                               {"whole_document_ids", json::Array{document_id}}});
+    const auto replacements = json::decode<std::vector<Replacement>>(preview["replacements"]);
+    EXPECT_THAT(replacements, SizeIs(3)) << question;
+    EXPECT_EQ(dict::canonical(text::trim(dict::tokenize::with_placeholders(question, replacements))),
+              preview["content_sent"].text());
+    EXPECT_THAT(preview["excerpts"].items(), SizeIs(1));
+    for (const auto& excerpt : preview["excerpts"].items()) {
+      EXPECT_EQ(
+          dict::tokenize::with_placeholders(excerpt["text_real"].text(),
+                                            json::decode<std::vector<Replacement>>(excerpt["replacements"])),
+          excerpt["text_sent"].text());
+    }
+  }
+}
+
+// Whether the disk has no room left for the bytes or for the files that a question needs.
+TEST_F(ChatTest, AFullDiskSaysSo) {
+  if (!test::SmallDisk::possible()) GTEST_SKIP() << "no disk of its own can be mounted here";
+  call("vault_lock");
+  for (const auto fill : {+[](test::SmallDisk& disk) { disk.fill_leaving(0); },
+                          +[](test::SmallDisk& disk) { disk.fill_with_files(); }}) {
+    test::SmallDisk disk(8 << 20);
+    fs::copy(vault_folder, disk / "copy.vault", fs::copy_options::recursive);
+    call("vault_open", {{"path", (disk / "copy.vault").string()}, {"passphrase", test::kPassphrase}});
+    conversation_id = in_workspace("conversation_create")["id"].text();
+    fill(disk);
+    EXPECT_EQ(ERROR_OF(send("Is ann@example.com well?")).code, "vault.disk_full");
+    call("vault_lock");
+  }
 }
 
 TEST_F(ChatTest, HistoryHoldsAnsweredTurnsAndHidesWhatHasBecomeSecretSince) {

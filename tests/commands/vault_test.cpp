@@ -1,3 +1,5 @@
+#include "vault/vault.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -156,6 +158,35 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
   EXPECT_TRUE(is_open());
 }
 
+TEST_F(VaultCommandsTest, AVaultThatAnotherProgramHoldsSaysSo) {
+  call("vault_lock");
+  const auto other = vault::open_as(vault_folder, SecretString(kPassphrase), test::kCheapCosts);
+  other.conn().execute_script("BEGIN EXCLUSIVE");
+  const AppError refusal = ERROR_OF(unlock());
+  other.conn().execute_script("ROLLBACK");
+  EXPECT_EQ(refusal.text(),
+            "vault.busy: Another window or program is changing this vault, so it could not be used just now. "
+            "Try again once it is done.");
+  EXPECT_NO_THROW(unlock());
+}
+
+// Only their owner may read them, whether its folder is closed to others or only its files are.
+TEST_F(VaultCommandsTest, AVaultOfAnotherUserSaysWhose) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may act as another user";
+  constexpr uid_t kNobody = 65534;
+  call("vault_lock");
+  fs::permissions(folder.path(), fs::perms::others_exec, fs::perm_options::add);
+  for (const auto folder_mode : {fs::perms::owner_all, fs::perms::owner_all | fs::perms::others_exec}) {
+    fs::permissions(vault_folder, folder_mode);
+    ASSERT_EQ(seteuid(kNobody), 0);
+    const AppError refusal = ERROR_OF(unlock());
+    ASSERT_EQ(seteuid(0), 0);
+    EXPECT_EQ(refusal.message,
+              "This vault belongs to another user of the computer, and only they may read its files. Open it "
+              "as that user, or ask them to export what you need.");
+  }
+}
+
 TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
   const mode_t umask_before = umask(0);
   OnExit restore([&] { umask(umask_before); });
@@ -184,15 +215,20 @@ TEST_F(VaultCommandsTest, OnlyTheUserMayReadAVaultsFiles) {
   call("vault_lock");
   EXPECT_THAT(modes_under(place), SizeIs(6));
   expect_private(place);
-  expect_private(folder / "data/vaults.json");
+  expect_private(folder / "data");
 
   // As an older version left them.
-  fs::permissions(place, fs::perms::group_read | fs::perms::others_exec, fs::perm_options::add);
-  for (const char* name : {"vault.json", "vault.db"}) {
-    fs::permissions(place / name, fs::perms::others_read, fs::perm_options::add);
-  }
+  const auto readable = fs::perms::group_read | fs::perms::others_read | fs::perms::others_exec;
+  for (const auto& [path, mode] : modes_under(place)) fs::permissions(path, readable, fs::perm_options::add);
   call("vault_open", {{"path", place.string()}, {"passphrase", kPassphrase}});
   expect_private(place);
+
+  shell.will_choose(folder / "exported.docx");
+  call("text_export",
+       {{"format", "docx"},
+        {"blocks", json::try_read<json::Value>(R"([{"kind":"code","text":"Dear Ann"}])").value()},
+        {"suggested_name", "Ann"}});
+  expect_private(folder / "exported.docx");
 }
 
 TEST_F(VaultCommandsTest, WhatAStoreThatWasCutShortLeftGoesAtTheNextOpen) {

@@ -71,8 +71,9 @@ TEST(Names, AreConsistentOrClashOrNeither) {
   enum { Consistent, Neither, Clash };
   for (auto [a, b, relation] : {
            std::tuple{"John Smith", "J. Smith", Consistent},
-           {"John Quincy Smith", "Johnny Q. Smith", Consistent},
+           {"John Quincy Smith", "John Q. Smith", Consistent},
            {"John S.", "Johnny Smith", Consistent},
+           {"Tina", "Christina Berg", Consistent},
            {"John", "Mr John Smith", Consistent},
            {"Smith", "John Smith", Consistent},
            {"Mr Gogh", "Vincent van Gogh", Consistent},
@@ -83,6 +84,8 @@ TEST(Names, AreConsistentOrClashOrNeither) {
            {"John A. Smith", "John Quincy Smith", Clash},
            {"John T.", "John Smith", Clash},
            {"Jane Smith", "John Smith", Clash},
+           {"Lena Zimmermann", "Elena Zimmermann", Clash},
+           {"John Quincy Smith", "Johnny Q. Smith", Clash},
        }) {
     for (auto [x, y] : {std::pair{a, b}, {b, a}}) {
       EXPECT_EQ(consistent(parse(x), parse(y)), relation == Consistent) << x << " / " << y;

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <fstream>
 #include <future>
 #include <semaphore>
 
@@ -97,6 +98,8 @@ TEST_F(SidecarClientTest, TurnsStatusesIntoErrors) {
 
   EXPECT_EQ(codes(400, refusal), "sidecar.rejected sidecar.rejected document.why search.why");
   EXPECT_EQ(ERROR_OF(client.extract("a", {})).message, "Because.");
+  EXPECT_THAT(ERROR_OF(client.detect("", Sensitivity::Low, kPeople)).message,
+              HasSubstr("nothing was sent. Quit Quelmor AI, start it again"));
   EXPECT_EQ(codes(400, "no"), "sidecar.rejected sidecar.rejected sidecar.protocol sidecar.protocol");
   EXPECT_EQ(codes(413, refusal), "sidecar.unavailable sidecar.unavailable document.why sidecar.unavailable");
   EXPECT_EQ(codes(401, refusal), all("sidecar.unauthorized"));
@@ -195,6 +198,17 @@ class SidecarProcessTest : public testing::Test {
 
   std::string started() { return test::read_file(folder / "started"); }
 
+  // The one child of this process, the service that a slot started.
+  static pid_t service_pid() {
+    std::vector<pid_t> children;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream listed(task.path() / "children");
+      for (pid_t child; listed >> child;) children.push_back(child);
+    }
+    EXPECT_THAT(children, SizeIs(1));
+    return children.empty() ? 0 : children.front();
+  }
+
   test::TempFolder folder;
 };
 
@@ -253,6 +267,25 @@ TEST_F(SidecarProcessTest, ClientsFailOnceTheServiceIsGone) {
   service.reset();
   EXPECT_NE(kill(pid, 0), 0);
   EXPECT_EQ(ERROR_OF(client.health()).code, "sidecar.unavailable");
+}
+
+// As when the computer has stopped it: it still runs, and answers nothing.
+TEST_F(SidecarProcessTest, AServiceThatMissesItsHealthCheckIsEndedAndStartedAgain) {
+  Slot slot(Clock::system(), {.every = 100ms, .within = 300ms});
+  SidecarClient first = slot.client(std::nullopt);
+  const pid_t hung = service_pid();
+  kill(hung, SIGSTOP);
+
+  const auto asked = std::chrono::steady_clock::now();
+  const AppError error = ERROR_OF(first.detect("Ann Lee", Sensitivity::Low, kPeople));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s) << "not the request's own time limit";
+  EXPECT_EQ(error.text(),
+            "sidecar.unavailable: The local detection service stopped, so this was not done. It is started "
+            "again when you try again.");
+
+  EXPECT_TRUE(slot.client(std::nullopt).health().ok);
+  EXPECT_NE(kill(hung, 0), 0) << "ended and reaped";
+  EXPECT_NE(service_pid(), hung);
 }
 
 TEST_F(SidecarProcessTest, CallersShareOneStart) {

@@ -109,8 +109,8 @@ TEST_F(Tokenize, PartsOfAKnownNameCarryTheirForm) {
 TEST_F(Tokenize, AWayOfWritingANameIsFoundOnceItWasSeen) {
   know(Person, "William Smith");
   EXPECT_EQ(sent("Bill Smith and Billy Smith"), "Bill [PERSON_1.last] and Billy [PERSON_1.last]");
-  EXPECT_EQ(sent("{PERSON Bill Smith} signed"), "[PERSON_1] signed");
-  EXPECT_EQ(sent("Bill Smith, bill smith and John Bill Smith"), "[PERSON_1], [PERSON_1] and John [PERSON_1]");
+  EXPECT_EQ(sent("{PERSON Bill Smith} signed"), "[PERSON_2] signed");
+  EXPECT_EQ(sent("Bill Smith, bill smith and John Bill Smith"), "[PERSON_2], [PERSON_2] and John [PERSON_2]");
 }
 
 TEST_F(Tokenize, AFormSeenEarlierDoesNotRuleOutAnotherForm) {
@@ -205,12 +205,12 @@ TEST_F(Tokenize, AFullNameMayStandForThoseWhoseMiddleNamesAgree) {
   }
   const auto& snapshot = tokenize::Snapshot::current(conn, workspace_id);
   for (const auto& [written, tokens] : {
-           std::pair{"John Bill Smith", "PERSON_1 PERSON_4 PERSON_5 PERSON_6"},
+           std::pair{"John Bill Smith", "PERSON_1 PERSON_4 PERSON_5"},
            {"John Quentin Smith", "PERSON_1 PERSON_2"},
            {"John Q. Smith", "PERSON_1 PERSON_3 PERSON_7"},
            {"John Quincy Adams Smith", "PERSON_1 PERSON_2 PERSON_3"},
-           {"John Smith", "PERSON_2 PERSON_3 PERSON_4 PERSON_5 PERSON_6 PERSON_7"},
-           {"Jack W. Smith", "PERSON_1 PERSON_4"},
+           {"John Smith", "PERSON_2 PERSON_3 PERSON_4 PERSON_5 PERSON_7"},
+           {"Jack W. Smith", ""},
        }) {
     const auto found = snapshot.candidates(written);
     EXPECT_EQ(text::join(lists::map(found, &Entity::token), " "), tokens) << written;
@@ -237,6 +237,19 @@ TEST_F(People, APartialNameJoinsItsOnlyFullNameUntilItIsSplitOff) {
   EXPECT_EQ(people::split(conn, workspace_id, entry("PERSON_2").id, "dr smith").token, "PERSON_1");
   EXPECT_EQ(people::join(conn, workspace_id), 0u);
   EXPECT_EQ(sent("Smith"), "[PERSON_1]");
+}
+
+// Whatever the table of short forms says; a short form alone may still stand for the one full name it fits.
+TEST_F(People, TwoFullNamesWithDifferentGivenNamesAreTwoPeople) {
+  EXPECT_EQ(sent("Ms {PERSON Elena Zimmermann} sued Ms {PERSON Lena Zimmermann}."),
+            "Ms [PERSON_1] sued Ms [PERSON_2].");
+  EXPECT_EQ(sent("{PERSON Christina Berg} met {PERSON Tina Berg}."), "[PERSON_3] met [PERSON_4].");
+  EXPECT_EQ(sent("{PERSON Alexander Roth} wrote to {PERSON Alex Roth}. Alex Roth replied."),
+            "[PERSON_5] wrote to [PERSON_6]. [PERSON_6] replied.");
+  EXPECT_EQ(entry("PERSON_6").canonical_value, "Alex Roth");
+
+  know(Person, "Katherine Webb");
+  EXPECT_EQ(sent("{PERSON Kate} agreed with Katherine Webb."), "[PERSON_7.first] agreed with [PERSON_7].");
 }
 
 TEST_F(People, AnAmbiguousNameJoinsOnceOnlyOneFullNameIsLeft) {

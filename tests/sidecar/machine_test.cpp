@@ -96,12 +96,15 @@ TEST(Machine, AServiceThatWasKilledIsStartedAgainButNotWithoutEnd) {
   }
   EXPECT_THAT(services, SizeIs(dict::sidecar::Slot::kMostStops - 1));
 
+  // The user is told when it is tried again, and asking again tries at once.
   kill_and_wait(service_of(driver));
-  for (const char* command : {"machine_start", "machine_timed"}) {
-    const AppError error = ERROR_OF(driver.call(command));
-    EXPECT_EQ(error.code, "sidecar.stopping");
-    EXPECT_THAT(error.message, HasSubstr("keeps stopping"));
-  }
+  const AppError error = ERROR_OF(driver.call("machine_start"));
+  EXPECT_EQ(error.code, "sidecar.stopping");
+  EXPECT_THAT(error.message,
+              testing::ContainsRegex("keeps stopping.* started again in [1-6]?[0-9] seconds, or at "
+                                     "once when you try again"));
+  EXPECT_EQ(driver.call("machine_timed")["runner"], "processor");
+  EXPECT_FALSE(services.contains(service_of(driver)));
 }
 
 }

@@ -28,6 +28,25 @@ TEST_F(ServiceTest, GuessesWhatWasAskedFor) {
               ElementsAre("Zentrix Ltd", "Kraków"));
 }
 
+// Digits before letters of other scripts, of which a finder's look past a number once cut a letter in two.
+TEST_F(ServiceTest, RefusesNoTextForWhatItSays) {
+  const std::vector<EntityType> every{EntityType::Person,  EntityType::Org,   EntityType::Location,
+                                      EntityType::Address, EntityType::Phone, EntityType::Card,
+                                      EntityType::Iban,    EntityType::Id};
+  const auto terms = [&](const std::string& text) {
+    std::vector<std::string> found;
+    for (const dict::Span& span : client.detect(text, Sensitivity::High, every)) found.push_back(span.text);
+    return found;
+  };
+  for (const char* text : {"12.04.2006 Управление", "München, den 17.02.2025\n\nvon Bülow ./. Koch GmbH",
+                           "NIP 526-104-82-96\n\nŁódź, dnia 10 marca", "Lei 13.015/2014. Execução",
+                           "2023年12月31日，公司营业收入为1234567元。", "Телефон 8 495 123 45 67 — Москва"}) {
+    EXPECT_EQ(ERROR_OF(terms(text)).text(), "no error: ") << text;
+  }
+  EXPECT_THAT(terms("Please ask Zoë Achterberg to phone 22 123 45 67 and Zoë will confirm."),
+              testing::IsSupersetOf({"Zoë Achterberg", "22 123 45 67"}));
+}
+
 TEST_F(ServiceTest, HasNoEmbedderAndSaysSo) {
   EXPECT_EQ(client.health().runner, "processor");
   EXPECT_FALSE(client.health().embedder);

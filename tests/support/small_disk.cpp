@@ -23,7 +23,8 @@ bool SmallDisk::possible() {
 }
 
 SmallDisk::SmallDisk(size_t bytes) {
-  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  // Few files, so that it can be filled with them.
+  const std::string options = "size=" + std::to_string(bytes) + ",nr_inodes=4096,mode=0700";
   if (::mount("tmpfs", path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
     throw std::runtime_error("could not mount a small disk");
   }
@@ -40,6 +41,19 @@ void SmallDisk::fill_leaving(size_t free) {
   const files::Descriptor filler(::open((path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
   if (::posix_fallocate(filler.get(), 0, available - static_cast<off_t>(free)) != 0) {
     throw std::runtime_error("could not fill the small disk");
+  }
+}
+
+void SmallDisk::fill_with_files() {
+  const fs::path folder = path() / "files";
+  fs::create_directory(folder);
+  for (size_t made = 0;; ++made) {
+    const int fd = ::open((folder / std::to_string(made)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == ENOSPC) return;
+      throw std::runtime_error("could not fill the small disk with files");
+    }
+    ::close(fd);
   }
 }
 

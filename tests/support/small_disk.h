@@ -19,6 +19,8 @@ class SmallDisk {
 
   // Fills it with one file until only `free` bytes are left.
   void fill_leaving(size_t free);
+  // Fills it with empty files until no more can be made, however much room is left.
+  void fill_with_files();
   void make_read_only();
 
  private:

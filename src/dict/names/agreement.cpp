@@ -41,9 +41,18 @@ bool given_agree(const Part& x, const Part& y) {
   return x.is_initial || y.is_initial ? x.letter == y.letter : same_or_nickname(x, y);
 }
 
+// Two full names are two people unless their given names are the same: "Lena Zimmermann" is not "Elena
+// Zimmermann", though one name is a short form of the other. A short form alone, or with an initial, may
+// still be either.
+bool firsts_agree(const NameKeys& a, const NameKeys& b) {
+  const Part &x = *a.first, &y = *b.first;
+  if (a.is_full() && b.is_full() && !x.is_initial && !y.is_initial) return x.key == y.key;
+  return given_agree(x, y);
+}
+
 // As far as both names have them.
 bool firsts_and_middles_agree(const NameKeys& a, const NameKeys& b) {
-  if (a.first && b.first && !given_agree(*a.first, *b.first)) return false;
+  if (a.first && b.first && !firsts_agree(a, b)) return false;
   const auto [rest_of_a, rest_of_b] = std::ranges::mismatch(a.middles, b.middles, given_agree);
   return rest_of_a == a.middles.end() || rest_of_b == b.middles.end();
 }
