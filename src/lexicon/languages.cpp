@@ -4,6 +4,7 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -35,6 +36,24 @@ Section section_named(std::string_view heading) {
   if (heading == "[honorifics]") return Section::Honorific;
   if (heading == "[roles]") return Section::Role;
   return Section::Other;
+}
+
+void add_month_names(std::vector<std::string>& months, const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
+  if (U_FAILURE(status)) return;
+  using Symbols = icu::DateFormatSymbols;
+  for (const auto context : {Symbols::FORMAT, Symbols::STANDALONE}) {
+    int32_t count = 0;
+    const icu::UnicodeString* names = symbols.getMonths(count, context, Symbols::WIDE);
+    for (int32_t i = 0; names && i < count; ++i) {
+      std::string name;
+      names[i].toUTF8String(name);
+      name = text::lower(name);
+      const bool letters_only = !name.empty() && text::all_chars(name, text::is_letter);
+      if (letters_only && std::ranges::find(months, name) == months.end()) months.push_back(name);
+    }
+  }
 }
 
 void add_calendar_words(Words& words, const std::string& locale) {
@@ -130,6 +149,16 @@ bool is_role(std::string_view word) {
 
 bool is_calendar_word(std::string_view word) {
   return has(lists().calendar, word);
+}
+
+std::vector<std::string> month_names() {
+  std::vector<std::string> months;
+  for (const std::string_view file : embedded::all_languages()) {
+    for (const std::string_view line : entries_of(file)) {
+      if (line.starts_with("locale ")) add_month_names(months, std::string(text::trim(line.substr(7))));
+    }
+  }
+  return months;
 }
 
 bool never_alone(std::string_view term) {

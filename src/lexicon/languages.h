@@ -5,7 +5,9 @@
 // counts when any language has it.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelmor::dict::languages {
 
@@ -23,6 +25,10 @@ bool is_role(std::string_view word);
 
 // "Montag", "mai", "augustus", "lun.", in the wide and abbreviated forms that the locale's calendar gives.
 bool is_calendar_word(std::string_view word);
+
+// The full names of the months in every language, in small letters, as the locales' calendars write them
+// in a date and alone ("marca" and "marzec").
+std::vector<std::string> month_names();
 
 // A term that stands for nobody on its own: made only of the words above ("de la", "Von", "Sehr",
 // "Montag"), or only of the letters of one of them ("SRA" for "Sra."). A month or weekday that is also a

@@ -43,6 +43,12 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
             "RCS Lyon {ID 832 901 763}, RCS Lyon {ID 512 379 488}"},
            {"registered under number OC398214", "registered under number {ID OC398214}"},
            {"sein Kollege, geb. 1980, Nr. 12", "sein Kollege, geb. 1980, Nr. 12"},
+           // A client's case numbers, but not those of a published decision.
+           {"Az. 234 Js 41187/24 vom 3. Mai", "Az. {ID 234 Js 41187/24} vom {DATE 3. Mai}"},
+           {"RG n° 24/04187; Case No. 2:23-cv-01234", "RG n° {ID 24/04187}; Case No. {ID 2:23-cv-01234}"},
+           {"Sygn. akt I C 123/24", "Sygn. akt {ID I C 123/24}"},
+           {"(BGH, Beschluss vom 27. März 2014, Az. 1 StR 24/14)",
+            "(BGH, Beschluss vom 27. März 2014, Az. 1 StR 24/14)"},
        }) {
     EXPECT_EQ(found(text), expected) << text;
   }

@@ -56,6 +56,11 @@ TEST(Patterns, Dates) {
   expect_found({
       "{DATE 2024-03-01}, {DATE 1.3.24}, {DATE 1st March 2024}, {DATE Sept. 3, 2024}, in March, in 2024",
       "this {DATE 3rd day of May, 2021}.",
+      // The months of the other languages that detection reads, as their calendars name them.
+      "né le {DATE 4 août 1987}, lundi {DATE 10 février 2025}, le {DATE 1er mai}",
+      "geboren {DATE 17 augustus 1983}; am {DATE 27. März 2014}; el {DATE 4 de agosto de 1987}",
+      "z dnia {DATE 10 marca 2024} r., {DATE 3 settembre 2020}, {DATE 12 de dezembro de 2019}",
+      "but not 5 set or 12 sete",
   });
 }
 

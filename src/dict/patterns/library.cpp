@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "embedded/dict.h"
+#include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 #include "models/placeholder.h"
 
@@ -12,11 +13,21 @@ namespace {
 
 using Sources = std::map<std::string_view, std::string>;
 
+// Letters only, so none needs quoting; the longest first, so that "juli" does not stop "julio" short.
+std::string calendar_months() {
+  auto months = languages::month_names();
+  std::ranges::sort(months, [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() > b.size() : a < b;
+  });
+  return text::join(months, "|");
+}
+
 // Besides the file's own, the parts of a placeholder's shape, which is the program's and not detection's.
 Sources read_sources() {
   Sources sources{{"PLACEHOLDER", placeholder::pattern_source(false)},
                   {"PLACEHOLDER_TOKEN", std::string(placeholder::kTokenPattern)},
-                  {"PLACEHOLDER_FORM", std::string(placeholder::kFormPattern)}};
+                  {"PLACEHOLDER_FORM", std::string(placeholder::kFormPattern)},
+                  {"CALENDAR_MONTHS", calendar_months()}};
   std::string_view name;
   for (std::string_view line : entries_of(embedded::patterns_txt())) {
     if (line.starts_with(' ')) {
