@@ -5,6 +5,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "dict/identifiers/national.h"
 #include "dict/patterns/library.h"
 #include "dict/spans.h"
 #include "lexicon/languages.h"
@@ -36,6 +37,14 @@ void trim_letter_words(Span& guess, std::string_view text) {
                          ? guess.start + text::offset_in(guess.text, words.back()) + words.back().size()
                          : guess.end;
   move_span(guess, text, start, end);
+}
+
+// "DNI", "Ihre Steuer-ID", "Az."
+bool is_a_label(std::string_view term) {
+  const auto words = text::words(term);
+  const auto label =
+      std::ranges::find_if_not(words, [](std::string_view word) { return languages::never_alone(word); });
+  return label != words.end() && identifiers::is_label(term.substr(text::offset_in(term, *label)));
 }
 
 bool opens_a_sentence(std::string_view text, size_t offset) {
@@ -121,7 +130,8 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
   std::erase_if(spans, [&](const Span& span) {
     if (span.source == Source::AlwaysReplace) return false;
     if (begins_in_a_citation(span)) return true;
-    return is_name_type(span.type) && (languages::never_alone(span.text) || is_ordinary_opener(span, text));
+    return is_name_type(span.type) &&
+           (languages::never_alone(span.text) || is_ordinary_opener(span, text) || is_a_label(span.text));
   });
 }
 

@@ -81,11 +81,17 @@ void start_after_person(Span& company, std::string_view text, std::span<const Sp
 // The service checks a telephone number, an address, a card or an IBAN by its kind, so such a guess is as
 // good as a pattern's finding: it takes the place of the shorter findings inside it, such as a date in
 // "60-56-85-91" or a known name in a street's, which would otherwise leave the rest in the clear.
-void count_checked_guesses_as_rules(std::vector<Span>& guesses) {
+// An identifier that the patterns checked or read after its label stays the surer finding.
+void count_checked_guesses_as_rules(std::vector<Span>& guesses, std::span<const Span> found) {
+  const auto overlaps_an_id = [&](const Span& guess) {
+    return std::ranges::any_of(found, [&](const Span& span) {
+      return span.type == Id && span.start < guess.end && guess.start < span.end;
+    });
+  };
   for (Span& guess : guesses) {
-    if (guess.type == Phone || guess.type == Address || guess.type == Iban || guess.type == Card) {
-      guess.source = Source::Pattern;
-    }
+    const bool checked =
+        guess.type == Phone || guess.type == Address || guess.type == Iban || guess.type == Card;
+    if (checked && !overlaps_an_id(guess)) guess.source = Source::Pattern;
   }
 }
 
@@ -141,7 +147,7 @@ std::vector<Span> detect_given(std::string_view written, const Policy& policy, s
     widen_to_guess(span, text, guesses);
     start_after_name(span, text, guesses);
   }
-  count_checked_guesses_as_rules(guesses);
+  count_checked_guesses_as_rules(guesses, spans);
   lists::append(spans, std::move(guesses));
   keep_as_written(spans, text);
   return written_back(cleaned, written, under_term_lists(text, policy, std::move(spans)));

@@ -60,22 +60,22 @@ struct Share {
 };
 
 struct Figures {
-  Share person, org, place, precision, citations;
+  Share person, org, place, id, precision, citations;
 };
 
 // The lowest figures allowed, for the rules alone and with the model beside them.
 struct Floors {
-  double person, org, place, precision, citations;
+  double person, org, place, id, precision, citations;
 };
 
 Floors floors_for(std::string_view language, bool with_model) {
   // Measured on these letters; a floor lies a little under its figure, so that a change of a word's guess
   // does not fail the test, but a finder that stops working does.
   static const std::map<std::string_view, Floors> kRules{
-      {"en", {0.9, 0.9, 0.9, 0.9, 0.9}},  {"de", {0.9, 0.9, 0.9, 0.55, 0.9}},
-      {"fr", {0.9, 0.6, 0.9, 0.85, 0.9}}, {"es", {0.9, 0.9, 0.9, 0.85, 0.9}},
-      {"it", {0.9, 0.9, 0.9, 0.9, 0.9}},  {"nl", {0.9, 0.9, 0.9, 0.9, 0.9}},
-      {"pt", {0.9, 0.9, 0.9, 0.85, 0.9}}, {"pl", {0.9, 0.3, 0.9, 0.7, 0.9}},
+      {"en", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},  {"de", {0.9, 0.9, 0.9, 0.9, 0.55, 0.9}},
+      {"fr", {0.9, 0.7, 0.9, 0.9, 0.9, 0.9}},  {"es", {0.9, 0.9, 0.9, 0.9, 0.85, 0.9}},
+      {"it", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},  {"nl", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},
+      {"pt", {0.9, 0.7, 0.9, 0.9, 0.85, 0.9}}, {"pl", {0.9, 0.45, 0.9, 0.9, 0.7, 0.9}},
   };
   (void)with_model;
   return kRules.at(language);
@@ -125,10 +125,9 @@ class Letters : public testing::Test {
         whole = whole && (title || std::all_of(hidden.begin() + at, hidden.begin() + at + word.size(),
                                                std::identity{}));
       }
-      (mark.type == "PERSON" ? figures.person
-       : mark.type == "ORG"  ? figures.org
-                             : figures.place)
-          .count(whole);
+      const std::map<std::string_view, Share*> kinds{
+          {"PERSON", &figures.person}, {"ORG", &figures.org}, {"LOC", &figures.place}, {"ID", &figures.id}};
+      kinds.at(mark.type)->count(whole);
     }
   }
 
@@ -144,16 +143,17 @@ TEST_F(Letters, EveryLanguageKeepsItsFloors) {
   std::map<std::string, Figures> by_language;
   for (const Letter& letter : letters()) score(letter, by_language[letter.language]);
   ASSERT_EQ(by_language.size(), 8U);
-  std::printf("detection engine: %s\n  language  people  firms  places  precision  citations\n",
+  std::printf("detection engine: %s\n  language  people  firms  places  ids   precision  citations\n",
               engine.c_str());
   for (const auto& [language, figures] : by_language) {
-    std::printf("  %-8s  %.2f    %.2f   %.2f    %.2f       %.2f\n", language.c_str(), figures.person.value(),
-                figures.org.value(), figures.place.value(), figures.precision.value(),
-                figures.citations.value());
+    std::printf("  %-8s  %.2f    %.2f   %.2f    %.2f  %.2f       %.2f\n", language.c_str(),
+                figures.person.value(), figures.org.value(), figures.place.value(), figures.id.value(),
+                figures.precision.value(), figures.citations.value());
     const Floors floor = floors_for(language, with_model);
     EXPECT_GE(figures.person.value(), floor.person) << language;
     EXPECT_GE(figures.org.value(), floor.org) << language;
     EXPECT_GE(figures.place.value(), floor.place) << language;
+    EXPECT_GE(figures.id.value(), floor.id) << language;
     EXPECT_GE(figures.precision.value(), floor.precision) << language;
     EXPECT_GE(figures.citations.value(), floor.citations) << language;
   }

@@ -13,7 +13,7 @@ namespace {
 
 // What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket.
 constexpr std::string_view kBetween =
-    R"(\.?[ \t]*+(?:\(|:|-)?[ \t]*+(?:(?:n[°º.o]|nº|n\.º|nr\.?|no\.?|num(?:ber|ero|éro|er)?\.?|nummer|#)[ \t]*+)?[:#]?[ \t]*+)";
+    R"(\.?[ \t]*+(?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|num(?:ber|ero|éro|er)?\.?|nummer|#)[ \t]*+)?[:#]?[ \t]*+)";
 
 struct Kind {
   std::string name, shape, prefix, labels;
@@ -62,9 +62,12 @@ class Table {
       kinds_.push_back({std::move(kind), std::move(label), std::move(value)});
     }
     any_label_.emplace(text::concat("(?i)", kNoWordBefore, "(?:", labels, ")(?![\\p{L}])"));
+    whole_label_.emplace(text::concat("(?i)^(?:", labels, ")$"));
     any_alone_.emplace(text::concat(kNoWordBefore, "(?:", alone, ")", kNoWordAfter));
     between_.emplace(text::concat(R"(\G)", kBetween));
   }
+
+  bool is_label(std::string_view text) const { return whole_label_->is_match(text); }
 
   std::vector<Found> find(const Regex::Subject& subject) const {
     std::vector<Found> found;
@@ -104,7 +107,7 @@ class Table {
   }
 
   std::vector<Compiled> kinds_;
-  std::optional<Regex> any_label_, any_alone_, between_;
+  std::optional<Regex> any_label_, whole_label_, any_alone_, between_;
 };
 
 const Table& table() {
@@ -125,6 +128,11 @@ const std::map<std::string, std::string, std::less<>>& prefixes() {
 
 std::vector<Found> national_ids(const Regex::Subject& text) {
   return table().find(text);
+}
+
+bool is_label(std::string_view text) {
+  const std::string_view bare = text::trim_end(text, text::one_of<'.', ':'>);
+  return table().is_label(bare) || table().is_label(text::concat(bare, '.'));
 }
 
 std::string compact(std::string_view kind, std::string_view value) {

@@ -18,6 +18,9 @@ struct Found {
 // In text order; values may overlap, as when two kinds read the same digits.
 std::vector<Found> national_ids(const Regex::Subject& text);
 
+// "DNI", "PESEL", "Steuer-ID": the label of some kind, which is no name.
+bool is_label(std::string_view text);
+
 // The value in capitals, without separators and without the kind's country prefix: what its check
 // digits weigh.
 std::string compact(std::string_view kind, std::string_view value);
