@@ -60,7 +60,7 @@ TEST_F(Forget, ErasingEverythingLeavesNoKnownNameAndTouchesOnlyWhatChanges) {
   know(Person, "Ann Lee");
   know(Location, "Zorbton");
   assign::retire(conn, workspace_id, know(Person, "Carl Zorn").id);
-  const std::string named = chat("Ann Lee flew to zorbton with Carl Zorn.");
+  const std::string named = chat("Ann Lee flew to ZORBTON with Carl Zorn.");
   const std::string plain = chat("Nothing here, \u2019twas said.");
 
   forget_all_in_chats(conn, workspace_id);

@@ -26,7 +26,7 @@ TEST_F(Tokenize, KnownValuesAreFoundAsWholeWordsHoweverTheyAreSpaced) {
   know(Phone, "(0) 12");
   know(Person, "Varnhagen");
   EXPECT_EQ(
-      sent("zorbton's, Zorbton-on-Sea, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ, VΑRΝΗΑGΕΝ"),
+      sent("ZORBTON's, Zorbton-on-Sea, 9Zorbton, Varnhagen2024, Vаrnhagen, ＶＡＲＮＨＡＧＥＮ, VΑRΝΗΑGΕΝ"),
       "[LOCATION_1]'s, [LOCATION_1]-on-Sea, 9[LOCATION_1], [PERSON_1]2024, [PERSON_1], [PERSON_1], "
       "[PERSON_1]");
   EXPECT_EQ(sent("blue \r\n FALCON; (0) 12; x(0) 12"), "[MISC_1]; [PHONE_1]; x(0) 12");
@@ -65,6 +65,9 @@ TEST_F(Tokenize, AnOrdinaryWordCountsOnlyWhereItIsWrittenAsAName) {
   know(Person, "Grace");
   EXPECT_EQ(sent("apple Apple APPLE, aim Aim AIM, grace"),
             "apple [ORG_1] [ORG_1], aim Aim [ORG_2], [PERSON_1]");
+  // The lists know no Portuguese, but the capital it was found with says as much.
+  know(Org, "Poder");
+  EXPECT_EQ(sent("o Poder Executivo e o poder de iniciativa"), "o [ORG_3] Executivo e o poder de iniciativa");
 }
 
 // Stored by an earlier reading, a small word would otherwise be replaced across the workspace and its
@@ -79,7 +82,7 @@ TEST_F(Tokenize, ASmallWordStoredAsANameStandsForNobody) {
 
 TEST_F(Tokenize, AValueSpottedOnceIsReplacedEverywhereInItsText) {
   EXPECT_EQ(
-      sent("In Zorbton, Smith met {PERSON John Smith} of {LOCATION Zorbton}. John left zorbton."),
+      sent("In Zorbton, Smith met {PERSON John Smith} of {LOCATION Zorbton}. John left ZORBTON."),
       "In [LOCATION_1], [PERSON_1.last] met [PERSON_1] of [LOCATION_1]. [PERSON_1.first] left [LOCATION_1].");
   EXPECT_EQ(sent("Ann {PERSON Lee} is {PERSON Ann Lee}."), "[PERSON_2] is [PERSON_2].");
 }

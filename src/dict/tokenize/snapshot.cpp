@@ -33,9 +33,14 @@ bool stands_alone(const Entity& entity) {
 }
 
 // A value that is also an ordinary word counts only where it is written as a name: "Apple" with its capital,
-// "AIM" in capitals.
+// "AIM" in capitals. So does a word of another language that was found with its capital ("Poder",
+// "Werden"): the lists know only English words, and a name is written with its capital in every language
+// whose letters have them.
 bool has_casing_of(std::string_view value, std::string_view written) {
-  if (!english::is_one_ordinary_word(value) || given_names::is_first_name(value)) return true;
+  if (given_names::is_first_name(value) || text::any_char(value, text::is_space)) return true;
+  if (!english::is_one_ordinary_word(value)) {
+    return !text::starts_with(value, text::is_upper) || text::starts_with(written, text::is_upper);
+  }
   if (text::count_chars(value) < 2 || !text::all_chars(value, text::is_upper)) {
     return text::starts_with(written, text::is_upper);
   }
