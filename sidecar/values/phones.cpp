@@ -161,10 +161,15 @@ bool is_amount(std::string_view text, size_t start, size_t end) {
 }
 
 void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses) {
-  static const Regex kCandidate(
-      R"((?<![\p{L}\p{N}+\-./])(?:(?:\+|00)\s?)?(?:\(\d{1,5}\)\s?)?\d++(?:(?:[ .\-/]|\s-\s){1,2}+\(?\d++\)?){0,7}+)"
-      R"((?:\s?(?:x|ext\.?|extension)\s?\d{1,6})?(?![\p{L}\p{N}]|[.\-/]\d))");
-  static const Regex kExtension(R"(\s?(?:x|ext\.?|extension)\s?\d{1,6}$)");
+  // Groups apart by a space or two, or by a dot, dash or slash with a space on either side or none:
+  // "07141 - 97 35 80", "0171 / 4 38 29 06", "02/512.34.56". An extension in words may follow, after a
+  // comma: "…, Durchwahl -12", "poste 204".
+  static const std::string kExtensionPart = text::concat(
+      R"((?:,?\s?(?i:)", alternation_of(embedded::extension_words_txt()), R"()\s?[:\-]?\s?\d{1,6}))");
+  static const Regex kCandidate(text::concat(
+      R"((?<![\p{L}\p{N}+\-./])(?:(?:\+|00)\s?)?(?:\(\d{1,5}\)\s?)?\d++(?:(?:[ ]?[.\-/][ ]?|[ ]{1,2})\(?\d++\)?){0,7}+)",
+      kExtensionPart, R"(?(?![\p{L}\p{N}]|[.\-/]\d))"));
+  static const Regex kExtension(text::concat(kExtensionPart, "$"));
   static const Regex kGroup(R"(\d+)");
 
   const Regex::Subject subject(text);

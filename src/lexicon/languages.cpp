@@ -23,7 +23,7 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Role, Other };
+enum class Section { None, Function, Letter, Honorific, Role, Call, Other };
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -35,6 +35,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[letter words]") return Section::Letter;
   if (heading == "[honorifics]") return Section::Honorific;
   if (heading == "[roles]") return Section::Role;
+  if (heading == "[call words]") return Section::Call;
   return Section::Other;
 }
 
@@ -81,7 +82,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 }
 
 struct Lists {
-  Words function, letter, honorific, role, calendar;
+  Words function, letter, honorific, role, call, calendar;
 
   Lists() {
     for (const std::string_view file : embedded::all_languages()) read(file);
@@ -107,6 +108,7 @@ struct Lists {
       case Section::Letter: return &letter;
       case Section::Honorific: return &honorific;
       case Section::Role: return &role;
+      case Section::Call: return &call;
       default: return nullptr;
     }
   }
@@ -123,7 +125,10 @@ bool has(const Words& words, std::string_view word) {
 }
 
 bool is_small_word(std::string_view word) {
-  if (is_function_word(word) || is_letter_word(word) || is_honorific(word) || is_role(word)) return true;
+  if (is_function_word(word) || is_letter_word(word) || is_honorific(word) || is_role(word) ||
+      is_call_word(word)) {
+    return true;
+  }
   const bool may_be_a_first_name =
       text::starts_with(word, text::is_upper) && given_names::is_first_name(word);
   return is_calendar_word(word) && !may_be_a_first_name;
@@ -145,6 +150,10 @@ bool is_honorific(std::string_view word) {
 
 bool is_role(std::string_view word) {
   return has(lists().role, word);
+}
+
+bool is_call_word(std::string_view word) {
+  return has(lists().call, word);
 }
 
 bool is_calendar_word(std::string_view word) {

@@ -34,6 +34,10 @@ TEST(Values, TelephonesInNationalLayouts) {
       "Tel. P[+44 20 7946 0958], office P[(725) 981-2040] and P[666-861-4565 x5589].",
       "From Zürich dial P[0041 79 272 27 45].",
       "Please call me on P[933805887] tomorrow.",
+      // Groups apart by a spaced dash or slash, or by dots, and an extension in words after the number.
+      "Rufen Sie mich an: P[07141 - 97 35 80, Durchwahl -12].",
+      "Telefon P[0171 / 4 38 29 06] oder P[02/512.34.56]; Bel P[020 - 521 44 80, toestel 31]",
+      "tél. P[03 20 55 41 87 poste 204]; Tfno. P[915 123 456]; tel. kom. P[601 234 567]",
   });
 }
 
