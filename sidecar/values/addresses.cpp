@@ -33,7 +33,8 @@ struct Shapes {
   std::string street_ending = "(?&street_ending)";
   std::string unit_word = "(?&unit_word)";
   // "12", "99a", "2/5", "s/n" (no number)
-  std::string house = R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?|-\p{Lu}\p{Ll}{0,3})?|s/n)\b\.?)";
+  std::string house =
+      R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?|-\p{Lu}\p{Ll}{0,3}|[ ](?:bis|ter|quater)\b)?|s/n)\b\.?)";
   std::string postcode =
       R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
@@ -235,6 +236,79 @@ void find_labelled(std::string_view text, Claims& claims, std::vector<Guess>& gu
   }
 }
 
+// The start of the line before `start`, if that line holds something.
+std::optional<size_t> line_before(std::string_view text, size_t start) {
+  const size_t line_start = start == 0 ? 0 : text.rfind('\n', start - 1);
+  if (line_start == std::string_view::npos || line_start == 0) return std::nullopt;
+  const size_t before = text.rfind('\n', line_start - 1);
+  const size_t from = before == std::string_view::npos ? 0 : before + 1;
+  if (text::is_blank(text.substr(from, line_start - from))) return std::nullopt;
+  return from;
+}
+
+// A line of a block above its street: "4th Floor, 27 Quayside", "Unit 6, Tanners Yard", "No. 47, 2nd Cross",
+// "Harbour Chambers". A few words, no sentence nor label, and a number, a unit or a building's word.
+bool is_premises(std::string_view line, const Lexicon& lexicon) {
+  static const Regex kPremises = [] {
+    const Shapes& s = shapes();
+    return Regex(
+        text::concat(s.lists, R"((?:^|[ \t,])(?:)", s.unit_word, R"(|(?i:floor|level|étage|stock|piso|)",
+                     R"(planta|andar|piano|verdieping|tower|house|chambers|building|centre|center|court|)",
+                     R"(plaza|haus|hof|immeuble|résidence|edificio|palazzo|gebouw|wing|block|estate)\b))"));
+  }();
+  constexpr size_t kLongestPremises = 60;
+  line = text::trim(line);
+  constexpr size_t kMostWords = 6;
+  if (line.empty() || line.size() > kLongestPremises || line.ends_with(':') || line.ends_with('.') ||
+      text::words(line).size() > kMostWords || text::contains(line, "@") || names_a_date(line, lexicon)) {
+    return false;
+  }
+  return text::any_char(line, text::is_ascii_digit) || kPremises.is_match(line);
+}
+
+// "Level 14, 120 Collins Street": a unit or building before the street on its own line, and the lines above
+// it in the same block.
+void from_first_line(std::string_view text, const Lexicon& lexicon, const Claims& claims, Guess& address) {
+  constexpr size_t kMostLinesAbove = 2;
+  const size_t line_start = address.start == 0 ? 0 : text.rfind('\n', address.start - 1) + 1;
+  size_t start = address.start;
+  const std::string_view before = text.substr(line_start, address.start - line_start);
+  if (!text::is_blank(before) && text::trim(before).ends_with(',') && is_premises(before, lexicon)) {
+    start = line_start + (before.size() - text::trim_start(before).size());
+  }
+  for (size_t lines = 0; lines < kMostLinesAbove; ++lines) {
+    const size_t own_line = start == 0 ? 0 : text.rfind('\n', start - 1) + 1;
+    if (!text::is_blank(text.substr(own_line, start - own_line))) break;
+    const auto above = line_before(text, own_line);
+    if (!above) break;
+    const std::string_view line = text.substr(*above, own_line - 1 - *above);
+    if (!is_premises(line, lexicon)) break;
+    start = *above + (line.size() - text::trim_start(line).size());
+  }
+  if (start < address.start && claims.free(start, address.start)) address.start = start;
+}
+
+// "14 bis, chemin des Pins\n13100 Aix-en-Provence": a line of a town and its postcode alone, under the
+// premises lines of its block, when no street was recognised above it.
+void find_town_lines(std::string_view text, const Lexicon& lexicon, Claims& claims,
+                     std::vector<Guess>& guesses) {
+  static const Regex kTownLine = [] {
+    const Shapes& s = shapes();
+    const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
+    const std::string town_first =
+        text::concat(s.town(), R"(,?[ \t]+(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
+    return Regex(text::concat(s.lists, R"((?m)^[ \t]*(?:)", postcode_first, "|", town_first, R"()[ \t]*$)"));
+  }();
+  for (const auto& town : kTownLine.find_all(text)) {
+    if (names_a_date(town.text, lexicon) || !claims.free(town.start, town.end)) continue;
+    const auto above = line_before(text, town.start);
+    if (!above || !is_premises(text.substr(*above, town.start - 1 - *above), lexicon)) continue;
+    Guess block{town.start, town.end, EntityType::Address, kConfirmed};
+    from_first_line(text, lexicon, claims, block);
+    add(claims, guesses, block.start, block.end, kConfirmed);
+  }
+}
+
 // "ZIP: 3520", "my zip code is 35350"
 void find_postcodes(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
   static const Regex kPostcode("(?i:(?:^|[^\\p{L}])(?:" + alternation_of(embedded::postcode_labels_txt()) +
@@ -252,6 +326,11 @@ void find_addresses(std::string_view text, const Lexicon& lexicon, Claims& claim
                     std::vector<Guess>& guesses) {
   find_labelled(text, claims, guesses);
   find_streets(text, lexicon, claims, guesses);
+  const size_t found = guesses.size();
+  find_town_lines(text, lexicon, claims, guesses);
+  for (size_t i = 0; i < found; ++i) {
+    if (guesses[i].type == EntityType::Address) from_first_line(text, lexicon, claims, guesses[i]);
+  }
   find_postcodes(text, claims, guesses);
 }
 

@@ -58,6 +58,20 @@ TEST(Values, Addresses) {
   });
 }
 
+// A block is found from its first line: floors, units, levels and buildings above or before the street,
+// and lines of premises above a town with its postcode, but not the name or the sentence above them.
+TEST(Values, AddressBlocksFromTheirFirstLine) {
+  expect_found({
+      "A[Harbour Chambers\n4th Floor, 27 Quayside\nNewcastle upon Tyne NE1 3DE]",
+      "Mr John Smith\nA[Unit 6, Tanners Yard\n239 Long Lane\nLondon SE1 4PT]",
+      "A[Level 14, 120 Collins Street\nMelbourne VIC 3000]",
+      "A[No. 47, 2nd Cross, 5th Main\nIndiranagar, Bengaluru 560038]",
+      "Please write to us at the address below, which has changed.\nA[House No. 2187, Sector 15\nChandigarh "
+      "160015]",
+      "Madame Dupont\nA[14 bis, chemin des Pins\n13100 Aix-en-Provence]",
+  });
+}
+
 // Telephones of countries outside the common ones, found through the country the text names (also by its
 // short name), the script it is written in, a cue with the caller's name in it, or a prefix for abroad.
 TEST(Values, TelephonesOfOtherCountries) {
