@@ -1,0 +1,66 @@
+#include "model/matrix.h"
+
+#include <cblas.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace quelmor::model {
+
+Matrix apply(const Linear& layer, const Matrix& x) {
+  Matrix y(x.rows, layer.out);
+  for (size_t i = 0; i < y.rows; ++i) std::copy(layer.bias.begin(), layer.bias.end(), y.row(i));
+  cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, static_cast<int>(x.rows), static_cast<int>(layer.out),
+              static_cast<int>(layer.in), 1.0F, x.values.data(), static_cast<int>(x.cols), layer.weight.data(),
+              static_cast<int>(layer.in), 1.0F, y.values.data(), static_cast<int>(y.cols));
+  return y;
+}
+
+void normalise(const LayerNorm& norm, Matrix& x) {
+  for (size_t i = 0; i < x.rows; ++i) {
+    float* row = x.row(i);
+    double sum = 0;
+    for (size_t j = 0; j < x.cols; ++j) sum += row[j];
+    const double mean = sum / static_cast<double>(x.cols);
+    double squares = 0;
+    for (size_t j = 0; j < x.cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
+    const double scale = 1.0 / std::sqrt(squares / static_cast<double>(x.cols) + norm.eps);
+    for (size_t j = 0; j < x.cols; ++j) {
+      row[j] = static_cast<float>((row[j] - mean) * scale) * norm.gain[j] + norm.bias[j];
+    }
+  }
+}
+
+void add(Matrix& x, const Matrix& other) {
+  for (size_t i = 0; i < x.values.size(); ++i) x.values[i] += other.values[i];
+}
+
+void gelu(Matrix& x) {
+  for (float& value : x.values) value = 0.5F * value * (1.0F + std::erf(value * static_cast<float>(M_SQRT1_2)));
+}
+
+void softmax_rows(float* values, size_t rows, size_t cols) {
+  for (size_t i = 0; i < rows; ++i) {
+    float* row = values + i * cols;
+    const float top = *std::max_element(row, row + cols);
+    float sum = 0;
+    for (size_t j = 0; j < cols; ++j) sum += row[j] = std::exp(row[j] - top);
+    for (size_t j = 0; j < cols; ++j) row[j] /= sum;
+  }
+}
+
+void use_model_threads() {
+  if (std::getenv("OPENBLAS_NUM_THREADS") || std::getenv("OMP_NUM_THREADS")) return;
+  constexpr int kMostThreads = 4;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                        ? CPU_COUNT(&allowed)
+                        : static_cast<int>(std::thread::hardware_concurrency());
+  openblas_set_num_threads(std::clamp(cores - 1, 1, kMostThreads));
+}
+
+}
