@@ -12,13 +12,13 @@ namespace {
 
 // The names of one architecture's tensors, after the checkpoint's prefix.
 struct Names {
-  std::string layer, query, key, value, attention_out, attention_norm, up, down, output_norm;
+  std::string_view layer, query, key, value, attention_out, attention_norm, up, down, output_norm;
 };
 
-const Names kBert{"encoder.layer.", "attention.self.query", "attention.self.key", "attention.self.value",
+constexpr Names kBert{"encoder.layer.", "attention.self.query", "attention.self.key", "attention.self.value",
                   "attention.output.dense", "attention.output.LayerNorm", "intermediate.dense", "output.dense",
                   "output.LayerNorm"};
-const Names kDistilBert{"transformer.layer.", "attention.q_lin", "attention.k_lin", "attention.v_lin",
+constexpr Names kDistilBert{"transformer.layer.", "attention.q_lin", "attention.k_lin", "attention.v_lin",
                         "attention.out_lin", "sa_layer_norm", "ffn.lin1", "ffn.lin2", "output_layer_norm"};
 
 // "bert." in a checkpoint for token classification, nothing in a bare encoder's.
@@ -41,8 +41,9 @@ Encoder::Encoder(const std::filesystem::path& folder)
   const auto tensor = [&](const std::string& name, std::vector<size_t> shape) {
     return weights_->get(prefix + name, shape);
   };
-  const auto linear = [&](const std::string& name, size_t in, size_t out) {
-    return Linear{tensor(name + ".weight", {out, in}), tensor(name + ".bias", {out}), in, out};
+  const auto linear = [&](const std::string& at, std::string_view name, size_t in, size_t out) {
+    const std::string whole = at + std::string(name);
+    return Linear{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
   };
   const auto norm = [&](const std::string& name) {
     return LayerNorm{tensor(name + ".weight", {hidden}), tensor(name + ".bias", {hidden}), config_.layer_norm_eps};
@@ -56,16 +57,16 @@ Encoder::Encoder(const std::filesystem::path& folder)
   embedding_norm_ = norm("embeddings.LayerNorm");
   const Names& names = config_.architecture == Architecture::Bert ? kBert : kDistilBert;
   for (size_t i = 0; i < config_.layers; ++i) {
-    const std::string at = text::concat(names.layer, i, '.');
+    const std::string at = text::concat(names.layer, i, ".");
     layers_.push_back({
-        .query = linear(at + names.query, hidden, hidden),
-        .key = linear(at + names.key, hidden, hidden),
-        .value = linear(at + names.value, hidden, hidden),
-        .attention_out = linear(at + names.attention_out, hidden, hidden),
-        .attention_norm = norm(at + names.attention_norm),
-        .up = linear(at + names.up, hidden, config_.intermediate),
-        .down = linear(at + names.down, config_.intermediate, hidden),
-        .output_norm = norm(at + names.output_norm),
+        .query = linear(at, names.query, hidden, hidden),
+        .key = linear(at, names.key, hidden, hidden),
+        .value = linear(at, names.value, hidden, hidden),
+        .attention_out = linear(at, names.attention_out, hidden, hidden),
+        .attention_norm = norm(at + std::string(names.attention_norm)),
+        .up = linear(at, names.up, hidden, config_.intermediate),
+        .down = linear(at, names.down, config_.intermediate, hidden),
+        .output_norm = norm(at + std::string(names.output_norm)),
     });
   }
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace quelmor::model {
@@ -52,15 +54,25 @@ void softmax_rows(float* values, size_t rows, size_t cols) {
   }
 }
 
-void use_model_threads() {
-  if (std::getenv("OPENBLAS_NUM_THREADS") || std::getenv("OMP_NUM_THREADS")) return;
+int model_threads() {
+  for (const char* name : {"OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS"}) {
+    const char* given = std::getenv(name);
+    int threads = 0;
+    if (given && std::from_chars(given, given + std::strlen(given), threads).ec == std::errc() && threads > 0) {
+      return threads;
+    }
+  }
   constexpr int kMostThreads = 4;
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
                         ? CPU_COUNT(&allowed)
                         : static_cast<int>(std::thread::hardware_concurrency());
-  openblas_set_num_threads(std::clamp(cores - 1, 1, kMostThreads));
+  return std::clamp(cores - 1, 1, kMostThreads);
+}
+
+void use_threads(int threads) {
+  openblas_set_num_threads(threads);
 }
 
 }

@@ -48,9 +48,13 @@ void gelu(Matrix& x);
 // Softmax of each row of `rows` rows of `cols` values, in place.
 void softmax_rows(float* values, size_t rows, size_t cols);
 
-// The threads that OpenBLAS may use: OPENBLAS_NUM_THREADS or OMP_NUM_THREADS where one is set, otherwise
-// the cores this process may run on less one, at most four, at least one. The passive waiting of its
-// OpenMP threads is set up by the program's start (threads.h).
-void use_model_threads();
+// The threads that the products may use: OPENBLAS_NUM_THREADS or OMP_NUM_THREADS where one is set,
+// otherwise the cores this process may run on less one, at most four, at least one.
+int model_threads();
+
+// Lets the products of the calling thread use that many threads. Each thread that runs a model calls it:
+// the OpenMP build keeps the number a thread. The passive waiting of those threads is set up as the
+// program starts (threads.h).
+void use_threads(int threads);
 
 }
