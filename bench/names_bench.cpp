@@ -37,27 +37,52 @@ const fs::path& models_folder() {
 }
 
 // A model's guesses of each text kept, so that the quality of the model and of the joined engine costs one
-// reading. The speed is measured without it.
+// reading. With NAMES_GUESSES naming a folder they are kept there between runs too, a file a model, to try
+// changes to the joining quickly. The speed is measured without them.
 class Remembering final : public service::NameFinder {
  public:
-  explicit Remembering(const service::NameFinder& finder) : finder_(finder) {}
+  Remembering(const service::NameFinder& finder, const std::string& model) : finder_(finder) {
+    if (const auto folder = files::environment("NAMES_GUESSES")) file_ = fs::path(*folder) / (model + ".txt");
+    if (file_.empty() || !files::is_file(file_)) return;
+    for (const std::string_view line : text::lines(test::read_file(file_))) {
+      const auto fields = text::words(line);
+      auto& guesses = known_[text::to_number<size_t>(fields.at(0)).value()];
+      for (size_t i = 1; i + 3 < fields.size(); i += 4) {
+        guesses.push_back({text::to_number<size_t>(fields[i]).value(), text::to_number<size_t>(fields[i + 1]).value(),
+                           from_word<EntityType>(fields[i + 2]).value(), text::to_number<float>(fields[i + 3]).value()});
+      }
+    }
+  }
+  ~Remembering() override {
+    if (file_.empty()) return;
+    std::string lines;
+    for (const auto& [key, guesses] : known_) {
+      lines += text::concat(key);
+      for (const Guess& guess : guesses) {
+        lines += text::concat(' ', guess.start, ' ', guess.end, ' ', to_word(guess.type), ' ', guess.score);
+      }
+      lines += '\n';
+    }
+    test::write_file(file_, lines);
+  }
   std::string name() const override { return finder_.name(); }
   std::vector<Guess> find(std::string_view text) const override {
-    auto [found, is_new] = known_.try_emplace(std::string(text));
+    auto [found, is_new] = known_.try_emplace(std::hash<std::string_view>()(text));
     if (is_new) found->second = finder_.find(text);
     return found->second;
   }
 
  private:
   const service::NameFinder& finder_;
-  mutable std::map<std::string, std::vector<Guess>> known_;
+  fs::path file_;
+  mutable std::map<size_t, std::vector<Guess>> known_;
 };
 
 struct Candidate {
   Candidate(std::string name, const service::RuleFinder& rules, model::WorkQueue& queue)
       : name(std::move(name)),
         model(models_folder() / this->name, queue),
-        remembered(model),
+        remembered(model, this->name),
         joined(rules, model),
         joined_remembered(rules, remembered) {}
   std::string name;

@@ -1,8 +1,13 @@
 # The models that the detection service can run, from Hugging Face at a pinned revision, each file checked
 # against its SHA-256. None of them is committed. As a script:
 #   cmake -DMODELS="<name>..." -DDESTINATION=<folder> -P cmake/models.cmake
-# leaves each in <folder>/<name>. HF_ENDPOINT names another host than https://huggingface.co, and HF_TOKEN
+# leaves each in <folder>/<name>; the name "default" stands for the one that the bundle ships, and "all"
+# for every one pinned. HF_ENDPOINT names another host than https://huggingface.co, and HF_TOKEN
 # is sent where it is set; the proxy variables are honoured as by curl.
+
+# The service prefers the first of these that it finds (sidecar/names/model_choice.h).
+set(QUELMOR_NAME_MODELS distilbert-NER bert-base-NER)
+list(GET QUELMOR_NAME_MODELS 0 QUELMOR_DEFAULT_NAME_MODEL)
 
 set(MODEL_distilbert-NER dslim/distilbert-NER dfa2838a127384aabb82ed7719e16dab84c42a2a
     config.json 50c882556c3e52ce6112a5685c260030118f7a278261f4f3f0020dd9cf533957
@@ -61,6 +66,10 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   separate_arguments(MODELS)
+  list(TRANSFORM MODELS REPLACE "^default$" ${QUELMOR_DEFAULT_NAME_MODEL})
+  if("all" IN_LIST MODELS)
+    set(MODELS ${QUELMOR_NAME_MODELS})
+  endif()
   foreach(name IN LISTS MODELS)
     quelmor_fetch_model(${name} ${DESTINATION})
   endforeach()
