@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/error.h"
 #include "model/matrix.h"
 
 namespace quelmor::model {
@@ -43,7 +44,14 @@ void WorkQueue::serve() {
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-    if (stopping_) return;
+    if (stopping_) {
+      for (Batch* left : waiting_) {
+        left->failure = std::make_exception_ptr(AppError("model.stopped", "The model has stopped."));
+        left->done = true;
+        left->finished.notify_all();
+      }
+      return;
+    }
     Batch* batch = waiting_.front();
     waiting_.pop_front();
     const std::function<void()>& step = batch->steps[batch->next++];
