@@ -48,8 +48,9 @@ class Remembering final : public service::NameFinder {
       const auto fields = text::words(line);
       auto& guesses = known_[text::to_number<size_t>(fields.at(0)).value()];
       for (size_t i = 1; i + 3 < fields.size(); i += 4) {
-        guesses.push_back({text::to_number<size_t>(fields[i]).value(), text::to_number<size_t>(fields[i + 1]).value(),
-                           from_word<EntityType>(fields[i + 2]).value(), text::to_number<float>(fields[i + 3]).value()});
+        guesses.push_back(
+            {text::to_number<size_t>(fields[i]).value(), text::to_number<size_t>(fields[i + 1]).value(),
+             from_word<EntityType>(fields[i + 2]).value(), text::to_number<float>(fields[i + 3]).value()});
       }
     }
   }
@@ -120,12 +121,13 @@ struct Figures {
 
 void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figures& figures) {
   std::vector<bool> guessed(sample.text.size() + 1), named(sample.text.size() + 1);
-  for (const Guess& guess : guesses) std::fill(guessed.begin() + guess.start, guessed.begin() + guess.end, true);
+  for (const Guess& guess : guesses)
+    std::fill(guessed.begin() + guess.start, guessed.begin() + guess.end, true);
   for (const auto& name : sample.names) std::fill(named.begin() + name.start, named.begin() + name.end, true);
   const auto not_alnum = [](char32_t c) { return !text::is_alnum(c); };
   for (const Guess& guess : guesses) {
-    for (const auto word : text::words(std::string_view(sample.text).substr(guess.start, guess.end - guess.start),
-                                       not_alnum)) {
+    for (const auto word :
+         text::words(std::string_view(sample.text).substr(guess.start, guess.end - guess.start), not_alnum)) {
       const bool hit = named[word.data() - sample.text.data()];
       figures.precision[kind_of(guess.type)].count(hit);
       figures.all.count(hit);
@@ -213,8 +215,8 @@ void measure_service(benchmark::State& state, const std::string& name) {
 [[maybe_unused]] const bool kRegistered = [] {
   const auto sets = std::make_shared<std::vector<LabelledSet>>(bench::development_sets(SHARED_SAMPLES));
   Engines& all = engines();
-  std::vector<std::pair<std::string, const service::NameFinder*>> finders{{"rules", &all.rules}}, remembered{
-                                                                                  {"rules", &all.rules}};
+  std::vector<std::pair<std::string, const service::NameFinder*>> finders{{"rules", &all.rules}},
+      remembered{{"rules", &all.rules}};
   for (const auto& candidate : all.candidates) {
     finders.emplace_back(candidate->name, &candidate->model);
     finders.emplace_back(candidate->name + "+rules", &candidate->joined);
@@ -223,18 +225,17 @@ void measure_service(benchmark::State& state, const std::string& name) {
   }
   for (const LabelledSet& set : *sets) {
     for (const auto& [name, finder] : remembered) {
-      benchmark::RegisterBenchmark(text::concat("quality/", set.name, "/", name).c_str(),
-                                   [sets, finder, &set](benchmark::State& state) {
-                                     measure_quality(state, finder, &set);
-                                   })
+      benchmark::RegisterBenchmark(
+          text::concat("quality/", set.name, "/", name).c_str(),
+          [sets, finder, &set](benchmark::State& state) { measure_quality(state, finder, &set); })
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
     }
   }
   for (const size_t kilobytes : {5, 100}) {
     for (const auto& [name, finder] : finders) {
-      benchmark::RegisterBenchmark(text::concat("speed/", kilobytes, "KB/", name).c_str(), measure_speed, finder,
-                                   kilobytes << 10)
+      benchmark::RegisterBenchmark(text::concat("speed/", kilobytes, "KB/", name).c_str(), measure_speed,
+                                   finder, kilobytes << 10)
           ->Iterations(kilobytes == 5 ? 5 : 1)
           ->Unit(benchmark::kMillisecond);
     }

@@ -96,7 +96,8 @@ std::vector<LabelledText> read_marked(const std::filesystem::path& file) {
                         : mark.type == "ORG"  ? Kind::Org
                         : mark.type == "LOC"  ? Kind::Place
                                               : Kind::OtherName;
-      if (kind == Kind::OtherName && (mark.type == "DATETIME" || mark.type == "QUANTITY" || mark.type == "CODE")) {
+      if (kind == Kind::OtherName &&
+          (mark.type == "DATETIME" || mark.type == "QUANTITY" || mark.type == "CODE")) {
         continue;
       }
       labelled.names.push_back({mark.start, mark.end, kind});

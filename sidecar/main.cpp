@@ -92,7 +92,8 @@ int serve() {
   const ValueRuleFinder values(rules.lexicon());
   model::WorkQueue queue(model::model_threads());
   const std::unique_ptr<ModelFinder> model = load_name_model(queue);
-  const std::unique_ptr<JoinedFinder> joined = model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
+  const std::unique_ptr<JoinedFinder> joined =
+      model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
   const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
   add_routes(server, {.token = token, .finder = finder, .extract = extract_in_worker, .values = &values});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -22,9 +22,9 @@ struct ConfigFile {
   std::optional<std::map<std::string, std::string>> id2label;
 };
 BOOST_DESCRIBE_STRUCT(ConfigFile, (),
-                      (model_type, hidden_size, num_hidden_layers, num_attention_heads, intermediate_size, dim,
-                       n_layers, n_heads, hidden_dim, max_position_embeddings, type_vocab_size, vocab_size,
-                       layer_norm_eps, hidden_act, activation, sinusoidal_pos_embds, id2label))
+                      (model_type, hidden_size, num_hidden_layers, num_attention_heads, intermediate_size,
+                       dim, n_layers, n_heads, hidden_dim, max_position_embeddings, type_vocab_size,
+                       vocab_size, layer_norm_eps, hidden_act, activation, sinusoidal_pos_embds, id2label))
 
 AppError refused(const std::filesystem::path& file, std::string_view why) {
   return {"model.refused", text::concat("The model settings ", file.string(), " ", why)};
@@ -59,7 +59,8 @@ EncoderConfig read_config(const std::filesystem::path& file) {
 
   const std::string activation = (is_bert ? read.hidden_act : read.activation).value_or("gelu");
   if (activation != "gelu") {
-    throw refused(file, text::concat("ask for the activation \"", activation, "\", which this program lacks."));
+    throw refused(file,
+                  text::concat("ask for the activation \"", activation, "\", which this program lacks."));
   }
   if (read.sinusoidal_pos_embds.value_or(false)) {
     throw refused(file, "ask for fixed sinusoidal positions, which this program lacks.");

@@ -15,11 +15,12 @@ struct Names {
   std::string_view layer, query, key, value, attention_out, attention_norm, up, down, output_norm;
 };
 
-constexpr Names kBert{"encoder.layer.", "attention.self.query", "attention.self.key", "attention.self.value",
-                  "attention.output.dense", "attention.output.LayerNorm", "intermediate.dense", "output.dense",
-                  "output.LayerNorm"};
-constexpr Names kDistilBert{"transformer.layer.", "attention.q_lin", "attention.k_lin", "attention.v_lin",
-                        "attention.out_lin", "sa_layer_norm", "ffn.lin1", "ffn.lin2", "output_layer_norm"};
+constexpr Names kBert{"encoder.layer.",       "attention.self.query",   "attention.self.key",
+                      "attention.self.value", "attention.output.dense", "attention.output.LayerNorm",
+                      "intermediate.dense",   "output.dense",           "output.LayerNorm"};
+constexpr Names kDistilBert{"transformer.layer.", "attention.q_lin",   "attention.k_lin",
+                            "attention.v_lin",    "attention.out_lin", "sa_layer_norm",
+                            "ffn.lin1",           "ffn.lin2",          "output_layer_norm"};
 
 // "bert." in a checkpoint for token classification, nothing in a bare encoder's.
 std::string prefix_of(const Weights& weights) {
@@ -46,7 +47,8 @@ Encoder::Encoder(const std::filesystem::path& folder)
     return Linear{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
   };
   const auto norm = [&](const std::string& name) {
-    return LayerNorm{tensor(name + ".weight", {hidden}), tensor(name + ".bias", {hidden}), config_.layer_norm_eps};
+    return LayerNorm{tensor(name + ".weight", {hidden}), tensor(name + ".bias", {hidden}),
+                     config_.layer_norm_eps};
   };
 
   words_ = tensor("embeddings.word_embeddings.weight", {config_.vocabulary, hidden});
@@ -114,8 +116,8 @@ Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
   std::vector<float> scores(x.rows * x.rows);
   for (size_t h = 0; h < config_.heads; ++h) {
     const size_t at = h * static_cast<size_t>(head);
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, head, scale, query.values.data() + at,
-                width, key.values.data() + at, width, 0.0F, scores.data(), tokens);
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, head, scale,
+                query.values.data() + at, width, key.values.data() + at, width, 0.0F, scores.data(), tokens);
     softmax_rows(scores.data(), x.rows, x.rows);
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, head, tokens, 1.0F, scores.data(), tokens,
                 value.values.data() + at, width, 0.0F, context.values.data() + at, width);

@@ -4,8 +4,8 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -16,8 +16,9 @@ Matrix apply(const Linear& layer, const Matrix& x) {
   Matrix y(x.rows, layer.out);
   for (size_t i = 0; i < y.rows; ++i) std::copy(layer.bias.begin(), layer.bias.end(), y.row(i));
   cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, static_cast<int>(x.rows), static_cast<int>(layer.out),
-              static_cast<int>(layer.in), 1.0F, x.values.data(), static_cast<int>(x.cols), layer.weight.data(),
-              static_cast<int>(layer.in), 1.0F, y.values.data(), static_cast<int>(y.cols));
+              static_cast<int>(layer.in), 1.0F, x.values.data(), static_cast<int>(x.cols),
+              layer.weight.data(), static_cast<int>(layer.in), 1.0F, y.values.data(),
+              static_cast<int>(y.cols));
   return y;
 }
 
@@ -41,7 +42,8 @@ void add(Matrix& x, const Matrix& other) {
 }
 
 void gelu(Matrix& x) {
-  for (float& value : x.values) value = 0.5F * value * (1.0F + std::erf(value * static_cast<float>(M_SQRT1_2)));
+  for (float& value : x.values)
+    value = 0.5F * value * (1.0F + std::erf(value * static_cast<float>(M_SQRT1_2)));
 }
 
 void softmax_rows(float* values, size_t rows, size_t cols) {
@@ -58,7 +60,8 @@ int model_threads() {
   for (const char* name : {"OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS"}) {
     const char* given = std::getenv(name);
     int threads = 0;
-    if (given && std::from_chars(given, given + std::strlen(given), threads).ec == std::errc() && threads > 0) {
+    if (given && std::from_chars(given, given + std::strlen(given), threads).ec == std::errc() &&
+        threads > 0) {
       return threads;
     }
   }

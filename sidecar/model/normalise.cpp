@@ -1,8 +1,8 @@
 #include "model/normalise.h"
 
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "base/utf8.h"
@@ -43,7 +43,8 @@ void add_char(char32_t c, size_t start, size_t end, const Normalisation& how, st
   if (how.strip_accents) {
     UErrorCode status = U_ZERO_ERROR;
     chars.clear();
-    for (const char32_t part : code_points(nfd().normalize(icu::UnicodeString(static_cast<UChar32>(c)), status))) {
+    for (const char32_t part :
+         code_points(nfd().normalize(icu::UnicodeString(static_cast<UChar32>(c)), status))) {
       if (u_charType(part) != U_NON_SPACING_MARK) chars.push_back(part);
     }
   }
@@ -78,7 +79,8 @@ std::vector<NormalChar> normalise(std::string_view text, const Normalisation& ho
   while (offset < text.size()) {
     // One segment: a character with a boundary before it, and those that may combine with it.
     size_t end = text::char_at(text, offset).end;
-    while (end < text.size() && !nfkc().hasBoundaryBefore(static_cast<UChar32>(text::char_at(text, end).value))) {
+    while (end < text.size() &&
+           !nfkc().hasBoundaryBefore(static_cast<UChar32>(text::char_at(text, end).value))) {
       end = text::char_at(text, end).end;
     }
     const std::string_view segment = text.substr(offset, end - offset);
@@ -89,7 +91,8 @@ std::vector<NormalChar> normalise(std::string_view text, const Normalisation& ho
       for (const text::Char c : text::Chars(segment)) source.append(static_cast<UChar32>(c.value));
       UErrorCode status = U_ZERO_ERROR;
       const icu::UnicodeString normal = nfkc().normalize(source, status);
-      for (const char32_t c : code_points(U_SUCCESS(status) ? normal : source)) add_char(c, offset, end, how, out);
+      for (const char32_t c : code_points(U_SUCCESS(status) ? normal : source))
+        add_char(c, offset, end, how, out);
     }
     offset = end;
   }

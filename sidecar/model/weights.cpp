@@ -99,7 +99,8 @@ Weights::Weights(const fs::path& file) : file_(file) {
         throw refused(file, text::concat("is truncated: the tensor ", name, " runs past its end."));
       }
       if (end - begin != count * element_bytes(entry.dtype)) {
-        throw refused(file, text::concat("gives the tensor ", name, " a size that does not match its shape."));
+        throw refused(file,
+                      text::concat("gives the tensor ", name, " a size that does not match its shape."));
       }
       const Type type = entry.dtype == "F32" ? Type::F32 : entry.dtype == "F16" ? Type::F16 : Type::BF16;
       tensors_.emplace(name, Tensor{type, {entry.shape.begin(), entry.shape.end()}, begin, end});
@@ -143,8 +144,8 @@ std::span<const float> Weights::get(const std::string& name, const std::vector<s
       }
       uint16_t half = 0;
       std::memcpy(&half, data + 2 * i, 2);
-      widened->second[i] =
-          tensor.type == Type::F16 ? from_half(half) : std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
+      widened->second[i] = tensor.type == Type::F16 ? from_half(half)
+                                                    : std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
     }
   }
   return widened->second;

@@ -58,7 +58,8 @@ std::vector<std::string> read_vocabulary(const std::filesystem::path& file) {
 }
 
 WordPiece::WordPiece(const std::filesystem::path& folder)
-    : vocabulary_(read_vocabulary(folder / "vocab.txt")), how_(read_settings(folder / "tokenizer_config.json")) {
+    : vocabulary_(read_vocabulary(folder / "vocab.txt")),
+      how_(read_settings(folder / "tokenizer_config.json")) {
   index(folder / "vocab.txt");
 }
 
@@ -118,7 +119,8 @@ void WordPiece::cut(const std::vector<NormalChar>& chars, size_t begin, size_t e
     std::optional<int32_t> found;
     for (; stop > start; --stop) {
       const std::string candidate =
-          (start > begin ? "##" : "") + text::to_utf8(std::u32string_view(written).substr(start - begin, stop - start));
+          (start > begin ? "##" : "") +
+          text::to_utf8(std::u32string_view(written).substr(start - begin, stop - start));
       if (const auto id = ids_.find(candidate); id != ids_.end()) {
         found = id->second;
         break;

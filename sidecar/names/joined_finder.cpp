@@ -4,7 +4,6 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
-#include "embedded/names.h"
 
 namespace quelmor::service {
 namespace {
@@ -17,8 +16,8 @@ bool overlaps(const Guess& a, const Guess& b) {
 }
 
 // What the rules' vocabulary knows as no name on its own.
-constexpr Traits kNoNameAlone{Trait::Function, Trait::Determiner, Trait::Modal, Trait::Calendar,
-                              Trait::Document, Trait::Jargon};
+constexpr Traits kNoNameAlone{Trait::Function, Trait::Determiner, Trait::Modal,
+                              Trait::Calendar, Trait::Document,   Trait::Jargon};
 
 // The text before the word holds nothing but space since the last end of a sentence or line, or the start.
 bool opens_sentence(std::string_view text, size_t start) {
@@ -33,22 +32,54 @@ bool opens_sentence(std::string_view text, size_t start) {
 
 }
 
-JoinedFinder::JoinedFinder(const RuleFinder& rules, const NameFinder& model) : rules_(rules), model_(model) {
-  for (const std::string_view line : text::lines(embedded::lone_words_txt())) {
-    if (line.starts_with('#') || line.starts_with('[')) continue;
-    for (const std::string_view word : text::split(line, ",")) {
-      if (const std::string_view entry = text::trim(word); !entry.empty()) lone_words_.emplace(entry);
-    }
+JoinedFinder::JoinedFinder(const RuleFinder& rules, const NameFinder& model) : rules_(rules), model_(model) {}
+
+// Of one word: whether it is a name only where the model says so (small), never alone (in lone_words.txt),
+// or only where both say so (known to the rules' vocabulary as no name alone).
+JoinedFinder::Weakness JoinedFinder::weakness_of(std::string_view word) const {
+  const std::string key = key_of(word);
+  if (lone_words_.section_of(key)) return Weakness::Listed;
+  if (rules_.lexicon().traits(key).any_of(kNoNameAlone)) return Weakness::Known;
+  if (text::count_chars(key, text::is_letter) <= kMostLettersOfSmallWord) return Weakness::Small;
+  return Weakness::None;
+}
+
+// Each word weak, and one of them listed, or known where only one of the two guessed it.
+bool JoinedFinder::is_no_name(std::string_view text, const Guess& guess, bool both) const {
+  bool listed = false;
+  for (const auto word : text::words(text.substr(guess.start, guess.end - guess.start),
+                                     [](char32_t c) { return !text::is_letter(c); })) {
+    const Weakness weakness = weakness_of(word);
+    if (weakness == Weakness::None) return false;
+    listed = listed || weakness == Weakness::Listed || (weakness == Weakness::Known && !both);
   }
+  return listed;
+}
+
+// A name neither begins nor ends with a listed word or a small word in lower case ("Bank am Montag"); the
+// months and days of the lists stand only at its end, since some are given names ("Mai Nguyen").
+std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) const {
+  const auto is_edge = [&](std::string_view word, bool at_end) {
+    const std::string key = key_of(word);
+    if (const auto section = lone_words_.section_of(key))
+      return at_end || section != LoneWords::Section::Calendar;
+    return !text::any_char(word, text::is_upper) && weakness_of(word) != Weakness::None;
+  };
+  const auto words = text::words(text.substr(guess.start, guess.end - guess.start),
+                                 [](char32_t c) { return !text::is_alnum(c); });
+  size_t first = 0, last = words.size();
+  while (first < last && is_edge(words[first], false)) ++first;
+  while (last > first && is_edge(words[last - 1], true)) --last;
+  if (first == last) return std::nullopt;
+  if (first > 0) guess.start = text::offset_in(text, words[first]);
+  if (last < words.size()) guess.end = text::offset_in(text, words[last - 1]) + words[last - 1].size();
+  return guess;
 }
 
 bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) const {
   const std::string_view written = text.substr(guess.start, guess.end - guess.start);
-  if (text::any_char(written, text::is_space)) return false;
-  const std::string key = key_of(written);
-  const size_t letters = text::count_chars(key, text::is_letter);
-  return letters <= kMostLettersOfSmallWord || lone_words_.contains(key) ||
-         rules_.lexicon().traits(key).any_of(kNoNameAlone) || opens_sentence(text, guess.start);
+  if (text::any_char(written, text::is_space)) return is_no_name(text, guess, false);
+  return weakness_of(written) != Weakness::None || opens_sentence(text, guess.start);
 }
 
 std::vector<Guess> JoinedFinder::find(std::string_view text) const {
@@ -65,27 +96,32 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       if (!is_weak_alone(text, rule)) joined.push_back(rule);
       continue;
     }
-    const bool rules_know_better =
-        rule.type == EntityType::Org && std::ranges::all_of(shared, [&](size_t i) {
-          return by_model[i].type == EntityType::Org && rule.start <= by_model[i].start &&
-                 by_model[i].end <= rule.end;
-        });
+    const bool rules_know_better = rule.type == EntityType::Org && std::ranges::all_of(shared, [&](size_t i) {
+                                     return by_model[i].type == EntityType::Org &&
+                                            rule.start <= by_model[i].start && by_model[i].end <= rule.end;
+                                   });
     if (rules_know_better) {
       float score = rule.score;
       for (const size_t i : shared) score = std::max(score, by_model[i].score), model_taken[i] = true;
-      joined.push_back({rule.start, rule.end, rule.type, score});
+      if (!is_no_name(text, rule, true)) joined.push_back({rule.start, rule.end, rule.type, score});
       continue;
     }
     for (const size_t i : shared) {
       if (model_taken[i]) continue;
       model_taken[i] = true;
-      joined.push_back({by_model[i].start, by_model[i].end, by_model[i].type,
-                        std::max(by_model[i].score, rule.score)});
+      if (is_no_name(text, by_model[i], true)) continue;
+      joined.push_back(
+          {by_model[i].start, by_model[i].end, by_model[i].type, std::max(by_model[i].score, rule.score)});
     }
   }
   for (size_t i = 0; i < by_model.size(); ++i) {
-    if (!model_taken[i]) joined.push_back(by_model[i]);
+    if (!model_taken[i] && !is_no_name(text, by_model[i], false)) joined.push_back(by_model[i]);
   }
+  std::vector<Guess> whole;
+  for (const Guess& guess : joined) {
+    if (const auto trimmed_guess = trimmed(text, guess)) whole.push_back(*trimmed_guess);
+  }
+  joined = std::move(whole);
   std::ranges::sort(joined, {}, &Guess::start);
   // Where two still overlap, the earlier stands.
   std::vector<Guess> kept;

@@ -83,11 +83,17 @@ std::vector<Guess> ModelFinder::find(std::string_view text) const {
   float sum = 0;
   size_t count = 0;
   const auto close = [&] {
-    if (open && sum / static_cast<float>(count) >= kPossible) guesses.back().score = sum / static_cast<float>(count);
-    else if (open) guesses.pop_back();
+    if (open && sum / static_cast<float>(count) >= kPossible)
+      guesses.back().score = sum / static_cast<float>(count);
+    else if (open)
+      guesses.pop_back();
     open.reset();
   };
+  size_t last_end = 0;
   for (const WordLabel& word : words) {
+    // A name ends with its line: the model reads a heading and the line under it as one sentence.
+    if (text.substr(last_end, word.start - last_end).find('\n') != std::string_view::npos) close();
+    last_end = word.end;
     const size_t best = static_cast<size_t>(std::ranges::max_element(word.p) - word.p.begin());
     const std::optional<EntityType> type = types_[best];
     if (!type) {

@@ -1,16 +1,16 @@
 // Names found by a named-entity model: a BERT-family encoder with a label for each token (B-PER, I-ORG and
 // the like). A long text is read in windows that overlap, each token labelled from the window in which it
 // stands furthest from an edge; each word takes the label of its first piece, and runs of words of one type
-// become guesses of people, organisations and places (other types are dropped). A guess's score is the
-// model's mean probability of that type over its words.
+// within a line become guesses of people, organisations and places (other types are dropped). A guess's score
+// is the model's mean probability of that type over its words.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
 #include "model/token_classifier.h"
-#include "model/work_queue.h"
 #include "model/wordpiece.h"
+#include "model/work_queue.h"
 #include "server/engines.h"
 
 namespace quelmor::service {

@@ -1,6 +1,7 @@
 // The vote of rules and model, with a model that gives fixed guesses.
-#include "base/text.h"
 #include "names/joined_finder.h"
+
+#include "base/text.h"
 #include "support/expect.h"
 
 namespace quelmor::service {
@@ -61,11 +62,23 @@ TEST(JoinedFinder, KeepsWhatOnlyTheRulesKnowWhereItIsNoLoneSmallWord) {
 }
 
 TEST(JoinedFinder, TakesTheModelsSpansAndAddsItsNames) {
-  const FixedModel model({{"Blue Heron", EntityType::Org}, {"Tobias Richter", EntityType::Person},
+  const FixedModel model({{"Blue Heron", EntityType::Org},
+                          {"Tobias Richter", EntityType::Person},
                           {"Zentrix", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "Herrn Tobias Richter of Blue Heron met Zentrix Holdings Ltd."),
               ElementsAre("P:Tobias Richter", "O:Blue Heron", "O:Zentrix Holdings Ltd"));
+}
+
+TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhatIsLeftOfNone) {
+  const FixedModel model({{"Bank am Montag", EntityType::Org},
+                          {"Betreff", EntityType::Person},
+                          {"Damen und Herren", EntityType::Org},
+                          {"Mai Nguyen", EntityType::Person}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Betreff: Zahlung\n\nSehr geehrte Damen und Herren, die Bank am Montag."),
+              ElementsAre("O:Bank"));
+  EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
 }
 
 }

@@ -18,10 +18,12 @@ SidecarProcess start_with_models(const fs::path& models) {
 }
 
 // A models folder holding a copy of the tiny model as the preferred model, with one file replaced.
-fs::path models_with(const test::TempFolder& models, const std::string& file = "", const std::string& content = "") {
+fs::path models_with(const test::TempFolder& models, const std::string& file = "",
+                     const std::string& content = "") {
   const fs::path folder = models / "distilbert-NER";
   fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(kTinyModel)) fs::copy_file(entry.path(), folder / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(kTinyModel))
+    fs::copy_file(entry.path(), folder / entry.path().filename());
   if (!file.empty()) test::write_file(folder / file, content);
   return models.path();
 }
@@ -43,7 +45,8 @@ TEST(ModelService, AnswersHostileTextsWithTheModel) {
   const SidecarProcess service = start_with_models(models_with(models));
   auto client = service.client();
   std::string long_text;
-  while (long_text.size() < 200'000) long_text += "Ｍｉｃｈａｅｌ met Zoë in 東京 👨‍👩‍👧 on Monday. ";
+  while (long_text.size() < 200'000)
+    long_text += "Ｍｉｃｈａｅｌ met Zoë in 東京 👨‍👩‍👧 on Monday. ";
   for (const std::string& text : {std::string(), std::string(5000, 'a'), long_text,
                                   std::string("\x01\x02\xff\xfe binary \x80", 14), std::string(300, '.')}) {
     for (const dict::Span& span :

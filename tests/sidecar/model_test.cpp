@@ -102,7 +102,8 @@ fs::path spoilt(const test::TempFolder& folder, const std::string& file, const s
 TEST(Encoder, RefusesAMissingTruncatedOrMisshapenFileNamingIt) {
   const std::string weights = test::read_file(kModels / "tiny-bert/model.safetensors");
   std::string config = test::read_file(kModels / "tiny-bert/config.json");
-  const std::string wider = text::replace_all(config, "\"intermediate_size\": 64", "\"intermediate_size\": 80");
+  const std::string wider =
+      text::replace_all(config, "\"intermediate_size\": 64", "\"intermediate_size\": 80");
   ASSERT_NE(wider, config);
   struct Case {
     std::string file, content, named;  // the file changed, its content ("" removes it), the file blamed

@@ -38,8 +38,9 @@ TEST(WorkQueue, TakesTheStepsOfWaitingRequestsInTurn) {
 TEST(WorkQueue, GivesTheFailureOfAStepToItsCaller) {
   WorkQueue queue(1);
   bool ran_after = false;
-  EXPECT_EQ(ERROR_OF(queue.run({[] { throw AppError("model.input", "No."); }, [&] { ran_after = true; }})).code,
-            "model.input");
+  EXPECT_EQ(
+      ERROR_OF(queue.run({[] { throw AppError("model.input", "No."); }, [&] { ran_after = true; }})).code,
+      "model.input");
   EXPECT_FALSE(ran_after);
   int ran = 0;
   queue.run({[&] { ++ran; }});
