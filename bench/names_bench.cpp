@@ -6,7 +6,8 @@
 //   inside some guess.
 // P_P, O_P, L_P: precision, the share of the words guessed as people, organisations and places that lie
 //   inside a labelled name of any kind (the sets' other names, such as nationalities, count as names).
-// P_all: the same over every word guessed.
+// P_all: the same over every word guessed; P_sure, P_likely, P_possible: over the words of guesses whose
+//   scores lie in the band that "low", "standard" and "high" sensitivity add.
 // speed: one text of 5 KB and one of 100 KB, in the process; memory: the service's resident and peak
 //   memory with the model, after a 100 KB text.
 #include <benchmark/benchmark.h>
@@ -114,9 +115,14 @@ Kind kind_of(EntityType type) {
   return type == EntityType::Person ? Kind::Person : type == EntityType::Org ? Kind::Org : Kind::Place;
 }
 
+// The bands of score that the three sensitivities add, from "low" up.
+constexpr std::array<std::pair<float, const char*>, 3> kBands{
+    {{service::kSure, "P_sure"}, {service::kLikely, "P_likely"}, {service::kPossible, "P_possible"}}};
+
 struct Figures {
   std::map<Kind, Share> recall, precision;
   Share all;
+  std::map<std::string, Share> by_band;
 };
 
 void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figures& figures) {
@@ -131,6 +137,8 @@ void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figure
       const bool hit = named[word.data() - sample.text.data()];
       figures.precision[kind_of(guess.type)].count(hit);
       figures.all.count(hit);
+      const auto band = std::ranges::find_if(kBands, [&](const auto& least) { return guess.score >= least.first; });
+      if (band != kBands.end()) figures.by_band[band->second].count(hit);
     }
   }
   for (const auto& name : sample.names) {
@@ -160,6 +168,7 @@ void measure_quality(benchmark::State& state, const service::NameFinder* finder,
     state.counters[letter + "_P"] = figure(figures.precision[kind]);
   }
   state.counters["P_all"] = figure(figures.all);
+  for (const auto& [least, name] : kBands) state.counters[name] = figure(figures.by_band[name]);
 }
 
 // The English news, as one text of about that many bytes.
