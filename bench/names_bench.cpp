@@ -137,7 +137,8 @@ void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figure
       const bool hit = named[word.data() - sample.text.data()];
       figures.precision[kind_of(guess.type)].count(hit);
       figures.all.count(hit);
-      const auto band = std::ranges::find_if(kBands, [&](const auto& least) { return guess.score >= least.first; });
+      const auto band =
+          std::ranges::find_if(kBands, [&](const auto& least) { return guess.score >= least.first; });
       if (band != kBands.end()) figures.by_band[band->second].count(hit);
     }
   }

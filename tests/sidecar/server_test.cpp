@@ -27,7 +27,8 @@ TEST_F(ServiceTest, GuessesWhatWasAskedFor) {
   // Whether the model joins the rules decides how sure "Kalogrea" is; lower sensitivity only ever drops.
   const auto sure = found(Sensitivity::Low, {EntityType::Org, EntityType::Location});
   EXPECT_THAT(sure, testing::IsSupersetOf({"Zentrix Ltd", "Kraków"}));
-  EXPECT_THAT(found(Sensitivity::Standard, {EntityType::Org, EntityType::Location}), testing::IsSupersetOf(sure));
+  EXPECT_THAT(found(Sensitivity::Standard, {EntityType::Org, EntityType::Location}),
+              testing::IsSupersetOf(sure));
   EXPECT_THAT(sure, Not(Contains("Zoë Müller")));
 }
 
