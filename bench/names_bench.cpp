@@ -39,10 +39,10 @@ const fs::path& models_folder() {
 
 // A model's guesses of each text kept, so that the quality of the model and of the joined engine costs one
 // reading. With NAMES_GUESSES naming a folder they are kept there between runs too, a file a model, to try
-// changes to the joining quickly. The speed is measured without them.
-class Remembering final : public service::NameFinder {
+// changes to the joining quickly. Only readings of a whole text are kept. The speed is measured without them.
+class Remembering final : public service::NameFinder, public service::ModelReader {
  public:
-  Remembering(const service::NameFinder& finder, const std::string& model) : finder_(finder) {
+  Remembering(const service::ModelFinder& finder, const std::string& model) : finder_(finder) {
     if (const auto folder = files::environment("NAMES_GUESSES")) file_ = fs::path(*folder) / (model + ".txt");
     if (file_.empty() || !files::is_file(file_)) return;
     for (const std::string_view line : text::lines(test::read_file(file_))) {
@@ -68,14 +68,17 @@ class Remembering final : public service::NameFinder {
     test::write_file(file_, lines);
   }
   std::string name() const override { return finder_.name(); }
-  std::vector<Guess> find(std::string_view text) const override {
-    auto [found, is_new] = known_.try_emplace(std::hash<std::string_view>()(text));
-    if (is_new) found->second = finder_.find(text);
-    return found->second;
+  std::vector<Guess> find(std::string_view text) const override { return read(text).guesses; }
+  service::ModelReading read(std::string_view text) const override {
+    const size_t key = std::hash<std::string_view>()(text);
+    if (const auto found = known_.find(key); found != known_.end()) return {found->second, text.size()};
+    service::ModelReading reading = finder_.read(text);
+    if (reading.read_to == text.size()) known_.emplace(key, reading.guesses);
+    return reading;
   }
 
  private:
-  const service::NameFinder& finder_;
+  const service::ModelFinder& finder_;
   fs::path file_;
   mutable std::map<size_t, std::vector<Guess>> known_;
 };

@@ -32,7 +32,8 @@ bool opens_sentence(std::string_view text, size_t start) {
 
 }
 
-JoinedFinder::JoinedFinder(const RuleFinder& rules, const NameFinder& model) : rules_(rules), model_(model) {}
+JoinedFinder::JoinedFinder(const RuleFinder& rules, const ModelReader& model)
+    : rules_(rules), model_(model) {}
 
 // Of one word: whether it is a name only where the model says so (small), never alone (in lone_words.txt),
 // or only where both say so (known to the rules' vocabulary as no name alone).
@@ -84,10 +85,15 @@ bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) cons
 
 std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   const std::vector<Guess> by_rules = rules_.find(text);
-  const std::vector<Guess> by_model = model_.find(text);
+  const ModelReading reading = model_.read(text);
+  const std::vector<Guess>& by_model = reading.guesses;
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());
   for (const Guess& rule : by_rules) {
+    if (rule.end > reading.read_to) {
+      joined.push_back(rule);
+      continue;
+    }
     std::vector<size_t> shared;
     for (size_t i = 0; i < by_model.size(); ++i) {
       if (overlaps(rule, by_model[i])) shared.push_back(i);

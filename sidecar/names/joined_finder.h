@@ -12,6 +12,7 @@
 //   that holds the model's whole guess (its legal form, its head word), whose span is the rules';
 // - the model's guesses that the rules lack are added;
 // - no guess begins or ends with a listed word, or with a small word in lower case.
+// Where the model's time ran out, the rest of the text has the rules' guesses alone.
 #pragma once
 
 #include "names/lone_words.h"
@@ -23,7 +24,7 @@ namespace quelmor::service {
 class JoinedFinder final : public NameFinder {
  public:
   // Both must outlive the finder; the model is a ModelFinder, or what stands in for one.
-  JoinedFinder(const RuleFinder& rules, const NameFinder& model);
+  JoinedFinder(const RuleFinder& rules, const ModelReader& model);
 
   std::string name() const override { return "model+rules"; }
   std::vector<Guess> find(std::string_view text) const override;
@@ -36,7 +37,7 @@ class JoinedFinder final : public NameFinder {
   std::optional<Guess> trimmed(std::string_view text, Guess guess) const;
 
   const RuleFinder& rules_;
-  const NameFinder& model_;
+  const ModelReader& model_;
   LoneWords lone_words_;
 };
 

@@ -36,7 +36,7 @@ ModelFinder::ModelFinder(const std::filesystem::path& folder, model::WorkQueue& 
   }
 }
 
-std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view text) const {
+std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view text, size_t& read_to) const {
   const std::vector<model::Piece> pieces = tokenizer_.tokenize(text);
   const size_t labels = types_.size();
   const size_t window = std::min(kWindowTokens, classifier_.encoder().config().max_positions) - 2;
@@ -44,10 +44,13 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
   const size_t step = window - 2 * margin;
 
   std::vector<float> p(pieces.size() * labels);
+  size_t labelled = 0;  // the pieces before this one have their labels
+  const auto deadline = std::chrono::steady_clock::now() + kModelSeconds;
   std::vector<std::function<void()>> steps;
   for (size_t begin = 0; begin < pieces.size(); begin += step) {
     const size_t end = std::min(begin + window, pieces.size());
     steps.emplace_back([&, begin, end] {
+      if (labelled < begin || std::chrono::steady_clock::now() > deadline) return;
       std::vector<int32_t> ids{tokenizer_.first()};
       for (size_t i = begin; i < end; ++i) ids.push_back(pieces[i].id);
       ids.push_back(tokenizer_.last());
@@ -59,15 +62,22 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
       for (size_t i = keep_from; i < keep_to; ++i) {
         std::copy_n(logits.row(i - begin + 1), labels, p.begin() + static_cast<ptrdiff_t>(i * labels));
       }
+      labelled = keep_to;
     });
     if (end == pieces.size()) break;
   }
   queue_.run(std::move(steps));
 
   std::vector<WordLabel> words;
+  read_to = text.size();
   for (size_t i = 0; i < pieces.size(); ++i) {
     const auto first = p.begin() + static_cast<ptrdiff_t>(i * labels);
-    if (i == 0 || pieces[i].word != pieces[i - 1].word) {
+    const bool starts_word = i == 0 || pieces[i].word != pieces[i - 1].word;
+    if (starts_word && i >= labelled) {
+      read_to = pieces[i].start;
+      break;
+    }
+    if (starts_word) {
       words.push_back({pieces[i].start, pieces[i].end, std::vector<float>(first, first + labels)});
     } else {
       words.back().end = pieces[i].end;
@@ -76,9 +86,10 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
   return words;
 }
 
-std::vector<Guess> ModelFinder::find(std::string_view text) const {
-  const std::vector<WordLabel> words = label_words(text);
-  std::vector<Guess> guesses;
+ModelReading ModelFinder::read(std::string_view text) const {
+  ModelReading reading;
+  const std::vector<WordLabel> words = label_words(text, reading.read_to);
+  std::vector<Guess>& guesses = reading.guesses;
   std::optional<EntityType> open;  // the type of the name being read
   float sum = 0;
   size_t count = 0;
@@ -115,7 +126,7 @@ std::vector<Guess> ModelFinder::find(std::string_view text) const {
     ++count;
   }
   close();
-  return guesses;
+  return reading;
 }
 
 }

@@ -5,6 +5,7 @@
 // is the model's mean probability of that type over its words.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -15,7 +16,22 @@
 
 namespace quelmor::service {
 
-class ModelFinder final : public NameFinder {
+// The application gives up on a detection after 30 seconds.
+inline constexpr std::chrono::seconds kModelSeconds{20};
+
+struct ModelReading {
+  std::vector<Guess> guesses;
+  size_t read_to;  // bytes: the model read the text up to here
+};
+
+// What the joined engine needs of a model.
+class ModelReader {
+ public:
+  virtual ~ModelReader() = default;
+  virtual ModelReading read(std::string_view text) const = 0;
+};
+
+class ModelFinder final : public NameFinder, public ModelReader {
  public:
   // Reads the model in the folder: config.json, model.safetensors, vocab.txt and tokenizer_config.json.
   // Throws "model.refused", with a sentence naming the file, when one is missing, truncated or of another
@@ -23,14 +39,16 @@ class ModelFinder final : public NameFinder {
   ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue);
 
   std::string name() const override { return "model"; }
-  std::vector<Guess> find(std::string_view text) const override;
+  std::vector<Guess> find(std::string_view text) const override { return read(text).guesses; }
+  ModelReading read(std::string_view text) const override;
 
  private:
   struct WordLabel {
     size_t start, end;     // bytes of the word as written
     std::vector<float> p;  // the probability of each label, from the word's first piece
   };
-  std::vector<WordLabel> label_words(std::string_view text) const;
+  // Of the words that the model read in time; the first that it did not read begins at `read_to`.
+  std::vector<WordLabel> label_words(std::string_view text, size_t& read_to) const;
 
   model::TokenClassifier classifier_;
   model::WordPiece tokenizer_;

@@ -8,11 +8,10 @@ namespace quelmor::service {
 namespace {
 
 // Guesses of the terms given, wherever they stand.
-class FixedModel final : public NameFinder {
+class FixedModel final : public ModelReader {
  public:
   explicit FixedModel(std::vector<std::pair<std::string, EntityType>> terms) : terms_(std::move(terms)) {}
-  std::string name() const override { return "fixed"; }
-  std::vector<Guess> find(std::string_view text) const override {
+  ModelReading read(std::string_view text) const override {
     std::vector<Guess> guesses;
     for (const auto& [term, type] : terms_) {
       for (size_t at = text.find(term); at != std::string_view::npos; at = text.find(term, at + 1)) {
@@ -20,7 +19,7 @@ class FixedModel final : public NameFinder {
       }
     }
     std::ranges::sort(guesses, {}, &Guess::start);
-    return guesses;
+    return {guesses, text.size()};
   }
 
  private:
