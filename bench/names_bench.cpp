@@ -2,12 +2,14 @@
 // that model joined, on the labelled development sets (names_sets.h), and what each costs on two threads.
 // `./dev bench names` fetches the pinned models first.
 //
+// At the default sensitivity ("standard"):
 // P_R, O_R, L_R: recall, the share of labelled people, organisations and places of which every word lies
-//   inside some guess.
+//   inside some guess, titles and small words such as "Mr", "of" and "de" aside.
 // P_P, O_P, L_P: precision, the share of the words guessed as people, organisations and places that lie
 //   inside a labelled name of any kind (the sets' other names, such as nationalities, count as names).
-// P_all: the same over every word guessed; P_sure, P_likely, P_possible: over the words of guesses whose
-//   scores lie in the band that "low", "standard" and "high" sensitivity add.
+// P_all: the same over every word guessed.
+// P_sure, P_likely, P_possible: precision over the words of the guesses whose scores lie in the band that
+//   "low", "standard" and "high" sensitivity each add.
 // speed: one text of 5 KB and one of 100 KB, in the process; memory: the service's resident and peak
 //   memory with the model, after a 100 KB text.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "base/files.h"
+#include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
 #include "marked.h"
@@ -45,7 +48,8 @@ class Remembering final : public service::NameFinder, public service::ModelReade
   Remembering(const service::ModelFinder& finder, const std::string& model) : finder_(finder) {
     if (const auto folder = files::environment("NAMES_GUESSES")) file_ = fs::path(*folder) / (model + ".txt");
     if (file_.empty() || !files::is_file(file_)) return;
-    for (const std::string_view line : text::lines(test::read_file(file_))) {
+    const std::string kept = test::read_file(file_);
+    for (const std::string_view line : text::lines(kept)) {
       const auto fields = text::words(line);
       auto& guesses = known_[text::to_number<size_t>(fields.at(0)).value()];
       for (size_t i = 1; i + 3 < fields.size(); i += 4) {
@@ -128,28 +132,55 @@ struct Figures {
   std::map<std::string, Share> by_band;
 };
 
-void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figures& figures) {
+// With NAMES_LIST naming a file, each guess that holds a word of no labelled name is written there, a line
+// each with the engine and set, to see what a precision is made of.
+void list_miss(std::string_view where, std::string_view text, const Guess& guess) {
+  static const auto file = files::environment("NAMES_LIST");
+  if (!file) return;
+  static std::FILE* out = std::fopen(file->c_str(), "w");
+  const std::string_view term = text.substr(guess.start, guess.end - guess.start);
+  const size_t from = text::floor_boundary(text, guess.start > 40 ? guess.start - 40 : 0);
+  std::string around(text.substr(from, std::min(text.size(), guess.end + 40) - from));
+  std::ranges::replace(around, '\n', ' ');
+  std::fprintf(out, "%.*s\t%s\t%.*s\t%s\n", static_cast<int>(where.size()), where.data(),
+               std::string(to_word(guess.type)).c_str(), static_cast<int>(term.size()), term.data(),
+               around.c_str());
+}
+
+void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figures& figures,
+           std::string_view where) {
   std::vector<bool> guessed(sample.text.size() + 1), named(sample.text.size() + 1);
-  for (const Guess& guess : guesses)
-    std::fill(guessed.begin() + guess.start, guessed.begin() + guess.end, true);
+  for (const Guess& guess : guesses) {
+    if (guess.score >= service::kLikely)
+      std::fill(guessed.begin() + guess.start, guessed.begin() + guess.end, true);
+  }
   for (const auto& name : sample.names) std::fill(named.begin() + name.start, named.begin() + name.end, true);
   const auto not_alnum = [](char32_t c) { return !text::is_alnum(c); };
   for (const Guess& guess : guesses) {
+    bool listed = false;
     for (const auto word :
          text::words(std::string_view(sample.text).substr(guess.start, guess.end - guess.start), not_alnum)) {
       const bool hit = named[word.data() - sample.text.data()];
-      figures.precision[kind_of(guess.type)].count(hit);
-      figures.all.count(hit);
+      if (guess.score >= service::kLikely) {
+        figures.precision[kind_of(guess.type)].count(hit);
+        figures.all.count(hit);
+      }
       const auto band =
           std::ranges::find_if(kBands, [&](const auto& least) { return guess.score >= least.first; });
       if (band != kBands.end()) figures.by_band[band->second].count(hit);
+      if (!hit && !listed) list_miss(where, sample.text, guess), listed = true;
     }
   }
+  // Titles and small words need not be hidden for the name to be.
+  constexpr std::array kAside{"mr",  "mrs", "ms",  "miss", "dr",  "prof", "sir", "a",   "an", "the",
+                              "of",  "and", "for", "in",   "on",  "at",   "s",   "de",  "da", "do",
+                              "dos", "das", "e",   "y",    "del", "la",   "van", "von", "der"};
   for (const auto& name : sample.names) {
     if (name.kind == Kind::OtherName) continue;
     bool whole = true;
     for (const auto word :
          text::words(std::string_view(sample.text).substr(name.start, name.end - name.start), not_alnum)) {
+      if (lists::contains(kAside, text::lower(word))) continue;
       whole = whole && guessed[word.data() - sample.text.data()];
     }
     figures.recall[name.kind].count(whole);
@@ -160,10 +191,11 @@ double figure(const Share& share) {
   return share.total == 0 ? 0 : share.hits / share.total;
 }
 
-void measure_quality(benchmark::State& state, const service::NameFinder* finder, const LabelledSet* set) {
+void measure_quality(benchmark::State& state, const service::NameFinder* finder, const LabelledSet* set,
+                     const std::string& where) {
   Figures figures;
   for (auto _ : state) {
-    for (const LabelledText& sample : set->texts) score(sample, finder->find(sample.text), figures);
+    for (const LabelledText& sample : set->texts) score(sample, finder->find(sample.text), figures, where);
   }
   const std::array<std::pair<Kind, std::string>, 3> kKinds{
       {{Kind::Person, "P"}, {Kind::Org, "O"}, {Kind::Place, "L"}}};
@@ -240,7 +272,9 @@ void measure_service(benchmark::State& state, const std::string& name) {
     for (const auto& [name, finder] : remembered) {
       benchmark::RegisterBenchmark(
           text::concat("quality/", set.name, "/", name).c_str(),
-          [sets, finder, &set](benchmark::State& state) { measure_quality(state, finder, &set); })
+          [sets, finder, &set, where = text::concat(set.name, '/', name)](benchmark::State& state) {
+            measure_quality(state, finder, &set, where);
+          })
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
     }
