@@ -15,9 +15,10 @@ bool overlaps(const Guess& a, const Guess& b) {
   return a.start < b.end && b.start < a.end;
 }
 
-// What the rules' vocabulary knows as no name on its own.
-constexpr Traits kNoNameAlone{Trait::Function, Trait::Determiner, Trait::Modal,
-                              Trait::Calendar, Trait::Document,   Trait::Jargon};
+// What the rules' vocabulary knows as no name on its own: "Court" and "Government" alone are the court
+// and the government of the text.
+constexpr Traits kNoNameAlone{Trait::Function, Trait::Determiner, Trait::Modal,      Trait::Calendar,
+                              Trait::Document, Trait::Jargon,     Trait::Institution};
 
 // The text before the word holds nothing but space since the last end of a sentence or line, or the start.
 bool opens_sentence(std::string_view text, size_t start) {
@@ -61,10 +62,12 @@ bool JoinedFinder::is_no_name(std::string_view text, const Guess& guess, bool bo
 // months and days of the lists stand only at its end, since some are given names ("Mai Nguyen").
 std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) const {
   const auto is_edge = [&](std::string_view word, bool at_end) {
-    const std::string key = key_of(word);
-    if (const auto section = lone_words_.section_of(key))
-      return at_end || section != LoneWords::Section::Calendar;
-    return !text::any_char(word, text::is_upper) && weakness_of(word) != Weakness::None;
+    if (!text::any_char(word, text::is_upper)) return weakness_of(word) != Weakness::None;
+    switch (lone_words_.section_of(key_of(word)).value_or(LoneWords::Section::Function)) {
+      case LoneWords::Section::Function: return false;  // "El Barcelona", "Van Gogh"
+      case LoneWords::Section::Calendar: return at_end;
+      default: return true;
+    }
   };
   const auto words = text::words(text.substr(guess.start, guess.end - guess.start),
                                  [](char32_t c) { return !text::is_alnum(c); });
@@ -80,7 +83,8 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
 bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) const {
   const std::string_view written = text.substr(guess.start, guess.end - guess.start);
   if (text::any_char(written, text::is_space)) return is_no_name(text, guess, false);
-  return weakness_of(written) != Weakness::None || opens_sentence(text, guess.start);
+  return weakness_of(written) != Weakness::None || !text::any_char(written, text::is_upper) ||
+         opens_sentence(text, guess.start);
 }
 
 std::vector<Guess> JoinedFinder::find(std::string_view text) const {

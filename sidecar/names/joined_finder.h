@@ -2,8 +2,8 @@
 // model misses (titles, legal forms, names in lists); the model knows which capitalised words are names.
 // So they vote:
 // - a guess of the rules that no guess of the model overlaps is dropped when it is one word and that word
-//   is small (three letters or fewer), a function word, a greeting, a day, a month, a form label
-//   (data/lone_words.txt), or opens a sentence;
+//   is small (three letters or fewer), in lower case, a function word, a greeting, a day, a month, a form
+//   label (data/lone_words.txt), or opens a sentence;
 // - a guess made only of such small words and words of data/lone_words.txt, one of them at least, is no
 //   name, whoever made it: a model of one language takes another's greetings and form labels for names
 //   ("Betreff", "Damen und Herren"); nor is one of words that the rules' vocabulary knows as no name alone
@@ -11,7 +11,8 @@
 // - overlapping guesses become one: the model's span and type, except where the rules saw an organisation
 //   that holds the model's whole guess (its legal form, its head word), whose span is the rules';
 // - the model's guesses that the rules lack are added;
-// - no guess begins or ends with a listed word, or with a small word in lower case.
+// - no guess begins or ends with a greeting, a form label or a small word in lower case, nor ends with a
+//   day or a month.
 // Where the model's time ran out, the rest of the text has the rules' guesses alone.
 #pragma once
 

@@ -70,13 +70,13 @@ TEST(JoinedFinder, TakesTheModelsSpansAndAddsItsNames) {
 }
 
 TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhatIsLeftOfNone) {
-  const FixedModel model({{"Bank am Montag", EntityType::Org},
+  const FixedModel model({{"Zentrix am Montag", EntityType::Org},
                           {"Betreff", EntityType::Person},
                           {"Damen und Herren", EntityType::Org},
                           {"Mai Nguyen", EntityType::Person}});
   const JoinedFinder joined(rules(), model);
-  EXPECT_THAT(found(joined, "Betreff: Zahlung\n\nSehr geehrte Damen und Herren, die Bank am Montag."),
-              ElementsAre("O:Bank"));
+  EXPECT_THAT(found(joined, "Betreff: Zahlung\n\nSehr geehrte Damen und Herren, die Zentrix am Montag."),
+              ElementsAre("O:Zentrix"));
   EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
 }
 
