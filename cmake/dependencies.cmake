@@ -25,6 +25,15 @@ foreach(library
   pkg_check_modules(${name} QUIET REQUIRED IMPORTED_TARGET ${module})
 endforeach()
 
+# OpenBLAS as its OpenMP build, which Debian installs beside the default that its alternatives choose: its
+# threads can be told to wait without spinning (sidecar/model/threads.h). The programs find it by their
+# run path, which the bundle keeps when installed.
+set(openblas_openmp /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/openblas-openmp)
+add_library(openblas SHARED IMPORTED)
+set_target_properties(openblas PROPERTIES
+  IMPORTED_LOCATION ${openblas_openmp}/libopenblas.so
+  INTERFACE_INCLUDE_DIRECTORIES /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/openblas-openmp)
+
 find_package(GTest CONFIG REQUIRED)
 find_package(benchmark CONFIG REQUIRED)
 

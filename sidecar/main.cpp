@@ -1,10 +1,13 @@
 // The detection service: finds names in text and reads the text of files, for the application that
-// started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing.
+// started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing but the
+// sentence that says why a model present was refused.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "base/files.h"
@@ -12,6 +15,10 @@
 #include "base/text.h"
 #include "extract/warm_reader.h"
 #include "extract/worker.h"
+#include "model/matrix.h"
+#include "model/threads.h"
+#include "names/joined_finder.h"
+#include "names/model_choice.h"
 #include "names/rule_finder.h"
 #include "server/routes.h"
 #include "values/value_finder.h"
@@ -50,6 +57,19 @@ void write_runner_file(const fs::path& path) try {
   // Without the file, the check is only shown again at the next start.
 }
 
+// The model where one is present and can be read; otherwise none, and the rules work alone. A model that is
+// refused is named on standard error, which the application shares.
+std::unique_ptr<ModelFinder> load_name_model(model::WorkQueue& queue) {
+  const auto folder = name_model_folder();
+  if (!folder) return nullptr;
+  try {
+    return std::make_unique<ModelFinder>(*folder, queue);
+  } catch (const AppError& refusal) {
+    std::fprintf(stderr, "%s Names are found by the rules alone.\n", refusal.message.c_str());
+    return nullptr;
+  }
+}
+
 int serve() {
   forbid_core_dumps();
   return_large_blocks();
@@ -68,8 +88,13 @@ int serve() {
   if (!server.bind_to_port("127.0.0.1", *port)) return EXIT_FAILURE;
 
   if (const auto path = files::environment("TW_RUNNER_FILE")) write_runner_file(*path);
-  const RuleFinder finder;
-  const ValueRuleFinder values(finder.lexicon());
+  const RuleFinder rules;
+  const ValueRuleFinder values(rules.lexicon());
+  model::WorkQueue queue(model::model_threads());
+  const std::unique_ptr<ModelFinder> model = load_name_model(queue);
+  const std::unique_ptr<JoinedFinder> joined =
+      model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
+  const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
   add_routes(server, {.token = token, .finder = finder, .extract = extract_in_worker, .values = &values});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
@@ -81,5 +106,6 @@ int main(int argc, char** argv) {
   using namespace quelmor::service;
   // A worker does not wait for the parsers' libraries to tidy up.
   if (argc >= 2 && argv[1] == kWorkerFlag) _exit(worker_main(std::span(argv + 2, argv + argc)));
+  quelmor::model::wait_passively(argv);
   return serve();
 }

@@ -24,8 +24,12 @@ TEST_F(ServiceTest, GuessesWhatWasAskedFor) {
   };
   EXPECT_THAT(found(Sensitivity::Standard, {EntityType::Person, EntityType::Location, EntityType::Iban}),
               ElementsAre("Zoë Müller", "Kraków", "Kalogrea"));
-  EXPECT_THAT(found(Sensitivity::Low, {EntityType::Org, EntityType::Location}),
-              ElementsAre("Zentrix Ltd", "Kraków"));
+  // Whether the model joins the rules decides how sure "Kalogrea" is; lower sensitivity only ever drops.
+  const auto sure = found(Sensitivity::Low, {EntityType::Org, EntityType::Location});
+  EXPECT_THAT(sure, testing::IsSupersetOf({"Zentrix Ltd", "Kraków"}));
+  EXPECT_THAT(found(Sensitivity::Standard, {EntityType::Org, EntityType::Location}),
+              testing::IsSupersetOf(sure));
+  EXPECT_THAT(sure, Not(Contains("Zoë Müller")));
 }
 
 // Digits before letters of other scripts, of which a finder's look past a number once cut a letter in two.

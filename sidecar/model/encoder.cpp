@@ -1,0 +1,128 @@
+#include "model/encoder.h"
+
+#include <cblas.h>
+
+#include <cmath>
+
+#include "base/error.h"
+#include "base/text.h"
+
+namespace quelmor::model {
+namespace {
+
+// The names of one architecture's tensors, after the checkpoint's prefix.
+struct Names {
+  std::string_view layer, query, key, value, attention_out, attention_norm, up, down, output_norm;
+};
+
+constexpr Names kBert{"encoder.layer.",       "attention.self.query",   "attention.self.key",
+                      "attention.self.value", "attention.output.dense", "attention.output.LayerNorm",
+                      "intermediate.dense",   "output.dense",           "output.LayerNorm"};
+constexpr Names kDistilBert{"transformer.layer.", "attention.q_lin",   "attention.k_lin",
+                            "attention.v_lin",    "attention.out_lin", "sa_layer_norm",
+                            "ffn.lin1",           "ffn.lin2",          "output_layer_norm"};
+
+// "bert." in a checkpoint for token classification, nothing in a bare encoder's.
+std::string prefix_of(const Weights& weights) {
+  constexpr std::string_view kWords = "embeddings.word_embeddings.weight";
+  for (const std::string& name : weights.names()) {
+    if (name.ends_with(kWords)) return name.substr(0, name.size() - kWords.size());
+  }
+  throw AppError("model.refused", text::concat("The model file ", weights.file().string(),
+                                               " lacks the tensor embeddings.word_embeddings.weight."));
+}
+
+}
+
+Encoder::Encoder(const std::filesystem::path& folder)
+    : config_(read_config(folder / "config.json")),
+      weights_(std::make_unique<Weights>(folder / "model.safetensors")) {
+  const std::string prefix = prefix_of(*weights_);
+  const size_t hidden = config_.hidden;
+  const auto tensor = [&](const std::string& name, std::vector<size_t> shape) {
+    return weights_->get(prefix + name, shape);
+  };
+  const auto linear = [&](const std::string& at, std::string_view name, size_t in, size_t out) {
+    const std::string whole = at + std::string(name);
+    return Linear{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
+  };
+  const auto norm = [&](const std::string& name) {
+    return LayerNorm{tensor(name + ".weight", {hidden}), tensor(name + ".bias", {hidden}),
+                     config_.layer_norm_eps};
+  };
+
+  words_ = tensor("embeddings.word_embeddings.weight", {config_.vocabulary, hidden});
+  positions_ = tensor("embeddings.position_embeddings.weight", {config_.max_positions, hidden});
+  if (config_.type_vocabulary > 0) {
+    token_types_ = tensor("embeddings.token_type_embeddings.weight", {config_.type_vocabulary, hidden});
+  }
+  embedding_norm_ = norm("embeddings.LayerNorm");
+  const Names& names = config_.architecture == Architecture::Bert ? kBert : kDistilBert;
+  for (size_t i = 0; i < config_.layers; ++i) {
+    const std::string at = text::concat(names.layer, i, ".");
+    layers_.push_back({
+        .query = linear(at, names.query, hidden, hidden),
+        .key = linear(at, names.key, hidden, hidden),
+        .value = linear(at, names.value, hidden, hidden),
+        .attention_out = linear(at, names.attention_out, hidden, hidden),
+        .attention_norm = norm(at + std::string(names.attention_norm)),
+        .up = linear(at, names.up, hidden, config_.intermediate),
+        .down = linear(at, names.down, config_.intermediate, hidden),
+        .output_norm = norm(at + std::string(names.output_norm)),
+    });
+  }
+}
+
+Matrix Encoder::encode(std::span<const int32_t> ids) const {
+  const size_t hidden = config_.hidden;
+  if (ids.size() > config_.max_positions) {
+    throw AppError("model.input", "The text was cut into pieces longer than the model can read.");
+  }
+  Matrix x(ids.size(), hidden);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] < 0 || static_cast<size_t>(ids[i]) >= config_.vocabulary) {
+      throw AppError("model.input", "The text was cut into pieces that the model does not know.");
+    }
+    const float* word = words_.data() + static_cast<size_t>(ids[i]) * hidden;
+    const float* position = positions_.data() + i * hidden;
+    float* row = x.row(i);
+    for (size_t j = 0; j < hidden; ++j) row[j] = word[j] + position[j];
+    if (!token_types_.empty()) {
+      for (size_t j = 0; j < hidden; ++j) row[j] += token_types_[j];
+    }
+  }
+  normalise(embedding_norm_, x);
+
+  for (const Layer& layer : layers_) {
+    Matrix attended = attend(layer, x);
+    add(attended, x);
+    normalise(layer.attention_norm, attended);
+    Matrix up = apply(layer.up, attended);
+    gelu(up);
+    x = apply(layer.down, up);
+    add(x, attended);
+    normalise(layer.output_norm, x);
+  }
+  return x;
+}
+
+// Every token attends to every other: one window is one sequence, so nothing is masked.
+Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
+  const Matrix query = apply(layer.query, x), key = apply(layer.key, x), value = apply(layer.value, x);
+  const auto tokens = static_cast<int>(x.rows), width = static_cast<int>(config_.hidden);
+  const auto head = static_cast<int>(config_.hidden / config_.heads);
+  const float scale = 1.0F / std::sqrt(static_cast<float>(head));
+  Matrix context(x.rows, config_.hidden);
+  std::vector<float> scores(x.rows * x.rows);
+  for (size_t h = 0; h < config_.heads; ++h) {
+    const size_t at = h * static_cast<size_t>(head);
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, head, scale,
+                query.values.data() + at, width, key.values.data() + at, width, 0.0F, scores.data(), tokens);
+    softmax_rows(scores.data(), x.rows, x.rows);
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, head, tokens, 1.0F, scores.data(), tokens,
+                value.values.data() + at, width, 0.0F, context.values.data() + at, width);
+  }
+  return apply(layer.attention_out, context);
+}
+
+}

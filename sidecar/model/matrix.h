@@ -1,0 +1,60 @@
+// Row-major float matrices and the few operations that an encoder needs, over OpenBLAS.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace quelmor::model {
+
+struct Matrix {
+  Matrix() = default;
+  Matrix(size_t rows, size_t cols) : rows(rows), cols(cols), values(rows * cols) {}
+
+  float* row(size_t i) { return values.data() + i * cols; }
+  const float* row(size_t i) const { return values.data() + i * cols; }
+
+  size_t rows = 0;
+  size_t cols = 0;
+  std::vector<float> values;
+};
+
+// A dense layer as checkpoints store it: weight [out x in], bias [out].
+struct Linear {
+  std::span<const float> weight;
+  std::span<const float> bias;
+  size_t in = 0;
+  size_t out = 0;
+};
+
+struct LayerNorm {
+  std::span<const float> gain;
+  std::span<const float> bias;
+  float eps = 1e-12F;
+};
+
+// x W^T + b, one output row per input row.
+Matrix apply(const Linear& layer, const Matrix& x);
+
+// Each row normalised to mean 0 and variance 1, then scaled and shifted, in place.
+void normalise(const LayerNorm& norm, Matrix& x);
+
+// x += other, in place; both of one shape.
+void add(Matrix& x, const Matrix& other);
+
+// The exact GELU, x * Φ(x), in place.
+void gelu(Matrix& x);
+
+// Softmax of each row of `rows` rows of `cols` values, in place.
+void softmax_rows(float* values, size_t rows, size_t cols);
+
+// The threads that the products may use: OPENBLAS_NUM_THREADS or OMP_NUM_THREADS where one is set,
+// otherwise the cores this process may run on less one, at most four, at least one.
+int model_threads();
+
+// Lets the products of the calling thread use that many threads. Each thread that runs a model calls it:
+// the OpenMP build keeps the number a thread. The passive waiting of those threads is set up as the
+// program starts (threads.h).
+void use_threads(int threads);
+
+}

@@ -1,0 +1,144 @@
+#include "names/joined_finder.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace quelmor::service {
+namespace {
+
+// A word of this many letters or fewer ("de", "El", "Sra") is a name only where the model says so.
+constexpr size_t kMostLettersOfSmallWord = 3;
+
+bool overlaps(const Guess& a, const Guess& b) {
+  return a.start < b.end && b.start < a.end;
+}
+
+// What the rules' vocabulary knows as no name on its own: "Court" and "Government" alone are the court
+// and the government of the text.
+constexpr Traits kNoNameAlone{Trait::Function, Trait::Determiner, Trait::Modal,      Trait::Calendar,
+                              Trait::Document, Trait::Jargon,     Trait::Institution};
+
+// The text before the word holds nothing but space since the last end of a sentence or line, or the start.
+bool opens_sentence(std::string_view text, size_t start) {
+  for (size_t at = start; at > 0;) {
+    const text::Char c = text::char_before(text, at);
+    if (c.value == '\n') return true;
+    if (!text::is_space(c.value)) return text::one_of<'.', '!', '?', ':', ';'>(c.value);
+    at = c.start;
+  }
+  return true;
+}
+
+}
+
+JoinedFinder::JoinedFinder(const RuleFinder& rules, const ModelReader& model)
+    : rules_(rules), model_(model) {}
+
+// Of one word: whether it is a name only where the model says so (small), never alone (in lone_words.txt),
+// or only where both say so (known to the rules' vocabulary as no name alone).
+JoinedFinder::Weakness JoinedFinder::weakness_of(std::string_view word) const {
+  const std::string key = key_of(word);
+  if (lone_words_.section_of(key)) return Weakness::Listed;
+  if (rules_.lexicon().traits(key).any_of(kNoNameAlone)) return Weakness::Known;
+  if (text::count_chars(key, text::is_letter) <= kMostLettersOfSmallWord) return Weakness::Small;
+  return Weakness::None;
+}
+
+// Each word weak, and one of them listed, or known where only one of the two guessed it.
+bool JoinedFinder::is_no_name(std::string_view text, const Guess& guess, bool both) const {
+  bool listed = false;
+  for (const auto word : text::words(text.substr(guess.start, guess.end - guess.start),
+                                     [](char32_t c) { return !text::is_letter(c); })) {
+    const Weakness weakness = weakness_of(word);
+    if (weakness == Weakness::None) return false;
+    listed = listed || weakness == Weakness::Listed || (weakness == Weakness::Known && !both);
+  }
+  return listed;
+}
+
+// A name neither begins nor ends with a listed word or a small word in lower case ("Bank am Montag"); the
+// months and days of the lists stand only at its end, since some are given names ("Mai Nguyen").
+std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) const {
+  const auto is_edge = [&](std::string_view word, bool at_end) {
+    if (!text::any_char(word, text::is_upper)) return weakness_of(word) != Weakness::None;
+    switch (lone_words_.section_of(key_of(word)).value_or(LoneWords::Section::Function)) {
+      case LoneWords::Section::Function: return false;  // "El Barcelona", "Van Gogh"
+      case LoneWords::Section::Calendar: return at_end;
+      default: return true;
+    }
+  };
+  const auto words = text::words(text.substr(guess.start, guess.end - guess.start),
+                                 [](char32_t c) { return !text::is_alnum(c); });
+  size_t first = 0, last = words.size();
+  while (first < last && is_edge(words[first], false)) ++first;
+  while (last > first && is_edge(words[last - 1], true)) --last;
+  if (first == last) return std::nullopt;
+  if (first > 0) guess.start = text::offset_in(text, words[first]);
+  if (last < words.size()) guess.end = text::offset_in(text, words[last - 1]) + words[last - 1].size();
+  return guess;
+}
+
+bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) const {
+  const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+  if (text::any_char(written, text::is_space)) return is_no_name(text, guess, false);
+  return weakness_of(written) != Weakness::None || !text::any_char(written, text::is_upper) ||
+         opens_sentence(text, guess.start);
+}
+
+std::vector<Guess> JoinedFinder::find(std::string_view text) const {
+  const std::vector<Guess> by_rules = rules_.find(text);
+  const ModelReading reading = model_.read(text);
+  const std::vector<Guess>& by_model = reading.guesses;
+  std::vector<Guess> joined;
+  std::vector<bool> model_taken(by_model.size());
+  for (const Guess& rule : by_rules) {
+    if (rule.end > reading.read_to) {
+      joined.push_back(rule);
+      continue;
+    }
+    std::vector<size_t> shared;
+    for (size_t i = 0; i < by_model.size(); ++i) {
+      if (overlaps(rule, by_model[i])) shared.push_back(i);
+    }
+    if (shared.empty()) {
+      if (!is_weak_alone(text, rule)) joined.push_back(rule);
+      continue;
+    }
+    const bool rules_know_better = rule.type == EntityType::Org && std::ranges::all_of(shared, [&](size_t i) {
+                                     return by_model[i].type == EntityType::Org &&
+                                            rule.start <= by_model[i].start && by_model[i].end <= rule.end;
+                                   });
+    if (rules_know_better) {
+      float score = rule.score;
+      for (const size_t i : shared) score = std::max(score, by_model[i].score), model_taken[i] = true;
+      if (!is_no_name(text, rule, true)) joined.push_back({rule.start, rule.end, rule.type, score});
+      continue;
+    }
+    for (const size_t i : shared) {
+      if (model_taken[i]) continue;
+      model_taken[i] = true;
+      if (is_no_name(text, by_model[i], true)) continue;
+      joined.push_back(
+          {by_model[i].start, by_model[i].end, by_model[i].type, std::max(by_model[i].score, rule.score)});
+    }
+  }
+  for (size_t i = 0; i < by_model.size(); ++i) {
+    if (!model_taken[i] && !is_no_name(text, by_model[i], false)) joined.push_back(by_model[i]);
+  }
+  std::vector<Guess> whole;
+  for (const Guess& guess : joined) {
+    if (const auto trimmed_guess = trimmed(text, guess)) whole.push_back(*trimmed_guess);
+  }
+  joined = std::move(whole);
+  std::ranges::sort(joined, {}, &Guess::start);
+  // Where two still overlap, the earlier stands.
+  std::vector<Guess> kept;
+  for (const Guess& guess : joined) {
+    if (kept.empty() || guess.start >= kept.back().end) kept.push_back(guess);
+  }
+  return kept;
+}
+
+}

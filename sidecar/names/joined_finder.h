@@ -1,0 +1,45 @@
+// Rules and model joined in one engine, where a model is present. The rules know forms of names that the
+// model misses (titles, legal forms, names in lists); the model knows which capitalised words are names.
+// So they vote:
+// - a guess of the rules that no guess of the model overlaps is dropped when it is one word and that word
+//   is small (three letters or fewer), in lower case, a function word, a greeting, a day, a month, a form
+//   label (data/lone_words.txt), or opens a sentence;
+// - a guess made only of such small words and words of data/lone_words.txt, one of them at least, is no
+//   name, whoever made it: a model of one language takes another's greetings and form labels for names
+//   ("Betreff", "Damen und Herren"); nor is one of words that the rules' vocabulary knows as no name alone
+//   ("May", "Will"), unless both made it;
+// - overlapping guesses become one: the model's span and type, except where the rules saw an organisation
+//   that holds the model's whole guess (its legal form, its head word), whose span is the rules';
+// - the model's guesses that the rules lack are added;
+// - no guess begins or ends with a greeting, a form label or a small word in lower case, nor ends with a
+//   day or a month.
+// Where the model's time ran out, the rest of the text has the rules' guesses alone.
+#pragma once
+
+#include "names/lone_words.h"
+#include "names/model_finder.h"
+#include "names/rule_finder.h"
+
+namespace quelmor::service {
+
+class JoinedFinder final : public NameFinder {
+ public:
+  // Both must outlive the finder; the model is a ModelFinder, or what stands in for one.
+  JoinedFinder(const RuleFinder& rules, const ModelReader& model);
+
+  std::string name() const override { return "model+rules"; }
+  std::vector<Guess> find(std::string_view text) const override;
+
+ private:
+  enum class Weakness { None, Small, Known, Listed };
+  Weakness weakness_of(std::string_view word) const;
+  bool is_no_name(std::string_view text, const Guess& guess, bool both) const;
+  bool is_weak_alone(std::string_view text, const Guess& guess) const;
+  std::optional<Guess> trimmed(std::string_view text, Guess guess) const;
+
+  const RuleFinder& rules_;
+  const ModelReader& model_;
+  LoneWords lone_words_;
+};
+
+}

@@ -1,0 +1,132 @@
+#include "names/model_finder.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/text.h"
+
+namespace quelmor::service {
+namespace {
+
+// The tokens of a window, [CLS] and [SEP] included, and how many of them at each end are read again by the
+// next window or were by the last.
+constexpr size_t kWindowTokens = 256;
+constexpr size_t kOverlapTokens = 32;
+
+std::optional<EntityType> type_of(std::string_view label) {
+  if (label.size() < 3 || label[1] != '-') return std::nullopt;
+  const std::string_view kind = label.substr(2);
+  if (kind == "PER") return EntityType::Person;
+  if (kind == "ORG") return EntityType::Org;
+  if (kind == "LOC") return EntityType::Location;
+  return std::nullopt;  // MISC, and whatever else a model knows
+}
+
+}
+
+ModelFinder::ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue)
+    : classifier_(folder), tokenizer_(folder), queue_(queue) {
+  if (tokenizer_.size() > classifier_.encoder().config().vocabulary) {
+    throw AppError("model.refused", text::concat("The tokenizer file ", (folder / "vocab.txt").string(),
+                                                 " holds more pieces than the model knows."));
+  }
+  for (const std::string& label : classifier_.labels()) {
+    types_.push_back(type_of(label));
+    begins_.push_back(label.starts_with("B-"));
+  }
+}
+
+std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view text, size_t& read_to) const {
+  const std::vector<model::Piece> pieces = tokenizer_.tokenize(text);
+  const size_t labels = types_.size();
+  const size_t window = std::min(kWindowTokens, classifier_.encoder().config().max_positions) - 2;
+  const size_t margin = std::min(kOverlapTokens, window / 4);
+  const size_t step = window - 2 * margin;
+
+  std::vector<float> p(pieces.size() * labels);
+  size_t labelled = 0;  // the pieces before this one have their labels
+  const auto deadline = std::chrono::steady_clock::now() + kModelSeconds;
+  std::vector<std::function<void()>> steps;
+  for (size_t begin = 0; begin < pieces.size(); begin += step) {
+    const size_t end = std::min(begin + window, pieces.size());
+    steps.emplace_back([&, begin, end] {
+      if (labelled < begin || std::chrono::steady_clock::now() > deadline) return;
+      std::vector<int32_t> ids{tokenizer_.first()};
+      for (size_t i = begin; i < end; ++i) ids.push_back(pieces[i].id);
+      ids.push_back(tokenizer_.last());
+      model::Matrix logits = classifier_.logits(ids);
+      model::softmax_rows(logits.values.data(), logits.rows, logits.cols);
+      // Each token from the window where it stands furthest from an edge.
+      const size_t keep_from = begin == 0 ? begin : begin + margin;
+      const size_t keep_to = end == pieces.size() ? end : end - margin;
+      for (size_t i = keep_from; i < keep_to; ++i) {
+        std::copy_n(logits.row(i - begin + 1), labels, p.begin() + static_cast<ptrdiff_t>(i * labels));
+      }
+      labelled = keep_to;
+    });
+    if (end == pieces.size()) break;
+  }
+  queue_.run(std::move(steps));
+
+  std::vector<WordLabel> words;
+  read_to = text.size();
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const auto first = p.begin() + static_cast<ptrdiff_t>(i * labels);
+    const bool starts_word = i == 0 || pieces[i].word != pieces[i - 1].word;
+    if (starts_word && i >= labelled) {
+      read_to = pieces[i].start;
+      break;
+    }
+    if (starts_word) {
+      words.push_back({pieces[i].start, pieces[i].end, std::vector<float>(first, first + labels)});
+    } else {
+      words.back().end = pieces[i].end;
+    }
+  }
+  return words;
+}
+
+ModelReading ModelFinder::read(std::string_view text) const {
+  ModelReading reading;
+  const std::vector<WordLabel> words = label_words(text, reading.read_to);
+  std::vector<Guess>& guesses = reading.guesses;
+  std::optional<EntityType> open;  // the type of the name being read
+  float sum = 0;
+  size_t count = 0;
+  const auto close = [&] {
+    if (open && sum / static_cast<float>(count) >= kPossible)
+      guesses.back().score = sum / static_cast<float>(count);
+    else if (open)
+      guesses.pop_back();
+    open.reset();
+  };
+  size_t last_end = 0;
+  for (const WordLabel& word : words) {
+    // A name ends with its line: the model reads a heading and the line under it as one sentence.
+    if (text.substr(last_end, word.start - last_end).find('\n') != std::string_view::npos) close();
+    last_end = word.end;
+    const size_t best = static_cast<size_t>(std::ranges::max_element(word.p) - word.p.begin());
+    const std::optional<EntityType> type = types_[best];
+    if (!type) {
+      close();
+      continue;
+    }
+    float of_type = 0;
+    for (size_t j = 0; j < types_.size(); ++j) of_type += types_[j] == type ? word.p[j] : 0.0F;
+    if (open == type && !begins_[best]) {
+      guesses.back().end = word.end;
+    } else {
+      close();
+      open = type;
+      guesses.push_back({word.start, word.end, *type, 0});
+      sum = 0;
+      count = 0;
+    }
+    sum += of_type;
+    ++count;
+  }
+  close();
+  return reading;
+}
+
+}

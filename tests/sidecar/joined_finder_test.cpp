@@ -1,0 +1,84 @@
+// The vote of rules and model, with a model that gives fixed guesses.
+#include "names/joined_finder.h"
+
+#include "base/text.h"
+#include "support/expect.h"
+
+namespace quelmor::service {
+namespace {
+
+// Guesses of the terms given, wherever they stand.
+class FixedModel final : public ModelReader {
+ public:
+  explicit FixedModel(std::vector<std::pair<std::string, EntityType>> terms) : terms_(std::move(terms)) {}
+  ModelReading read(std::string_view text) const override {
+    std::vector<Guess> guesses;
+    for (const auto& [term, type] : terms_) {
+      for (size_t at = text.find(term); at != std::string_view::npos; at = text.find(term, at + 1)) {
+        guesses.push_back({at, at + term.size(), type, 0.9F});
+      }
+    }
+    std::ranges::sort(guesses, {}, &Guess::start);
+    return {guesses, text.size()};
+  }
+
+ private:
+  std::vector<std::pair<std::string, EntityType>> terms_;
+};
+
+const RuleFinder& rules() {
+  static const RuleFinder finder;
+  return finder;
+}
+
+// The text of each guess at kLikely or above, after the first letter of its type.
+std::vector<std::string> found(const NameFinder& finder, std::string_view written) {
+  std::vector<std::string> terms;
+  for (const Guess& guess : finder.find(written)) {
+    if (guess.score < kLikely) continue;
+    terms.push_back(
+        text::concat(to_word(guess.type)[0], ':', written.substr(guess.start, guess.end - guess.start)));
+  }
+  return terms;
+}
+
+TEST(JoinedFinder, DropsLoneWordsOfTheRulesThatTheModelDoesNotCallNames) {
+  const FixedModel model({{"Camille Rousseau", EntityType::Person}, {"Jürgen Weber", EntityType::Person}});
+  const JoinedFinder joined(rules(), model);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"De : Camille Rousseau\nMerci de me transmettre le numéro.", {"P:Camille Rousseau"}},
+      {"Von: Jürgen Weber\nSehr geehrte Damen, am Montag kommt er.", {"P:Jürgen Weber"}},
+      {"Betreff: Factura\n\nHoogachtend,\nJürgen Weber", {"P:Jürgen Weber"}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(found(joined, text), expected) << text;
+}
+
+TEST(JoinedFinder, KeepsWhatOnlyTheRulesKnowWhereItIsNoLoneSmallWord) {
+  const FixedModel model({});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "We wrote to Mr Okafor and to Zentrix Holdings Ltd."),
+              ElementsAre("P:Okafor", "O:Zentrix Holdings Ltd"));
+}
+
+TEST(JoinedFinder, TakesTheModelsSpansAndAddsItsNames) {
+  const FixedModel model({{"Blue Heron", EntityType::Org},
+                          {"Tobias Richter", EntityType::Person},
+                          {"Zentrix", EntityType::Org}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Herrn Tobias Richter of Blue Heron met Zentrix Holdings Ltd."),
+              ElementsAre("P:Tobias Richter", "O:Blue Heron", "O:Zentrix Holdings Ltd"));
+}
+
+TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhatIsLeftOfNone) {
+  const FixedModel model({{"Zentrix am Montag", EntityType::Org},
+                          {"Betreff", EntityType::Person},
+                          {"Damen und Herren", EntityType::Org},
+                          {"Mai Nguyen", EntityType::Person}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Betreff: Zahlung\n\nSehr geehrte Damen und Herren, die Zentrix am Montag."),
+              ElementsAre("O:Zentrix"));
+  EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
+}
+
+}
+}

@@ -1,0 +1,130 @@
+// The encoder and its tokenizer against what the reference implementation computed for the same tiny
+// models with random weights (tools/model-reference).
+#include <cmath>
+
+#include "base/json.h"
+#include "base/text.h"
+#include "model/token_classifier.h"
+#include "model/wordpiece.h"
+#include "support/expect.h"
+#include "support/temp_folder.h"
+
+namespace quelmor::model {
+namespace {
+
+const fs::path kModels = MODEL_DATA;
+constexpr float kTolerance = 1e-4F;
+
+struct ModelRun {
+  std::vector<int32_t> ids;
+  std::vector<std::vector<float>> logits;
+};
+BOOST_DESCRIBE_STRUCT(ModelRun, (), (ids, logits))
+
+struct Tokenized {
+  std::string text;
+  std::vector<std::string> pieces;
+  std::vector<std::array<size_t, 2>> spans;
+};
+BOOST_DESCRIBE_STRUCT(Tokenized, (), (text, pieces, spans))
+
+struct Reference {
+  std::string name;
+  std::vector<ModelRun> runs;
+  std::vector<Tokenized> tokens;
+};
+BOOST_DESCRIBE_STRUCT(Reference, (), (name, runs, tokens))
+
+struct References {
+  std::vector<Reference> models;
+};
+BOOST_DESCRIBE_STRUCT(References, (), (models))
+
+const References& references() {
+  static const References read = json::read<References>(test::read_file(kModels / "reference.json"));
+  return read;
+}
+
+TEST(Encoder, GivesTheReferenceLogitsInEachArchitecture) {
+  ASSERT_THAT(references().models, SizeIs(2));
+  for (const Reference& reference : references().models) {
+    const TokenClassifier model(kModels / reference.name);
+    for (const ModelRun& run : reference.runs) {
+      const Matrix logits = model.logits(run.ids);
+      ASSERT_EQ(logits.rows, run.logits.size()) << reference.name;
+      ASSERT_EQ(logits.cols, model.labels().size());
+      for (size_t i = 0; i < logits.rows; ++i) {
+        for (size_t j = 0; j < logits.cols; ++j) {
+          EXPECT_NEAR(logits.row(i)[j], run.logits[i][j], kTolerance)
+              << reference.name << ", " << run.ids.size() << " tokens, token " << i << ", label " << j;
+        }
+      }
+    }
+  }
+}
+
+TEST(WordPiece, CutsHardStringsAsTheReferenceDoes) {
+  for (const Reference& reference : references().models) {
+    const WordPiece tokenizer(kModels / reference.name);
+    for (const Tokenized& expected : reference.tokens) {
+      std::vector<std::string> pieces;
+      std::vector<std::array<size_t, 2>> spans;
+      for (const Piece& piece : tokenizer.tokenize(expected.text)) {
+        pieces.push_back(tokenizer.piece(piece.id));
+        spans.push_back({piece.start, piece.end});
+      }
+      EXPECT_EQ(pieces, expected.pieces) << reference.name << ": " << expected.text;
+      EXPECT_EQ(spans, expected.spans) << reference.name << ": " << expected.text;
+    }
+  }
+}
+
+TEST(WordPiece, NumbersTheWordsOfItsPieces) {
+  const WordPiece tokenizer(kModels / "tiny-bert");
+  std::vector<size_t> words;
+  for (const Piece& piece : tokenizer.tokenize("unbelievable, courts")) words.push_back(piece.word);
+  EXPECT_THAT(words, ElementsAre(0, 0, 0, 1, 2, 2));
+}
+
+// A copy of a tiny model with one file changed.
+fs::path spoilt(const test::TempFolder& folder, const std::string& file, const std::string& content) {
+  for (const auto& entry : fs::directory_iterator(kModels / "tiny-bert")) {
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  if (content.empty()) {
+    fs::remove(folder / file);
+  } else {
+    test::write_file(folder / file, content);
+  }
+  return folder.path();
+}
+
+TEST(Encoder, RefusesAMissingTruncatedOrMisshapenFileNamingIt) {
+  const std::string weights = test::read_file(kModels / "tiny-bert/model.safetensors");
+  std::string config = test::read_file(kModels / "tiny-bert/config.json");
+  const std::string wider =
+      text::replace_all(config, "\"intermediate_size\": 64", "\"intermediate_size\": 80");
+  ASSERT_NE(wider, config);
+  struct Case {
+    std::string file, content, named;  // the file changed, its content ("" removes it), the file blamed
+  };
+  const std::vector<Case> cases{
+      {"model.safetensors", "", "model.safetensors"},
+      {"model.safetensors", weights.substr(0, weights.size() - 100), "model.safetensors"},
+      {"model.safetensors", weights.substr(0, 5), "model.safetensors"},
+      {"model.safetensors", std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8) + weights.substr(8),
+       "model.safetensors"},
+      {"config.json", wider, "model.safetensors"},
+      {"config.json", "", "config.json"},
+      {"config.json", "{\"model_type\": \"gpt2\"}", "config.json"},
+  };
+  for (const auto& [file, content, named] : cases) {
+    const test::TempFolder folder;
+    const AppError refusal = ERROR_OF(TokenClassifier(spoilt(folder, file, content)));
+    EXPECT_EQ(refusal.code, "model.refused") << file << " of " << content.size() << " bytes";
+    EXPECT_THAT(refusal.message, HasSubstr((folder / named).string())) << file << " of " << content.size();
+  }
+}
+
+}
+}
