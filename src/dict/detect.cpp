@@ -81,17 +81,19 @@ void start_after_person(Span& company, std::string_view text, std::span<const Sp
 // The service checks a telephone number, an address, a card or an IBAN by its kind, so such a guess is as
 // good as a pattern's finding: it takes the place of the shorter findings inside it, such as a date in
 // "60-56-85-91" or a known name in a street's, which would otherwise leave the rest in the clear.
-// An identifier that the patterns checked or read after its label stays the surer finding.
+// But a guess that cuts across an identifier of the patterns, as an address read from "… 37 29 A, UTR 12345"
+// across a national insurance number and a tax reference, leaves the identifier the surer finding.
 void count_checked_guesses_as_rules(std::vector<Span>& guesses, std::span<const Span> found) {
-  const auto overlaps_an_id = [&](const Span& guess) {
+  const auto cuts_an_id = [&](const Span& guess) {
     return std::ranges::any_of(found, [&](const Span& span) {
-      return span.type == Id && span.start < guess.end && guess.start < span.end;
+      const bool overlaps = span.start < guess.end && guess.start < span.end;
+      return span.type == Id && overlaps && (span.start < guess.start || guess.end < span.end);
     });
   };
   for (Span& guess : guesses) {
     const bool checked =
         guess.type == Phone || guess.type == Address || guess.type == Iban || guess.type == Card;
-    if (checked && !overlaps_an_id(guess)) guess.source = Source::Pattern;
+    if (checked && !cuts_an_id(guess)) guess.source = Source::Pattern;
   }
 }
 
