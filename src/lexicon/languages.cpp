@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -83,6 +85,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 
 struct Lists {
   Words function, letter, honorific, role, call, calendar;
+  std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
 
   Lists() {
     for (const std::string_view file : embedded::all_languages()) read(file);
@@ -95,9 +98,14 @@ struct Lists {
       if (line.starts_with('[')) {
         section = section_named(line);
       } else if (line.starts_with("locale ")) {
-        add_calendar_words(calendar, std::string(text::trim(line.substr(7))));
+        const std::string locale(text::trim(line.substr(7)));
+        add_calendar_words(calendar, locale);
+        function_by_language.emplace_back(locale, Words());
       } else if (Words* words = list_of(section); words && !line.empty()) {
         words->insert(key_of(line));
+        if (section == Section::Function && !function_by_language.empty()) {
+          function_by_language.back().second.insert(key_of(line));
+        }
       }
     }
   }
@@ -168,6 +176,19 @@ std::vector<std::string> month_names() {
     }
   }
   return months;
+}
+
+std::optional<std::string> language_of(std::string_view text) {
+  constexpr size_t kFewestWords = 3;
+  const auto& languages = lists().function_by_language;
+  std::vector<size_t> counts(languages.size());
+  for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
+    const std::string key = key_of(word);
+    for (size_t i = 0; i < languages.size(); ++i) counts[i] += languages[i].second.contains(key);
+  }
+  const auto best = std::ranges::max_element(counts);
+  if (best == counts.end() || *best < kFewestWords) return std::nullopt;
+  return languages[best - counts.begin()].first;
 }
 
 bool never_alone(std::string_view term) {

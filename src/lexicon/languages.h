@@ -5,6 +5,7 @@
 // abbreviation, and counts when any language has it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ bool is_calendar_word(std::string_view word);
 // The full names of the months in every language, in small letters, as the locales' calendars write them
 // in a date and alone ("marca" and "marzec").
 std::vector<std::string> month_names();
+
+// The language whose function words the text uses most ("en", "de"), if it uses a few of any.
+std::optional<std::string> language_of(std::string_view text);
 
 // A term that stands for nobody on its own: made only of the words above ("de la", "Von", "Sehr",
 // "Montag"), or only of the letters of one of them ("SRA" for "Sra."). A month or weekday that is also a
