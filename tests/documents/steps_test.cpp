@@ -71,7 +71,7 @@ class Steps : public DocumentsTest {
     std::string outcome;
     std::atomic<bool> replied = false;
     std::thread running([&] {
-      outcome = ERROR_OF(ask(command, {{"id", id}})).code;
+      outcome = ERROR_OF(ask(command, {{"id", id}})).text();
       replied = true;
     });
     while (rows(begun) == 0 && !replied) std::this_thread::sleep_for(1ms);
@@ -386,7 +386,7 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
   const std::string id = add("long.txt", pages(4000));
   service.extracts("long.txt", {"txt", std::vector<std::string>(3000, "Bob Day signs a page of words.")});
   EXPECT_THAT(locked_during("document_reindex", id, "document WHERE reading IS NOT NULL"),
-              AnyOf("no error", "vault.locked"));
+              AnyOf("no error: ", "vault.locked: The vault is locked."));
 
   unlock();
   settle();
@@ -400,8 +400,12 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", pages(4000));
+  // It is pending when the lock comes, so the delete is as good as done, and says so.
   EXPECT_THAT(locked_during("document_delete", id, "document WHERE pending = 1"),
-              AnyOf("no error", "vault.locked"));
+              AnyOf("no error: ",
+                    "vault.locked: The vault was locked while the document was being deleted. It "
+                    "is deleted all the same, and what is left of it is erased when the vault is "
+                    "next opened."));
 
   unlock();
   settle();
