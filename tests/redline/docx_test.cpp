@@ -60,6 +60,38 @@ TEST(WordReading, FindsNoParagraphInTheLookOrTheTextOfARun) {
   EXPECT_THAT(texts(word_file("<w:p><w:r><w:rPr><w:p/></w:rPr><w:t>a</w:t></w:r></w:p>")), ElementsAre("a"));
 }
 
+// In the strict form of the standard, and with the main part where the package's relationships say.
+TEST(WordReading, ReadsAndEditsEitherFormWhereverItsMainPartIs) {
+  const auto package_of = [](std::string_view word, std::string_view relationship, std::string_view part) {
+    exports::Package package;
+    package.set("[Content_Types].xml", "<Types/>");
+    package.set("_rels/.rels", text::concat(R"(<Relationships><Relationship Id="r1" Type=")", relationship,
+                                            R"(" Target="/)", part, R"("/></Relationships>)"));
+    package.set(
+        part,
+        text::concat(R"(<w:document xmlns:w=")", word,
+                     R"("><w:body><w:p><w:r><w:t>Pay Ann now.</w:t></w:r></w:p></w:body></w:document>)"));
+    return package.write().value();
+  };
+  const struct {
+    std::string_view word, relationship, part;
+  } cases[] = {
+      {"http://purl.oclc.org/ooxml/wordprocessingml/main",
+       "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", "word/document.xml"},
+      {exports::office::kWordNamespace,
+       "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+       "word/document2.xml"},
+  };
+  for (const auto& [word, relationship, part] : cases) {
+    const Bytes file = package_of(word, relationship, part);
+    EXPECT_THAT(texts(file), ElementsAre("Pay Ann now.")) << part;
+    const Bytes copy = with_changes(file, std::vector<Edit>{{0, 4, 7, "Bob"}}, "now");
+    EXPECT_THAT(texts(copy), ElementsAre("Pay Bob now.")) << part;
+    const std::string stored = exports::Package::read(copy)->text(part).value();
+    EXPECT_THAT(stored, AllOf(HasSubstr(word), HasSubstr("<w:ins "))) << "still in its own form and place";
+  }
+}
+
 TEST(WordReading, RefusesWhatIsNoWordDocument) {
   exports::Package with_entity;
   with_entity.set("word/document.xml", R"(<!DOCTYPE d [<!ENTITY e SYSTEM "file:///etc/passwd">]><d>&e;</d>)");

@@ -46,7 +46,8 @@ std::optional<uint8_t> level_named(std::string_view style_name) {
 
 HeadingLevels heading_levels(const exports::Package& package) {
   HeadingLevels levels;
-  const auto styles = xml::Document::parse(package.text("word/styles.xml").value_or(""));
+  const auto styles = xml::Document::parse(
+      text::replace_all(package.text("word/styles.xml").value_or(""), kStrictWord, kWord));
   if (!styles) return levels;
   for (xml::Element style : styles->root().descendants()) {
     if (!style.is(kWord, "style")) continue;

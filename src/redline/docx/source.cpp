@@ -59,12 +59,37 @@ AppError edit_does_not_fit() {
   return {"redline.edit", "An edit no longer fits the document. Open it again and redo it."};
 }
 
+namespace {
+
+// The part that the package's relationships name as its document, in either form of the standard.
+std::string main_part_of(const exports::Package& package) {
+  const auto listed = xml::Document::parse(package.text("_rels/.rels").value_or(""));
+  if (!listed) return std::string(kMainPart);
+  for (const xml::Element link : listed->root().children()) {
+    if (!link.attribute("Type").value_or("").ends_with("/officeDocument")) continue;
+    const std::string_view target = link.attribute("Target").value_or("");
+    const std::string part(target.substr(target.starts_with('/')));
+    if (package.text(part)) return part;
+  }
+  return std::string(kMainPart);
+}
+
+}
+
 Source Source::open(ByteView file) {
   auto package = exports::Package::read(file);
-  auto markup = package ? package->text(kMainPart) : std::nullopt;
+  if (!package) throw not_word();
+  std::string main_part = main_part_of(*package);
+  auto markup = package->text(main_part);
+  const bool strict = markup && text::contains(*markup, kStrictWord);
+  if (strict) markup = text::replace_all(*markup, kStrictWord, kWord);
   const auto tree = markup ? xml::Document::parse(*markup) : std::nullopt;
   if (!tree) throw not_word();
-  return {std::move(*package), std::move(*markup), *tree, paragraphs_of(*tree)};
+  return {std::move(*package), std::move(main_part), strict, std::move(*markup), *tree, paragraphs_of(*tree)};
+}
+
+std::string Source::stored(std::string edited) const {
+  return strict ? text::replace_all(edited, kWord, kStrictWord) : edited;
 }
 
 std::vector<Piece> pieces(xml::Element paragraph) {

@@ -66,7 +66,7 @@ Bytes with_changes(ByteView file, std::span<const Edit> edits, std::string_view 
 
   auto markup = xml::spliced(source.markup, std::move(splices));
   if (!markup) throw edit_does_not_fit();  // a paragraph inside a run of another
-  source.package.set(kMainPart, std::move(*markup));
+  source.package.set(source.main_part, source.stored(std::move(*markup)));
   auto copy = source.package.write();
   if (!copy) throw AppError("export.write", "The edited copy could not be built. Try again.");
   return std::move(*copy);
