@@ -26,14 +26,16 @@ TEST(WordReading, NumbersParagraphsAndShowsOnlyTheCurrentText) {
       <w:p><w:r><mc:AlternateContent><mc:Choice><w:t>once</w:t></mc:Choice>
         <mc:Fallback><w:t>once</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>)");
 
-  EXPECT_THAT(texts(file), ElementsAre("a\t😀", "", "", "once"));
+  EXPECT_THAT(texts(file), ElementsAre("a\t😀", "boxed", "", "", "once"));
   const auto shown = json::encode(blocks(file));
   EXPECT_EQ(json::dump(shown[0]), R"({"kind":"paragraph","paragraph":0,"heading":2,"runs":[)"
                                   R"({"text":"a\t","bold":true,"italic":false,"code":false},)"
                                   R"({"text":"😀","bold":false,"italic":false,"code":false}]})");
-  EXPECT_EQ(json::dump(shown[1]),
-            R"({"kind":"table","rows":[[[{"paragraph":1,"runs":[]},{"paragraph":2,"runs":[]}],[]]]})");
-  EXPECT_EQ(shown[2]["paragraph"], 3);
+  EXPECT_EQ(json::dump(shown[1]), R"({"kind":"paragraph","paragraph":1,"runs":[)"
+                                  R"({"text":"boxed","bold":false,"italic":false,"code":false}]})");
+  EXPECT_EQ(json::dump(shown[2]),
+            R"({"kind":"table","rows":[[[{"paragraph":2,"runs":[]},{"paragraph":3,"runs":[]}],[]]]})");
+  EXPECT_EQ(shown[3]["paragraph"], 4);
 }
 
 TEST(WordReading, HeadingsAreNamedSoInTheStyles) {
@@ -90,6 +92,18 @@ TEST(WordReading, ReadsAndEditsEitherFormWhereverItsMainPartIs) {
     const std::string stored = exports::Package::read(copy)->text(part).value();
     EXPECT_THAT(stored, AllOf(HasSubstr(word), HasSubstr("<w:ins "))) << "still in its own form and place";
   }
+}
+
+// A text that lies only in a text box, with the copy that older programs show instead.
+TEST(WordReading, ATextBoxCanBeEdited) {
+  const Bytes file = word_file(R"(<w:p><w:r><mc:AlternateContent><mc:Choice><w:drawing><w:txbxContent>
+      <w:p><w:r><w:t>Pay Ann now.</w:t></w:r></w:p></w:txbxContent></w:drawing></mc:Choice><mc:Fallback><w:pict>
+      <w:txbxContent><w:p><w:r><w:t>Pay Ann now.</w:t></w:r></w:p></w:txbxContent></w:pict></mc:Fallback>
+      </mc:AlternateContent></w:r></w:p>)");
+  EXPECT_THAT(texts(file), ElementsAre("", "Pay Ann now."));
+  EXPECT_EQ(std::get<ParagraphBlock>(blocks(file).at(1)).paragraph, 1u);
+  EXPECT_THAT(texts(with_changes(file, std::vector<Edit>{{1, 4, 7, "Bob"}}, "now")),
+              ElementsAre("", "Pay Bob now."));
 }
 
 TEST(WordReading, RefusesWhatIsNoWordDocument) {

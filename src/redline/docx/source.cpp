@@ -14,14 +14,18 @@ bool is_outside_the_body(xml::Element element) {
   return element.ns() == kWord && lists::contains(kNames, element.name());
 }
 
+// A text box's paragraphs follow the one that holds the box. Its copy for older programs is left alone.
 std::vector<xml::Element> paragraphs_of(const xml::Document& tree) {
   std::vector<xml::Element> paragraphs;
   const auto body = tree.root().child(kWord, "body");
   if (!body) return paragraphs;
   const auto inside = body->descendants();
   for (auto at = inside.begin(); at != inside.end();) {
-    if ((*at).is(kWord, "p")) paragraphs.push_back(*at);
-    is_outside_the_body(*at) || (*at).is(kWord, "t") ? at.skip_subtree() : void(++at);
+    const xml::Element element = *at;
+    if (element.is(kWord, "p")) paragraphs.push_back(element);
+    const bool passed_over = (is_outside_the_body(element) && !element.is(kWord, "txbxContent")) ||
+                             element.is(kWord, "t") || element.is(kCompatibility, "Fallback");
+    passed_over ? at.skip_subtree() : void(++at);
   }
   return paragraphs;
 }
