@@ -175,6 +175,26 @@ std::string content_when_rejected(ByteView file) {
   return kWrapping.replace_all(kInserted.replace_all(body_of(file), ""), "");
 }
 
+// Word writes a field's result anew, so an edit may go around it but not into it.
+TEST(TrackedChanges, LeaveWhatAFieldShows) {
+  const Bytes original = word_file(
+      R"(<w:p><w:r><w:t xml:space="preserve">Signed by </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+      R"(<w:r><w:instrText> AUTHOR </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+      R"(<w:r><w:t>ANTONI</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+      R"(<w:r><w:t xml:space="preserve"> today, on </w:t></w:r><w:fldSimple w:instr=" CREATEDATE "><w:r>)"
+      R"(<w:t>1 May</w:t></w:r></w:fldSimple><w:r><w:t>.</w:t></w:r></w:p>)");
+  ASSERT_THAT(texts(original), ElementsAre("Signed by ANTONI today, on 1 May."));
+
+  const Bytes copy = with_changes(original, std::vector<Edit>{{0, 16, 23, " forthwith,"}}, "now");
+  EXPECT_THAT(texts(copy), ElementsAre("Signed by ANTONI forthwith, on 1 May."));
+  EXPECT_EQ(content_when_rejected(copy), content_when_rejected(original));
+  for (const Edit& into_a_field : {Edit{0, 10, 16, "ANTON"}, Edit{0, 13, 13, "x"}, Edit{0, 16, 16, "!"},
+                                   Edit{0, 27, 32, "2 May"}, Edit{0, 10, 24, "Bo, on"}}) {
+    EXPECT_EQ(ERROR_OF(with_changes(original, std::vector<Edit>{into_a_field}, "now")).code, "redline.field")
+        << json::write(into_a_field);
+  }
+}
+
 TEST(TrackedChanges, RejectedGiveTheOriginalAndAcceptedTheEditedText) {
   const Bytes original = word_file(
       "<w:p><w:r><w:t>a bé </w:t><w:sym/><w:tab/><w:t>😀 "

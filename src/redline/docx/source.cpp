@@ -63,6 +63,12 @@ AppError edit_does_not_fit() {
   return {"redline.edit", "An edit no longer fits the document. Open it again and redo it."};
 }
 
+AppError edit_in_a_field() {
+  return {"redline.field",
+          "An edit changes text that Word fills in by itself, such as an author, a date or a file name, "
+          "which Word would write anew. Leave that text as it is and edit around it."};
+}
+
 namespace {
 
 // The part that the package's relationships name as its document, in either form of the standard.
@@ -100,12 +106,27 @@ std::vector<Piece> pieces(xml::Element paragraph) {
   std::vector<Piece> found;
   std::vector<xml::Element> open_runs;
   std::optional<xml::Element> holder;
+  std::vector<bool> fields;  // of the fields begun and not ended: whether their result is being read
+  std::vector<xml::ByteRange> simple_fields;
+  const auto in_field_result = [&](xml::Element element) {
+    if (std::ranges::find(fields, true) != fields.end()) return true;
+    return std::ranges::any_of(simple_fields, [&](const xml::ByteRange& field) {
+      return field.begin <= element.range().begin && element.range().end <= field.end;
+    });
+  };
   const auto inside = paragraph.descendants();
   for (auto at = inside.begin(); at != inside.end();) {
     const xml::Element element = *at;
     if (is_outside_the_text(element) || repeats_a_branch(element, found)) {
       at.skip_subtree();
       continue;
+    }
+    if (element.is(kWord, "fldSimple")) simple_fields.push_back(element.range());
+    if (element.is(kWord, "fldChar")) {
+      const std::string_view type = element.attribute(kWord, "fldCharType").value_or("");
+      if (type == "begin") fields.push_back(false);
+      if (type == "separate" && !fields.empty()) fields.back() = true;
+      if (type == "end" && !fields.empty()) fields.pop_back();
     }
     while (!open_runs.empty() && open_runs.back().range().end <= element.range().begin) open_runs.pop_back();
     if (!open_runs.empty() && element.parent() == open_runs.front()) holder = element;
@@ -117,7 +138,8 @@ std::vector<Piece> pieces(xml::Element paragraph) {
       continue;
     }
     const size_t start = found.empty() ? 0 : found.back().end;
-    found.push_back({text, start, start + text::count_chars(text), element, open_runs.back(), *holder});
+    found.push_back({text, start, start + text::count_chars(text), element, open_runs.back(), *holder,
+                     in_field_result(element)});
     at.skip_subtree();
   }
   return found;

@@ -13,6 +13,7 @@ inline constexpr std::string_view kStrictWord = "http://purl.oclc.org/ooxml/word
 
 AppError not_word();
 AppError edit_does_not_fit();
+AppError edit_in_a_field();
 
 struct Source {
   static Source open(ByteView file);
@@ -42,6 +43,8 @@ struct Piece {
   xml::Element run;  // the nearest above it, whose formatting it has
   // The child of the outermost run that holds it: the element itself, unless it is nested, as ruby text is.
   xml::Element holder;
+  // What a field, such as the author or a date, shows: Word writes it anew, and an edit there is lost.
+  bool in_field_result = false;
 };
 
 std::vector<Piece> pieces(xml::Element paragraph);
