@@ -104,7 +104,7 @@ documents::Removed document_delete(AppState& state, const DeleteArgs& args) {
     });
   } catch (const AppError& error) {
     // Once its names are dealt with, the document is seen nowhere, and the next open erases the rest.
-    if (error.code != locked_error().code || !removal || !removal->removed()) throw;
+    if (error.code != locked_error().code || !removal || !removal->pending()) throw;
     throw AppError(
         error.code,
         "The vault was locked while the document was being deleted. It is deleted all the same, and "

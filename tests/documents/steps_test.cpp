@@ -5,6 +5,7 @@
 
 #include "base/ids.h"
 #include "db/conversation.h"
+#include "db/entity.h"
 #include "db/message.h"
 #include "dict/hostile_texts.h"
 #include "documents/reindex.h"
@@ -395,6 +396,39 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
   } else {
     expect_only_reading(id, "[PERSON_2] signs a page of words.", 3000);
   }
+}
+
+// However many names a document holds, a step deals with a few of them; a name that another document comes
+// to need meanwhile stays.
+TEST_F(Steps, ADeleteDealsWithItsNamesInStepsAndKeepsThoseNeededMeanwhile) {
+  constexpr int kAddresses = 300;
+  std::string text;
+  for (int n = 1; n <= kAddresses; ++n) {
+    service.knows(text::concat(n, " Elm Row"), EntityType::Address);
+    text +=
+        text::concat("Clause ", n, ": the tenant at ", n, " Elm Row shall keep the premises in repair.\f");
+  }
+  const std::string id = add("lease.txt", text);
+  const auto entities = [&] {
+    return state.with_conn([&](db::Connection& conn) { return db::entity::list(conn, workspace_id); });
+  };
+  // The last that the removal comes to.
+  const auto all = entities();
+  const Entity last = *std::ranges::max_element(all, {}, &Entity::token);
+
+  documents::Removal removal(document(id), false);
+  while (!removal.pending()) begin_removal_step(removal);
+  EXPECT_FALSE(removal.removed()) << "all of its names in one step";
+  const std::string other = add("other.txt", "The tenant at " + last.canonical_value + " pays.");
+  begin_removal(removal);
+  state.in_steps([&](const vault::Vault& vault) { return removal.step(vault); });
+
+  EXPECT_EQ(json::write(*removal.removed()), text::concat(R"({"identities_removed":)", kAddresses - 1,
+                                                          R"(,"kept_for_documents":1,"kept_for_chats":0})"));
+  for (const Entity& entity : entities()) {
+    EXPECT_EQ(entity.canonical_value.empty(), entity.id != last.id) << entity.token;
+  }
+  EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(other));
 }
 
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
