@@ -2,6 +2,7 @@
 // started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing but the
 // sentence that says why a model present was refused.
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -35,10 +36,12 @@ void end_with_parent() {
   }).detach();
 }
 
-// A core dump would put documents on the disk.
+// A core dump would put documents on the disk, and another process of the user could read them from its
+// memory.
 void forbid_core_dumps() {
   const rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0);
 }
 
 // Left to itself, the allocator raises this threshold after a large file and then keeps that much memory.

@@ -175,7 +175,8 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
   const Regex::Subject subject(text);
   std::optional<std::vector<std::string>> regions;
   std::unordered_map<std::string, Verdict> verdicts;  // a text repeats its numbers
-  for (const auto& match : kCandidate.find_all(subject)) try {
+  for (const auto& match : kCandidate.find_all(subject)) {
+    try {
       const std::string_view number = match.text.substr(
           0, match.text.size() - [&] {
             const auto extension = kExtension.find(match.text);
@@ -204,6 +205,7 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
     } catch (const AppError&) {
       // A number that cannot be judged is left unclaimed, for the other finders and the core's patterns.
     }
+  }
 }
 
 }

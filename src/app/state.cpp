@@ -70,6 +70,8 @@ void AppState::lock_vault() {
     // Again, for a stream that was registered while this waited for the vault.
     cancel_streams();
   }
+  // What the detection service was given of the vault goes with it, and so does any reading that it does.
+  detector_.end();
   shell_.forget_vault();
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "base/error.h"
 #include "base/ids.h"
@@ -68,6 +69,17 @@ void sync_folder_of(const fs::path& path) {
   if (handle.get() >= 0) ::fsync(handle.get());
 }
 
+// A folder or a file that this user may not change is one that cannot be written, as a read-only disk is.
+void as_a_writer(const std::function<void()>& write) {
+  static const std::string kDenied = file_error(make_error_code(std::errc::permission_denied)).text();
+  try {
+    write();
+  } catch (const AppError& error) {
+    if (error.text() == kDenied) throw read_only_error();
+    throw;
+  }
+}
+
 void replace_with_mode(const fs::path& path, const fs::path& temporary, ByteView content, mode_t mode) {
   OnFailure remove_temporary([&] { ::unlink(temporary.c_str()); });
   write_synced(temporary, content, mode);
@@ -90,7 +102,7 @@ SecretBytes read_secret(const fs::path& path, size_t limit) {
 }
 
 void replace(const fs::path& path, const fs::path& temporary, ByteView content) {
-  replace_with_mode(path, temporary, content, kPrivateFileMode);
+  as_a_writer([&] { replace_with_mode(path, temporary, content, kPrivateFileMode); });
 }
 
 void save(const fs::path& path, ByteView content) {
@@ -124,11 +136,11 @@ void make_folders_with(const fs::path& folder, mode_t mode) {
 }
 
 void make_folders(const fs::path& folder) {
-  make_folders_with(folder, 0777);
+  as_a_writer([&] { make_folders_with(folder, 0777); });
 }
 
 void make_private_folders(const fs::path& folder) {
-  make_folders_with(folder, kPrivateFolderMode);
+  as_a_writer([&] { make_folders_with(folder, kPrivateFolderMode); });
 }
 
 bool make_private(const fs::path& path) {

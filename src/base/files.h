@@ -41,13 +41,14 @@ SecretBytes read_secret(const fs::path& path, size_t limit);
 // Writes `temporary`, a sibling of `path`, and renames it. After a crash or a power cut `path` holds the
 // old content or the new; once this returns, the new. A failure leaves no temporary file. Only this user
 // may read or write the new file, whatever the old one allowed.
+// Where this user may not write, throws "vault.read_only", as for a read-only disk.
 void replace(const fs::path& path, const fs::path& temporary, ByteView content);
 
 // Writes a file that the user chose, never leaving an older one half overwritten. It follows a link and
 // keeps the older file's permissions; only this user may read or write a new one.
 void save(const fs::path& path, ByteView content);
 
-// Makes a folder and its missing parents, durably.
+// Makes a folder and its missing parents, durably. Where this user may not, throws "vault.read_only".
 void make_folders(const fs::path& folder);
 // The same, where only this user may look into the folders that it makes.
 void make_private_folders(const fs::path& folder);

@@ -95,11 +95,21 @@ BOOST_DESCRIBE_STRUCT(DeleteArgs, (DocumentArgs), (erase_chat_names))
 documents::Removed document_delete(AppState& state, const DeleteArgs& args) {
   const SameVault same_vault;
   std::optional<documents::Removal> removal;
-  state.in_steps([&](const vault::Vault& vault) {
-    if (!removal)
-      removal.emplace(db::document::require(vault.conn(), args.workspace_id, args.id), args.erase_chat_names);
-    return removal->step(vault);
-  });
+  try {
+    state.in_steps([&](const vault::Vault& vault) {
+      if (!removal)
+        removal.emplace(db::document::require(vault.conn(), args.workspace_id, args.id),
+                        args.erase_chat_names);
+      return removal->step(vault);
+    });
+  } catch (const AppError& error) {
+    // Once its names are dealt with, the document is seen nowhere, and the next open erases the rest.
+    if (error.code != locked_error().code || !removal || !removal->pending()) throw;
+    throw AppError(
+        error.code,
+        "The vault was locked while the document was being deleted. It is deleted all the same, and "
+        "what is left of it is erased when the vault is next opened.");
+  }
   upkeep::tidy_after_deletions(state);
   return *removal->removed();
 }

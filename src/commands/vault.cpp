@@ -91,11 +91,31 @@ struct VaultOpened {
 };
 BOOST_DESCRIBE_STRUCT(VaultOpened, (), (vault_id, workspaces, offer_recovery_key))
 
-// True at most once in a vault's life, and only when it has no recovery key.
+// Set while the newest recovery key may not have reached the page: the program may have ended between
+// making it and showing it.
+constexpr auto kRecoveryKeyUnseen = "recovery_key_unseen";
+
+// Once its key has reached the page, the key is no longer offered again.
+std::function<void()> recovery_key_seen(AppState& state, const std::string& vault_id) {
+  return [&state, vault_id] {
+    best_effort([&] {
+      state.with_vault([&](Vault& open) {
+        if (open.id() == vault_id) db::setting::remove(open.conn(), kRecoveryKeyUnseen);
+      });
+    });
+  };
+}
+
+// True at most once in a vault's life while it has no recovery key, and at every open while its key was
+// never shown.
 bool record_recovery_offer(const Vault& vault) {
   constexpr auto kOffered = "recovery_key_offered";
   bool offer = false;
   best_effort([&] {
+    if (db::setting::get(vault.conn(), kRecoveryKeyUnseen)) {
+      offer = true;
+      return;
+    }
     if (vault.recovery_key_made_at() || db::setting::get(vault.conn(), kOffered)) return;
     db::setting::set(vault.conn(), kOffered, ids::now());
     offer = true;
@@ -146,14 +166,18 @@ struct VaultCreated {
 };
 BOOST_DESCRIBE_STRUCT(VaultCreated, (), (vault_id, recovery_key))
 
-VaultCreated vault_create(AppState& state, const VaultArgs& args) {
+ThenDelivered<VaultCreated> vault_create(AppState& state, const VaultArgs& args) {
   Vault vault = vault::create_for(vault::resolve(args.path), args.passphrase, state.options().seal_costs);
   VaultCreated reply{vault.id()};
-  // Without a recovery key the vault is still sound, and its next open offers one.
-  best_effort([&] { reply.recovery_key = vault.new_recovery_key().display().expose(); });
+  // Without a recovery key the vault is still sound, and its next open offers one; so it does when the key
+  // was made but never reached the page.
+  best_effort([&] {
+    db::setting::set(vault.conn(), kRecoveryKeyUnseen, ids::now());
+    reply.recovery_key = vault.new_recovery_key().display().expose();
+  });
   remember(state, vault);
   state.set_vault(std::move(vault));
-  return reply;
+  return {reply, recovery_key_seen(state, reply.vault_id)};
 }
 
 void vault_lock(AppState& state) {
@@ -194,12 +218,14 @@ ThenDelivered<RecoveryKeyShown> vault_recovery_key_new(AppState& state, const Ne
       throw AppError("vault.passphrase", "Enter your passphrase to make a new recovery key.");
     }
     RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose())};
-    const auto retire = [&state, id = vault.id(), made_at = vault.recovery_key_made_at().value_or("")] {
+    const auto retire = [&state, id = vault.id(), made_at = vault.recovery_key_made_at().value_or(""),
+                         seen = recovery_key_seen(state, vault.id())] {
       best_effort([&] {
         state.with_vault([&](Vault& open) {
           if (open.id() == id) open.retire_earlier_recovery_keys(made_at);
         });
       });
+      seen();
     };
     return ThenDelivered<RecoveryKeyShown>{std::move(shown), retire};
   });

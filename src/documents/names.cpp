@@ -25,16 +25,22 @@ Elsewhere use_of(db::Connection& conn, const Entity& entity, const db::entity::U
 
 }
 
-std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id,
-                           const db::entity::UsageScan::Found& found) {
+std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id, std::span<const std::string> tokens,
+                           const db::entity::UsageMap& elsewhere) {
   std::vector<Name> names;
-  for (const std::string& token : found.tokens) {
+  for (const std::string& token : tokens) {
     const auto entity = db::entity::find_by_token(conn, workspace_id, token);
     if (entity && !entity->canonical_value.empty()) {
-      names.push_back({*entity, use_of(conn, *entity, found.elsewhere)});
+      names.push_back({*entity, use_of(conn, *entity, elsewhere)});
     }
   }
   return names;
+}
+
+std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id,
+                           const db::entity::UsageScan::Found& found) {
+  const std::vector<std::string> tokens(found.tokens.begin(), found.tokens.end());
+  return names_in(conn, workspace_id, tokens, found.elsewhere);
 }
 
 NameImpact name_impact(db::Connection& conn, db::Id workspace_id, db::Id document_id,

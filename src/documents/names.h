@@ -1,6 +1,8 @@
 // The dictionary entries that a document uses, and who else needs them.
 #pragma once
 
+#include <span>
+
 #include "db/connection.h"
 #include "db/entity_usage.h"
 #include "models/entity.h"
@@ -19,6 +21,9 @@ struct Name {
 // of the document that has just read its last row.
 std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id,
                            const db::entity::UsageScan::Found& found);
+// The same for some of those placeholders, with what the scan found of the others' use.
+std::vector<Name> names_in(db::Connection& conn, db::Id workspace_id, std::span<const std::string> tokens,
+                           const db::entity::UsageMap& elsewhere);
 
 struct NameImpact {
   uint32_t only_here = 0;

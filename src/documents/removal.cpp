@@ -18,12 +18,14 @@ bool then_remove_copy(const vault::Vault& vault, const Document& document, bool 
 
 }
 
-Removed forget(db::Connection& conn, const Document& document, bool erase_chat_names,
-               const db::entity::UsageScan& scan) {
+namespace {
+
+// Erases those of the names that nothing else needs, and counts the others.
+void deal_with(db::Connection& conn, const Document& document, bool erase_chat_names,
+               const std::vector<Name>& names, Removed& removed) {
   const std::string now = ids::now();
-  Removed removed;
   std::vector<std::string> erased;
-  for (const auto& [entity, elsewhere] : names_in(conn, document.workspace_id, scan.found())) {
+  for (const auto& [entity, elsewhere] : names) {
     if (elsewhere == Elsewhere::Documents) {
       ++removed.kept_for_documents;
     } else if (elsewhere == Elsewhere::Chats && !erase_chat_names) {
@@ -34,7 +36,15 @@ Removed forget(db::Connection& conn, const Document& document, bool erase_chat_n
   }
   dict::forget_in_chats(conn, document.workspace_id, erased);
   for (const std::string& id : erased) db::entity::erase(conn, document.workspace_id, id, now);
-  removed.identities_removed = static_cast<uint32_t>(erased.size());
+  removed.identities_removed += static_cast<uint32_t>(erased.size());
+}
+
+}
+
+Removed forget(db::Connection& conn, const Document& document, bool erase_chat_names,
+               const db::entity::UsageScan& scan) {
+  Removed removed;
+  deal_with(conn, document, erase_chat_names, names_in(conn, document.workspace_id, scan.found()), removed);
   db::document::set_pending(conn, document.workspace_id, document.id, true);
   return removed;
 }
@@ -76,16 +86,42 @@ bool Removal::step(const vault::Vault& vault, const StepBudget& budget) {
     shown_ = db::document::get(conn, document_.workspace_id, document_.id).has_value();
     scan_.emplace(conn, document_.workspace_id, document_.id);
   }
-  std::optional<Removed> removed;
+  // Kept apart until the transaction is committed.
+  std::optional<std::vector<std::string>> first_tokens;
+  size_t next = next_token_;
+  Removed so_far = so_far_;
+  bool names_done = false;
   const bool gone = conn.transaction([&] {
+    // Also what was written since the last step: another document or a chat may have come to need a name.
     if (!scan_->step(conn, budget)) return false;
-    if (shown_) db::document::require(conn, document_.workspace_id, document_.id);
-    removed = forget(conn, document_, erase_chat_names_, *scan_);
+    const auto found = scan_->found();
+    if (!pending_) {
+      if (shown_) db::document::require(conn, document_.workspace_id, document_.id);
+      first_tokens.emplace(found.tokens.begin(), found.tokens.end());
+      db::document::set_pending(conn, document_.workspace_id, document_.id, true);
+    }
+    const std::vector<std::string>& tokens = first_tokens ? *first_tokens : tokens_;
+    do {
+      const size_t count = std::min(kNamesABatch, tokens.size() - next);
+      const auto names =
+          names_in(conn, document_.workspace_id, std::span(tokens).subspan(next, count), found.elsewhere);
+      deal_with(conn, document_, erase_chat_names_, names, so_far);
+      next += count;
+    } while (next < tokens.size() && !budget.spent());
+    if (next < tokens.size()) return false;
+    names_done = true;
     return remove_rows(conn, document_, budget);
   });
-  if (removed) {
-    removed_ = removed;
+  if (first_tokens) {
+    tokens_ = std::move(*first_tokens);
+    pending_ = true;
+  }
+  next_token_ = next;
+  so_far_ = so_far;
+  if (names_done) {
+    removed_ = so_far_;
     scan_.reset();
+    tokens_.clear();
   }
   return then_remove_copy(vault, document_, gone);
 }

@@ -25,8 +25,11 @@ Removed forget(db::Connection& conn, const Document& document, bool erase_chat_n
                const db::entity::UsageScan& scan);
 
 // A document's removal from its start. The first steps learn which names the document alone uses and
-// leave it whole; one transaction then deals with them, makes it pending and takes what the budget allows
-// of the rest; the further steps are `remove_some`'s.
+// leave it whole; one transaction then makes it pending, so that it is seen nowhere, and the next ones deal
+// with its names as the budget allows, each after the scan has read what was written since: a name that
+// another document or a chat came to need meanwhile stays. The passages go only once every name is dealt
+// with, so that a removal cut short anywhere is begun again at the next open and finds the names still to
+// deal with. Then the rest goes as the budget allows; the further steps are `remove_some`'s.
 class Removal {
  public:
   Removal(const Document& document, bool erase_chat_names);
@@ -35,14 +38,23 @@ class Removal {
   // gone or become pending since.
   bool step(const vault::Vault& vault, const StepBudget& budget = {});
 
+  // Once it is seen nowhere: the next open finishes what is left.
+  bool pending() const { return pending_; }
   // Once the names are dealt with.
   const std::optional<Removed>& removed() const { return removed_; }
 
  private:
+  // The names dealt with in one go, however short the budget.
+  static constexpr size_t kNamesABatch = 64;
+
   Document document_;
   bool erase_chat_names_;
   bool shown_ = false;
+  bool pending_ = false;
   std::optional<db::entity::UsageScan> scan_;  // from the first step
+  std::vector<std::string> tokens_;            // its own, from the step that made it pending
+  size_t next_token_ = 0;
+  Removed so_far_;
   std::optional<Removed> removed_;
 };
 

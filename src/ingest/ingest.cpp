@@ -24,7 +24,15 @@ Reading read(AppState& state, const std::string& workspace_id, std::string_view 
   const Policy policy = state.with_conn(
       [&](db::Connection& conn) { return settings::effective_policy_of(conn, workspace_id); });
   auto service = state.detector();
-  auto extracted = service.extract(name, bytes);
+  auto extracted = [&] {
+    try {
+      return service.extract(name, bytes);
+    } catch (const AppError&) {
+      // A lock ends the service, and with it the reading.
+      if (!state.status()) throw locked_error();
+      throw;
+    }
+  }();
   auto pieces = documents::chunk_with(extracted.pages, documents::kind_of(extracted.kind).layout);
   if (pieces.empty()) throw AppError("document.empty", message_when_empty);
   return {std::move(extracted),

@@ -52,6 +52,13 @@ SidecarClient Slot::client(const std::optional<fs::path>& runner_file, bool aske
   return process_->client();
 }
 
+void Slot::end() {
+  // Others hold it only briefly, but a start for as long as the service takes to start.
+  constexpr auto kLongestWait = std::chrono::milliseconds(200);
+  std::unique_lock lock(mutex_, kLongestWait);
+  if (lock.owns_lock()) process_.reset();
+}
+
 void Slot::use(SidecarClient client) {
   const std::scoped_lock lock(mutex_);
   stand_in_ = std::move(client);

@@ -34,6 +34,11 @@ class Slot {
   // the user's after that tries again at once.
   SidecarClient client(const std::optional<fs::path>& runner_file, bool asked_by_user = true);
 
+  // Ends the running service, with every request that it holds, so that nothing it was given outlives a
+  // lock of the vault. The next caller starts it again; this is no stop. A start that is under way is left
+  // to finish.
+  void end();
+
   // Hands out copies of this client from now on, in place of starting anything. For a service that tests
   // run.
   void use(SidecarClient client);
@@ -50,7 +55,7 @@ class Slot {
 
   const Clock& clock_;
   const HealthCheck check_;
-  std::mutex mutex_;
+  std::timed_mutex mutex_;  // held across a start
   std::optional<SidecarProcess> process_;
   std::deque<Instant> stops_;  // within kStopWindow, oldest first
   bool told_of_stops_ = false;

@@ -152,9 +152,14 @@ TEST_F(VaultCommandsTest, AReadOnlyFolderGivesItsError) {
     fs::permissions(vault_folder, fs::perms::owner_write, fs::perm_options::add);
   });
 
-  EXPECT_THAT(ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})).message,
-              HasSubstr("permission denied"));
-  EXPECT_THAT(ERROR_OF(create(vault_folder / "inner")).message, HasSubstr("permission denied"));
+  // A folder that only its owner may change is one that cannot be written, for the user.
+  for (const AppError& refusal : {ERROR_OF(call("vault_recovery_key_new", {{"passphrase", kPassphrase}})),
+                                  ERROR_OF(create(vault_folder / "inner"))}) {
+    EXPECT_EQ(
+        refusal.text(),
+        "vault.read_only: The vault is on a disk or in a folder that cannot be written, so nothing in it "
+        "can be changed.");
+  }
   EXPECT_TRUE(is_open());
 }
 

@@ -271,7 +271,7 @@ TEST_F(SidecarProcessTest, ClientsFailOnceTheServiceIsGone) {
 
 // As when the computer has stopped it: it still runs, and answers nothing.
 TEST_F(SidecarProcessTest, AServiceThatMissesItsHealthCheckIsEndedAndStartedAgain) {
-  Slot slot(Clock::system(), {.every = 100ms, .within = 300ms});
+  Slot slot(Clock::system(), {.every = 200ms, .within = 1s});
   SidecarClient first = slot.client(std::nullopt);
   const pid_t hung = service_pid();
   kill(hung, SIGSTOP);

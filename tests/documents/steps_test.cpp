@@ -5,6 +5,7 @@
 
 #include "base/ids.h"
 #include "db/conversation.h"
+#include "db/entity.h"
 #include "db/message.h"
 #include "dict/hostile_texts.h"
 #include "documents/reindex.h"
@@ -71,7 +72,7 @@ class Steps : public DocumentsTest {
     std::string outcome;
     std::atomic<bool> replied = false;
     std::thread running([&] {
-      outcome = ERROR_OF(ask(command, {{"id", id}})).code;
+      outcome = ERROR_OF(ask(command, {{"id", id}})).text();
       replied = true;
     });
     while (rows(begun) == 0 && !replied) std::this_thread::sleep_for(1ms);
@@ -386,7 +387,7 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
   const std::string id = add("long.txt", pages(4000));
   service.extracts("long.txt", {"txt", std::vector<std::string>(3000, "Bob Day signs a page of words.")});
   EXPECT_THAT(locked_during("document_reindex", id, "document WHERE reading IS NOT NULL"),
-              AnyOf("no error", "vault.locked"));
+              AnyOf("no error: ", "vault.locked: The vault is locked."));
 
   unlock();
   settle();
@@ -397,11 +398,48 @@ TEST_F(ReadingAgain, ALockDuringALongReadingTakesEffectAndLeavesOneReadingWhole)
   }
 }
 
+// However many names a document holds, a step deals with a few of them; a name that another document comes
+// to need meanwhile stays.
+TEST_F(Steps, ADeleteDealsWithItsNamesInStepsAndKeepsThoseNeededMeanwhile) {
+  constexpr int kAddresses = 300;
+  std::string text;
+  for (int n = 1; n <= kAddresses; ++n) {
+    service.knows(text::concat(n, " Elm Row"), EntityType::Address);
+    text +=
+        text::concat("Clause ", n, ": the tenant at ", n, " Elm Row shall keep the premises in repair.\f");
+  }
+  const std::string id = add("lease.txt", text);
+  const auto entities = [&] {
+    return state.with_conn([&](db::Connection& conn) { return db::entity::list(conn, workspace_id); });
+  };
+  // The last that the removal comes to.
+  const auto all = entities();
+  const Entity last = *std::ranges::max_element(all, {}, &Entity::token);
+
+  documents::Removal removal(document(id), false);
+  while (!removal.pending()) begin_removal_step(removal);
+  EXPECT_FALSE(removal.removed()) << "all of its names in one step";
+  const std::string other = add("other.txt", "The tenant at " + last.canonical_value + " pays.");
+  begin_removal(removal);
+  state.in_steps([&](const vault::Vault& vault) { return removal.step(vault); });
+
+  EXPECT_EQ(json::write(*removal.removed()), text::concat(R"({"identities_removed":)", kAddresses - 1,
+                                                          R"(,"kept_for_documents":1,"kept_for_chats":0})"));
+  for (const Entity& entity : entities()) {
+    EXPECT_EQ(entity.canonical_value.empty(), entity.id != last.id) << entity.token;
+  }
+  EXPECT_THAT(texts_of(ask("document_list"), "id"), ElementsAre(other));
+}
+
 TEST_F(Steps, ALockDuringALongDeleteTakesEffectAndLeavesTheVaultWhole) {
   const std::string kept = add("kept.txt", "kept words\fmore kept words");
   const std::string id = add("long.txt", pages(4000));
+  // It is pending when the lock comes, so the delete is as good as done, and says so.
   EXPECT_THAT(locked_during("document_delete", id, "document WHERE pending = 1"),
-              AnyOf("no error", "vault.locked"));
+              AnyOf("no error: ",
+                    "vault.locked: The vault was locked while the document was being deleted. It "
+                    "is deleted all the same, and what is left of it is erased when the vault is "
+                    "next opened."));
 
   unlock();
   settle();

@@ -49,7 +49,8 @@ void check_edit(ByteView file, const std::vector<std::string>& before, Choices& 
   try {
     copy = redline::docx::with_changes(file, {&edit, 1}, "2030-01-01T00:00:00Z");
   } catch (const AppError& error) {
-    expect(error.code == "redline.edit", "an edit that does not fit is refused as such");
+    expect(error.code == "redline.edit" || error.code == "redline.field",
+           "an edit that does not fit, or that would change a field's result, is refused as such");
     trace("edit refused");
     return;
   }

@@ -26,14 +26,16 @@ TEST(WordReading, NumbersParagraphsAndShowsOnlyTheCurrentText) {
       <w:p><w:r><mc:AlternateContent><mc:Choice><w:t>once</w:t></mc:Choice>
         <mc:Fallback><w:t>once</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>)");
 
-  EXPECT_THAT(texts(file), ElementsAre("a\t😀", "", "", "once"));
+  EXPECT_THAT(texts(file), ElementsAre("a\t😀", "boxed", "", "", "once"));
   const auto shown = json::encode(blocks(file));
   EXPECT_EQ(json::dump(shown[0]), R"({"kind":"paragraph","paragraph":0,"heading":2,"runs":[)"
                                   R"({"text":"a\t","bold":true,"italic":false,"code":false},)"
                                   R"({"text":"😀","bold":false,"italic":false,"code":false}]})");
-  EXPECT_EQ(json::dump(shown[1]),
-            R"({"kind":"table","rows":[[[{"paragraph":1,"runs":[]},{"paragraph":2,"runs":[]}],[]]]})");
-  EXPECT_EQ(shown[2]["paragraph"], 3);
+  EXPECT_EQ(json::dump(shown[1]), R"({"kind":"paragraph","paragraph":1,"runs":[)"
+                                  R"({"text":"boxed","bold":false,"italic":false,"code":false}]})");
+  EXPECT_EQ(json::dump(shown[2]),
+            R"({"kind":"table","rows":[[[{"paragraph":2,"runs":[]},{"paragraph":3,"runs":[]}],[]]]})");
+  EXPECT_EQ(shown[3]["paragraph"], 4);
 }
 
 TEST(WordReading, HeadingsAreNamedSoInTheStyles) {
@@ -58,6 +60,50 @@ TEST(WordReading, HeadingsAreNamedSoInTheStyles) {
 TEST(WordReading, FindsNoParagraphInTheLookOrTheTextOfARun) {
   EXPECT_THAT(texts(word_file("<w:p><w:r><w:t>a<w:p/></w:t></w:r></w:p>")), ElementsAre("a"));
   EXPECT_THAT(texts(word_file("<w:p><w:r><w:rPr><w:p/></w:rPr><w:t>a</w:t></w:r></w:p>")), ElementsAre("a"));
+}
+
+// In the strict form of the standard, and with the main part where the package's relationships say.
+TEST(WordReading, ReadsAndEditsEitherFormWhereverItsMainPartIs) {
+  const auto package_of = [](std::string_view word, std::string_view relationship, std::string_view part) {
+    exports::Package package;
+    package.set("[Content_Types].xml", "<Types/>");
+    package.set("_rels/.rels", text::concat(R"(<Relationships><Relationship Id="r1" Type=")", relationship,
+                                            R"(" Target="/)", part, R"("/></Relationships>)"));
+    package.set(
+        part,
+        text::concat(R"(<w:document xmlns:w=")", word,
+                     R"("><w:body><w:p><w:r><w:t>Pay Ann now.</w:t></w:r></w:p></w:body></w:document>)"));
+    return package.write().value();
+  };
+  const struct {
+    std::string_view word, relationship, part;
+  } cases[] = {
+      {"http://purl.oclc.org/ooxml/wordprocessingml/main",
+       "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", "word/document.xml"},
+      {exports::office::kWordNamespace,
+       "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+       "word/document2.xml"},
+  };
+  for (const auto& [word, relationship, part] : cases) {
+    const Bytes file = package_of(word, relationship, part);
+    EXPECT_THAT(texts(file), ElementsAre("Pay Ann now.")) << part;
+    const Bytes copy = with_changes(file, std::vector<Edit>{{0, 4, 7, "Bob"}}, "now");
+    EXPECT_THAT(texts(copy), ElementsAre("Pay Bob now.")) << part;
+    const std::string stored = exports::Package::read(copy)->text(part).value();
+    EXPECT_THAT(stored, AllOf(HasSubstr(word), HasSubstr("<w:ins "))) << "still in its own form and place";
+  }
+}
+
+// A text that lies only in a text box, with the copy that older programs show instead.
+TEST(WordReading, ATextBoxCanBeEdited) {
+  const Bytes file = word_file(R"(<w:p><w:r><mc:AlternateContent><mc:Choice><w:drawing><w:txbxContent>
+      <w:p><w:r><w:t>Pay Ann now.</w:t></w:r></w:p></w:txbxContent></w:drawing></mc:Choice><mc:Fallback><w:pict>
+      <w:txbxContent><w:p><w:r><w:t>Pay Ann now.</w:t></w:r></w:p></w:txbxContent></w:pict></mc:Fallback>
+      </mc:AlternateContent></w:r></w:p>)");
+  EXPECT_THAT(texts(file), ElementsAre("", "Pay Ann now."));
+  EXPECT_EQ(std::get<ParagraphBlock>(blocks(file).at(1)).paragraph, 1u);
+  EXPECT_THAT(texts(with_changes(file, std::vector<Edit>{{1, 4, 7, "Bob"}}, "now")),
+              ElementsAre("", "Pay Bob now."));
 }
 
 TEST(WordReading, RefusesWhatIsNoWordDocument) {
@@ -127,6 +173,26 @@ std::string content_when_rejected(ByteView file) {
   static const Regex kInserted(R"(<w:ins w:id="\d+">.*?</w:ins>)");
   static const Regex kWrapping(R"(</?w:(?:r|t|del|delText)\b[^>]*>|<w:rPr>.*?</w:rPr>)");
   return kWrapping.replace_all(kInserted.replace_all(body_of(file), ""), "");
+}
+
+// Word writes a field's result anew, so an edit may go around it but not into it.
+TEST(TrackedChanges, LeaveWhatAFieldShows) {
+  const Bytes original = word_file(
+      R"(<w:p><w:r><w:t xml:space="preserve">Signed by </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+      R"(<w:r><w:instrText> AUTHOR </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+      R"(<w:r><w:t>ANTONI</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+      R"(<w:r><w:t xml:space="preserve"> today, on </w:t></w:r><w:fldSimple w:instr=" CREATEDATE "><w:r>)"
+      R"(<w:t>1 May</w:t></w:r></w:fldSimple><w:r><w:t>.</w:t></w:r></w:p>)");
+  ASSERT_THAT(texts(original), ElementsAre("Signed by ANTONI today, on 1 May."));
+
+  const Bytes copy = with_changes(original, std::vector<Edit>{{0, 16, 23, " forthwith,"}}, "now");
+  EXPECT_THAT(texts(copy), ElementsAre("Signed by ANTONI forthwith, on 1 May."));
+  EXPECT_EQ(content_when_rejected(copy), content_when_rejected(original));
+  for (const Edit& into_a_field : {Edit{0, 10, 16, "ANTON"}, Edit{0, 13, 13, "x"}, Edit{0, 16, 16, "!"},
+                                   Edit{0, 27, 32, "2 May"}, Edit{0, 10, 24, "Bo, on"}}) {
+    EXPECT_EQ(ERROR_OF(with_changes(original, std::vector<Edit>{into_a_field}, "now")).code, "redline.field")
+        << json::write(into_a_field);
+  }
 }
 
 TEST(TrackedChanges, RejectedGiveTheOriginalAndAcceptedTheEditedText) {

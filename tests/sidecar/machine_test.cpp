@@ -59,6 +59,29 @@ TEST_F(MachineTest, IsCheckedOnceTheServiceHasStarted) {
   EXPECT_EQ(call("machine_status")["checked"], false) << "a folder is no runner file";
 }
 
+// Nothing that it was given of the vault outlives a lock: the service goes, with whatever it was reading.
+TEST_F(MachineTest, ALockEndsTheServiceAndTheNextUseStartsIt) {
+  const auto running_service = [] {
+    std::vector<pid_t> children;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream listed(task.path() / "children");
+      for (pid_t child; listed >> child;) children.push_back(child);
+    }
+    return children;
+  };
+  call("machine_start");
+  const auto before = running_service();
+  ASSERT_THAT(before, SizeIs(1));
+
+  call("vault_lock");
+  EXPECT_THAT(running_service(), IsEmpty());
+  EXPECT_NE(::kill(before[0], 0), 0) << "ended and reaped";
+
+  unlock();
+  call("machine_start");
+  EXPECT_THAT(running_service(), ElementsAre(Not(before[0])));
+}
+
 TEST_F(MachineTest, WaitsWhileTheServiceMeasuresButNotForEver) {
   test::StubService service;
   state.use_detector(service.client());

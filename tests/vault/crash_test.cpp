@@ -118,6 +118,34 @@ TEST(Crash, DuringACreationLeavesAVaultOrAPlaceForOne) {
   }
 }
 
+// The key is made in the last moments of a creation: if the page never got it, the vault offers one.
+TEST(Crash, AtTheEndOfACreationAKeyThatWasNeverShownIsOffered) {
+  const test::TempFolder top;
+  int count = 0, unshown = 0;
+  for (auto longest : {2ms, 5ms, 10ms}) {
+    for (int round = 0; round < 3; ++round) {
+      const fs::path place = top / text::concat("new", ++count, ".vault");
+      test::Driver driver;
+      const int request =
+          driver.start("vault_create", {{"path", place.string()}, {"passphrase", test::kPassphrase}});
+      kill_soon_after(
+          driver, [&] { return fs::exists(place / "vault.json"); }, longest);
+      try {
+        driver.read_until([&](const json::Value& line) { return line["id"] == request; });
+        continue;  // it was shown
+      } catch (const std::runtime_error&) {
+      }
+      if (!try_open(place, test::kPassphrase)) continue;
+      test::Driver again;
+      const auto opened =
+          again.call("vault_open", {{"path", place.string()}, {"passphrase", test::kPassphrase}});
+      EXPECT_EQ(opened["offer_recovery_key"], true) << longest.count() << " ms";
+      ++unshown;
+    }
+  }
+  EXPECT_GT(unshown, 0) << "no kill fell before the answer";
+}
+
 TEST(Crash, DuringAMigrationLeavesAVaultThatOpensWithItsData) {
   constexpr uint32_t kPassages = 3000;
   const test::TempFolder original;

@@ -46,7 +46,8 @@ std::optional<uint8_t> level_named(std::string_view style_name) {
 
 HeadingLevels heading_levels(const exports::Package& package) {
   HeadingLevels levels;
-  const auto styles = xml::Document::parse(package.text("word/styles.xml").value_or(""));
+  const auto styles = xml::Document::parse(
+      text::replace_all(package.text("word/styles.xml").value_or(""), kStrictWord, kWord));
   if (!styles) return levels;
   for (xml::Element style : styles->root().descendants()) {
     if (!style.is(kWord, "style")) continue;
@@ -68,7 +69,10 @@ class BlockReader {
     const auto inside = body.descendants();
     for (auto at = inside.begin(); at != inside.end();) {
       const xml::Element element = *at;
-      if (element.is(kWord, "p")) blocks.emplace_back(paragraph(element));
+      if (element.is(kWord, "p")) {
+        blocks.emplace_back(paragraph(element));
+        add_text_boxes(element, blocks);
+      }
       if (element.is(kWord, "tbl")) blocks.emplace_back(table(element));
       element.ns() == kWord&& lists::contains(kWrappers, element.name()) ? void(++at) : at.skip_subtree();
     }
@@ -88,6 +92,12 @@ class BlockReader {
       if (const auto level = levels_.find(*style); level != levels_.end()) block.heading = level->second;
     }
     return block;
+  }
+
+  // The paragraphs of the text boxes that it holds, after it.
+  void add_text_boxes(xml::Element holder, std::vector<RedlineBlock>& blocks) const {
+    for (size_t i = index_from(holder.range().begin) + 1, end = index_from(holder.range().end); i < end; ++i)
+      blocks.emplace_back(paragraph(paragraphs_[i]));
   }
 
   TableBlock table(xml::Element element) const {

@@ -33,11 +33,23 @@ Splice into_empty(const Source& source, xml::Element paragraph, std::span<const 
   return xml::append_to(source.markup, paragraph, std::move(insertions));
 }
 
+// A change that takes from a field's result, or inserts inside it or at its edge, where it could land in it.
+bool touches_a_field(std::span<const Piece> all, const Change& change) {
+  return std::ranges::any_of(all, [&](const Piece& piece) {
+    if (!piece.in_field_result) return false;
+    return change.start == change.end ? piece.start <= change.start && change.start <= piece.end
+                                      : piece.start < change.end && change.start < piece.end;
+  });
+}
+
 void revise(const Source& source, xml::Element paragraph, const std::vector<Edit>& edits,
             Revisions& revisions, std::vector<Splice>& splices) {
   const std::vector<Piece> all = pieces(paragraph);
   const std::vector<Change> changes = changes_of(text_of(all), edits);
   if (changes.empty()) return;
+  for (const Change& change : changes) {
+    if (touches_a_field(all, change)) throw edit_in_a_field();
+  }
   if (all.empty()) return splices.push_back(into_empty(source, paragraph, changes, revisions));
 
   for (auto first = all.begin(), last = first; first != all.end(); first = last) {
@@ -66,7 +78,7 @@ Bytes with_changes(ByteView file, std::span<const Edit> edits, std::string_view 
 
   auto markup = xml::spliced(source.markup, std::move(splices));
   if (!markup) throw edit_does_not_fit();  // a paragraph inside a run of another
-  source.package.set(kMainPart, std::move(*markup));
+  source.package.set(source.main_part, source.stored(std::move(*markup)));
   auto copy = source.package.write();
   if (!copy) throw AppError("export.write", "The edited copy could not be built. Try again.");
   return std::move(*copy);
