@@ -106,11 +106,10 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       if (!is_weak_alone(text, rule)) joined.push_back(rule);
       continue;
     }
-    const bool rules_know_better =
-        rule.type != EntityType::Location && std::ranges::all_of(shared, [&](size_t i) {
-          return by_model[i].type == rule.type && rule.start <= by_model[i].start &&
-                 by_model[i].end <= rule.end;
-        });
+    const bool rules_know_better = rule.type == EntityType::Org && std::ranges::all_of(shared, [&](size_t i) {
+                                     return by_model[i].type == EntityType::Org &&
+                                            rule.start <= by_model[i].start && by_model[i].end <= rule.end;
+                                   });
     if (rules_know_better) {
       float score = rule.score;
       for (const size_t i : shared) score = std::max(score, by_model[i].score), model_taken[i] = true;

@@ -9,8 +9,8 @@
 //   ("Betreff", "Damen und Herren"); nor is one of words that the rules' vocabulary knows as no name alone
 //   ("May", "Will"), unless both made it;
 // - overlapping guesses become one: the model's span and type, except where the rules saw an organisation
-//   or a person that holds the model's whole guess of that type (a legal form, a head word, a middle
-//   name), whose span is the rules';
+//   that holds the model's whole guess of one (its legal form, its head word), whose span is the rules':
+//   for people the model's span is the better ("Herrn Tobias Richter");
 // - the model's guesses that the rules lack are added;
 // - no guess begins or ends with a greeting, a form label or a small word in lower case, nor ends with a
 //   day or a month.
