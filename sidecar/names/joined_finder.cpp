@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -89,7 +90,12 @@ bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) cons
 
 std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   const std::vector<Guess> by_rules = rules_.find(text);
-  const ModelReading reading = model_.read(text);
+  ModelReading reading;
+  try {
+    reading = model_.read(text);
+  } catch (const AppError&) {
+    return by_rules;  // a model that failed has no vote
+  }
   const std::vector<Guess>& by_model = reading.guesses;
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());

@@ -14,7 +14,8 @@
 // - the model's guesses that the rules lack are added;
 // - no guess begins or ends with a greeting, a form label or a small word in lower case, nor ends with a
 //   day or a month.
-// Where the model's time ran out, the rest of the text has the rules' guesses alone.
+// Where the model's time ran out, the rest of the text has the rules' guesses alone; where the model
+// failed, the whole text has.
 #pragma once
 
 #include "names/lone_words.h"

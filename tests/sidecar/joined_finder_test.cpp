@@ -80,5 +80,28 @@ TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhat
   EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
 }
 
+// The model read only the start of the text, or nothing.
+class ShortModel final : public ModelReader {
+ public:
+  explicit ShortModel(std::optional<size_t> read_to) : read_to_(read_to) {}
+  ModelReading read(std::string_view) const override {
+    if (!read_to_) throw AppError("model.stopped", "The model has stopped.");
+    return {{}, *read_to_};
+  }
+
+ private:
+  std::optional<size_t> read_to_;
+};
+
+TEST(JoinedFinder, LeavesToTheRulesWhatTheModelDidNotRead) {
+  const std::string text = "Von: Jürgen Weber\nVon: Jürgen Weber";
+  const auto alone = found(rules(), text);
+  ASSERT_THAT(alone, ElementsAre("P:Von", "P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
+  EXPECT_EQ(found(JoinedFinder(rules(), ShortModel(std::nullopt)), text), alone);
+  // The line that it read loses the rules' lone small word; the line that it did not keeps it.
+  EXPECT_THAT(found(JoinedFinder(rules(), ShortModel(text.find('\n'))), text),
+              ElementsAre("P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
+}
+
 }
 }
