@@ -59,11 +59,16 @@ bool JoinedFinder::is_no_name(std::string_view text, const Guess& guess, bool bo
   return listed;
 }
 
-// A name neither begins nor ends with a listed word or a small word in lower case ("Bank am Montag"); the
-// months and days of the lists stand only at its end, since some are given names ("Mai Nguyen").
+// A name neither begins nor ends with a number, a greeting, a form label or a word in lower case ("Bank am
+// Montag") but for a particle at its start; the months and days of the lists are cut only from its end,
+// since some are given names ("Mai Nguyen").
 std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) const {
   const auto is_edge = [&](std::string_view word, bool at_end) {
-    if (!text::any_char(word, text::is_upper)) return weakness_of(word) != Weakness::None;
+    if (!text::any_char(word, text::is_letter)) return true;  // a score after a team, a date after a firm
+    if (!text::any_char(word, text::is_upper)) {
+      return at_end || guess.type != EntityType::Person ||
+             !rules_.lexicon().traits(key_of(word)).any_of(Trait::Particle);  // "van Iersel"
+    }
     switch (lone_words_.section_of(key_of(word)).value_or(LoneWords::Section::Function)) {
       case LoneWords::Section::Function: return false;  // "El Barcelona", "Van Gogh"
       case LoneWords::Section::Calendar: return at_end;
@@ -76,6 +81,8 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
   while (first < last && is_edge(words[first], false)) ++first;
   while (last > first && is_edge(words[last - 1], true)) --last;
   if (first == last) return std::nullopt;
+  // One word in lower case is no name in a language that writes names with capitals.
+  if (last - first == 1 && !text::any_char(words[first], text::is_upper)) return std::nullopt;
   if (first > 0) guess.start = text::offset_in(text, words[first]);
   if (last < words.size()) guess.end = text::offset_in(text, words[last - 1]) + words[last - 1].size();
   return guess;

@@ -80,6 +80,18 @@ TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhat
   EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
 }
 
+TEST(JoinedFinder, CutsWordsInLowerCaseFromTheEdgesOfANameButAPersonsParticle) {
+  const FixedModel model({{"señaló Sawicki", EntityType::Person},
+                          {"van Iersel", EntityType::Person},
+                          {"de Barcelona", EntityType::Location},
+                          {"mercado", EntityType::Person},
+                          {"Barcelona 3", EntityType::Org}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Ayer señaló Sawicki que van Iersel vive en el mercado de Barcelona."),
+              ElementsAre("P:Sawicki", "P:van Iersel", "L:Barcelona"));
+  EXPECT_THAT(found(joined, "Ganó el Barcelona 3 a 1."), ElementsAre("O:Barcelona"));
+}
+
 // The model read only the start of the text, or nothing.
 class ShortModel final : public ModelReader {
  public:
