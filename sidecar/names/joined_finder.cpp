@@ -70,7 +70,8 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
              !rules_.lexicon().traits(key_of(word)).any_of(Trait::Particle);  // "van Iersel"
     }
     switch (lone_words_.section_of(key_of(word)).value_or(LoneWords::Section::Function)) {
-      case LoneWords::Section::Function: return false;  // "El Barcelona", "Van Gogh"
+      case LoneWords::Section::Function:             // "El Barcelona", "Van Gogh"
+      case LoneWords::Section::Legal: return false;  // "Tribunal Supremo"
       case LoneWords::Section::Calendar: return at_end;
       default: return true;
     }

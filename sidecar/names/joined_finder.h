@@ -12,7 +12,8 @@
 //   that holds the model's whole guess of one (its legal form, its head word), whose span is the rules':
 //   for people the model's span is the better ("Herrn Tobias Richter");
 // - the model's guesses that the rules lack are added;
-// - no guess begins or ends with a number, a greeting or a form label, nor ends with a day or a month;
+// - no guess begins or ends with a number, a greeting or a form label, nor ends with a day or a month
+//   (the words of the law may: "Tribunal Supremo");
 //   none begins with a word in lower case but a person with a particle ("van Iersel"), nor ends with one;
 //   one word in lower case alone is none.
 // Where the model's time ran out, the rest of the text has the rules' guesses alone; where the model
