@@ -10,8 +10,8 @@
 // P_all: the same over every word guessed.
 // P_sure, P_likely, P_possible: precision over the words of the guesses whose scores lie in the band that
 //   "low", "standard" and "high" sensitivity each add.
-// speed: one text of 5 KB and one of 100 KB, in the process; memory: the service's resident and peak
-//   memory with the model, after a 100 KB text.
+// speed: one text of 5 KB and one of 100 KB, in the process, and the share of it that the model read in
+//   its time; memory: the service's resident and peak memory with the model, after a 100 KB text.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -223,7 +223,16 @@ std::string news_of(size_t bytes) {
 
 void measure_speed(benchmark::State& state, const service::NameFinder* finder, size_t bytes) {
   const std::string text = news_of(bytes);
-  for (auto _ : state) benchmark::DoNotOptimize(finder->find(text));
+  // The share of the text that a model read before its time ran out.
+  const auto* model = dynamic_cast<const service::ModelReader*>(finder);
+  for (auto _ : state) {
+    if (model) {
+      state.counters["read"] =
+          static_cast<double>(model->read(text).read_to) / static_cast<double>(text.size());
+    } else {
+      benchmark::DoNotOptimize(finder->find(text));
+    }
+  }
   state.counters["KB"] = static_cast<double>(text.size()) / 1024;
 }
 

@@ -3,7 +3,12 @@
 # The bundle keeps its shape, since the program looks for Resources/ beside its own folder.
 set(bundle lib/quelmor)
 install(TARGETS quelmor DESTINATION ${bundle}/bin)
-install(DIRECTORY ${PROJECT_BINARY_DIR}/Resources DESTINATION ${bundle} USE_SOURCE_PERMISSIONS)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/Resources DESTINATION ${bundle} USE_SOURCE_PERMISSIONS
+        PATTERN models EXCLUDE)
+# Of the models that ./dev fetched, the one that ships (cmake/models.cmake); the benchmark fetches others.
+include(cmake/models.cmake)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/Resources/models/${QUELMOR_DEFAULT_NAME_MODEL}
+        DESTINATION ${bundle}/Resources/models OPTIONAL PATTERN *.partial EXCLUDE)
 install(SCRIPT cmake/launcher.cmake)
 
 set(icons share/icons/hicolor)

@@ -65,7 +65,7 @@ function(quelmor_fetch_model name destination)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  cmake_policy(VERSION 3.25)  # a script has no project to set it; IN_LIST needs it
+  cmake_minimum_required(VERSION 3.25)
   separate_arguments(MODELS)
   list(TRANSFORM MODELS REPLACE "^default$" ${QUELMOR_DEFAULT_NAME_MODEL})
   if("all" IN_LIST MODELS)

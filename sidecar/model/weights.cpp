@@ -147,6 +147,11 @@ std::span<const float> Weights::get(const std::string& name, const std::vector<s
       widened->second[i] = tensor.type == Type::F16 ? from_half(half)
                                                     : std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
     }
+    // The copy is what is used: the mapped pages need not stay in memory beside it.
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + (tensor.end - tensor.begin)) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
   }
   return widened->second;
 }

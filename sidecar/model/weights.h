@@ -1,6 +1,7 @@
 // The tensors of a model, from a safetensors file: an eight-byte little-endian header length, a JSON
 // header naming each tensor's type, shape and byte range, then the data. The file is mapped, not read:
-// 32-bit tensors are used in place, and 16-bit ones are widened once when first asked for.
+// 32-bit tensors are used in place, and 16-bit ones, or 32-bit ones that the header leaves unaligned, are
+// copied once when first asked for, and their mapped pages let go.
 #pragma once
 
 #include <filesystem>

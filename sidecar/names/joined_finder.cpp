@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -58,13 +59,19 @@ bool JoinedFinder::is_no_name(std::string_view text, const Guess& guess, bool bo
   return listed;
 }
 
-// A name neither begins nor ends with a listed word or a small word in lower case ("Bank am Montag"); the
-// months and days of the lists stand only at its end, since some are given names ("Mai Nguyen").
+// A name neither begins nor ends with a number, a greeting, a form label or a word in lower case ("Bank am
+// Montag") but for a particle at its start; the months and days of the lists are cut only from its end,
+// since some are given names ("Mai Nguyen").
 std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) const {
   const auto is_edge = [&](std::string_view word, bool at_end) {
-    if (!text::any_char(word, text::is_upper)) return weakness_of(word) != Weakness::None;
+    if (!text::any_char(word, text::is_letter)) return true;  // a score after a team, a date after a firm
+    if (!text::any_char(word, text::is_upper)) {
+      return at_end || guess.type != EntityType::Person ||
+             !rules_.lexicon().traits(key_of(word)).any_of(Trait::Particle);  // "van Iersel"
+    }
     switch (lone_words_.section_of(key_of(word)).value_or(LoneWords::Section::Function)) {
-      case LoneWords::Section::Function: return false;  // "El Barcelona", "Van Gogh"
+      case LoneWords::Section::Function:             // "El Barcelona", "Van Gogh"
+      case LoneWords::Section::Legal: return false;  // "Tribunal Supremo"
       case LoneWords::Section::Calendar: return at_end;
       default: return true;
     }
@@ -75,6 +82,8 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
   while (first < last && is_edge(words[first], false)) ++first;
   while (last > first && is_edge(words[last - 1], true)) --last;
   if (first == last) return std::nullopt;
+  // One word in lower case is no name in a language that writes names with capitals.
+  if (last - first == 1 && !text::any_char(words[first], text::is_upper)) return std::nullopt;
   if (first > 0) guess.start = text::offset_in(text, words[first]);
   if (last < words.size()) guess.end = text::offset_in(text, words[last - 1]) + words[last - 1].size();
   return guess;
@@ -89,7 +98,12 @@ bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) cons
 
 std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   const std::vector<Guess> by_rules = rules_.find(text);
-  const ModelReading reading = model_.read(text);
+  ModelReading reading;
+  try {
+    reading = model_.read(text);
+  } catch (const AppError&) {
+    return by_rules;  // a model that failed has no vote
+  }
   const std::vector<Guess>& by_model = reading.guesses;
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());

@@ -3,17 +3,21 @@
 // So they vote:
 // - a guess of the rules that no guess of the model overlaps is dropped when it is one word and that word
 //   is small (three letters or fewer), in lower case, a function word, a greeting, a day, a month, a form
-//   label (data/lone_words.txt), or opens a sentence;
+//   label, a word of the law (data/lone_words.txt), or opens a sentence;
 // - a guess made only of such small words and words of data/lone_words.txt, one of them at least, is no
 //   name, whoever made it: a model of one language takes another's greetings and form labels for names
 //   ("Betreff", "Damen und Herren"); nor is one of words that the rules' vocabulary knows as no name alone
 //   ("May", "Will"), unless both made it;
 // - overlapping guesses become one: the model's span and type, except where the rules saw an organisation
-//   that holds the model's whole guess (its legal form, its head word), whose span is the rules';
+//   that holds the model's whole guess of one (its legal form, its head word), whose span is the rules':
+//   for people the model's span is the better ("Herrn Tobias Richter");
 // - the model's guesses that the rules lack are added;
-// - no guess begins or ends with a greeting, a form label or a small word in lower case, nor ends with a
-//   day or a month.
-// Where the model's time ran out, the rest of the text has the rules' guesses alone.
+// - no guess begins or ends with a number, a greeting or a form label, nor ends with a day or a month
+//   (function words and words of the law may: "El Salvador", "Tribunal Supremo"); none begins with a word
+//   in lower case, but for a person's particle ("van Iersel"), nor ends with one; one word in lower case
+//   alone is no name.
+// Where the model's time ran out, the rest of the text has the rules' guesses alone; where the model
+// failed, the whole text has.
 #pragma once
 
 #include "names/lone_words.h"

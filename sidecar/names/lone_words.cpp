@@ -1,5 +1,6 @@
 #include "names/lone_words.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "base/text.h"
@@ -13,12 +14,16 @@ LoneWords::LoneWords() {
     if (line.starts_with('#')) continue;
     if (line.starts_with('[')) {
       const std::string_view name = text::trim(line, [](char32_t c) { return c == '[' || c == ']'; });
-      section = name == "function"   ? std::optional(Section::Function)
-                : name == "greeting" ? std::optional(Section::Greeting)
-                : name == "calendar" ? std::optional(Section::Calendar)
-                : name == "form_label"
-                    ? std::optional(Section::FormLabel)
-                    : throw std::logic_error(text::concat("lone_words.txt has an unknown section ", name));
+      static const std::map<std::string_view, Section> kSections{{"function", Section::Function},
+                                                                 {"greeting", Section::Greeting},
+                                                                 {"calendar", Section::Calendar},
+                                                                 {"form_label", Section::FormLabel},
+                                                                 {"legal", Section::Legal}};
+      const auto found = kSections.find(name);
+      if (found == kSections.end()) {
+        throw std::logic_error(text::concat("lone_words.txt has an unknown section ", name));
+      }
+      section = found->second;
       continue;
     }
     for (const std::string_view word : text::split(line, ",")) {

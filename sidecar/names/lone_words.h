@@ -11,7 +11,7 @@ namespace quelmor::service {
 
 class LoneWords {
  public:
-  enum class Section { Function, Greeting, Calendar, FormLabel };
+  enum class Section { Function, Greeting, Calendar, FormLabel, Legal };
 
   LoneWords();
 

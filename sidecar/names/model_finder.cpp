@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace quelmor::service {
 namespace {
@@ -12,6 +13,9 @@ namespace {
 // next window or were by the last.
 constexpr size_t kWindowTokens = 256;
 constexpr size_t kOverlapTokens = 32;
+// More than the model reads in its time on four threads; the rest of a longer text is not even cut into
+// pieces, which would take memory for nothing.
+constexpr size_t kMostBytesRead = 256 << 10;
 
 std::optional<EntityType> type_of(std::string_view label) {
   if (label.size() < 3 || label[1] != '-') return std::nullopt;
@@ -37,7 +41,13 @@ ModelFinder::ModelFinder(const std::filesystem::path& folder, model::WorkQueue& 
 }
 
 std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view text, size_t& read_to) const {
-  const std::vector<model::Piece> pieces = tokenizer_.tokenize(text);
+  // Cut where a word ends, so that the last word read is whole.
+  size_t cut = text::floor_boundary(text, std::min(text.size(), kMostBytesRead));
+  while (cut < text.size() && cut > 0 && !text::is_space(text::char_before(text, cut).value)) {
+    cut = text::char_before(text, cut).start;
+  }
+  if (cut == 0) cut = text::floor_boundary(text, std::min(text.size(), kMostBytesRead));
+  const std::vector<model::Piece> pieces = tokenizer_.tokenize(text.substr(0, cut));
   const size_t labels = types_.size();
   const size_t window = std::min(kWindowTokens, classifier_.encoder().config().max_positions) - 2;
   const size_t margin = std::min(kOverlapTokens, window / 4);
@@ -69,7 +79,7 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
   queue_.run(std::move(steps));
 
   std::vector<WordLabel> words;
-  read_to = text.size();
+  read_to = cut;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const auto first = p.begin() + static_cast<ptrdiff_t>(i * labels);
     const bool starts_word = i == 0 || pieces[i].word != pieces[i - 1].word;

@@ -80,5 +80,40 @@ TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhat
   EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
 }
 
+TEST(JoinedFinder, CutsWordsInLowerCaseFromTheEdgesOfANameButAPersonsParticle) {
+  const FixedModel model({{"señaló Sawicki", EntityType::Person},
+                          {"van Iersel", EntityType::Person},
+                          {"de Barcelona", EntityType::Location},
+                          {"mercado", EntityType::Person},
+                          {"Barcelona 3", EntityType::Org}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Ayer señaló Sawicki que van Iersel vive en el mercado de Barcelona."),
+              ElementsAre("P:Sawicki", "P:van Iersel", "L:Barcelona"));
+  EXPECT_THAT(found(joined, "Ganó el Barcelona 3 a 1."), ElementsAre("O:Barcelona"));
+}
+
+// The model read only the start of the text, or nothing.
+class ShortModel final : public ModelReader {
+ public:
+  explicit ShortModel(std::optional<size_t> read_to) : read_to_(read_to) {}
+  ModelReading read(std::string_view) const override {
+    if (!read_to_) throw AppError("model.stopped", "The model has stopped.");
+    return {{}, *read_to_};
+  }
+
+ private:
+  std::optional<size_t> read_to_;
+};
+
+TEST(JoinedFinder, LeavesToTheRulesWhatTheModelDidNotRead) {
+  const std::string text = "Von: Jürgen Weber\nVon: Jürgen Weber";
+  const auto alone = found(rules(), text);
+  ASSERT_THAT(alone, ElementsAre("P:Von", "P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
+  EXPECT_EQ(found(JoinedFinder(rules(), ShortModel(std::nullopt)), text), alone);
+  // The line that it read loses the rules' lone small word; the line that it did not keeps it.
+  EXPECT_THAT(found(JoinedFinder(rules(), ShortModel(text.find('\n'))), text),
+              ElementsAre("P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
+}
+
 }
 }

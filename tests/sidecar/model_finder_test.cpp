@@ -1,0 +1,41 @@
+// The model's reading of a text, with the tiny random model: where it stops, and that its guesses lie on
+// the text whatever it guesses.
+#include "names/model_finder.h"
+
+#include "base/utf8.h"
+#include "support/expect.h"
+
+namespace quelmor::service {
+namespace {
+
+const std::filesystem::path kTinyModel = std::filesystem::path(MODEL_DATA) / "tiny-distilbert";
+
+void expect_on_words(std::string_view text, const ModelReading& reading) {
+  for (const Guess& guess : reading.guesses) {
+    ASSERT_LT(guess.start, guess.end);
+    ASSERT_LE(guess.end, reading.read_to);
+    EXPECT_EQ(text::char_at(text, guess.start).start, guess.start);
+    EXPECT_GE(guess.score, kPossible);
+  }
+}
+
+TEST(ModelFinder, ReadsAShortTextWholeAndALongOneUpToWhereAWordEnds) {
+  model::WorkQueue queue(1);
+  const ModelFinder finder(kTinyModel, queue);
+  const std::string short_text = "Ｍｉｃｈａｅｌ met Zoë in 東京 on Monday.";
+  const ModelReading whole = finder.read(short_text);
+  EXPECT_EQ(whole.read_to, short_text.size());
+  expect_on_words(short_text, whole);
+
+  std::string long_text;
+  while (long_text.size() < 400'000) long_text += "Michael Müller met Zoë in Zürich, unbelievable courts. ";
+  const ModelReading part = finder.read(long_text);
+  EXPECT_LT(part.read_to, long_text.size());
+  EXPECT_GT(part.read_to, 200'000U);
+  EXPECT_EQ(long_text[part.read_to - 1], ' ');
+  expect_on_words(long_text, part);
+  EXPECT_EQ(finder.read("").read_to, 0U);
+}
+
+}
+}
