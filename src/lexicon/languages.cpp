@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,7 +26,7 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Role, Call, Other };
+enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Other };
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -38,6 +39,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[honorifics]") return Section::Honorific;
   if (heading == "[roles]") return Section::Role;
   if (heading == "[call words]") return Section::Call;
+  if (heading == "[noun markers]") return Section::NounMarker;
   return Section::Other;
 }
 
@@ -86,6 +88,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 struct Lists {
   Words function, letter, honorific, role, call, calendar;
   std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
+  std::map<std::string, Words, std::less<>> noun_markers;           // by locale
 
   Lists() {
     for (const std::string_view file : embedded::all_languages()) read(file);
@@ -106,6 +109,8 @@ struct Lists {
         if (section == Section::Function && !function_by_language.empty()) {
           function_by_language.back().second.insert(key_of(line));
         }
+      } else if (section == Section::NounMarker && !line.empty() && !function_by_language.empty()) {
+        noun_markers[function_by_language.back().first].insert(key_of(line));
       }
     }
   }
@@ -189,6 +194,11 @@ std::optional<std::string> language_of(std::string_view text) {
   const auto best = std::ranges::max_element(counts);
   if (best == counts.end() || *best < kFewestWords) return std::nullopt;
   return languages[best - counts.begin()].first;
+}
+
+bool marks_a_noun(std::string_view word, std::string_view language) {
+  const auto markers = lists().noun_markers.find(language);
+  return markers != lists().noun_markers.end() && has(markers->second, word);
 }
 
 bool never_alone(std::string_view term) {

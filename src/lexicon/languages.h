@@ -37,6 +37,10 @@ std::vector<std::string> month_names();
 // The language whose function words the text uses most ("en", "de"), if it uses a few of any.
 std::optional<std::string> language_of(std::string_view text);
 
+// Whether the word, written in small letters before a capitalised one, makes that a common noun in the
+// language: "der Kläger", "im Rahmen" in German. Languages that write their nouns small have none.
+bool marks_a_noun(std::string_view word, std::string_view language);
+
 // A term that stands for nobody on its own: made only of the words above ("de la", "Von", "Sehr",
 // "Montag"), or only of the letters of one of them ("SRA" for "Sra."). A month or weekday that is also a
 // first name, written with its capital ("April", "June"), may be a name.

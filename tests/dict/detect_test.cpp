@@ -138,6 +138,13 @@ TEST(Guesses, OfSmallWordsOfAnyLanguageAreDropped) {
            {"{ORG Reunión} con {ORG Banco Cantábrico}. La reunión es el lunes.",
             "Reunión con {ORG Banco Cantábrico}. La reunión es el lunes."},
            {"Ayer llamó. {PERSON Rosa} vino.", "Ayer llamó. {PERSON Rosa} vino."},
+           // German writes its nouns with a capital: after an article, one is no name.
+           {"Der Kläger hat gegen {ORG die Entscheidung} des {ORG Landgerichts} und {PERSON der Senat} nicht "
+            "gegen {PERSON Frau Weber} oder die {ORG Vonovia SE} geklagt.",
+            "Der Kläger hat gegen die Entscheidung des Landgerichts und der Senat nicht gegen {PERSON Frau "
+            "Weber} oder die {ORG Vonovia SE} geklagt."},
+           {"The {ORG Kestrel} board met {PERSON Ann} in {LOCATION Leeds}.",
+            "The {ORG Kestrel} board met {PERSON Ann} in {LOCATION Leeds}."},
        }) {
     EXPECT_EQ(found(guessed), expected);
   }
