@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "embedded/names.h"
+#include "lexicon/languages.h"
 
 namespace quelmor::service {
 
@@ -35,7 +36,12 @@ LoneWords::LoneWords() {
 
 std::optional<LoneWords::Section> LoneWords::section_of(const std::string& key) const {
   const auto found = sections_.find(key);
-  return found == sections_.end() ? std::nullopt : std::optional(found->second);
+  if (found != sections_.end()) return found->second;
+  // The small words that the core's detection knows of each language, with the calendar of its locale.
+  if (dict::languages::is_function_word(key)) return Section::Function;
+  if (dict::languages::is_calendar_word(key)) return Section::Calendar;
+  if (dict::languages::is_letter_word(key) || dict::languages::is_call_word(key)) return Section::Greeting;
+  return std::nullopt;
 }
 
 }

@@ -1,5 +1,5 @@
-// The words of data/lone_words.txt, in every language of the service: no name on their own, nor at the
-// edge of one.
+// The words of data/lone_words.txt, in every language of the service, and the small words of the lexicon's
+// files of each language (lexicon/languages.h): no name on their own, nor at the edge of one.
 #pragma once
 
 #include <boost/unordered/unordered_flat_map.hpp>
