@@ -98,7 +98,12 @@ int serve() {
   const std::unique_ptr<JoinedFinder> joined =
       model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
   const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
-  add_routes(server, {.token = token, .finder = finder, .extract = extract_in_worker, .values = &values});
+  AnswerCache answers;
+  add_routes(server, {.token = token,
+                      .finder = finder,
+                      .extract = extract_in_worker,
+                      .values = &values,
+                      .answers = &answers});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

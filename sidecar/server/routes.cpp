@@ -65,10 +65,15 @@ Health health(const Service& service) {
 }
 
 std::vector<Guess> guesses_in(const Service& service, const DetectRequest& request) {
+  if (service.answers) {
+    if (auto known = service.answers->find(request.text, request.categories)) return std::move(*known);
+  }
   std::vector<Guess> guesses = service.finder.find(request.text);
-  if (!service.values) return guesses;
-  std::ranges::move(service.values->find(request.text, request.categories), std::back_inserter(guesses));
-  std::ranges::stable_sort(guesses, {}, &Guess::start);
+  if (service.values) {
+    std::ranges::move(service.values->find(request.text, request.categories), std::back_inserter(guesses));
+    std::ranges::stable_sort(guesses, {}, &Guess::start);
+  }
+  if (service.answers) service.answers->keep(request.text, request.categories, guesses);
   return guesses;
 }
 

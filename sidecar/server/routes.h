@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "server/answer_cache.h"
 #include "server/engines.h"
 
 namespace quelmor::service {
@@ -16,6 +17,7 @@ struct Service {
   Extractor extract;
   const Embedder* embedder = nullptr;   // null without a model
   const ValueFinder* values = nullptr;  // telephones, addresses, cards and IBANs; null for names alone
+  AnswerCache* answers = nullptr;       // null to read every text anew
 };
 
 inline constexpr std::string_view kRunner = "processor";

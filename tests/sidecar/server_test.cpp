@@ -114,5 +114,32 @@ TEST(Service, ServesItsEnginesWhileManyExtractionsRun) {
   released.count_down();
 }
 
+// A question is counted, previewed and sent: the finders read it once, and each answer is the same.
+TEST(Service, ReadsATextOnceForTheSameCategories) {
+  class Counting final : public NameFinder {
+   public:
+    std::string name() const override { return "counting"; }
+    std::vector<Guess> find(std::string_view text) const override {
+      ++reads;
+      return {{0, text.find(' '), EntityType::Person, 0.9F}};
+    }
+    mutable int reads = 0;
+  } finder;
+  AnswerCache answers;
+  const Service service{.token = "token", .finder = finder, .answers = &answers};
+  const auto asked = [&](std::string text, std::vector<EntityType> categories) {
+    return detect(
+        service,
+        {.text = std::move(text), .sensitivity = Sensitivity::Standard, .categories = std::move(categories)});
+  };
+  const auto first = asked("Okafor called.", {EntityType::Person});
+  EXPECT_THAT(first.spans, SizeIs(1));
+  EXPECT_EQ(asked("Okafor called.", {EntityType::Person}).spans.at(0).text, "Okafor");
+  EXPECT_EQ(finder.reads, 1);
+  asked("Okafor called.", {EntityType::Person, EntityType::Org});
+  asked("Okafor called again.", {EntityType::Person});
+  EXPECT_EQ(finder.reads, 3);
+}
+
 }
 }

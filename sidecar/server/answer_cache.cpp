@@ -1,0 +1,37 @@
+#include "server/answer_cache.h"
+
+#include <algorithm>
+
+namespace quelmor::service {
+namespace {
+
+// A few questions with their passages; a whole document is read once anyway.
+constexpr size_t kMostBytes = 8 << 20;
+constexpr size_t kMostAnswers = 32;
+
+}
+
+std::optional<std::vector<Guess>> AnswerCache::find(std::string_view text,
+                                                    std::span<const EntityType> categories) const {
+  const std::scoped_lock lock(mutex_);
+  const auto found = std::ranges::find_if(answers_, [&](const Answer& answer) {
+    return answer.text == text && std::ranges::equal(answer.categories, categories);
+  });
+  if (found == answers_.end()) return std::nullopt;
+  answers_.splice(answers_.begin(), answers_, found);
+  return found->guesses;
+}
+
+void AnswerCache::keep(std::string_view text, std::span<const EntityType> categories,
+                       std::vector<Guess> guesses) {
+  if (text.size() > kMostBytes) return;
+  const std::scoped_lock lock(mutex_);
+  answers_.push_front({std::string(text), {categories.begin(), categories.end()}, std::move(guesses)});
+  bytes_ += text.size();
+  while (answers_.size() > kMostAnswers || bytes_ > kMostBytes) {
+    bytes_ -= answers_.back().text.size();
+    answers_.pop_back();
+  }
+}
+
+}
