@@ -15,8 +15,8 @@ namespace quelmor::dict {
 std::vector<Span> citations(std::string_view text);
 
 // Drops the findings that begin inside a citation, and the people, organisations and places that are only
-// small words, an identifier's label or an ordinary word at the head of a sentence; a guessed name loses the greetings at its edges.
-// What the user listed to always replace stays.
+// small words, an identifier's label or an ordinary word at the head of a sentence; a guessed name loses the
+// greetings at its edges. What the user listed to always replace stays.
 void keep_as_written(std::vector<Span>& spans, std::string_view text);
 
 }

@@ -1,4 +1,5 @@
 #include "lexicon/languages.h"
+
 #include "support/expect.h"
 
 namespace quelmor::dict::languages {
