@@ -194,36 +194,31 @@ void print(std::string_view set, const Figures& figures) {
   std::fflush(stdout);
 }
 
-void measure_marked(benchmark::State& state, const fs::path& file, bool by_paragraph) {
+void measure(benchmark::State& state, const fs::path& file, const std::vector<MarkedText>& samples,
+             bool by_paragraph) {
   const SidecarProcess service = start_service();
   SidecarClient client = service.client();
   Pipeline pipeline(client);
   Figures figures;
-  const std::string samples = test::read_file(file);
   for (auto _ : state) {
-    for (const std::string_view line : text::lines(samples)) {
-      if (!text::is_blank(line)) {
-        pipeline.score(file.filename().string(), json::read<MarkedText>(line), figures, by_paragraph);
-      }
-    }
+    for (const MarkedText& sample : samples)
+      pipeline.score(file.filename().string(), sample, figures, by_paragraph);
   }
   print(file.filename().string(), figures);
+  if (pipeline.refused) std::printf("  refused     %zu passages\n", pipeline.refused);
+}
+
+void measure_marked(benchmark::State& state, const fs::path& file, bool by_paragraph) {
+  std::vector<MarkedText> samples;
+  for (const std::string_view line : text::lines(test::read_file(file))) {
+    if (!text::is_blank(line)) samples.push_back(json::read<MarkedText>(line));
+  }
+  measure(state, file, samples, by_paragraph);
 }
 
 // A labelled development set, passage by passage.
 void measure_conll(benchmark::State& state, const fs::path& file) {
-  const SidecarProcess service = start_service();
-  SidecarClient client = service.client();
-  Pipeline pipeline(client);
-  Figures figures;
-  const std::string corpus = test::read_file(file);
-  for (auto _ : state) {
-    for (const MarkedText& passage : bench::read_conll(corpus)) {
-      pipeline.score(file.filename().string(), passage, figures, false);
-    }
-  }
-  print(file.filename().string(), figures);
-  if (pipeline.refused) std::printf("  refused     %zu passages\n", pipeline.refused);
+  measure(state, file, bench::read_conll(test::read_file(file)), false);
 }
 
 // Without marks, only the placeholders made can be counted.

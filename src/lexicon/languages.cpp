@@ -43,46 +43,48 @@ Section section_named(std::string_view heading) {
   return Section::Other;
 }
 
-void add_month_names(std::vector<std::string>& months, const std::string& locale) {
+// Each name that the locale's calendar gives its months, and its weekdays unless only months are wanted, in a
+// date and alone, in the widths asked for.
+template <class Take>
+void each_calendar_name(const std::string& locale, bool with_weekdays,
+                        std::initializer_list<icu::DateFormatSymbols::DtWidthType> widths, Take take) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
   if (U_FAILURE(status)) return;
   using Symbols = icu::DateFormatSymbols;
-  for (const auto context : {Symbols::FORMAT, Symbols::STANDALONE}) {
-    int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getMonths(count, context, Symbols::WIDE);
+  const auto each = [&](const icu::UnicodeString* names, int32_t count) {
     for (int32_t i = 0; names && i < count; ++i) {
       std::string name;
       names[i].toUTF8String(name);
-      name = text::lower(name);
-      const bool letters_only = !name.empty() && text::all_chars(name, text::is_letter);
-      if (letters_only && std::ranges::find(months, name) == months.end()) months.push_back(name);
+      if (!name.empty()) take(name);
+    }
+  };
+  for (const auto context : {Symbols::FORMAT, Symbols::STANDALONE}) {
+    for (const auto width : widths) {
+      // The count is set by the call, so it is read only after it.
+      int32_t months = 0;
+      const icu::UnicodeString* month_names = symbols.getMonths(months, context, width);
+      each(month_names, months);
+      if (!with_weekdays) continue;
+      int32_t days = 0;
+      const icu::UnicodeString* day_names = symbols.getWeekdays(days, context, width);
+      each(day_names, days);
     }
   }
 }
 
+void add_month_names(std::vector<std::string>& months, const std::string& locale) {
+  each_calendar_name(locale, false, {icu::DateFormatSymbols::WIDE}, [&](const std::string& name) {
+    const std::string small = text::lower(name);
+    if (text::all_chars(small, text::is_letter) && std::ranges::find(months, small) == months.end()) {
+      months.push_back(small);
+    }
+  });
+}
+
 void add_calendar_words(Words& words, const std::string& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
-  if (U_FAILURE(status)) return;
-  using Symbols = icu::DateFormatSymbols;
-  const auto add = [&](const icu::UnicodeString* names, int32_t count) {
-    for (int32_t i = 0; names && i < count; ++i) {
-      std::string name;
-      names[i].toUTF8String(name);
-      if (!name.empty()) words.insert(key_of(name));
-    }
-  };
-  for (const auto context : {Symbols::FORMAT, Symbols::STANDALONE}) {
-    for (const auto width : {Symbols::WIDE, Symbols::ABBREVIATED}) {
-      int32_t months = 0;
-      const icu::UnicodeString* month_names = symbols.getMonths(months, context, width);
-      add(month_names, months);
-      int32_t days = 0;
-      const icu::UnicodeString* day_names = symbols.getWeekdays(days, context, width);
-      add(day_names, days);
-    }
-  }
+  each_calendar_name(locale, true, {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED},
+                     [&](const std::string& name) { words.insert(key_of(name)); });
 }
 
 struct Lists {
