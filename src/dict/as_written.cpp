@@ -15,6 +15,8 @@ namespace {
 
 constexpr size_t kWordBefore = 24;  // bytes, for the word before a guess
 
+using Language = std::optional<std::string>;
+
 bool is_name_type(EntityType type) {
   return type == EntityType::Person || type == EntityType::Org || type == EntityType::Location;
 }
@@ -72,8 +74,11 @@ bool written_small_elsewhere(std::string_view word, std::string_view text) {
 
 // "der Kläger", "die Entscheidung", "im Rahmen": in a language that writes its nouns with a capital, a
 // guess of one capitalised word after a word that marks a noun, or made of the two, is a common noun.
-bool is_marked_noun(const Span& guess, std::string_view text, const std::optional<std::string>& language) {
-  if (!language || guess.source != Source::Guess) return false;
+bool is_marked_noun(const Span& guess, std::string_view text,
+                    const std::function<const Language&()>& language_of_text) {
+  if (guess.source != Source::Guess || !text::any_char(guess.text, text::is_upper)) return false;
+  const Language& language = language_of_text();
+  if (!language) return false;
   auto words = text::words(guess.text);
   if (words.size() == 2 && languages::marks_a_noun(words[0], *language)) words.erase(words.begin());
   if (words.size() != 1 || !text::starts_with(words[0], text::is_upper)) return false;
@@ -143,10 +148,14 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
   for (Span& span : spans) {
     if (span.source == Source::Guess && is_name_type(span.type)) trim_letter_words(span, text);
   }
-  const auto language = languages::language_of(text);
+  std::optional<Language> language;  // told only when a guess needs it
+  const std::function<const Language&()> language_of_text = [&]() -> const Language& {
+    if (!language) language = languages::language_of(text);
+    return *language;
+  };
   std::erase_if(spans, [&](const Span& span) {
     if (span.source == Source::AlwaysReplace) return false;
-    if (is_name_type(span.type) && is_marked_noun(span, text, language)) return true;
+    if (is_name_type(span.type) && is_marked_noun(span, text, language_of_text)) return true;
     if (begins_in_a_citation(span)) return true;
     return is_name_type(span.type) &&
            (languages::never_alone(span.text) || is_ordinary_opener(span, text) || is_a_label(span.text));

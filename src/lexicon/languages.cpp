@@ -187,6 +187,8 @@ std::vector<std::string> month_names() {
 
 std::optional<std::string> language_of(std::string_view text) {
   constexpr size_t kFewestWords = 3;
+  constexpr size_t kEnoughBytes = 4096;  // a passage rarely changes its language, and a page tells it
+  text = text.substr(0, text::floor_boundary(text, std::min(text.size(), kEnoughBytes)));
   const auto& languages = lists().function_by_language;
   std::vector<size_t> counts(languages.size());
   for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {

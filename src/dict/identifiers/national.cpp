@@ -3,8 +3,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "base/text.h"
+#include "base/utf8.h"
 #include "dict/identifiers/checks.h"
 #include "embedded/dict.h"
 
@@ -42,6 +44,18 @@ std::vector<Kind> read_kinds(std::string_view data) {
 }
 
 constexpr std::string_view kNoWordBefore = R"((?<![\p{L}\p{N}]))";
+
+// The letters that a label's pattern begins with, as a word of the text would: "steuer" of "Steuer-?ID",
+// "p" of "P\.[ ]?IVA".
+std::string first_word_of(std::string_view label) {
+  const std::string_view letters = text::trim_start(label, [](char32_t c) { return c == '('; });
+  size_t end = 0;
+  for (const text::Char c : text::Chars(letters)) {
+    if (!text::is_letter(c.value)) break;
+    end = c.end;
+  }
+  return text::lower(letters.substr(0, end));
+}
 constexpr std::string_view kNoWordAfter = R"((?![\p{L}\p{N}]))";
 
 struct Compiled {
@@ -55,13 +69,15 @@ class Table {
   Table() {
     std::string labels, alone;
     for (Kind& kind : read_kinds(embedded::identifiers_txt())) {
-      labels += text::concat(labels.empty() ? "" : "|", "(?:", kind.labels, ")");
+      for (const std::string_view label : text::split(kind.labels, "|"))
+        first_words_.insert(first_word_of(label));
+      labels += text::concat(labels.empty() ? "" : "|", "(", kind.labels, ")");  // a group a kind
       if (kind.alone) alone += text::concat(alone.empty() ? "" : "|", "(?:", kind.shape, ")");
       Regex label(text::concat("(?i)^(?:", kind.labels, ")$"));
       Regex value(text::concat(R"(\G(?-i:)", kind.shape, ")", kNoWordAfter));
       kinds_.push_back({std::move(kind), std::move(label), std::move(value)});
     }
-    any_label_.emplace(text::concat("(?i)", kNoWordBefore, "(?:", labels, ")(?![\\p{L}])"));
+    label_at_.emplace(text::concat(R"(\G(?i))", "(?:", labels, ")(?![\\p{L}])"));
     whole_label_.emplace(text::concat("(?i)^(?:", labels, ")$"));
     any_alone_.emplace(text::concat(kNoWordBefore, "(?:", alone, ")", kNoWordAfter));
     between_.emplace(text::concat(R"(\G)", kBetween));
@@ -78,17 +94,36 @@ class Table {
   }
 
  private:
+  // A search for every label at every place would cost most of the time of detection: a label is looked for
+  // only where a word begins that some label begins with. The kind whose group matched is tried first; others
+  // that share its label ("NIF") only after it.
   void find_labelled(const Regex::Subject& subject, std::vector<Found>& found) const {
-    for (const auto& label : any_label_->find_all(subject)) {
-      const auto between = between_->find(subject, label.end);
-      const size_t value_at = between ? between->end : label.end;
-      for (const Compiled& kind : kinds_) {
-        if (!kind.label.is_match(label.text)) continue;
-        if (const auto value = kind.value.find(subject, value_at); value && value->start == value_at) {
-          found.push_back({value->text, kind.kind.name});
-          break;
-        }
-      }
+    const std::string_view text = subject.text();
+    for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
+      if (!first_words_.contains(text::lower(word))) continue;
+      const auto label = label_at_->find(subject, text::offset_in(text, word));
+      if (!label || label->start != text::offset_in(text, word)) continue;
+      find_after(subject, *label, found);
+    }
+  }
+
+  void find_after(const Regex::Subject& subject, const Regex::Match& label, std::vector<Found>& found) const {
+    const auto between = between_->find(subject, label.end);
+    const size_t value_at = between ? between->end : label.end;
+    const auto value_of = [&](const Compiled& kind) {
+      const auto value = kind.value.find(subject, value_at);
+      return value && value->start == value_at ? std::optional(value->text) : std::nullopt;
+    };
+    const auto matched =
+        std::ranges::find_if(label.groups, [](const auto& group) { return group.has_value(); });
+    const size_t first = static_cast<size_t>(matched - label.groups.begin());
+    if (first < kinds_.size()) {
+      if (const auto value = value_of(kinds_[first]))
+        return found.push_back({*value, kinds_[first].kind.name});
+    }
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+      if (i == first || !kinds_[i].label.is_match(label.text)) continue;
+      if (const auto value = value_of(kinds_[i])) return found.push_back({*value, kinds_[i].kind.name});
     }
   }
 
@@ -107,7 +142,8 @@ class Table {
   }
 
   std::vector<Compiled> kinds_;
-  std::optional<Regex> any_label_, whole_label_, any_alone_, between_;
+  std::optional<Regex> label_at_, whole_label_, any_alone_, between_;
+  std::unordered_set<std::string> first_words_;  // in small letters
 };
 
 const Table& table() {
