@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "extract/warm_reader.h"
 #include "extract/worker.h"
+#include "meaning/model_embedder.h"
 #include "model/matrix.h"
 #include "model/threads.h"
 #include "names/joined_finder.h"
@@ -73,6 +74,19 @@ std::unique_ptr<ModelFinder> load_name_model(model::WorkQueue& queue) {
   }
 }
 
+// The embedding model where one is present and can be read; otherwise none, and documents are searched by
+// their words alone.
+std::unique_ptr<ModelEmbedder> load_embed_model(model::WorkQueue& queue) {
+  const auto found = embed_model_folder();
+  if (!found) return nullptr;
+  try {
+    return std::make_unique<ModelEmbedder>(found->folder, found->model, queue);
+  } catch (const AppError& refusal) {
+    std::fprintf(stderr, "%s Documents are searched by their words alone.\n", refusal.message.c_str());
+    return nullptr;
+  }
+}
+
 int serve() {
   forbid_core_dumps();
   return_large_blocks();
@@ -98,7 +112,12 @@ int serve() {
   const std::unique_ptr<JoinedFinder> joined =
       model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
   const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
-  add_routes(server, {.token = token, .finder = finder, .extract = extract_in_worker, .values = &values});
+  const std::unique_ptr<ModelEmbedder> embedder = load_embed_model(queue);
+  add_routes(server, {.token = token,
+                      .finder = finder,
+                      .extract = extract_in_worker,
+                      .embedder = embedder.get(),
+                      .values = &values});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
