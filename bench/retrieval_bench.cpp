@@ -159,7 +159,7 @@ struct Embedded {
   std::string name;
   float threshold = 0;
   std::vector<std::vector<float>> abstracts, questions;
-  double query_ms = 0, passage_ms = 0, megabytes = 0;
+  double query_ms = 0, short_query_ms = 0, passage_ms = 0, megabytes = 0;
 };
 
 const Embedded& embedded(const service::EmbedModel& model) {
@@ -185,6 +185,15 @@ const Embedded& embedded(const service::EmbedModel& model) {
                                embedder.embed(std::vector{a.text}, Embedder::Use::Passage).at(0));
                          }));
   }
+  std::vector<double> short_ms;
+  for (int i = 0; i < 20; ++i) {
+    short_ms.push_back(
+        1000 * bench::seconds_of([&] {
+          embedder.embed(std::vector<std::string>{"papers on acoustic wave propagation in reacting gases"},
+                         Embedder::Use::Query);
+        }));
+  }
+  e.short_query_ms = median(short_ms);
   e.megabytes = resident_megabytes() - before;
   e.query_ms = median(query_ms);
   e.passage_ms = median(passage_ms);
@@ -230,6 +239,7 @@ void measure_meaning(benchmark::State& state, const service::EmbedModel* model) 
       if (f1 > best_f1) best_f1 = f1, best_threshold = pairs[i].first;
     }
     state.counters["query_ms"] = e.query_ms;
+    state.counters["short_query_ms"] = e.short_query_ms;
     state.counters["passage_ms"] = e.passage_ms;
     state.counters["model_MB"] = e.megabytes;
     state.counters["threshold"] = best_threshold;
