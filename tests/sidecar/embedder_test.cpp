@@ -2,6 +2,7 @@
 // model (tools/model-reference) from one padded batch, texts that a model might choke on, and the service
 // that finds an embedding model in its models folder.
 #include <cmath>
+#include <cstring>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -104,6 +105,22 @@ TEST_F(ModelEmbedderTest, PutsTheModelsPrefixBeforeQueriesAndPassages) {
   EXPECT_EQ(prefixed.ids(text, Embedder::Use::Passage), embedder.ids("court " + text, Embedder::Use::Query));
   EXPECT_NE(prefixed.embed(std::vector{text}, Embedder::Use::Query),
             prefixed.embed(std::vector{text}, Embedder::Use::Passage));
+}
+
+// A model whose weights are all NaN gives no vector to be taken for a ranking.
+TEST(ModelEmbedder, RefusesAVectorThatIsNotANumber) {
+  const test::TempFolder folder;
+  for (const auto& entry : fs::directory_iterator(kTinyBert))
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  std::string weights = test::read_file(folder / "model.safetensors");
+  uint64_t header = 0;
+  std::memcpy(&header, weights.data(), 8);
+  std::fill(weights.begin() + static_cast<ptrdiff_t>(8 + header), weights.end(), '\xff');
+  test::write_file(folder / "model.safetensors", weights);
+  model::WorkQueue queue(1);
+  const ModelEmbedder embedder(folder.path(), kPlain, queue);
+  EXPECT_EQ(ERROR_OF(embedder.embed(std::vector<std::string>{"a"}, Embedder::Use::Query)).code,
+            "model.failed");
 }
 
 // The service as installed, with its models folder given.
