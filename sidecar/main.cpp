@@ -1,6 +1,6 @@
-// The detection service: finds names in text and reads the text of files, for the application that
-// started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing but the
-// sentence that says why a model present was refused.
+// The detection service: finds names in text, reads the text of files and computes the meaning vectors of
+// texts, for the application that started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN,
+// and prints nothing but the sentence that says why a model present was refused.
 #include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
