@@ -1,8 +1,9 @@
 # The models that the detection service can run, from Hugging Face at a pinned revision, each file checked
 # against its SHA-256. None of them is committed. As a script:
 #   cmake -DMODELS="<name>..." -DDESTINATION=<folder> -P cmake/models.cmake
-# leaves each in <folder>/<name>; the name "default" stands for the one that the bundle ships, and "all"
-# for every one pinned. HF_ENDPOINT names another host than https://huggingface.co, and HF_TOKEN
+# leaves each in <folder>/<name>, with the pinned revision in its file "revision"; the name "default" stands
+# for the named-entity model that the bundle ships and "all" for every named-entity model pinned, "embedder"
+# for the embedding model that the bundle ships and "embedders" for every embedding model pinned. HF_ENDPOINT names another host than https://huggingface.co, and HF_TOKEN
 # is sent where it is set; the proxy variables are honoured as by curl.
 
 # The service prefers the first of these that it finds (sidecar/names/model_choice.h).
@@ -19,6 +20,30 @@ set(MODEL_bert-base-NER dslim/bert-base-NER d1a3e8f13f8c3566299d95fcfc9a8d2382a9
     tokenizer_config.json 4c052d60b505817149a29e88c5292d7779ddecfadbfc6208729e61403ec558ba
     vocab.txt eeaa9875b23b04b4c54ef759d03db9d1ba1554838f8fb26c5d96fa551df93d02
     model.safetensors b04492186cfb45a64908487a17a9f8d6ddec3a403ef39db5bca688f0fa702a34)
+
+# The embedding models; the service prefers the first of these that it finds (sidecar/meaning/model_embedder.h).
+set(QUELMOR_EMBED_MODELS all-MiniLM-L6-v2 multi-qa-MiniLM-L6-cos-v1 e5-small-v2)
+list(GET QUELMOR_EMBED_MODELS 0 QUELMOR_DEFAULT_EMBED_MODEL)
+
+set(MODEL_multi-qa-MiniLM-L6-cos-v1 sentence-transformers/multi-qa-MiniLM-L6-cos-v1
+    b207367332321f8e44f96e224ef15bc607f4dbf0
+    config.json 953f9c0d463486b10a6871cc2fd59f223b2c70184f49815e7efbcab5d8908b41
+    tokenizer_config.json 857c5db35e9664bd0ea1db3a5ee62c0ce86d79e3ec85861ca1680bd7aaff12f8
+    vocab.txt 07eced375cec144d27c900241f3e339478dec958f92fddbc551f295c992038a3
+    sentence_bert_config.json ec8e29d6dcb61b611b7d3fdd2982c4524e6ad985959fa7194eacfb655a8d0d51
+    model.safetensors 7bec4fd9eba43073d5c5dcf1b79b0a3397608fa063e6f626d6f8fd70a81f2d8c)
+set(MODEL_all-MiniLM-L6-v2 sentence-transformers/all-MiniLM-L6-v2 1110a243fdf4706b3f48f1d95db1a4f5529b4d41
+    config.json 953f9c0d463486b10a6871cc2fd59f223b2c70184f49815e7efbcab5d8908b41
+    tokenizer_config.json acb92769e8195aabd29b7b2137a9e6d6e25c476a4f15aa4355c233426c61576b
+    vocab.txt 07eced375cec144d27c900241f3e339478dec958f92fddbc551f295c992038a3
+    sentence_bert_config.json fc1993fde0a95c24ec6c022539d41cf6e2f7c9721e5415d6fb6897472a9cd4b7
+    model.safetensors 53aa51172d142c89d9012cce15ae4d6cc0ca6895895114379cacb4fab128d9db)
+set(MODEL_e5-small-v2 intfloat/e5-small-v2 ffb93f3bd4047442299a41ebb6fa998a38507c52
+    config.json 5dfb0363cd0243be179c03bcaafd1542d0fbb95e8cbcf575fff3e229342adc2f
+    tokenizer_config.json ae83fa6ca0333117ff12606020af925d648667ef70d92ff7f27d781ba0ca4544
+    vocab.txt 07eced375cec144d27c900241f3e339478dec958f92fddbc551f295c992038a3
+    sentence_bert_config.json 948201d8329907aae938fa62f9ceeed53f5694dacc2b87b9f3b78b37ee986529
+    model.safetensors 45bfa60070649aae2244fbc9d508537779b93b6f353c17b0f95ceccb1c5116c1)
 
 # Leaves the files pinned as MODEL_<name> in <destination>/<name>, fetching only those missing or changed.
 function(quelmor_fetch_model name destination)
@@ -62,14 +87,22 @@ function(quelmor_fetch_model name destination)
     endif()
     file(RENAME ${folder}/${file}.partial ${folder}/${file})
   endwhile()
+  # The embedding service names its vectors by it.
+  file(WRITE ${folder}/revision "${revision}\n")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
   separate_arguments(MODELS)
   list(TRANSFORM MODELS REPLACE "^default$" ${QUELMOR_DEFAULT_NAME_MODEL})
+  list(TRANSFORM MODELS REPLACE "^embedder$" ${QUELMOR_DEFAULT_EMBED_MODEL})
   if("all" IN_LIST MODELS)
-    set(MODELS ${QUELMOR_NAME_MODELS})
+    list(REMOVE_ITEM MODELS all)
+    list(APPEND MODELS ${QUELMOR_NAME_MODELS})
+  endif()
+  if("embedders" IN_LIST MODELS)
+    list(REMOVE_ITEM MODELS embedders)
+    list(APPEND MODELS ${QUELMOR_EMBED_MODELS})
   endif()
   foreach(name IN LISTS MODELS)
     quelmor_fetch_model(${name} ${DESTINATION})

@@ -1,6 +1,6 @@
-// The detection service: finds names in text and reads the text of files, for the application that
-// started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN, and prints nothing but the
-// sentence that says why a model present was refused.
+// The detection service: finds names in text, reads the text of files and computes the meaning vectors of
+// texts, for the application that started it. It listens on 127.0.0.1:TW_PORT for the bearer of TW_TOKEN,
+// and prints nothing but the sentence that says why a model present was refused.
 #include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "extract/warm_reader.h"
 #include "extract/worker.h"
+#include "meaning/model_embedder.h"
 #include "model/matrix.h"
 #include "model/threads.h"
 #include "names/joined_finder.h"
@@ -73,6 +74,19 @@ std::unique_ptr<ModelFinder> load_name_model(model::WorkQueue& queue) {
   }
 }
 
+// The embedding model where one is present and can be read; otherwise none, and documents are searched by
+// their words alone.
+std::unique_ptr<ModelEmbedder> load_embed_model(model::WorkQueue& queue) {
+  const auto found = embed_model_folder();
+  if (!found) return nullptr;
+  try {
+    return std::make_unique<ModelEmbedder>(found->folder, found->model, queue);
+  } catch (const AppError& refusal) {
+    std::fprintf(stderr, "%s Documents are searched by their words alone.\n", refusal.message.c_str());
+    return nullptr;
+  }
+}
+
 int serve() {
   forbid_core_dumps();
   return_large_blocks();
@@ -98,10 +112,12 @@ int serve() {
   const std::unique_ptr<JoinedFinder> joined =
       model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
   const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
+  const std::unique_ptr<ModelEmbedder> embedder = load_embed_model(queue);
   AnswerCache answers;
   add_routes(server, {.token = token,
                       .finder = finder,
                       .extract = extract_in_worker,
+                      .embedder = embedder.get(),
                       .values = &values,
                       .answers = &answers});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -40,8 +40,13 @@ float from_half(uint16_t half) {
   return std::bit_cast<float>(sign | ((exponent + 112) << 23) | (mantissa << 13));
 }
 
+// 0 for a type that safetensors does not know.
 size_t element_bytes(std::string_view dtype) {
-  return dtype == "F32" ? 4 : 2;
+  if (dtype == "F64" || dtype == "I64" || dtype == "U64") return 8;
+  if (dtype == "F32" || dtype == "I32" || dtype == "U32") return 4;
+  if (dtype == "F16" || dtype == "BF16" || dtype == "I16" || dtype == "U16") return 2;
+  if (dtype == "I8" || dtype == "U8" || dtype == "BOOL") return 1;
+  return 0;
 }
 
 }
@@ -83,9 +88,9 @@ Weights::Weights(const fs::path& file) : file_(file) {
       } catch (const json::Error&) {
         throw refused(file, text::concat("describes the tensor ", name, " in a way that cannot be read."));
       }
-      if (entry.dtype != "F32" && entry.dtype != "F16" && entry.dtype != "BF16") {
+      if (element_bytes(entry.dtype) == 0) {
         throw refused(file, text::concat("holds the tensor ", name, " as ", entry.dtype,
-                                         ", which is not a floating-point type that can be used."));
+                                         ", which is not a type that can be read."));
       }
       uint64_t count = 1;
       for (const uint64_t length : entry.shape) {
@@ -102,8 +107,13 @@ Weights::Weights(const fs::path& file) : file_(file) {
         throw refused(file,
                       text::concat("gives the tensor ", name, " a size that does not match its shape."));
       }
-      const Type type = entry.dtype == "F32" ? Type::F32 : entry.dtype == "F16" ? Type::F16 : Type::BF16;
-      tensors_.emplace(name, Tensor{type, {entry.shape.begin(), entry.shape.end()}, begin, end});
+      // A checkpoint may hold tensors of whole numbers that the model does not use (position ids among
+      // them); they are refused only when asked for.
+      const Type type = entry.dtype == "F32"    ? Type::F32
+                        : entry.dtype == "F16"  ? Type::F16
+                        : entry.dtype == "BF16" ? Type::BF16
+                                                : Type::Other;
+      tensors_.emplace(name, Tensor{type, entry.dtype, {entry.shape.begin(), entry.shape.end()}, begin, end});
     }
   } catch (...) {
     munmap(const_cast<unsigned char*>(mapped_), mapped_size_);
@@ -119,6 +129,10 @@ std::span<const float> Weights::get(const std::string& name, const std::vector<s
   const auto found = tensors_.find(name);
   if (found == tensors_.end()) throw refused(file_, text::concat("lacks the tensor ", name, "."));
   const Tensor& tensor = found->second;
+  if (tensor.type == Type::Other) {
+    throw refused(file_, text::concat("holds the tensor ", name, " as ", tensor.dtype,
+                                      ", which is not a floating-point type that can be used."));
+  }
   if (tensor.shape != shape) {
     const auto shape_text = [](const std::vector<size_t>& lengths) {
       std::string out;

@@ -37,9 +37,10 @@ class Weights {
   const fs::path& file() const { return file_; }
 
  private:
-  enum class Type { F32, F16, BF16 };
+  enum class Type { F32, F16, BF16, Other };
   struct Tensor {
     Type type;
+    std::string dtype;  // as the header names it
     std::vector<size_t> shape;
     size_t begin;  // from the start of the data
     size_t end;

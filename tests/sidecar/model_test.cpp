@@ -1,6 +1,7 @@
 // The encoder and its tokenizer against what the reference implementation computed for the same tiny
 // models with random weights (tools/model-reference).
 #include <cmath>
+#include <cstring>
 
 #include "base/json.h"
 #include "base/text.h"
@@ -84,6 +85,35 @@ TEST(WordPiece, NumbersTheWordsOfItsPieces) {
   std::vector<size_t> words;
   for (const Piece& piece : tokenizer.tokenize("unbelievable, courts")) words.push_back(piece.word);
   EXPECT_THAT(words, ElementsAre(0, 0, 0, 1, 2, 2));
+}
+
+// A safetensors file of the header given, padded to 8 bytes as the format wants, and then the data.
+std::string safetensors(std::string header, std::string_view data) {
+  while (header.size() % 8 != 0) header += ' ';
+  std::string file(8, '\0');
+  const uint64_t size = header.size();
+  std::memcpy(file.data(), &size, 8);
+  return file + header + std::string(data);
+}
+
+// Checkpoints of sentence encoders hold their position ids as whole numbers, which no layer reads.
+TEST(Weights, HoldsTensorsOfWholeNumbersButGivesOnlyFloats) {
+  const test::TempFolder folder;
+  const float w[2] = {1.5F, -2.0F};
+  const std::string data = std::string(16, '\1') + std::string(reinterpret_cast<const char*>(w), 8);
+  const fs::path file = test::write_file(
+      folder / "model.safetensors", safetensors(R"({"ids":{"dtype":"I64","shape":[2],"data_offsets":[0,16]},)"
+                                                R"("w":{"dtype":"F32","shape":[2],"data_offsets":[16,24]}})",
+                                                data));
+  const Weights weights(file);
+  EXPECT_THAT(weights.get("w", {2}), ElementsAre(1.5F, -2.0F));
+  EXPECT_THAT(ERROR_OF(weights.get("ids", {2})).message,
+              HasSubstr("ids as I64, which is not a floating-point"));
+
+  test::write_file(file, safetensors(R"({"q":{"dtype":"Q4","shape":[2],"data_offsets":[0,1]}})", "x"));
+  const AppError refusal = ERROR_OF(Weights{file});
+  EXPECT_EQ(refusal.code, "model.refused");
+  EXPECT_THAT(refusal.message, HasSubstr("q as Q4"));
 }
 
 // A copy of a tiny model with one file changed.

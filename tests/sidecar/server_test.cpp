@@ -6,6 +6,7 @@
 #include "server/routes.h"
 #include "service_test.h"
 #include "support/loopback_server.h"
+#include "support/temp_folder.h"
 
 namespace quelmor::service {
 namespace {
@@ -51,7 +52,15 @@ TEST_F(ServiceTest, RefusesNoTextForWhatItSays) {
               testing::IsSupersetOf({"Zoë Achterberg", "22 123 45 67"}));
 }
 
-TEST_F(ServiceTest, HasNoEmbedderAndSaysSo) {
+// The bundle may hold an embedding model; this service is given a models folder without one.
+TEST(Service, HasNoEmbedderAndSaysSo) {
+  const test::TempFolder models;
+  const fs::path resources = dict::sidecar::bundled().value();
+  const SidecarProcess service = SidecarProcess::start({.program = resources / "sidecar/tw-sidecar",
+                                                        .folder = resources,
+                                                        .env = {{"TW_MODELS_DIR", models.path()}}},
+                                                       std::chrono::seconds(60));
+  auto client = service.client();
   EXPECT_EQ(client.health().runner, "processor");
   EXPECT_FALSE(client.health().embedder);
   EXPECT_THAT(ERROR_OF(client.embed("query", {"a"})).text(),

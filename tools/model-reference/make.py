@@ -1,8 +1,9 @@
 """Makes the tiny random encoders that the service's tests run, and the reference outputs for them.
 
 Usage: make.py <folder>. Writes <folder>/<model>/{config.json, model.safetensors, vocab.txt,
-tokenizer_config.json} for each model, and <folder>/reference.json with the logits of a few inputs and the
-pieces, with UTF-8 byte ranges, of a table of hard strings.
+tokenizer_config.json} for each model, and <folder>/reference.json with the logits of a few inputs, the
+pieces, with UTF-8 byte ranges, of a table of hard strings, and the sentence vectors of a batch of texts
+(the encoder's last hidden states averaged over the attention mask, then scaled to length 1).
 """
 
 import json
@@ -83,6 +84,31 @@ def vocabulary(lower):
     return pieces
 
 
+SENTENCES = [
+    "",
+    "a",
+    "Michael met Zoë in Zürich.",
+    "unbelievable courts",
+    "東京で会議, at 3pm",
+    " ".join(["court"] * 60),
+]
+
+
+def sentence_vectors(encoder, tokenizer, positions):
+    """The texts as one padded batch, as a sentence encoder reads them: each text cut to the longest
+    sequence, the hidden states of its tokens (not of the padding) averaged, the mean scaled to length 1."""
+    texts = [nfkc_segments(text)[0] for text in SENTENCES]
+    batch = tokenizer(texts, padding=True, truncation=True, max_length=positions, return_tensors="pt")
+    with torch.no_grad():
+        states = encoder(input_ids=batch["input_ids"], attention_mask=batch["attention_mask"]).last_hidden_state
+    mask = batch["attention_mask"].unsqueeze(-1).float()
+    means = (states * mask).sum(1) / mask.sum(1)
+    vectors = torch.nn.functional.normalize(means, p=2, dim=1)
+    return [{"text": text, "ids": [i for i, m in zip(ids, keep) if m], "vector": [round(v, 6) for v in vector]}
+            for text, ids, keep, vector in zip(SENTENCES, batch["input_ids"].tolist(),
+                                               batch["attention_mask"].tolist(), vectors.tolist())]
+
+
 def tokenized(tokenizer, text):
     normal, ranges = nfkc_segments(text)
     encoded = tokenizer(normal, add_special_tokens=False, return_offsets_mapping=True)
@@ -103,7 +129,7 @@ def randomised(model):
     return model.eval()
 
 
-def make(folder, name, model, lower, inputs):
+def make(folder, name, model, lower, inputs, encoder=None, positions=0):
     target = folder / name
     target.mkdir(parents=True, exist_ok=True)
     model.save_pretrained(target, safe_serialization=True)
@@ -118,7 +144,10 @@ def make(folder, name, model, lower, inputs):
         for ids in inputs:
             logits = model(input_ids=torch.tensor([ids])).logits[0]
             runs.append({"ids": ids, "logits": [[round(v, 6) for v in row] for row in logits.tolist()]})
-    return {"name": name, "runs": runs, "tokens": [tokenized(tokenizer, text) for text in HARD_STRINGS]}
+    made = {"name": name, "runs": runs, "tokens": [tokenized(tokenizer, text) for text in HARD_STRINGS]}
+    if encoder is not None:
+        made["sentences"] = sentence_vectors(encoder, tokenizer, positions)
+    return made
 
 
 def main():
@@ -142,7 +171,8 @@ def main():
         vocab_size=distil_vocab, dim=shape["hidden"], n_layers=shape["layers"], n_heads=shape["heads"],
         hidden_dim=shape["intermediate"], max_position_embeddings=shape["positions"], **labels)))
 
-    reference = {"models": [make(folder, "tiny-bert", bert, False, inputs(bert_vocab)),
+    reference = {"models": [make(folder, "tiny-bert", bert, False, inputs(bert_vocab), bert.bert,
+                                 shape["positions"]),
                             make(folder, "tiny-distilbert", distil, True, inputs(distil_vocab))]}
     (folder / "reference.json").write_text(json.dumps(reference, ensure_ascii=False, indent=1) + "\n",
                                            encoding="utf-8")

@@ -1,0 +1,314 @@
+// Search quality on a judged test collection (abstracts, questions, and which abstracts answer each):
+// nDCG@10 and recall@100 of a plain full-text BM25 over the same abstracts, of each embedding model found
+// alone (the cosine of question and abstract), and of the product's document search by words alone and
+// with each model's meaning; and each model's time to embed a question and an abstract on two threads.
+// The collection is read where the samples lie; nothing of it is kept.
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "db/chunk.h"
+#include "db/document.h"
+#include "db/embedding.h"
+#include "documents/find.h"
+#include "meaning/model_embedder.h"
+#include "measure.h"
+#include "support/temp_folder.h"
+#include "support/test_vault.h"
+
+namespace quelmor {
+namespace {
+
+using service::Embedder;
+
+constexpr int kThreads = 2;
+const fs::path kCollection = fs::path(SHARED_SAMPLES) / "retrieval";
+
+struct Record {
+  std::string id;
+  std::string text;  // the title, then the text
+};
+
+// Records of ".I <id>" followed by fields (".T", ".A", ".W", ".X" and the like), each a line of its own.
+std::vector<Record> records_of(const fs::path& file, const std::set<std::string>& kept_fields) {
+  std::ifstream in(file);
+  std::vector<Record> records;
+  std::string line;
+  bool keeping = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".I ")) {
+      records.push_back({std::string(text::trim(std::string_view(line).substr(3))), ""});
+      keeping = false;
+    } else if (line.size() == 2 && line[0] == '.') {
+      keeping = kept_fields.contains(line.substr(1));
+      if (keeping && !records.empty() && !records.back().text.empty()) records.back().text += "\n";
+    } else if (keeping && !records.empty()) {
+      if (!records.back().text.empty() && !records.back().text.ends_with('\n')) records.back().text += " ";
+      records.back().text += text::trim(line);
+    }
+  }
+  return records;
+}
+
+struct Collection {
+  std::vector<Record> abstracts;
+  std::vector<Record> questions;                          // those with judgments alone
+  std::map<std::string, std::set<std::string>> relevant;  // by question id
+};
+
+const Collection& collection() {
+  static const Collection read = [] {
+    Collection c;
+    c.abstracts = records_of(kCollection / "CISI.ALL", {"T", "W"});
+    std::ifstream judgments(kCollection / "CISI.REL");
+    std::string question, abstract;
+    double ignored = 0;
+    while (judgments >> question >> abstract >> ignored >> ignored) c.relevant[question].insert(abstract);
+    for (Record& q : records_of(kCollection / "CISI.QRY", {"T", "W"})) {
+      if (c.relevant.contains(q.id)) c.questions.push_back(std::move(q));
+    }
+    return c;
+  }();
+  return read;
+}
+
+struct Figures {
+  double ndcg10 = 0;
+  double recall100 = 0;
+  size_t empty = 0;  // questions without a result
+};
+
+// Binary judgments; each ranking holds abstract ids, best first.
+Figures judge(const std::vector<std::vector<std::string>>& rankings) {
+  const Collection& c = collection();
+  Figures f;
+  for (size_t q = 0; q < c.questions.size(); ++q) {
+    const auto& relevant = c.relevant.at(c.questions[q].id);
+    const auto& ranking = rankings[q];
+    double dcg = 0, ideal = 0;
+    size_t found = 0;
+    for (size_t i = 0; i < ranking.size() && i < 100; ++i) {
+      if (!relevant.contains(ranking[i])) continue;
+      ++found;
+      if (i < 10) dcg += 1 / std::log2(static_cast<double>(i) + 2);
+    }
+    for (size_t i = 0; i < std::min<size_t>(10, relevant.size()); ++i)
+      ideal += 1 / std::log2(static_cast<double>(i) + 2);
+    f.ndcg10 += dcg / ideal;
+    f.recall100 += static_cast<double>(found) / static_cast<double>(relevant.size());
+    f.empty += ranking.empty() ? 1 : 0;
+  }
+  f.ndcg10 /= static_cast<double>(c.questions.size());
+  f.recall100 /= static_cast<double>(c.questions.size());
+  return f;
+}
+
+void report(benchmark::State& state, const Figures& f) {
+  state.counters["nDCG10"] = f.ndcg10;
+  state.counters["R100"] = f.recall100;
+  state.counters["no_result"] = static_cast<double>(f.empty);
+}
+
+// FTS5's own ranking, its default tokenizer, any word of the question.
+void measure_bm25(benchmark::State& state) {
+  const Collection& c = collection();
+  const test::TempFolder folder;
+  db::Connection conn(folder / "bm25.db");
+  conn.execute("CREATE VIRTUAL TABLE abstract USING fts5(id UNINDEXED, body)");
+  for (const Record& a : c.abstracts) conn.execute("INSERT INTO abstract VALUES (?, ?)", a.id, a.text);
+  std::vector<std::vector<std::string>> rankings;
+  for (auto _ : state) {
+    rankings.clear();
+    for (const Record& q : c.questions) {
+      std::string match;
+      for (const std::string& word : db::chunk::query_terms(q.text)) {
+        match += text::concat(match.empty() ? "" : " OR ", "\"", word, "\"");
+      }
+      rankings.push_back(conn.query("SELECT id FROM abstract WHERE abstract MATCH ? ORDER BY bm25(abstract) "
+                                    "LIMIT 100",
+                                    match)
+                             .all<std::string>());
+    }
+  }
+  report(state, judge(rankings));
+}
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double resident_megabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:"))
+      return text::to_number<double>(text::trim(line.substr(6, line.size() - 9))).value_or(0) / 1024;
+  }
+  return 0;
+}
+
+// A model's vectors of every abstract and question, made once.
+struct Embedded {
+  std::string name;
+  float threshold = 0;
+  std::vector<std::vector<float>> abstracts, questions;
+  double query_ms = 0, short_query_ms = 0, passage_ms = 0, megabytes = 0;
+};
+
+const Embedded& embedded(const service::EmbedModel& model) {
+  static std::map<std::string_view, Embedded> made;
+  if (const auto found = made.find(model.name); found != made.end()) return found->second;
+  const Collection& c = collection();
+  malloc_trim(0);
+  const double before = resident_megabytes();
+  model::WorkQueue queue(kThreads);
+  const service::ModelEmbedder embedder(files::resources_folder().value() / "models" / model.name, model,
+                                        queue);
+  Embedded e{.name = embedder.model().name, .threshold = embedder.model().threshold};
+  std::vector<double> query_ms, passage_ms;
+  for (const Record& q : c.questions) {
+    query_ms.push_back(1000 * bench::seconds_of([&] {
+                         e.questions.push_back(
+                             embedder.embed(std::vector{q.text}, Embedder::Use::Query).at(0));
+                       }));
+  }
+  for (const Record& a : c.abstracts) {
+    passage_ms.push_back(1000 * bench::seconds_of([&] {
+                           e.abstracts.push_back(
+                               embedder.embed(std::vector{a.text}, Embedder::Use::Passage).at(0));
+                         }));
+  }
+  std::vector<double> short_ms;
+  for (int i = 0; i < 20; ++i) {
+    short_ms.push_back(
+        1000 * bench::seconds_of([&] {
+          embedder.embed(std::vector<std::string>{"papers on acoustic wave propagation in reacting gases"},
+                         Embedder::Use::Query);
+        }));
+  }
+  e.short_query_ms = median(short_ms);
+  e.megabytes = resident_megabytes() - before;
+  e.query_ms = median(query_ms);
+  e.passage_ms = median(passage_ms);
+  return made[model.name] = std::move(e);
+}
+
+float dot(const std::vector<float>& a, const std::vector<float>& b) {
+  float sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+// The cosine of each question with every abstract; also the threshold at which closeness best tells the
+// judged abstracts from the rest (by F1 over all pairs).
+void measure_meaning(benchmark::State& state, const service::EmbedModel* model) {
+  const Collection& c = collection();
+  std::vector<std::vector<std::string>> rankings;
+  double best_f1 = 0, best_threshold = 0;
+  for (auto _ : state) {
+    const Embedded& e = embedded(*model);
+    state.SetLabel(e.name);
+    rankings.clear();
+    std::vector<std::pair<float, bool>> pairs;
+    size_t judged = 0;
+    for (size_t q = 0; q < c.questions.size(); ++q) {
+      const auto& relevant = c.relevant.at(c.questions[q].id);
+      judged += relevant.size();
+      std::vector<std::pair<float, size_t>> scored;
+      for (size_t a = 0; a < c.abstracts.size(); ++a) {
+        scored.emplace_back(dot(e.questions[q], e.abstracts[a]), a);
+        pairs.emplace_back(scored.back().first, relevant.contains(c.abstracts[a].id));
+      }
+      std::ranges::sort(scored, std::greater());
+      std::vector<std::string> ranking;
+      for (size_t i = 0; i < 100; ++i) ranking.push_back(c.abstracts[scored[i].second].id);
+      rankings.push_back(std::move(ranking));
+    }
+    std::ranges::sort(pairs, std::greater());
+    size_t hits = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      hits += pairs[i].second ? 1 : 0;
+      const double f1 = 2.0 * static_cast<double>(hits) / static_cast<double>(i + 1 + judged);
+      if (f1 > best_f1) best_f1 = f1, best_threshold = pairs[i].first;
+    }
+    state.counters["query_ms"] = e.query_ms;
+    state.counters["short_query_ms"] = e.short_query_ms;
+    state.counters["passage_ms"] = e.passage_ms;
+    state.counters["model_MB"] = e.megabytes;
+    state.counters["threshold"] = best_threshold;
+    state.counters["F1"] = best_f1;
+  }
+  report(state, judge(rankings));
+}
+
+// The product's document search over a vault of one document a abstract, each one passage, with the
+// model's vectors stored, or by words alone without a model.
+void measure_find(benchmark::State& state, const service::EmbedModel* model) {
+  const Collection& c = collection();
+  test::TestVault vault;
+  db::Connection& conn = vault.conn;
+  const Embedded* e = model ? &embedded(*model) : nullptr;
+  const std::string name = e ? e->name : "words";
+  conn.transaction([&] {
+    for (size_t a = 0; a < c.abstracts.size(); ++a) {
+      const Record& r = c.abstracts[a];
+      db::document::insert(conn, {.id = r.id,
+                                  .workspace_id = vault.workspace_id,
+                                  .name = "abstract.txt",
+                                  .created_at = text::concat("2026-01-01T00:00:", a % 60)});
+      db::chunk::insert(conn, {r.id, r.id, vault.workspace_id, 0, std::nullopt, r.text, r.text});
+      if (e) db::embedding::insert(conn, vault.workspace_id, r.id, name, e->abstracts[a]);
+    }
+  });
+  std::vector<std::vector<std::string>> rankings;
+  for (auto _ : state) {
+    state.SetLabel(name);
+    rankings.clear();
+    for (size_t q = 0; q < c.questions.size(); ++q) {
+      std::optional<documents::Meaning> meaning;
+      if (e) meaning = documents::Meaning{name, e->questions[q], e->threshold};
+      std::vector<std::string> ranking;
+      for (const documents::Found& found :
+           documents::find_documents(conn, vault.workspace_id, c.questions[q].text, meaning, 100)) {
+        ranking.push_back(found.document.id);
+      }
+      rankings.push_back(std::move(ranking));
+    }
+  }
+  report(state, judge(rankings));
+}
+
+std::vector<const service::EmbedModel*> present_models() {
+  std::vector<const service::EmbedModel*> present;
+  const auto resources = files::resources_folder();
+  for (const service::EmbedModel& model : service::kEmbedModels) {
+    if (resources && files::is_folder(*resources / "models" / model.name)) present.push_back(&model);
+  }
+  return present;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("bm25", measure_bm25)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("find/words", measure_find, nullptr)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  for (const service::EmbedModel* model : present_models()) {
+    benchmark::RegisterBenchmark(text::concat("meaning/", model->name).c_str(), measure_meaning, model)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark(text::concat("find/", model->name).c_str(), measure_find, model)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}
+}

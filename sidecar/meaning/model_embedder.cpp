@@ -1,0 +1,109 @@
+#include "meaning/model_embedder.h"
+
+#include <cmath>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "base/text.h"
+
+namespace quelmor::service {
+namespace {
+
+struct SentenceConfig {
+  std::optional<size_t> max_seq_length;
+};
+BOOST_DESCRIBE_STRUCT(SentenceConfig, (), (max_seq_length))
+
+// The longest sequence that the model was trained on, where its folder says so.
+std::optional<size_t> trained_length(const fs::path& file) {
+  if (!fs::exists(file)) return std::nullopt;
+  try {
+    return json::read<SentenceConfig>(chars_of(files::read(file, 1 << 20))).max_seq_length;
+  } catch (const json::Error&) {
+  } catch (const AppError&) {
+  }
+  throw AppError("model.refused", text::concat("The model file ", file.string(), " cannot be read."));
+}
+
+std::string revision_of(const fs::path& file) {
+  if (!fs::exists(file)) return "";
+  try {
+    std::string revision(text::trim(chars_of(files::read(file, 256))));
+    return revision.substr(0, 12);
+  } catch (const AppError&) {
+    return "";
+  }
+}
+
+void mean_of_rows(const model::Matrix& states, std::vector<float>& out) {
+  out.assign(states.cols, 0.0F);
+  for (size_t row = 0; row < states.rows; ++row) {
+    const float* values = states.row(row);
+    for (size_t col = 0; col < states.cols; ++col) out[col] += values[col];
+  }
+  double squares = 0;
+  for (const float v : out) squares += static_cast<double>(v) * v;
+  const double length = std::sqrt(squares);
+  if (!std::isfinite(length) || length == 0) {
+    throw AppError("model.failed",
+                   "The embedding model gave no usable vector. Documents are searched by their words.");
+  }
+  for (float& v : out) v = static_cast<float>(v / length);
+}
+
+}
+
+std::optional<EmbedModelFolder> embed_model_folder() {
+  std::optional<fs::path> models;
+  if (const auto given = files::environment("TW_MODELS_DIR"); given && !given->empty()) {
+    models = fs::path(*given);
+  } else if (const auto resources = files::resources_folder()) {
+    models = *resources / "models";
+  }
+  if (!models) return std::nullopt;
+  for (const EmbedModel& model : kEmbedModels) {
+    if (files::is_folder(*models / model.name)) return EmbedModelFolder{*models / model.name, model};
+  }
+  return std::nullopt;
+}
+
+ModelEmbedder::ModelEmbedder(const std::filesystem::path& folder, const EmbedModel& model,
+                             model::WorkQueue& queue)
+    : encoder_(folder), tokenizer_(folder), queue_(queue), model_(model) {
+  const model::EncoderConfig& config = encoder_.config();
+  if (tokenizer_.size() > config.vocabulary) {
+    throw AppError("model.refused", text::concat("The tokenizer file ", (folder / "vocab.txt").string(),
+                                                 " holds more pieces than the model knows."));
+  }
+  dim_ = static_cast<uint32_t>(config.hidden);
+  max_tokens_ = std::min(config.max_positions,
+                         trained_length(folder / "sentence_bert_config.json").value_or(config.max_positions));
+  if (max_tokens_ < 2) {
+    throw AppError("model.refused", text::concat("The model in ", folder.string(), " reads too few tokens."));
+  }
+  const std::string revision = revision_of(folder / "revision");
+  name_ = revision.empty() ? std::string(model.name) : text::concat(model.name, "@", revision);
+}
+
+std::vector<int32_t> ModelEmbedder::ids(std::string_view text, Use use) const {
+  const std::string_view prefix = use == Use::Query ? model_.query_prefix : model_.passage_prefix;
+  const std::vector<model::Piece> pieces = tokenizer_.tokenize(text::concat(prefix, text));
+  std::vector<int32_t> ids{tokenizer_.first()};
+  const size_t room = max_tokens_ - 2;
+  for (size_t i = 0; i < pieces.size() && i < room; ++i) ids.push_back(pieces[i].id);
+  ids.push_back(tokenizer_.last());
+  return ids;
+}
+
+std::vector<std::vector<float>> ModelEmbedder::embed(std::span<const std::string> texts, Use use) const {
+  std::vector<std::vector<float>> vectors(texts.size());
+  std::vector<std::function<void()>> steps;
+  steps.reserve(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    steps.emplace_back([&, i] { mean_of_rows(encoder_.encode(ids(texts[i], use)), vectors[i]); });
+  }
+  queue_.run(std::move(steps));
+  return vectors;
+}
+
+}

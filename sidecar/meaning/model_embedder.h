@@ -1,0 +1,71 @@
+// Sentence vectors from an encoder of the BERT family: the text, after the model's prefix for its use, is
+// cut to the model's longest sequence, encoded, and the last hidden states of all its tokens ([CLS] and
+// [SEP] among them) are averaged and scaled to length 1.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "model/encoder.h"
+#include "model/wordpiece.h"
+#include "model/work_queue.h"
+#include "server/engines.h"
+
+namespace quelmor::service {
+
+// What a model's folder does not say: the prefixes that its training put before questions and
+// passages, and the similarity from which a passage counts as close to a question.
+struct EmbedModel {
+  std::string_view name;
+  std::string_view query_prefix;
+  std::string_view passage_prefix;
+  float threshold;
+};
+
+// By preference; the first is the one that the build fetches (cmake/models.cmake pins them all). The
+// thresholds are those at which closeness best tells the judged answers of the retrieval benchmark's
+// questions from the rest.
+inline constexpr std::array<EmbedModel, 3> kEmbedModels{{
+    {"all-MiniLM-L6-v2", "", "", 0.49F},
+    {"multi-qa-MiniLM-L6-cos-v1", "", "", 0.44F},
+    {"e5-small-v2", "query: ", "passage: ", 0.83F},
+}};
+
+struct EmbedModelFolder {
+  std::filesystem::path folder;
+  EmbedModel model;
+};
+
+// The first of the known models whose folder lies in the models folder (TW_MODELS_DIR, or the bundle's
+// Resources/models); none when there is none.
+std::optional<EmbedModelFolder> embed_model_folder();
+
+class ModelEmbedder final : public Embedder {
+ public:
+  // Reads config.json, model.safetensors, vocab.txt and tokenizer_config.json of the folder, and, where
+  // present, sentence_bert_config.json (the longest sequence) and revision (which becomes part of the
+  // name, so that vectors of another revision are never taken for this one's). Throws "model.refused",
+  // naming the file, when one is missing, truncated or of another shape. The queue must outlive the
+  // embedder.
+  ModelEmbedder(const std::filesystem::path& folder, const EmbedModel& model, model::WorkQueue& queue);
+
+  Model model() const override { return {name_, dim_, model_.threshold}; }
+
+  // Throws "model.failed" when the model answers a vector that is not a number.
+  std::vector<std::vector<float>> embed(std::span<const std::string> texts, Use use) const override;
+
+  // The token ids that the model reads for a text: [CLS], the pieces that fit, [SEP].
+  std::vector<int32_t> ids(std::string_view text, Use use) const;
+
+ private:
+  model::Encoder encoder_;
+  model::WordPiece tokenizer_;
+  model::WorkQueue& queue_;
+  EmbedModel model_;
+  std::string name_;
+  uint32_t dim_;
+  size_t max_tokens_;
+};
+
+}
