@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "lexicon/languages.h"
 
 namespace quelmor::service {
 namespace {
@@ -89,11 +90,13 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
   return guess;
 }
 
-bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess) const {
+// In a language that writes every noun with a capital, one capitalised word says nothing by itself: alone,
+// the rules' guess of it needs the model's.
+bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess, bool nouns_capitalised) const {
   const std::string_view written = text.substr(guess.start, guess.end - guess.start);
   if (text::any_char(written, text::is_space)) return is_no_name(text, guess, false);
-  return weakness_of(written) != Weakness::None || !text::any_char(written, text::is_upper) ||
-         opens_sentence(text, guess.start);
+  return nouns_capitalised || weakness_of(written) != Weakness::None ||
+         !text::any_char(written, text::is_upper) || opens_sentence(text, guess.start);
 }
 
 std::vector<Guess> JoinedFinder::find(std::string_view text) const {
@@ -105,6 +108,8 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
     return by_rules;  // a model that failed has no vote
   }
   const std::vector<Guess>& by_model = reading.guesses;
+  const auto language = dict::languages::language_of(text);
+  const bool nouns_capitalised = language && dict::languages::capitalises_nouns(*language);
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());
   for (const Guess& rule : by_rules) {
@@ -117,7 +122,7 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       if (overlaps(rule, by_model[i])) shared.push_back(i);
     }
     if (shared.empty()) {
-      if (!is_weak_alone(text, rule)) joined.push_back(rule);
+      if (!is_weak_alone(text, rule, nouns_capitalised)) joined.push_back(rule);
       continue;
     }
     const bool rules_know_better = rule.type == EntityType::Org && std::ranges::all_of(shared, [&](size_t i) {

@@ -38,7 +38,7 @@ class JoinedFinder final : public NameFinder {
   enum class Weakness { None, Small, Known, Listed };
   Weakness weakness_of(std::string_view word) const;
   bool is_no_name(std::string_view text, const Guess& guess, bool both) const;
-  bool is_weak_alone(std::string_view text, const Guess& guess) const;
+  bool is_weak_alone(std::string_view text, const Guess& guess, bool nouns_capitalised) const;
   std::optional<Guess> trimmed(std::string_view text, Guess guess) const;
 
   const RuleFinder& rules_;

@@ -205,6 +205,10 @@ bool marks_a_noun(std::string_view word, std::string_view language) {
   return markers != lists().noun_markers.end() && has(markers->second, word);
 }
 
+bool capitalises_nouns(std::string_view language) {
+  return lists().noun_markers.contains(language);
+}
+
 bool never_alone(std::string_view term) {
   auto words = text::words(term, [](char32_t c) { return !text::is_alnum(c) && c != '.'; });
   std::erase_if(words, [](std::string_view word) { return key_of(word).empty(); });

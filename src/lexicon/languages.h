@@ -41,6 +41,9 @@ std::optional<std::string> language_of(std::string_view text);
 // language: "der Kläger", "im Rahmen" in German. Languages that write their nouns small have none.
 bool marks_a_noun(std::string_view word, std::string_view language);
 
+// Whether the language writes its nouns with a capital, as its file's noun markers say.
+bool capitalises_nouns(std::string_view language);
+
 // A term that stands for nobody on its own: made only of the words above ("de la", "Von", "Sehr",
 // "Montag"), or only of the letters of one of them ("SRA" for "Sra."). A month or weekday that is also a
 // first name, written with its capital ("April", "June"), may be a name.

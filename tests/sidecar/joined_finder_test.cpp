@@ -115,5 +115,20 @@ TEST(JoinedFinder, LeavesToTheRulesWhatTheModelDidNotRead) {
               ElementsAre("P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
 }
 
+// German writes every noun with a capital, so one capitalised word that only the rules took for a name is
+// none; in English the same word alone stays the rules' guess.
+TEST(JoinedFinder, InALanguageThatCapitalisesNounsALoneWordNeedsTheModel) {
+  const FixedModel model({{"Matthias Brenner", EntityType::Person}});
+  const JoinedFinder joined(rules(), model);
+  const auto german = found(joined,
+                            "Unser Mandant, Herr Matthias Brenner, ist bereit, die Kosten nach der "
+                            "Entscheidung zu tragen, wenn die Frist für Kestrel nicht abgelaufen ist.");
+  EXPECT_THAT(german, Contains("P:Matthias Brenner"));
+  EXPECT_THAT(german, Each(Not(AnyOf("O:Kosten", "O:Entscheidung", "O:Frist", "O:Kestrel"))));
+  const auto english =
+      found(rules(), "The board of Kestrel met on the day when the fee for the deal was due.");
+  EXPECT_EQ(found(joined, "The board of Kestrel met on the day when the fee for the deal was due."), english);
+}
+
 }
 }
