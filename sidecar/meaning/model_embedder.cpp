@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "model/models_folder.h"
 
 namespace quelmor::service {
 namespace {
@@ -54,12 +55,7 @@ void mean_of_rows(const model::Matrix& states, std::vector<float>& out) {
 }
 
 std::optional<EmbedModelFolder> embed_model_folder() {
-  std::optional<fs::path> models;
-  if (const auto given = files::environment("TW_MODELS_DIR"); given && !given->empty()) {
-    models = fs::path(*given);
-  } else if (const auto resources = files::resources_folder()) {
-    models = *resources / "models";
-  }
+  const auto models = model::models_folder();
   if (!models) return std::nullopt;
   for (const EmbedModel& model : kEmbedModels) {
     if (files::is_folder(*models / model.name)) return EmbedModelFolder{*models / model.name, model};
