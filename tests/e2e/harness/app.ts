@@ -56,6 +56,10 @@ export class App {
 
   /** Loads the page anew, so that it sees what `call` has changed behind its back. */
   async reload(): Promise<void> {
+    // The old page may still answer after the command returns; a mark on it tells the two apart.
+    await this.evaluate(() => {
+      (window as { leaving?: boolean }).leaving = true;
+    });
     await this.driver.send("refresh", {});
     await this.drawn();
   }
@@ -246,7 +250,9 @@ export class App {
   private async drawn(): Promise<void> {
     // A script that meets the page while it is still being loaded fails.
     await until("the page", () =>
-      this.evaluate(() => !!document.querySelector("#root *")).catch(() => false),
+      this.evaluate(
+        () => !(window as { leaving?: boolean }).leaving && !!document.querySelector("#root *"),
+      ).catch(() => false),
     );
   }
 
