@@ -180,12 +180,18 @@ void print(std::string_view set, const Figures& figures) {
                 share.figure().c_str());
   }
   std::printf("  %-11s %-8s %s\n", "placeholder", "before", "precision now");
-  Share all;
+  // The sets that label no dates or numbers count each one replaced as wrong; the names alone are a fairer
+  // measure of what the model reads.
+  Share all, names;
   for (const auto& [type, share] : figures.precision) {
     std::printf("  %-11s %-8s %s\n", type.c_str(), before(set, "precision", type).c_str(),
                 share.figure().c_str());
     all.hits += share.hits, all.total += share.total;
+    if (type == "PERSON" || type == "ORG" || type == "LOCATION")
+      names.hits += share.hits, names.total += share.total;
   }
+  std::printf("  %-11s %-8s %s\n", "names", before(set, "precision", "names").c_str(),
+              names.figure().c_str());
   std::printf("  %-11s %-8s %s\n", "all", before(set, "precision", "all").c_str(), all.figure().c_str());
   if (figures.citations_intact.total > 0) {
     std::printf("  %-11s %-8s %s\n", "citations", before(set, "intact", "CITATION").c_str(),

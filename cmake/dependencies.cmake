@@ -9,6 +9,7 @@ foreach(library
     expat:expat
     gmime:gmime-3.0
     html:libxml-2.0
+    hunspell:hunspell
     httplib:cpp-httplib
     icu:icu-uc
     icu_i18n:icu-i18n

@@ -33,6 +33,22 @@ bool opens_sentence(std::string_view text, size_t start) {
   return true;
 }
 
+// The guess begins with an honorific, or follows one: "Frau Vogelsang" is a person, whatever a model of
+// another language makes of her.
+bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon) {
+  const auto is_honorific = [&](std::string_view word) {
+    return dict::languages::is_honorific(word) || lexicon.traits(key_of(word)).any_of(Trait::Honorific);
+  };
+  const auto separates = [](char32_t c) { return !text::is_letter(c) && c != '.'; };
+  const auto inside = text::words(text.substr(guess.start, guess.end - guess.start), separates);
+  if (!inside.empty() && is_honorific(inside.front())) return true;
+  const auto before = text::words(text.substr(0, guess.start), separates);
+  return !before.empty() && is_honorific(before.back()) &&
+         text::is_blank(
+             text.substr(text::offset_in(text, before.back()) + before.back().size(),
+                         guess.start - text::offset_in(text, before.back()) - before.back().size()));
+}
+
 }
 
 JoinedFinder::JoinedFinder(const RuleFinder& rules, const ModelReader& model)
@@ -139,8 +155,9 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       if (model_taken[i]) continue;
       model_taken[i] = true;
       if (is_no_name(text, by_model[i], true)) continue;
-      joined.push_back(
-          {by_model[i].start, by_model[i].end, by_model[i].type, std::max(by_model[i].score, rule.score)});
+      const bool person = rule.type == EntityType::Person && is_titled(text, rule, rules_.lexicon());
+      joined.push_back({by_model[i].start, by_model[i].end, person ? EntityType::Person : by_model[i].type,
+                        std::max(by_model[i].score, rule.score)});
     }
   }
   for (size_t i = 0; i < by_model.size(); ++i) {
@@ -157,7 +174,7 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   for (const Guess& guess : joined) {
     if (kept.empty() || guess.start >= kept.back().end) kept.push_back(guess);
   }
-  return kept;
+  return without_common_nouns(text, std::move(kept), rules_.lexicon(), rules_.spelling());
 }
 
 }

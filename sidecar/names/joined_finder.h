@@ -10,12 +10,14 @@
 //   ("May", "Will"), unless both made it;
 // - overlapping guesses become one: the model's span and type, except where the rules saw an organisation
 //   that holds the model's whole guess of one (its legal form, its head word), whose span is the rules':
-//   for people the model's span is the better ("Herrn Tobias Richter");
+//   for people the model's span is the better ("Herrn Tobias Richter"), and the rules' type where an
+//   honorific makes a person ("Frau Vogelsang");
 // - the model's guesses that the rules lack are added;
 // - no guess begins or ends with a number, a greeting or a form label, nor ends with a day or a month
 //   (function words and words of the law may: "El Salvador", "Tribunal Supremo"); none begins with a word
 //   in lower case, but for a person's particle ("van Iersel"), nor ends with one; one word in lower case
-//   alone is no name.
+//   alone is no name;
+// - in a language that writes its nouns with a capital, what is left must show a name (common_nouns.h).
 // Where the model's time ran out, the rest of the text has the rules' guesses alone; where the model
 // failed, the whole text has.
 #pragma once

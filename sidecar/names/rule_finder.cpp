@@ -107,7 +107,7 @@ std::vector<Guess> RuleFinder::find(std::string_view text) const {
     if (romanised) start = romanised->original_start(start), end = romanised->original_end(end);
     guesses.push_back({start, end, match.type, match.score});
   }
-  return guesses;
+  return without_common_nouns(text, std::move(guesses), lexicon_, spelling_);
 }
 
 }

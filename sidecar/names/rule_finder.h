@@ -3,6 +3,7 @@
 // core drops the roles and defined terms that it mistakes for names.
 #pragma once
 
+#include "names/common_nouns.h"
 #include "names/lexicon.h"
 #include "server/engines.h"
 
@@ -15,9 +16,11 @@ class RuleFinder final : public NameFinder {
 
   // What the rules know of words, for the other finders of the service.
   const Lexicon& lexicon() const { return lexicon_; }
+  const Spelling& spelling() const { return spelling_; }
 
  private:
   Lexicon lexicon_;
+  Spelling spelling_;
 };
 
 }

@@ -91,6 +91,7 @@ struct Lists {
   Words function, letter, honorific, role, call, calendar;
   std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
   std::map<std::string, Words, std::less<>> noun_markers;           // by locale
+  std::map<std::string, std::string, std::less<>> spellings;        // by locale
 
   Lists() {
     for (const std::string_view file : embedded::all_languages()) read(file);
@@ -106,6 +107,8 @@ struct Lists {
         const std::string locale(text::trim(line.substr(7)));
         add_calendar_words(calendar, locale);
         function_by_language.emplace_back(locale, Words());
+      } else if (line.starts_with("spelling ") && !function_by_language.empty()) {
+        spellings[function_by_language.back().first] = std::string(text::trim(line.substr(9)));
       } else if (Words* words = list_of(section); words && !line.empty()) {
         words->insert(key_of(line));
         if (section == Section::Function && !function_by_language.empty()) {
@@ -207,6 +210,12 @@ bool marks_a_noun(std::string_view word, std::string_view language) {
 
 bool capitalises_nouns(std::string_view language) {
   return lists().noun_markers.contains(language);
+}
+
+std::optional<std::string> spelling_of(std::string_view language) {
+  const auto spelling = lists().spellings.find(language);
+  if (spelling == lists().spellings.end()) return std::nullopt;
+  return spelling->second;
 }
 
 bool never_alone(std::string_view term) {

@@ -1,7 +1,8 @@
 // The small words of each language that detection reads: function words, the words of letters and forms,
 // honorifics, roles, call words, and the names of months and weekdays. Each language is one data file of
 // named sections (data/languages/<code>.txt, whose "locale" line names the language for the calendar's
-// words); adding a language is adding a file. A word is compared in lower case, without the dots of an
+// words, and whose "spelling" line the system's spelling dictionary of it); adding a language is adding a
+// file. A word is compared in lower case, without the dots of an
 // abbreviation, and counts when any language has it.
 #pragma once
 
@@ -43,6 +44,9 @@ bool marks_a_noun(std::string_view word, std::string_view language);
 
 // Whether the language writes its nouns with a capital, as its file's noun markers say.
 bool capitalises_nouns(std::string_view language);
+
+// The name of the language's spelling dictionary, as the system's dictionaries name their files ("de_DE").
+std::optional<std::string> spelling_of(std::string_view language);
 
 // A term that stands for nobody on its own: made only of the words above ("de la", "Von", "Sehr",
 // "Montag"), or only of the letters of one of them ("SRA" for "Sra."). A month or weekday that is also a

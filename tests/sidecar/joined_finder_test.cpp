@@ -130,5 +130,13 @@ TEST(JoinedFinder, InALanguageThatCapitalisesNounsALoneWordNeedsTheModel) {
   EXPECT_EQ(found(joined, "The board of Kestrel met on the day when the fee for the deal was due."), english);
 }
 
+// A model taught on English news calls a German "Frau" a firm's.
+TEST(JoinedFinder, AnHonorificMakesAPersonOfWhatTheModelCallsAFirm) {
+  const FixedModel model({{"Frau Vogelsang", EntityType::Org}, {"Deutsche Bank AG", EntityType::Org}});
+  EXPECT_THAT(found(JoinedFinder(rules(), model),
+                    "Die Klage von Frau Vogelsang gegen die Deutsche Bank AG ist zulässig."),
+              ElementsAre("P:Frau Vogelsang", "O:Deutsche Bank AG"));
+}
+
 }
 }

@@ -1,0 +1,173 @@
+#include "names/common_nouns.h"
+
+#include <algorithm>
+#include <array>
+#include <hunspell/hunspell.hxx>
+
+#include "base/text.h"
+#include "base/utf8.h"
+#include "lexicon/languages.h"
+
+namespace quelmor::service {
+
+// One dictionary, which hunspell does not promise to read from two threads at once.
+class Spelling::Dictionary {
+ public:
+  Dictionary(const std::filesystem::path& aff, const std::filesystem::path& dic)
+      : hunspell_(aff.c_str(), dic.c_str()) {}
+
+  // Dictionaries in other encodings would need every word converted; none of the languages' needs that yet.
+  bool readable() { return hunspell_.get_dict_encoding() == "UTF-8"; }
+
+  bool knows(std::string_view word) {
+    const std::lock_guard lock(mutex_);
+    return hunspell_.spell(std::string(word));
+  }
+
+ private:
+  std::mutex mutex_;
+  Hunspell hunspell_;
+};
+
+Spelling::Spelling(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+Spelling::~Spelling() = default;
+
+Spelling::Dictionary* Spelling::find(std::string_view dictionary) const {
+  const std::lock_guard lock(mutex_);
+  if (const auto read = read_.find(dictionary); read != read_.end()) return read->second.get();
+  const std::string name(dictionary);
+  const auto aff = folder_ / (name + ".aff"), dic = folder_ / (name + ".dic");
+  std::error_code error;
+  std::unique_ptr<Dictionary> found;
+  if (name.find('/') == std::string::npos && std::filesystem::is_regular_file(aff, error) &&
+      std::filesystem::is_regular_file(dic, error)) {
+    found = std::make_unique<Dictionary>(aff, dic);
+    if (!found->readable()) found.reset();
+  }
+  return read_.emplace(name, std::move(found)).first->second.get();
+}
+
+bool Spelling::has(std::string_view dictionary) const {
+  return find(dictionary) != nullptr;
+}
+
+bool Spelling::knows(std::string_view dictionary, std::string_view word) const {
+  Dictionary* const found = find(dictionary);
+  return found && found->knows(word);
+}
+
+namespace {
+
+// "BGH", "LSG": an abbreviation.
+bool is_abbreviation(std::string_view word) {
+  return text::count_chars(word, text::is_upper) >= 2 && !text::any_char(word, text::is_lower);
+}
+
+// "II", "IV": a number, which tells nothing.
+bool is_roman_number(std::string_view word) {
+  return text::all_chars(word, text::one_of<'I', 'V', 'X', 'L', 'C', 'D', 'M'>);
+}
+
+// The word that ends where the space before `at` begins, if any.
+std::string_view word_before(std::string_view text, size_t at) {
+  size_t end = at;
+  while (end > 0 && text::is_space(text::char_before(text, end).value))
+    end = text::char_before(text, end).start;
+  size_t start = end;
+  while (start > 0 && text::is_letter(text::char_before(text, start).value)) {
+    start = text::char_before(text, start).start;
+  }
+  return text.substr(start, end - start);
+}
+
+// No dictionary holds every compound of a language that writes them as one word
+// ("Revisionszulassungsgründe"), so a long word is known when it splits into a known word and a known noun
+// (itself perhaps two), the first perhaps with the letters that join the two
+// ("Revision-s-zulassung-s-gründe"). Shorter words split as often into names ("Grüneberg", "Vogelsang").
+constexpr size_t kFewestLettersOfCompound = 10;
+constexpr size_t kFewestLettersOfPart = 3;
+constexpr std::array<std::string_view, 5> kJoiningLetters{"s", "es", "n", "en", "e"};
+
+// The word with its first letter as a capital: the noun that ends a compound.
+std::string capitalised(std::string_view word) {
+  const text::Char first = text::char_at(word, 0);
+  return text::concat(text::upper(word.substr(0, first.end)), word.substr(first.end));
+}
+
+struct Reading {
+  const Lexicon& lexicon;
+  const Spelling& spelling;
+  const std::string& language;
+  const std::string& dictionary;
+
+  // Whether the dictionary knows the word, also as an abbreviation where a full stop follows it ("Nr."), or
+  // as a compound.
+  bool knows(std::string_view text, std::string_view word) const {
+    if (spelling.knows(dictionary, word)) return true;
+    const size_t end = text::offset_in(text, word) + word.size();
+    if (end < text.size() && text[end] == '.' && spelling.knows(dictionary, text::concat(word, ".")))
+      return true;
+    return is_compound(word, 2);
+  }
+
+  bool is_compound(std::string_view word, int parts_left) const {
+    if (parts_left == 0 || text::count_chars(word, text::is_letter) < kFewestLettersOfCompound) return false;
+    const std::u32string letters = text::to_utf32(word);
+    for (size_t split = kFewestLettersOfPart; split + kFewestLettersOfPart <= letters.size(); ++split) {
+      const std::string head = text::to_utf8(std::u32string_view(letters).substr(0, split));
+      const std::string tail = capitalised(text::to_utf8(std::u32string_view(letters).substr(split)));
+      if (!is_head(head)) continue;
+      if (spelling.knows(dictionary, tail) || is_compound(tail, parts_left - 1)) return true;
+    }
+    return false;
+  }
+
+  // The first part of a compound, which may be a word of any kind, and may end in joining letters.
+  bool is_head(std::string_view head) const {
+    const auto known = [&](std::string_view part) {
+      return text::count_chars(part, text::is_letter) >= kFewestLettersOfPart &&
+             (spelling.knows(dictionary, capitalised(part)) || spelling.knows(dictionary, text::lower(part)));
+    };
+    if (known(head)) return true;
+    return std::ranges::any_of(kJoiningLetters, [&](std::string_view joining) {
+      return head.ends_with(joining) && known(head.substr(0, head.size() - joining.size()));
+    });
+  }
+
+  bool tells_a_name(std::string_view text, const Guess& guess) const {
+    if (guess.type == EntityType::Location && guess.score >= kSure) return true;
+    const std::string_view before = word_before(text, guess.start);
+    if (dict::languages::is_honorific(before) || lexicon.traits(key_of(before)).any_of(Trait::Honorific)) {
+      return true;
+    }
+    // The article before the guess makes a noun of its first word only: "der Stadtwerke Görlitz".
+    bool made_a_noun = dict::languages::marks_a_noun(before, language);
+    for (const std::string_view word : text::words(text.substr(guess.start, guess.end - guess.start),
+                                                   [](char32_t c) { return !text::is_letter(c); })) {
+      const Traits traits = lexicon.traits(key_of(word));
+      if (traits.any_of({Trait::LegalForm, Trait::Honorific}) || dict::languages::is_honorific(word))
+        return true;
+      if (!text::starts_with(word, text::is_upper) || is_roman_number(word)) continue;
+      if (is_abbreviation(word) || !knows(text, word)) return true;
+      if (!made_a_noun && traits.any_of({kPersonName, kPlaceName})) return true;
+      made_a_noun = false;
+    }
+    return false;
+  }
+};
+
+}
+
+std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess> guesses,
+                                        const Lexicon& lexicon, const Spelling& spelling) {
+  const auto language = dict::languages::language_of(text);
+  if (!language || !dict::languages::capitalises_nouns(*language)) return guesses;
+  const auto dictionary = dict::languages::spelling_of(*language);
+  if (!dictionary || !spelling.has(*dictionary)) return guesses;
+  const Reading reading{lexicon, spelling, *language, *dictionary};
+  std::erase_if(guesses, [&](const Guess& guess) { return !reading.tells_a_name(text, guess); });
+  return guesses;
+}
+
+}

@@ -1,0 +1,70 @@
+// In German every noun has a capital: the language's spelling dictionary tells its nouns from names. The
+// dictionary here is a small one of the same form as the system's (data/spelling).
+#include "names/common_nouns.h"
+
+#include "base/text.h"
+#include "support/expect.h"
+
+namespace quelmor::service {
+namespace {
+
+struct Case {
+  std::string_view text;
+  std::string_view term;  // the guess, where it first stands
+  EntityType type;
+  float score;
+  bool kept;
+};
+
+std::vector<Guess> guess_of(const Case& each) {
+  const size_t at = each.text.find(each.term);
+  EXPECT_NE(at, std::string_view::npos) << each.term;
+  return {{at, at + each.term.size(), each.type, each.score}};
+}
+
+const Lexicon& lexicon() {
+  static const Lexicon words;
+  return words;
+}
+
+TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
+  using enum EntityType;
+  const Case cases[] = {
+      {"Durch die Betonung der Zeichen sind die Marken verschieden.", "Betonung", Org, 0.9F, false},
+      {"Durch die Betonung der Zeichen sind die Marken verschieden.", "Zeichen", Person, 0.9F, false},
+      {"Das Gericht hat die Klage abgewiesen, und es ist gut so.", "Gericht", Org, 0.9F, false},
+      // A compound that the dictionary lacks, as words that it has.
+      {"Die Revisionszulassungsgründe sind in der Beschwerde nicht dargelegt.", "Revisionszulassungsgründe",
+       Org, 0.9F, false},
+      // An abbreviation, known with its full stop, and a number in Roman letters.
+      {"Die Klage nach Nr. 3 der Anlage ist zulässig.", "Nr", Org, 0.9F, false},
+      {"Das ist die Randnummer II der Entscheidung.", "II", Org, 0.9F, false},
+      // A surname that is a noun: the article makes it one, an honorific a name.
+      {"Das hat ein Richter so gesagt, und es ist gut so.", "Richter", Person, 0.9F, false},
+      {"Das hat Herrn Richter so gesagt, und es ist gut so.", "Richter", Person, 0.9F, true},
+      {"Das hat Vogelsang so gesagt, und es ist gut so.", "Vogelsang", Person, 0.9F, true},
+      {"Die Klage gegen die Koch GmbH ist in der Sache zulässig.", "Koch GmbH", Org, 0.9F, true},
+      {"Die Klage gegen das BGH ist in der Sache zulässig.", "BGH", Org, 0.9F, true},
+      // A town that a finder is sure of, though the dictionary knows it.
+      {"Die Klage ist in München bei dem Gericht anhängig.", "München", Location, 0.9F, true},
+      {"Die Klage ist in München bei dem Gericht anhängig.", "München", Location, 0.6F, false},
+      // Other languages keep their capitals' meaning.
+      {"The Betonung of the Zeichen was heard by the court.", "Betonung", Org, 0.9F, true},
+  };
+  const Spelling spelling(SPELLING_DATA);
+  for (const Case& each : cases) {
+    const auto kept = without_common_nouns(each.text, guess_of(each), lexicon(), spelling);
+    EXPECT_EQ(!kept.empty(), each.kept) << each.term << " in: " << each.text;
+  }
+}
+
+TEST(CommonNouns, WithoutADictionaryEveryGuessStands) {
+  const Case noun{"Durch die Betonung der Zeichen sind die Marken verschieden.", "Betonung", EntityType::Org,
+                  0.9F};
+  const Spelling none(std::filesystem::path(SPELLING_DATA) / "absent");
+  EXPECT_FALSE(none.has("de_DE"));
+  EXPECT_THAT(without_common_nouns(noun.text, guess_of(noun), lexicon(), none), SizeIs(1));
+}
+
+}
+}
