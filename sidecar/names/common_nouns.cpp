@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <hunspell/hunspell.hxx>
+#include <optional>
 
 #include "base/text.h"
 #include "base/utf8.h"
@@ -135,25 +136,43 @@ struct Reading {
     });
   }
 
-  bool tells_a_name(std::string_view text, const Guess& guess) const {
-    if (guess.type == EntityType::Location && guess.score >= kSure) return true;
+  // Where the name of the guess begins, if it has one. In capitals, as headings are written ("AÇÃO CÍVEL
+  // ORIGINÁRIA"), every word looks like an abbreviation: there a word tells a name only where the dictionary
+  // does not know it, or the lists know it as one. Nouns joined by small words before the word that tells
+  // are no part of the name ("Rahmen des Vollzugs des SGB II"), but where that word is a legal form.
+  std::optional<size_t> name_start(std::string_view text, const Guess& guess, bool in_capitals) const {
+    if (guess.type == EntityType::Location && guess.score >= kSure) return guess.start;
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
     const std::string_view before = word_before(text, guess.start);
     if (dict::languages::is_honorific(before) || lexicon.traits(key_of(before)).any_of(Trait::Honorific)) {
-      return true;
+      return guess.start;
+    }
+    const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    if (std::ranges::all_of(words, is_roman_number)) return std::nullopt;
+    // A name of several words that the lists know whole: "MATO GROSSO", "Frankfurt am Main".
+    if (words.size() > 1 && lexicon.traits(key_of(written)).any_of({kPersonName, kPlaceName})) {
+      return guess.start;
     }
     // The article before the guess makes a noun of its first word only: "der Stadtwerke Görlitz".
-    bool made_a_noun = dict::languages::marks_a_noun(before, language);
-    for (const std::string_view word : text::words(text.substr(guess.start, guess.end - guess.start),
-                                                   [](char32_t c) { return !text::is_letter(c); })) {
+    bool made_a_noun = !in_capitals && dict::languages::marks_a_noun(before, language);
+    bool after_small_word = false;
+    size_t start = guess.start;
+    for (const std::string_view word : words) {
       const Traits traits = lexicon.traits(key_of(word));
-      if (traits.any_of({Trait::LegalForm, Trait::Honorific}) || dict::languages::is_honorific(word))
-        return true;
-      if (!text::starts_with(word, text::is_upper) || is_roman_number(word)) continue;
-      if (is_abbreviation(word) || !knows(text, word)) return true;
-      if (!made_a_noun && traits.any_of({kPersonName, kPlaceName})) return true;
+      if (traits.any_of({Trait::LegalForm, Trait::Honorific}) || dict::languages::is_honorific(word)) {
+        return guess.start;
+      }
+      if (is_roman_number(word) || (in_capitals && dict::languages::is_function_word(word))) continue;
+      if (!in_capitals && !text::starts_with(word, text::is_upper)) {
+        after_small_word = true;
+        continue;
+      }
+      if (after_small_word) start = text::offset_in(text, word), after_small_word = false;
+      if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return start;
+      if (!made_a_noun && traits.any_of({kPersonName, kPlaceName})) return start;
       made_a_noun = false;
     }
-    return false;
+    return std::nullopt;
   }
 };
 
@@ -161,13 +180,32 @@ struct Reading {
 
 std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess> guesses,
                                         const Lexicon& lexicon, const Spelling& spelling) {
+  // Written in capitals, and not as initials ("J.S.", "AT&T"), which show a name in any language.
+  const auto in_capitals = [&](const Guess& guess) {
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+    const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    return !words.empty() && !text::any_char(written, text::is_lower) &&
+           std::ranges::all_of(
+               words, [](std::string_view word) { return text::count_chars(word, text::is_upper) >= 2; });
+  };
   const auto language = dict::languages::language_of(text);
-  if (!language || !dict::languages::capitalises_nouns(*language)) return guesses;
+  if (!language) return guesses;
+  const bool nouns_capitalised = dict::languages::capitalises_nouns(*language);
+  if (!nouns_capitalised && std::ranges::none_of(guesses, in_capitals)) return guesses;
   const auto dictionary = dict::languages::spelling_of(*language);
   if (!dictionary || !spelling.has(*dictionary)) return guesses;
   const Reading reading{lexicon, spelling, *language, *dictionary};
-  std::erase_if(guesses, [&](const Guess& guess) { return !reading.tells_a_name(text, guess); });
-  return guesses;
+  std::vector<Guess> kept;
+  for (Guess guess : guesses) {
+    const bool capitals = in_capitals(guess);
+    if (!capitals && !nouns_capitalised) {
+      kept.push_back(guess);
+    } else if (const auto start = reading.name_start(text, guess, capitals)) {
+      guess.start = *start;
+      kept.push_back(guess);
+    }
+  }
+  return kept;
 }
 
 }

@@ -8,7 +8,12 @@
 // language;
 // - a capitalised word that the dictionary does not know, or that the lists know as a first name, a surname
 //   or a place, unless it opens the guess after a word that makes a noun of it ("zur Hand", "am Ende").
-// Where the system has no dictionary of the language, the guesses stand as they are.
+// Nouns joined by small words before the word that tells a name are cut from the guess ("Rahmen des
+// Vollzugs des SGB II" is "SGB II"), but where that word is a legal form ("Bank für Gemeinwirtschaft AG").
+// Capitals say as little in a heading or a form written in them ("AÇÃO CÍVEL ORIGINÁRIA"), in every
+// language: there a word tells a name only where the dictionary does not know it, or the lists know it as one
+// ("RICARDO LEWANDOWSKI", "MATO GROSSO"). Where the system has no dictionary of the language, the guesses
+// stand as they are.
 #pragma once
 
 #include <filesystem>
@@ -49,7 +54,8 @@ class Spelling {
   mutable std::map<std::string, std::unique_ptr<Dictionary>, std::less<>> read_;  // null where there is none
 };
 
-// The guesses, less those of common nouns, when the text's language writes its nouns with a capital.
+// The guesses, less those of common nouns: of every guess when the text's language writes its nouns with a
+// capital, else of those written in capitals.
 std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess> guesses,
                                         const Lexicon& lexicon, const Spelling& spelling);
 

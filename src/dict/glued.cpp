@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "lexicon/english.h"
 #include "lexicon/given_names.h"
+#include "lexicon/languages.h"
 
 namespace quelmor::dict::glued {
 namespace {
@@ -32,7 +33,9 @@ bool is_a_word_of_its_own(std::string_view word) {
   return english::is_an_english_word(word) || given_names::is_first_name(word);
 }
 
-bool heads_compound(std::string_view written, std::string_view value, std::string_view after) {
+bool heads_compound(std::string_view written, std::string_view value, std::string_view after,
+                    bool nouns_capitalised) {
+  if (nouns_capitalised) return after == "s" && text::starts_with(written, text::is_upper);
   return text::count_chars(value, text::is_letter) >= kShortestCompoundHead &&
          text::starts_with(written, text::is_upper) && text::all_chars(after, text::is_lower) &&
          !is_a_word_or_first_name(value);
@@ -45,7 +48,13 @@ bool begins_word_inside(std::string_view text, size_t offset) {
          text::starts_with(text.substr(offset), text::is_upper);
 }
 
-bool still_names(std::string_view text, std::string_view written, std::string_view value) {
+bool capitalises_nouns(std::string_view text) {
+  const auto language = languages::language_of(text);
+  return language && languages::capitalises_nouns(*language);
+}
+
+bool still_names(std::string_view text, std::string_view written, std::string_view value,
+                 bool nouns_capitalised) {
   const size_t start = text::offset_in(text, written), end = start + written.size();
   const bool glued_before = text::ends_with(text.substr(0, start), text::is_letter);
   const bool glued_after = text::starts_with(text.substr(end), text::is_letter);
@@ -58,7 +67,7 @@ bool still_names(std::string_view text, std::string_view written, std::string_vi
   if (is_a_word_of_its_own(word)) return false;
   const std::string_view after(text.data() + end, text::offset_in(text, word) + word.size() - end);
   return !glued_after || begins_word_inside(text, end) ||
-         (!glued_before && heads_compound(written, value, after));
+         (!glued_before && heads_compound(written, value, after, nouns_capitalised));
 }
 
 bool opens_camel_case(std::string_view text, std::string_view written) {

@@ -13,8 +13,14 @@ bool begins_word_inside(std::string_view text, size_t offset);
 // Whether `written`, a view into the text where the value was found, still names the value: it stands
 // alone, or it is one of the pieces of a word in camel case, or it heads a compound. A value heads a
 // compound only when it is written with its capital, has five letters or more and is no word or first name
-// of its own, and the compound is a run of small letters after it that makes no English word.
-bool still_names(std::string_view text, std::string_view written, std::string_view value);
+// of its own, and the compound is a run of small letters after it that makes no English word. In a language
+// that writes every noun with a capital and its compounds as one word, every noun heads compounds
+// ("Rechtsprechung" is no mention of "Recht"), so there a value heads only its own genitive ("Varnhagens").
+bool still_names(std::string_view text, std::string_view written, std::string_view value,
+                 bool nouns_capitalised);
+
+// Whether the text's language writes every noun with a capital, as still_names wants to know.
+bool capitalises_nouns(std::string_view text);
 
 // Whether the value is written as the first piece of a word in camel case ("smithAndCo"), which shows it to
 // be a name whatever the case of its letters.

@@ -59,6 +59,16 @@ TEST_F(Tokenize, AKnownValueGluedToLettersIsFoundWhereItStillReadsAsTheName) {
   }
 }
 
+// German writes its nouns with a capital and its compounds as one word: there a known value heads no
+// compound but its own genitive, or a noun stored once by mistake would be replaced inside every compound.
+TEST_F(Tokenize, WhereEveryNounHasACapitalAKnownValueHeadsOnlyItsGenitive) {
+  know(Org, "Recht");
+  know(Person, "Kessler");
+  EXPECT_EQ(
+      sent("Die Rechtsprechung ist in der Sache klar, und Kesslers Briefe liegen bei der Kesslerstraße."),
+      "Die Rechtsprechung ist in der Sache klar, und [PERSON_1]s Briefe liegen bei der Kesslerstraße.");
+}
+
 TEST_F(Tokenize, AnOrdinaryWordCountsOnlyWhereItIsWrittenAsAName) {
   know(Org, "Apple");
   know(Org, "AIM");

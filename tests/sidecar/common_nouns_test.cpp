@@ -48,14 +48,37 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       // A town that a finder is sure of, though the dictionary knows it.
       {"Die Klage ist in München bei dem Gericht anhängig.", "München", Location, 0.9F, true},
       {"Die Klage ist in München bei dem Gericht anhängig.", "München", Location, 0.6F, false},
-      // Other languages keep their capitals' meaning.
+      // Other languages keep their capitals' meaning, but for words written in capitals.
       {"The Betonung of the Zeichen was heard by the court.", "Betonung", Org, 0.9F, true},
+      {"Trata-se de AÇÃO CÍVEL ORIGINÁRIA proposta pelo Estado de MATO GROSSO contra a União, e o relator é "
+       "RICARDO LEWANDOWSKI.",
+       "AÇÃO CÍVEL ORIGINÁRIA", Person, 0.9F, false},
+      {"Trata-se de AÇÃO CÍVEL ORIGINÁRIA proposta pelo Estado de MATO GROSSO contra a União, e o relator é "
+       "RICARDO LEWANDOWSKI.",
+       "MATO GROSSO", Location, 0.6F, true},
+      {"Trata-se de AÇÃO CÍVEL ORIGINÁRIA proposta pelo Estado de MATO GROSSO contra a União, e o relator é "
+       "RICARDO LEWANDOWSKI.",
+       "RICARDO LEWANDOWSKI", Person, 0.9F, true},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {
     const auto kept = without_common_nouns(each.text, guess_of(each), lexicon(), spelling);
     EXPECT_EQ(!kept.empty(), each.kept) << each.term << " in: " << each.text;
   }
+}
+
+TEST(CommonNouns, NounsJoinedBeforeTheWordThatTellsAreNoPartOfTheNameButBeforeALegalForm) {
+  const Spelling spelling(SPELLING_DATA);
+  const auto name_of = [&](std::string_view text, std::string_view term) {
+    const auto kept =
+        without_common_nouns(text, guess_of({text, term, EntityType::Org, 0.9F}), lexicon(), spelling);
+    return kept.empty() ? "" : std::string(text.substr(kept[0].start, kept[0].end - kept[0].start));
+  };
+  EXPECT_EQ(
+      name_of("Die Stelle ist im Rahmen des Vollzugs des SGB II tätig.", "Rahmen des Vollzugs des SGB II"),
+      "SGB II");
+  EXPECT_EQ(name_of("Die Klage gegen die Bank für Handel AG ist zulässig.", "Bank für Handel AG"),
+            "Bank für Handel AG");
 }
 
 TEST(CommonNouns, WithoutADictionaryEveryGuessStands) {

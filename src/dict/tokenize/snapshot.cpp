@@ -193,9 +193,10 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
 
   const Folded folded(text);
   const auto begins_word = [&](size_t at) { return folded.begins_word_inside(at); };
+  const bool nouns_capitalised = glued::capitalises_nouns(text);
   values_.scan_glued(folded.text(), begins_word, [&](size_t start, size_t end, const Value& value) {
     const auto written = folded.written(start, end);
-    if (written && glued::still_names(text, *written, value.alias->value) &&
+    if (written && glued::still_names(text, *written, value.alias->value, nouns_capitalised) &&
         counts(value, *written, glued::opens_camel_case(text, *written))) {
       spans.push_back(span_of(text, *written, value.entry->entity.type, Source::Dictionary));
     }
@@ -205,7 +206,7 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
     // A form counts as a part of the name does, so that a longer known name around it wins.
     forms_.scan_glued(folded.text(), begins_word, [&](size_t start, size_t end, const Form& form) {
       const auto written = folded.written(start, end);
-      if (written && glued::still_names(text, *written, form.value) &&
+      if (written && glued::still_names(text, *written, form.value, nouns_capitalised) &&
           (glued::opens_camel_case(text, *written) || has_casing_of(form.value, *written))) {
         parts.push_back(span_of(text, *written, EntityType::Person, Source::NamePart));
       }
