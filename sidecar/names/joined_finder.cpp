@@ -101,7 +101,8 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
   if (first == last) return std::nullopt;
   // One word in lower case is no name in a language that writes names with capitals.
   if (last - first == 1 && !text::any_char(words[first], text::is_upper)) return std::nullopt;
-  if (first > 0) guess.start = text::offset_in(text, words[first]);
+  // A model's guess may begin with the full stop of an honorific that it left out ("Sr. João Silva").
+  guess.start = text::offset_in(text, words[first]);
   if (last < words.size()) guess.end = text::offset_in(text, words[last - 1]) + words[last - 1].size();
   return guess;
 }

@@ -14,6 +14,7 @@
 #include "dict/tokenize/tokenize.h"
 #include "embedded/dict.h"
 #include "lexicon/keys.h"
+#include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 #include "models/placeholder.h"
 #include "settings/settings.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kGlossaryHeader =
     "as "
     "names):";
 constexpr size_t kLongestPhonePrefix = 4;
+constexpr std::string_view kDateOfBirth = "a date of birth";
 
 std::optional<std::string_view> country_of(std::string_view code) {
   static const auto countries = [] {
@@ -88,6 +90,11 @@ Hint of_iban(std::string_view iban) {
   return text::concat("a bank account (IBAN) in ", *country);
 }
 
+// The user's own description of the entry, as it is sent.
+Hint described(db::Connection& conn, const Entity& entity) {
+  return entity.description ? description_sent(conn, entity.workspace_id, *entity.description) : Hint();
+}
+
 // Every category, whatever the workspace turned off, and the terms that must never leave it.
 Policy strictest_policy(db::Connection& conn, std::string_view workspace_id) {
   const auto workspace = db::workspace::get(conn, workspace_id);
@@ -100,9 +107,13 @@ Policy strictest_policy(db::Connection& conn, std::string_view workspace_id) {
 std::string glossary(db::Connection& conn, std::string_view workspace_id,
                      std::span<const std::string> messages) {
   std::set<std::string_view> tokens;
+  std::set<std::string_view> births;  // the tokens that stand where a date of birth is announced
   for (const std::string& message : messages) {
     for (const auto& written : patterns::named<"TOKEN">().find_all(message)) {
-      tokens.insert(written.group(1)->text);
+      const std::string_view token = written.group(1)->text;
+      tokens.insert(token);
+      const size_t at = text::offset_in(message, written.text);
+      if (languages::announces_birth(std::string_view(message).substr(0, at))) births.insert(token);
     }
   }
 
@@ -110,7 +121,10 @@ std::string glossary(db::Connection& conn, std::string_view workspace_id,
   for (std::string_view token : tokens) {
     const auto entity = db::entity::find_by_token(conn, workspace_id, token);
     if (!entity || entity->canonical_value.empty()) continue;
-    if (const Hint hint = for_entity(conn, *entity)) {
+    // A date of birth says nothing of itself, not even its month or year.
+    const bool birth = entity->type == EntityType::Date && births.contains(token);
+    if (const Hint hint =
+            birth ? both(Hint(kDateOfBirth), described(conn, *entity)) : for_entity(conn, *entity)) {
       lines[{token_prefix(entity->type), entity->n}] =
           text::concat("\n- ", placeholder::written(token), ": ", *hint);
     }
@@ -119,8 +133,7 @@ std::string glossary(db::Connection& conn, std::string_view workspace_id,
 }
 
 std::optional<std::string> for_entity(db::Connection& conn, const Entity& entity) {
-  return both(entity.description ? description_sent(conn, entity.workspace_id, *entity.description) : Hint(),
-              automatic(entity.type, entity.canonical_value));
+  return both(described(conn, entity), automatic(entity.type, entity.canonical_value));
 }
 
 std::string description_sent(db::Connection& conn, std::string_view workspace_id,

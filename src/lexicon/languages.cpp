@@ -26,7 +26,7 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Other };
+enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Birth, Other };
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -40,6 +40,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[roles]") return Section::Role;
   if (heading == "[call words]") return Section::Call;
   if (heading == "[noun markers]") return Section::NounMarker;
+  if (heading == "[birth words]") return Section::Birth;
   return Section::Other;
 }
 
@@ -88,7 +89,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 }
 
 struct Lists {
-  Words function, letter, honorific, role, call, calendar;
+  Words function, letter, honorific, role, call, calendar, birth;
   std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
   std::map<std::string, Words, std::less<>> noun_markers;           // by locale
   std::map<std::string, std::string, std::less<>> spellings;        // by locale
@@ -127,6 +128,7 @@ struct Lists {
       case Section::Honorific: return &honorific;
       case Section::Role: return &role;
       case Section::Call: return &call;
+      case Section::Birth: return &birth;
       default: return nullptr;
     }
   }
@@ -210,6 +212,21 @@ bool marks_a_noun(std::string_view word, std::string_view language) {
 
 bool capitalises_nouns(std::string_view language) {
   return lists().noun_markers.contains(language);
+}
+
+bool announces_birth(std::string_view before) {
+  constexpr size_t kLongestPhrase = 4;  // words
+  if (const size_t line = before.rfind('\n'); line != std::string_view::npos)
+    before = before.substr(line + 1);
+  auto words = text::words(before, [](char32_t c) { return !text::is_alnum(c); });
+  while (!words.empty() && is_function_word(words.back()) && !has(lists().birth, words.back()))
+    words.pop_back();
+  std::string phrase;
+  for (size_t count = 1; count <= std::min(kLongestPhrase, words.size()); ++count) {
+    phrase.insert(0, key_of(words[words.size() - count]));
+    if (lists().birth.contains(phrase)) return true;
+  }
+  return false;
 }
 
 std::optional<std::string> spelling_of(std::string_view language) {

@@ -48,6 +48,21 @@ TEST_F(Hints, TheGlossaryListsEachPlaceholderOnceWithoutSensitiveTerms) {
   EXPECT_EQ(hints::glossary(conn, workspace_id, std::vector<std::string>{"[PERSON_1]"}), "");
 }
 
+// A date of birth, in whichever language it is announced, tells nothing of its month or year; the same date
+// without the words says what a date says.
+TEST_F(Hints, ADateOfBirthSaysNothingButWhatItIs) {
+  for (int n = 1; n <= 6; ++n) know(Date, text::concat(n, " July 1972"));
+  const std::vector<std::string> messages{
+      "Born on [DATE_1] in Lyon.", "Date of birth: [DATE_2]",
+      "Mme X, née le [DATE_3]",    "Herr Y, geb. [DATE_4], wohnhaft in Bonn",
+      "ur. [DATE_5] w Łodzi",      "The hearing on [DATE_6]."};
+  EXPECT_EQ(
+      hints::glossary(conn, workspace_id, messages),
+      "\n\nWhat some placeholders are, without their names (use these to tailor the answer; never treat "
+      "them as names):\n- [DATE_1]: a date of birth\n- [DATE_2]: a date of birth\n- [DATE_3]: a date of "
+      "birth\n- [DATE_4]: a date of birth\n- [DATE_5]: a date of birth\n- [DATE_6]: a date in July 1972");
+}
+
 using DefinedTermsNote = DictionaryTest;
 
 TEST_F(DefinedTermsNote, OnlyAParenthesisThatNamesThePlaceholderDefines) {

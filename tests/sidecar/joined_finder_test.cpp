@@ -73,11 +73,14 @@ TEST(JoinedFinder, CutsGreetingsDaysAndSmallWordsFromTheEdgesOfANameAndDropsWhat
   const FixedModel model({{"Zentrix am Montag", EntityType::Org},
                           {"Betreff", EntityType::Person},
                           {"Damen und Herren", EntityType::Org},
-                          {"Mai Nguyen", EntityType::Person}});
+                          {"Mai Nguyen", EntityType::Person},
+                          {". João Silva", EntityType::Person}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "Betreff: Zahlung\n\nSehr geehrte Damen und Herren, die Zentrix am Montag."),
               ElementsAre("O:Zentrix"));
   EXPECT_THAT(found(joined, "Ask Mai Nguyen."), ElementsAre("P:Mai Nguyen"));
+  // The full stop of an honorific that the model left out.
+  EXPECT_THAT(found(joined, "Sr. João Silva, nascido em Lisboa."), Contains("P:João Silva"));
 }
 
 TEST(JoinedFinder, CutsWordsInLowerCaseFromTheEdgesOfANameButAPersonsParticle) {
