@@ -29,7 +29,7 @@ export function PolicyRows({ draft, change, providers, stored }: PolicyProps) {
       />
       <Row
         label="Describe placeholders"
-        detail={`Tell the model what kind of thing a placeholder is, never its name: a company's legal form and trade ("Ltd", "Veterinary Group"), an identifier's country, a date's month and year (never the day), and any description you write in the Dictionary. Answers fit the case better.`}
+        detail={`Tell the model what kind of thing a placeholder is, never its name: a company's legal form and trade ("Ltd", "Veterinary Group"), an identifier's country, a date's month and year (never the day, and of a date of birth only that it is one), and any description you write in the Dictionary. Answers fit the case better.`}
         control={toggle("Describe placeholders", "describeTokens")}
       />
       <Row
