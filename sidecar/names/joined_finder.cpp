@@ -54,11 +54,11 @@ bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon
 JoinedFinder::JoinedFinder(const RuleFinder& rules, const ModelReader& model)
     : rules_(rules), model_(model) {}
 
-// Of one word: whether it is a name only where the model says so (small), never alone (in lone_words.txt),
+// Of one word: whether it is a name only where the model says so (small), never alone (lone_words.h),
 // or only where both say so (known to the rules' vocabulary as no name alone).
 JoinedFinder::Weakness JoinedFinder::weakness_of(std::string_view word) const {
   const std::string key = key_of(word);
-  if (lone_words_.section_of(key)) return Weakness::Listed;
+  if (lone_word(word)) return Weakness::Listed;
   if (rules_.lexicon().traits(key).any_of(kNoNameAlone)) return Weakness::Known;
   if (text::count_chars(key, text::is_letter) <= kMostLettersOfSmallWord) return Weakness::Small;
   return Weakness::None;
@@ -86,10 +86,10 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
       return at_end || guess.type != EntityType::Person ||
              !rules_.lexicon().traits(key_of(word)).any_of(Trait::Particle);  // "van Iersel"
     }
-    switch (lone_words_.section_of(key_of(word)).value_or(LoneWords::Section::Function)) {
-      case LoneWords::Section::Function:             // "El Barcelona", "Van Gogh"
-      case LoneWords::Section::Legal: return false;  // "Tribunal Supremo"
-      case LoneWords::Section::Calendar: return at_end;
+    switch (lone_word(word).value_or(LoneWord::Function)) {
+      case LoneWord::Function:             // "El Barcelona", "Van Gogh"
+      case LoneWord::Legal: return false;  // "Tribunal Supremo"
+      case LoneWord::Calendar: return at_end;
       default: return true;
     }
   };

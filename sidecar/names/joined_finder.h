@@ -3,8 +3,8 @@
 // So they vote:
 // - a guess of the rules that no guess of the model overlaps is dropped when it is one word and that word
 //   is small (three letters or fewer), in lower case, a function word, a greeting, a day, a month, a form
-//   label, a word of the law (data/lone_words.txt), or opens a sentence;
-// - a guess made only of such small words and words of data/lone_words.txt, one of them at least, is no
+//   label, a word of the law (lone_words.h), or opens a sentence;
+// - a guess made only of such small words and the words of lone_words.h, one of them at least, is no
 //   name, whoever made it: a model of one language takes another's greetings and form labels for names
 //   ("Betreff", "Damen und Herren"); nor is one of words that the rules' vocabulary knows as no name alone
 //   ("May", "Will"), unless both made it;
@@ -45,7 +45,6 @@ class JoinedFinder final : public NameFinder {
 
   const RuleFinder& rules_;
   const ModelReader& model_;
-  LoneWords lone_words_;
 };
 
 }

@@ -1,25 +1,16 @@
-// The words of data/lone_words.txt, in every language of the service, and the small words of the lexicon's
-// files of each language (lexicon/languages.h): no name on their own, nor at the edge of one.
+// The words that are no name on their own, of every language of the lexicon's files (lexicon/languages.h):
+// the small words of sentences, the words of letters and forms, the days and months, and the words of the
+// law. The joined finder drops them alone and cuts them from the edges of a name.
 #pragma once
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace quelmor::service {
 
-class LoneWords {
- public:
-  enum class Section { Function, Greeting, Calendar, FormLabel, Legal };
+enum class LoneWord { Function, Greeting, Calendar, Legal };
 
-  LoneWords();
-
-  // The section of a key (key_of in lexicon.h), if any.
-  std::optional<Section> section_of(const std::string& key) const;
-
- private:
-  boost::unordered_flat_map<std::string, Section> sections_;
-};
+// What kind of lone word the word is, as written, if it is one.
+std::optional<LoneWord> lone_word(std::string_view word);
 
 }

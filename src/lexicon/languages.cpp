@@ -26,7 +26,7 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Birth, Other };
+enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Birth, Law, Other };
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -41,6 +41,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[call words]") return Section::Call;
   if (heading == "[noun markers]") return Section::NounMarker;
   if (heading == "[birth words]") return Section::Birth;
+  if (heading == "[law words]") return Section::Law;
   return Section::Other;
 }
 
@@ -89,7 +90,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 }
 
 struct Lists {
-  Words function, letter, honorific, role, call, calendar, birth;
+  Words function, letter, honorific, role, call, calendar, birth, law;
   std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
   std::map<std::string, Words, std::less<>> noun_markers;           // by locale
   std::map<std::string, std::string, std::less<>> spellings;        // by locale
@@ -129,6 +130,7 @@ struct Lists {
       case Section::Role: return &role;
       case Section::Call: return &call;
       case Section::Birth: return &birth;
+      case Section::Law: return &law;
       default: return nullptr;
     }
   }
@@ -174,6 +176,10 @@ bool is_role(std::string_view word) {
 
 bool is_call_word(std::string_view word) {
   return has(lists().call, word);
+}
+
+bool is_law_word(std::string_view word) {
+  return has(lists().law, word);
 }
 
 bool is_calendar_word(std::string_view word) {

@@ -1,9 +1,9 @@
 // The small words of each language that detection reads: function words, the words of letters and forms,
-// honorifics, roles, call words, and the names of months and weekdays. Each language is one data file of
-// named sections (data/languages/<code>.txt, whose "locale" line names the language for the calendar's
-// words, and whose "spelling" line the system's spelling dictionary of it); adding a language is adding a
-// file. A word is compared in lower case, without the dots of an
-// abbreviation, and counts when any language has it.
+// honorifics, roles, call words, the words of the law, and the names of months and weekdays. Each language is
+// one data file of named sections (data/languages/<code>.txt, whose "locale" line names the language for the
+// calendar's words, and whose "spelling" line the system's spelling dictionary of it); adding a language is
+// adding a file. A word is compared in lower case, without the dots of an abbreviation, and counts when any
+// language has it.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,9 @@ bool is_role(std::string_view word);
 
 // "Telefon", "Tfno.", "Durchwahl": a word that calls for a telephone number.
 bool is_call_word(std::string_view word);
+
+// "Kläger", "Beschluss", "acórdão", "eiser": a word of judgments and statutes that is no name on its own.
+bool is_law_word(std::string_view word);
 
 // "Montag", "mai", "augustus", "lun.", in the wide and abbreviated forms that the locale's calendar gives.
 bool is_calendar_word(std::string_view word);
