@@ -211,7 +211,9 @@ void measure(benchmark::State& state, const fs::path& file, const std::vector<Ma
 
 void measure_marked(benchmark::State& state, const fs::path& file, bool by_paragraph) {
   std::vector<MarkedText> samples;
-  for (const std::string_view line : text::lines(test::read_file(file))) {
+  // Held here: the lines point into it.
+  const std::string marked = test::read_file(file);
+  for (const std::string_view line : text::lines(marked)) {
     if (!text::is_blank(line)) samples.push_back(json::read<MarkedText>(line));
   }
   measure(state, file, samples, by_paragraph);
