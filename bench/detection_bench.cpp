@@ -309,7 +309,9 @@ void service_detect(benchmark::State& state) {
   const auto every_type = dict::policy_categories(policy.detection_categories);
   const std::array names{EntityType::Person, EntityType::Org, EntityType::Location};
   const auto types = state.range(0) ? std::span<const EntityType>(every_type) : names;
-  for (auto _ : state) client.detect(text, Sensitivity::Standard, types);
+  // A new text each time: the service keeps the guesses of a text that it was asked lately.
+  size_t asked = 0;
+  for (auto _ : state) client.detect(text::concat(text, "Question ", ++asked), Sensitivity::Standard, types);
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(service_detect)
