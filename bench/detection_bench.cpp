@@ -20,6 +20,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/lists.h"
+#include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "conll.h"
@@ -216,7 +217,9 @@ void measure(benchmark::State& state, const fs::path& file, const std::vector<Ma
 
 void measure_marked(benchmark::State& state, const fs::path& file, bool by_paragraph) {
   std::vector<MarkedText> samples;
-  for (const std::string_view line : text::lines(test::read_file(file))) {
+  // Held here: the lines point into it.
+  const std::string marked = test::read_file(file);
+  for (const std::string_view line : text::lines(marked)) {
     if (!text::is_blank(line)) samples.push_back(json::read<MarkedText>(line));
   }
   measure(state, file, samples, by_paragraph);
@@ -261,17 +264,46 @@ std::string generated_prose(size_t bytes) {
   return prose;
 }
 
+// A new question each time, which the service reads anew too, once what the program loads at its first
+// question is loaded. Beside it, `regex_pass` over the same text.
 void chat_preview(benchmark::State& state) {
   test::ConnectedCore core;
-  const std::string question = generated_prose(100'000);
-  if (question.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
-  for (auto _ : state) {
+  const std::string prose = generated_prose(100'000);
+  if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
+  const auto preview = [&](size_t number) {
     const auto conversation = core.in_workspace("conversation_create")["id"];
-    core.call("chat_preview", {{"conversation_id", conversation}, {"text", question}});
-  }
-  state.SetBytesProcessed(state.iterations() * question.size());
+    core.call("chat_preview",
+              {{"conversation_id", conversation}, {"text", text::concat(prose, "Question ", number)}});
+  };
+  preview(0);
+  size_t asked = 0;
+  for (auto _ : state) preview(++asked);
+  state.SetBytesProcessed(state.iterations() * prose.size());
 }
-BENCHMARK(chat_preview)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(chat_preview)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The anchor of chat_preview: one pass of PCRE2, compiled to machine code, over the same text with a pattern
+// each for e-mail addresses, telephone numbers, IBANs, dates and names after a title.
+void regex_pass(benchmark::State& state) {
+  const std::string text = generated_prose(100'000);
+  if (text.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
+  const std::array patterns{
+      Regex(R"([\w.+-]+@[\w-]+(?:\.[\w-]+)+)"),
+      Regex(R"(\+?\d[\d ()./-]{6,}\d)"),
+      Regex(R"(\b[A-Z]{2}\d{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)"),
+      Regex(R"(\b\d{1,2}[./-]\d{1,2}[./-]\d{2,4}\b|\b\d{1,2} (?:January|February|March|April|May|June|July|)"
+            R"(August|September|October|November|December) \d{4}\b)"),
+      Regex(R"(\b(?:Mr|Mrs|Ms|Miss|Dr|Prof)\.? \p{Lu}\p{Ll}+(?: \p{Lu}\p{Ll}+)?)"),
+  };
+  const Regex::Subject subject(text);
+  size_t found = 0;
+  for (auto _ : state) {
+    for (const Regex& pattern : patterns) found += pattern.find_all(subject).size();
+  }
+  state.counters["found"] = static_cast<double>(found / state.iterations());
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(regex_pass)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Names alone, and every type, which brings in the finders of numbers and addresses.
 void service_detect(benchmark::State& state) {
@@ -283,7 +315,9 @@ void service_detect(benchmark::State& state) {
   const auto every_type = dict::policy_categories(policy.detection_categories);
   const std::array names{EntityType::Person, EntityType::Org, EntityType::Location};
   const auto types = state.range(0) ? std::span<const EntityType>(every_type) : names;
-  for (auto _ : state) client.detect(text, Sensitivity::Standard, types);
+  // A new text each time: the service keeps the guesses of a text that it was asked lately.
+  size_t asked = 0;
+  for (auto _ : state) client.detect(text::concat(text, "Question ", ++asked), Sensitivity::Standard, types);
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(service_detect)

@@ -5,7 +5,8 @@
 namespace quelmor::service {
 namespace {
 
-// A few questions with their passages; a whole document is read once anyway.
+// A few questions with their passages; a whole document is read once anyway. The texts themselves are not
+// kept, but so many guesses are.
 constexpr size_t kMostBytes = 8 << 20;
 constexpr size_t kMostAnswers = 32;
 
@@ -13,9 +14,11 @@ constexpr size_t kMostAnswers = 32;
 
 std::optional<std::vector<Guess>> AnswerCache::find(std::string_view text,
                                                     std::span<const EntityType> categories) const {
+  const Digest digest = keyed_digest(key_, bytes_of(text));
   const std::scoped_lock lock(mutex_);
   const auto found = std::ranges::find_if(answers_, [&](const Answer& answer) {
-    return answer.text == text && std::ranges::equal(answer.categories, categories);
+    return answer.size == text.size() && answer.text == digest &&
+           std::ranges::equal(answer.categories, categories);
   });
   if (found == answers_.end()) return std::nullopt;
   answers_.splice(answers_.begin(), answers_, found);
@@ -25,11 +28,12 @@ std::optional<std::vector<Guess>> AnswerCache::find(std::string_view text,
 void AnswerCache::keep(std::string_view text, std::span<const EntityType> categories,
                        std::vector<Guess> guesses) {
   if (text.size() > kMostBytes) return;
+  const Digest digest = keyed_digest(key_, bytes_of(text));
   const std::scoped_lock lock(mutex_);
-  answers_.push_front({std::string(text), {categories.begin(), categories.end()}, std::move(guesses)});
+  answers_.push_front({digest, text.size(), {categories.begin(), categories.end()}, std::move(guesses)});
   bytes_ += text.size();
   while (answers_.size() > kMostAnswers || bytes_ > kMostBytes) {
-    bytes_ -= answers_.back().text.size();
+    bytes_ -= answers_.back().size;
     answers_.pop_back();
   }
 }

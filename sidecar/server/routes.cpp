@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/lists.h"
+#include "base/secret.h"
 #include "base/text.h"
 #include "server/refusal.h"
 
@@ -40,6 +41,14 @@ class ThreadPerConnection final : public httplib::TaskQueue {
   std::condition_variable idle_;
   size_t running_ = 0;
 };
+
+// Overwrites the stack below the caller's frame, where the frames that read the last request lay, with what
+// they copied of its text.
+[[gnu::noinline]] void wipe_stack_below() {
+  constexpr size_t kDeepestFrames = 64 << 10;
+  char below[kDeepestFrames];
+  wipe(below, sizeof below);
+}
 
 void answer(Response& response, int status, const auto& record) {
   response.status = status;
@@ -134,6 +143,10 @@ void add_routes(httplib::Server& server, Service service) {
   server.set_error_handler([](const Request&, Response& response) {
     if (response.status == 413 && response.body.empty()) refuse(response, refusal::too_large());
   });
+
+  // Called once the answer has gone. What the request and its answer held on the heap was wiped as it was
+  // freed.
+  server.set_logger([](const Request&, const Response&) { wipe_stack_below(); });
 
   server.Get("/health",
              [service](const Request&, Response& response) { answer(response, 200, health(service)); });

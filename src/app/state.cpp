@@ -34,27 +34,31 @@ void AppState::set_vault(vault::Vault vault) {
   uint32_t minutes = settings::kDefaultAutoLockMinutes;
   best_effort([&] { minutes = settings::get(vault.conn()).auto_lock_minutes; });
 
-  // All under the lock, or the auto-lock could find the new vault with the old one's idle time.
-  auto slot = vault_.lock();
-  if (slot->vault) {
-    // Every stream is the old vault's: they were registered under the lock.
-    cancel_streams();
-    slot->vault.reset();
-    shell_.forget_vault();
-  }
-  // Nothing can send in the new vault before it is installed, so a request there without an outcome never
-  // ended: the program was killed while its answer came, or another vault took this one's place.
-  best_effort([&] { audit::record_interrupted(vault.conn()); });
   upkeep::Unfinished unfinished;
-  best_effort([&] { unfinished = upkeep::unfinished(vault.conn()); });
-  VaultMark mark{vault.id(), vault.folder(), ++slot->opening};
-  slot->vault.emplace(std::move(vault));
-  auto_lock_minutes = minutes;
-  touch();
-  tasks_.run([this, mark = std::move(mark), unfinished = std::move(unfinished)] {
-    const SameVault same_vault(mark);
-    best_effort([&] { upkeep::finish(*this, unfinished); });
-  });
+  std::optional<VaultMark> mark;
+  {
+    // All under the lock, or the auto-lock could find the new vault with the old one's idle time.
+    auto slot = vault_.lock();
+    if (slot->vault) {
+      // Every stream is the old vault's: they were registered under the lock.
+      cancel_streams();
+      slot->vault.reset();
+      shell_.forget_vault();
+    }
+    // Nothing can send in the new vault before it is installed, so a request there without an outcome never
+    // ended: the program was killed while its answer came, or another vault took this one's place.
+    best_effort([&] { audit::record_interrupted(vault.conn()); });
+    best_effort([&] { unfinished = upkeep::unfinished(vault.conn()); });
+    mark = VaultMark{vault.id(), vault.folder(), ++slot->opening};
+    slot->vault.emplace(std::move(vault));
+    auto_lock_minutes = minutes;
+    touch();
+  }
+  // A deletion that a crash cut short promised that nothing of what it deleted stays: what is left of it
+  // goes before the vault is handed over, in steps that a lock may come between, which leaves the rest to
+  // the next open.
+  const SameVault same_vault(*mark);
+  best_effort([&] { upkeep::finish(*this, unfinished); });
 }
 
 void AppState::cancel_streams() {

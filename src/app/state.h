@@ -108,7 +108,8 @@ class AppState {
   }
   Sensitivity sensitivity();
 
-  // Locks the vault that was open before, as `lock_vault` does.
+  // Locks the vault that was open before, as `lock_vault` does. Returns once what the vault's last run left
+  // half done is finished, or a lock has come between its steps.
   void set_vault(vault::Vault vault);
   // Also cancels every answer stream. Background jobs end at their next step.
   void lock_vault();

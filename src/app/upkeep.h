@@ -27,7 +27,8 @@ struct Unfinished {
 // a document being stored in steps is pending too. A reading again that was stopped is given up.
 Unfinished unfinished(db::Connection& conn);
 
-// Removes what is left of them, then tidies up after them. Runs as background work of the open vault.
+// Removes what is left of them, then tidies up after them, as background work of the open vault that is not
+// counted as activity. The vault's opening waits for it.
 void finish(AppState& state, const Unfinished& unfinished);
 
 }

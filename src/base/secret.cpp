@@ -1,9 +1,12 @@
 #include "base/secret.h"
 
+#include <malloc.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/error.h"
 
@@ -11,6 +14,36 @@ namespace quelmor {
 
 void wipe(void* memory, size_t size) {
   if (size > 0) sodium_memzero(memory, size);
+}
+
+void free_wiped(void* memory) noexcept {
+  if (!memory) return;
+  wipe(memory, malloc_usable_size(memory));
+  std::free(memory);
+}
+
+// The allocator would move a block without wiping what it leaves behind.
+void* realloc_wiped(void* memory, size_t size) noexcept {
+  if (!memory) return std::malloc(size);
+  if (size == 0) {
+    free_wiped(memory);
+    return nullptr;
+  }
+  const size_t held = malloc_usable_size(memory);
+  if (held >= size) return memory;
+  void* moved = std::malloc(size);
+  if (moved) {
+    std::memcpy(moved, memory, held);
+    free_wiped(memory);
+  }
+  return moved;
+}
+
+Digest keyed_digest(const Key& key, ByteView bytes) {
+  Digest digest;
+  crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(), key.expose().data(),
+                     key.size());
+  return digest;
 }
 
 bool same_secret(ByteView a, ByteView b) {

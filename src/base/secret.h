@@ -19,6 +19,11 @@ inline void wipe(std::string& text) {
   wipe(text.data(), text.size());
 }
 
+// For the C libraries that let their allocation functions be chosen: blocks of the C heap, overwritten as
+// they are given back, also when a larger one takes a block's place.
+void free_wiped(void* memory) noexcept;
+void* realloc_wiped(void* memory, size_t size) noexcept;
+
 // Takes the same time wherever the first difference lies.
 bool same_secret(ByteView a, ByteView b);
 
@@ -85,6 +90,11 @@ class SecretArray {
 };
 
 using Key = SecretArray<32>;
+
+// The same text gives the same digest under the same key; without the key, the digest tells nothing of the
+// text, not even whether it is a given short one.
+using Digest = std::array<uint8_t, 32>;
+Digest keyed_digest(const Key& key, ByteView bytes);
 
 // Lower-case hexadecimal digits, written straight into wiped memory.
 SecretString secret_hex(ByteView bytes);

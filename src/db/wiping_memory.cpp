@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "base/secret.h"
 
@@ -20,20 +19,11 @@ int size_of(void* memory) {
 }
 
 void release(void* memory) {
-  if (!memory) return;
-  wipe(memory, malloc_usable_size(memory));
-  std::free(memory);
+  free_wiped(memory);
 }
 
-// The allocator would move a block without wiping what it leaves behind.
 void* resize(void* memory, int size) {
-  if (size_of(memory) >= size) return memory;
-  void* moved = allocate(size);
-  if (moved) {
-    std::memcpy(moved, memory, malloc_usable_size(memory));
-    release(memory);
-  }
-  return moved;
+  return realloc_wiped(memory, static_cast<size_t>(size));
 }
 
 int round_up(int size) {

@@ -1,6 +1,8 @@
 #include "dict/as_written.h"
 
 #include <functional>
+#include <optional>
+#include <unordered_map>
 
 #include "base/regex.h"
 #include "base/text.h"
@@ -153,12 +155,28 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     if (!language) language = languages::language_of(text);
     return *language;
   };
+  // A name stands many times in a long text: what its words alone decide is decided once for each way it is
+  // written.
+  struct ByItsWords {
+    std::optional<bool> never_alone, label;
+  };
+  std::unordered_map<std::string, ByItsWords> judged;
+  const auto never_alone = [&](const std::string& term) {
+    auto& known = judged[term].never_alone;
+    if (!known) known = languages::never_alone(term);
+    return *known;
+  };
+  const auto labels = [&](const std::string& term) {
+    auto& known = judged[term].label;
+    if (!known) known = is_a_label(term);
+    return *known;
+  };
   std::erase_if(spans, [&](const Span& span) {
     if (span.source == Source::AlwaysReplace) return false;
     if (is_name_type(span.type) && is_marked_noun(span, text, language_of_text)) return true;
     if (begins_in_a_citation(span)) return true;
     return is_name_type(span.type) &&
-           (languages::never_alone(span.text) || is_ordinary_opener(span, text) || is_a_label(span.text));
+           (never_alone(span.text) || is_ordinary_opener(span, text) || labels(span.text));
   });
 }
 

@@ -43,9 +43,11 @@ bool heads_compound(std::string_view written, std::string_view value, std::strin
 
 }
 
+// The capital first: asked at every letter of every word, most are small, and the letter before need not be
+// read back.
 bool begins_word_inside(std::string_view text, size_t offset) {
-  return offset > 0 && offset < text.size() && text::ends_with(text.substr(0, offset), text::is_lower) &&
-         text::starts_with(text.substr(offset), text::is_upper);
+  return offset > 0 && offset < text.size() && text::starts_with(text.substr(offset), text::is_upper) &&
+         text::ends_with(text.substr(0, offset), text::is_lower);
 }
 
 bool capitalises_nouns(std::string_view text) {

@@ -5,12 +5,15 @@
 //   out  {"id":1,"ok":...}, {"id":1,"bytes":"<base64>"} or {"id":1,"error":...}
 //   out  {"event":"<name>","payload":...}
 //   out  {"dialog":{"kind":"open","title":"...","name":"..."}}
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <future>
-#include <iostream>
+#include <mutex>
 #include <queue>
 
 #include "base/regex.h"
+#include "base/secret.h"
 #include "base/text.h"
 #include "commands/core.h"
 #include "platform/process.h"
@@ -23,11 +26,52 @@ using commands::Reply;
 // Calls that are piped in get their answers, but a blocked one does not outlast the input for long.
 constexpr std::chrono::seconds kGraceAtEndOfInput(4);
 
+// The lines go straight to the descriptors, past the buffers of the C and C++ libraries, which would keep
+// the last commands and replies, with the text of a vault, after it has locked.
 void print_line(std::string line) {
+  static std::mutex one_at_a_time;
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);  // one call is never interleaved with another
-  std::fflush(stdout);
+  const std::scoped_lock lock(one_at_a_time);
+  for (size_t written = 0; written < line.size();) {
+    const ssize_t size = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+    if (size < 0 && errno == EINTR) continue;
+    if (size <= 0) return;  // no one reads any more
+    written += static_cast<size_t>(size);
+  }
 }
+
+// The lines of standard input. What has been taken is wiped; what the string leaves as it grows is wiped as
+// it is freed.
+class LineReader {
+ public:
+  ~LineReader() { wipe(unread_.data(), unread_.capacity()); }
+
+  // Without the line break; none once the input has ended.
+  std::optional<std::string> next() {
+    for (size_t searched = 0;;) {
+      if (const size_t end = unread_.find('\n', searched); end != std::string::npos) {
+        std::string line = unread_.substr(0, end);
+        wipe(unread_.data(), end + 1);
+        unread_.erase(0, end + 1);
+        return line;
+      }
+      searched = unread_.size();
+      char block[1 << 16];
+      const ssize_t size = ::read(STDIN_FILENO, block, sizeof block);
+      if (size < 0 && errno == EINTR) continue;
+      if (size <= 0) {
+        wipe(block, sizeof block);
+        if (unread_.empty()) return std::nullopt;
+        return std::exchange(unread_, {});
+      }
+      unread_.append(block, static_cast<size_t>(size));
+      wipe(block, sizeof block);
+    }
+  }
+
+ private:
+  std::string unread_;
+};
 
 void print_reply(const std::string& id, const Reply& reply) {
   if (reply.kind == Reply::Kind::Bytes) {
@@ -88,11 +132,11 @@ void take_line(commands::Core& core, LineShell& shell, std::string_view line) {
 int main() {
   using namespace quelmor;
   process::keep_memory_private();
-  std::ios::sync_with_stdio(false);
   LineShell shell;
   commands::Core core(shell);
-  for (std::string line; std::getline(std::cin, line);) {
-    if (!text::is_blank(line)) take_line(core, shell, line);
+  LineReader input;
+  while (auto line = input.next()) {
+    if (!text::is_blank(*line)) take_line(core, shell, *line);
   }
   const auto idle = std::async(std::launch::async, [&] { core.state().tasks().wait_until_idle(); });
   idle.wait_for(kGraceAtEndOfInput);

@@ -146,14 +146,16 @@ bool has(const Words& words, std::string_view word) {
   return !key.empty() && words.contains(key);
 }
 
-bool is_small_word(std::string_view word) {
-  if (is_function_word(word) || is_letter_word(word) || is_honorific(word) || is_role(word) ||
-      is_call_word(word)) {
-    return true;
+// Of a word whose key is not empty: the key is made once for all the lists, since a term is judged this way
+// for every name that detection finds.
+bool is_small_word(std::string_view word, const std::string& key) {
+  const Lists& known = lists();
+  for (const Words* words : {&known.function, &known.letter, &known.honorific, &known.role, &known.call}) {
+    if (words->contains(key)) return true;
   }
   const bool may_be_a_first_name =
       text::starts_with(word, text::is_upper) && given_names::is_first_name(word);
-  return is_calendar_word(word) && !may_be_a_first_name;
+  return known.calendar.contains(key) && !may_be_a_first_name;
 }
 
 }
@@ -242,9 +244,15 @@ std::optional<std::string> spelling_of(std::string_view language) {
 }
 
 bool never_alone(std::string_view term) {
-  auto words = text::words(term, [](char32_t c) { return !text::is_alnum(c) && c != '.'; });
-  std::erase_if(words, [](std::string_view word) { return key_of(word).empty(); });
-  return !words.empty() && std::ranges::all_of(words, is_small_word);
+  bool any = false;
+  for (const std::string_view word :
+       text::words(term, [](char32_t c) { return !text::is_alnum(c) && c != '.'; })) {
+    const std::string key = key_of(word);
+    if (key.empty()) continue;
+    if (!is_small_word(word, key)) return false;
+    any = true;
+  }
+  return any;
 }
 
 }

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -36,8 +38,18 @@ HeaderList header_list(const std::vector<Header>& headers) {
   return list;
 }
 
+char* copy_wiped(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(std::malloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// Its buffers hold what the detection service answered, the text of a document among it: they are wiped as
+// they are freed, so that none of it outlasts a lock of the vault.
 bool global_init() {
-  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+  static const CURLcode started = curl_global_init_mem(CURL_GLOBAL_DEFAULT, std::malloc, free_wiped,
+                                                       realloc_wiped, copy_wiped, std::calloc);
   return started == CURLE_OK;
 }
 
@@ -47,6 +59,7 @@ CURLM* new_multi() {
 
 // This computer's own servers: a proxy named by the environment would answer for them, or pass them on.
 bool is_loopback(const std::string& url) {
+  if (!global_init()) return false;
   const Handle<CURLU, curl_url_cleanup> parsed(curl_url());
   char* host = nullptr;
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||

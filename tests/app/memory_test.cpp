@@ -1,3 +1,5 @@
+#include "support/memory.h"
+
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,38 +18,10 @@
 namespace quelmor {
 namespace {
 
-// A secret is held with each byte changed, so that looking for it does not find the test's own copy.
-constexpr char kMask = 0x5a;
+using test::masked;
 
-std::string masked(std::string_view text) {
-  std::string changed(text);
-  for (char& c : changed) c ^= kMask;
-  return changed;
-}
-
-// Whether the writable memory of this process holds the text, as a copy of that memory would show it.
 bool memory_holds(const std::string& masked_text) {
-  std::ifstream maps("/proc/self/maps");
-  std::ifstream memory("/proc/self/mem", std::ios::binary);
-  std::string block;
-  for (std::string line; std::getline(maps, line);) {
-    std::istringstream fields(line);
-    std::string range, rights;
-    fields >> range >> rights;
-    if (!rights.starts_with("rw")) continue;
-    const uint64_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
-    const uint64_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-    for (uint64_t at = start; at < end; at += 1 << 20) {
-      block.resize(std::min<uint64_t>(end - at, (1 << 20) + masked_text.size()));
-      memory.clear();
-      memory.seekg(static_cast<std::streamoff>(at));
-      if (!memory.read(block.data(), static_cast<std::streamsize>(block.size()))) continue;
-      // Unmasked as it is compared: a buffer unmasked in place would hold the secret itself.
-      const auto unmasked_equal = [](char held, char wanted) { return (held ^ kMask) == wanted; };
-      if (std::ranges::search(block, masked_text, unmasked_equal)) return true;
-    }
-  }
-  return false;
+  return test::memory_holds(masked_text).value();
 }
 
 TEST(Memory, AFreedBufferHoldsNothingOfWhatItHeld) {
@@ -73,7 +47,8 @@ TEST(Memory, NothingOfAVaultIsLeftInMemoryOnceItHasLocked) {
   test::StubProvider provider;
   std::string hidden_key = masked("sk-");
   const Key random = Key::random();
-  for (uint8_t byte : random.expose()) hidden_key += static_cast<char>(('a' + byte % 26) ^ kMask);
+  for (uint8_t byte : random.expose())
+    hidden_key += masked(std::string(1, static_cast<char>('a' + byte % 26)));
 
   core.call("provider_add", {{"name", "Mine"},
                              {"kind", "openai"},
@@ -88,6 +63,45 @@ TEST(Memory, NothingOfAVaultIsLeftInMemoryOnceItHasLocked) {
   core.call("vault_lock");
   EXPECT_FALSE(memory_holds(hidden_key));
   EXPECT_FALSE(memory_holds(hidden_recovery_key)) << "nor of the reply that showed it";
+}
+
+// As another program of the user read it: a document added and searched, a question previewed about it, the
+// dictionary listed. Its commands and replies passed through the program's input and output.
+TEST(Memory, NothingOfADocumentIsLeftInTheProgramOnceItHasLocked) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
+#endif
+  const std::string name = masked("Ottilie Brackenridge"), street = masked("41 Wexcombe Crescent");
+  test::Driver driver;
+  test::TempFolder folder;
+  {
+    driver.call("vault_create",
+                {{"path", (folder / "test.vault").string()}, {"passphrase", test::kPassphrase}});
+    const std::string workspace_id(driver.call("workspace_list")[0]["id"].text());
+    std::string lease;
+    for (int clause = 1; clause <= 20; ++clause) {
+      lease += text::concat("Clause ", clause, ": the tenant, ", masked(name), ", of ", masked(street),
+                            ", shall keep the premises in repair.\n\n");
+    }
+    test::write_file(folder / "lease.txt", lease);
+    wipe(lease);
+    driver.call("document_add", {{"workspace_id", workspace_id}, {"path", (folder / "lease.txt").string()}});
+    fs::remove(folder / "lease.txt");
+    driver.call("document_find", {{"workspace_id", workspace_id}, {"query", masked(name)}});
+    driver.call(
+        "chat_preview",
+        {{"conversation_id", driver.call("conversation_create", {{"workspace_id", workspace_id}})["id"]},
+         {"text", text::concat("What must ", masked(name), " of ", masked(street), " repair?")}});
+    driver.call("dict_list", {{"workspace_id", workspace_id}});
+  }
+  const auto holds = [&](const std::string& text) { return test::memory_holds(text, driver.pid()); };
+  if (!holds(name))
+    GTEST_SKIP() << "only a privileged user may read a program's memory that it keeps to itself";
+  ASSERT_TRUE(*holds(name) && *holds(street)) << "the vault's pages hold them while it is open";
+
+  driver.call("vault_lock");
+  EXPECT_FALSE(*holds(name));
+  EXPECT_FALSE(*holds(street));
 }
 
 TEST(Memory, TheCoreIsNeverDumpedNorReadByOthers) {

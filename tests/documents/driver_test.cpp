@@ -99,5 +99,103 @@ TEST_F(KilledRun, IsCompletedByTheNextWithEachFileStoredOnceAndWhole) {
   }
 }
 
+// A large document whose delete is killed. The delete had made it seen nowhere, or never took effect.
+class KilledDelete : public VaultTest {
+ protected:
+  static constexpr size_t kPassages = 50'000;
+  static constexpr size_t kNames = 6'600;
+
+  // As storing would leave it, with a name in each passage, quicker.
+  void store_the_lease() {
+    conn.execute_script(
+        text::concat(R"(
+        INSERT INTO document (id, workspace_id, name, mime, size, blob_id, created_at)
+          VALUES ('kept', ')",
+                     workspace_id, R"(', 'kept.txt', 'text/plain', 10, '', '2026-01-01T00:00:00.000Z'),
+                 ('lease', ')",
+                     workspace_id, R"(', 'lease.txt', 'text/plain', 10, '', '2026-01-01T00:00:01.000Z');
+        INSERT INTO chunk (id, document_id, workspace_id, ordinal, text_real, text_tokenized)
+          VALUES ('kept-0', 'kept', ')",
+                     workspace_id, R"(', 0, 'kept words', 'kept words');
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < )",
+                     kNames, R"()
+        INSERT INTO entity (id, workspace_id, type, n, token, canonical_value, created_at)
+          SELECT 'address-' || i, ')",
+                     workspace_id, R"(', 'ADDRESS', i, 'ADDR_' || i, i || ' Elm Row',
+                 '2026-01-01T00:00:00.000Z' FROM n;
+        INSERT INTO entity_alias (entity_id, workspace_id, value, value_key, source)
+          SELECT id, workspace_id, canonical_value, lower(canonical_value), 'detected' FROM entity;
+        WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < )",
+                     kPassages, R"()
+        INSERT INTO chunk (id, document_id, workspace_id, ordinal, text_real, text_tokenized)
+          SELECT 'lease-' || i, 'lease', ')",
+                     workspace_id, R"(', i,
+                 'Clause ' || i || ': the qwzvjxkplt tenant at ' || (i % )",
+                     kNames, R"( + 1) || ' Elm Row shall keep the premises in repair.',
+                 'Clause ' || i || ': the qwzvjxkplt tenant at [ADDR_' || (i % )",
+                     kNames, R"( + 1) || '] shall keep the premises in repair.'
+            FROM n;)"));
+  }
+
+  size_t passages_of(std::string_view document_id) {
+    return conn.query("SELECT COUNT(*) FROM chunk WHERE document_id = ?1", document_id).one<size_t>();
+  }
+  bool pending() {
+    return conn.query("SELECT EXISTS (SELECT 1 FROM document WHERE pending <> 0)").one<bool>();
+  }
+
+  // Whether any page of a full-text index, or its list of terms, holds the bytes.
+  bool index_holds(std::string_view word) {
+    const auto indexes = conn.query(
+                                 "SELECT substr(name, 1, length(name) - 5) FROM sqlite_schema WHERE name "
+                                 "LIKE 'chunk_fts%_data'")
+                             .all<std::string>();
+    for (const std::string& index : indexes) {
+      for (auto pages = conn.query(
+               text::concat("SELECT block FROM ", index, "_data UNION ALL SELECT term FROM ", index, "_idx"));
+           pages.next();) {
+        if (text::contains(chars_of(pages.column<ByteView>(0)), word)) return true;
+      }
+    }
+    return false;
+  }
+
+  const fs::path program = bundle_with_stub_service(folder / "bundle");
+  const json::Object open_args{{"path", vault.folder().string()}, {"passphrase", kPassphrase}};
+};
+
+// Killed early in its course and late. Once the next open has replied, the words of a delete that took
+// effect are in no page of the index, and its passages are gone; what else the vault holds stays.
+TEST_F(KilledDelete, IsFinishedBeforeTheNextOpenReplies) {
+  size_t cut_short = 0;
+  for (const auto after : {std::chrono::milliseconds(800), std::chrono::milliseconds(2000)}) {
+    store_the_lease();
+    {
+      Driver driver(program);
+      driver.call("vault_open", open_args);
+      driver.start("document_delete", {{"workspace_id", workspace_id}, {"id", "lease"}});
+      std::this_thread::sleep_for(after);
+    }
+    if (pending()) ++cut_short;
+    const bool took_effect = pending() || passages_of("lease") == 0;
+
+    Driver driver(program);
+    driver.call("vault_open", open_args);
+    const auto listed = driver.call("document_list", {{"workspace_id", workspace_id}});
+    EXPECT_EQ(listed.items().size(), took_effect ? 1 : 2);
+    if (took_effect) {
+      EXPECT_EQ(passages_of("lease"), 0);
+      EXPECT_FALSE(index_holds("qwzvjxkplt"));
+    }
+    EXPECT_EQ(passages_of("kept"), 1);
+    EXPECT_THAT(driver.call("document_find", {{"workspace_id", workspace_id}, {"query", "kept"}}).items(),
+                SizeIs(1));
+    if (!took_effect) driver.call("document_delete", {{"workspace_id", workspace_id}, {"id", "lease"}});
+    driver.call("document_delete", {{"workspace_id", workspace_id}, {"id", "kept"}});
+    conn.execute_script("DELETE FROM entity");
+  }
+  EXPECT_GE(cut_short, 1) << "every kill came before the delete took effect, or after it had finished";
+}
+
 }
 }

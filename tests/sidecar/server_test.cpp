@@ -6,7 +6,9 @@
 #include "server/routes.h"
 #include "service_test.h"
 #include "support/loopback_server.h"
+#include "support/memory.h"
 #include "support/temp_folder.h"
+#include "values/value_finder.h"
 
 namespace quelmor::service {
 namespace {
@@ -148,6 +150,31 @@ TEST(Service, ReadsATextOnceForTheSameCategories) {
   asked("Okafor called.", {EntityType::Person, EntityType::Org});
   asked("Okafor called again.", {EntityType::Person});
   EXPECT_EQ(finder.reads, 3);
+}
+
+// A question is counted, previewed and sent, and then the vault stays open: what the service was given and
+// what it answered are wiped once it has answered, the guesses that it keeps for the next time included.
+TEST(Service, KeepsNothingOfATextOnceItHasAnswered) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
+#endif
+  const std::string name = test::masked("Ottilie Brackenridge"),
+                    street = test::masked("41 Wexcombe Crescent");
+  const RuleFinder names;
+  const ValueRuleFinder values(names.lexicon());
+  AnswerCache answers;
+  const test::LoopbackServer server([&](httplib::Server& routes) {
+    add_routes(routes, {.token = "token", .finder = names, .values = &values, .answers = &answers});
+  });
+  for (int ask = 0; ask < 3; ++ask) {
+    SidecarClient client(server.url(), "token", [] { return true; });
+    const auto found = client.detect(
+        text::concat("Can Ms ", test::masked(name), " of ", test::masked(street), ", London, pay the rent?"),
+        Sensitivity::Standard, std::array{EntityType::Person, EntityType::Address});
+    ASSERT_THAT(found, SizeIs(2));
+  }
+  EXPECT_FALSE(*test::memory_holds(name));
+  EXPECT_FALSE(*test::memory_holds(street));
 }
 
 }

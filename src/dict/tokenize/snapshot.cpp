@@ -32,21 +32,29 @@ bool stands_alone(const Entity& entity) {
   return !entity.retired_at && !entity.merged_into;
 }
 
+}
+
 // A value that is also an ordinary word counts only where it is written as a name: "Apple" with its capital,
 // "AIM" in capitals. So does a word of another language that was found with its capital ("Poder",
 // "Werden"): the lists know only English words, and a name is written with its capital in every language
 // whose letters have them.
-bool has_casing_of(std::string_view value, std::string_view written) {
-  if (given_names::is_first_name(value) || text::any_char(value, text::is_space)) return true;
+Snapshot::Casing Snapshot::casing_of(std::string_view value) {
+  if (given_names::is_first_name(value) || text::any_char(value, text::is_space)) return Casing::Any;
   if (!english::is_one_ordinary_word(value)) {
-    return !text::starts_with(value, text::is_upper) || text::starts_with(written, text::is_upper);
+    return text::starts_with(value, text::is_upper) ? Casing::Initial : Casing::Any;
   }
-  if (text::count_chars(value) < 2 || !text::all_chars(value, text::is_upper)) {
-    return text::starts_with(written, text::is_upper);
-  }
-  return text::all_chars(written, [](char32_t c) { return !text::is_letter(c) || text::is_upper(c); });
+  if (text::count_chars(value) < 2 || !text::all_chars(value, text::is_upper)) return Casing::Initial;
+  return Casing::Upper;
 }
 
+bool Snapshot::written_with(Casing casing, std::string_view written) {
+  switch (casing) {
+    case Casing::Any: return true;
+    case Casing::Initial: return text::starts_with(written, text::is_upper);
+    case Casing::Upper:
+      return text::all_chars(written, [](char32_t c) { return !text::is_letter(c) || text::is_upper(c); });
+  }
+  return false;
 }
 
 Snapshot& Snapshot::current(db::Connection& conn, std::string_view workspace_id) {
@@ -112,14 +120,16 @@ void Snapshot::put(Entry entry) {
 
 void Snapshot::index(const Entry& entry) {
   for (const Alias& alias : entry.aliases) {
-    if (const std::string key = key_of(alias); !key.empty()) values_[key] = {&entry, &alias};
+    if (const std::string key = key_of(alias); !key.empty()) {
+      values_[key] = {&entry, &alias, casing_of(alias.value), filters::is_never_a_name(alias.value_key)};
+    }
   }
   if (!stands_alone(entry.entity)) return;
   name_parts_.add(entry);
   if (entry.entity.type != EntityType::Person) return;
   people_.add(entry);
   for (const std::string& form : entry.forms) {
-    if (const std::string key = value_key(form); !key.empty()) forms_[key] = {&entry, form};
+    if (const std::string key = value_key(form); !key.empty()) forms_[key] = {&entry, form, casing_of(form)};
   }
 }
 
@@ -183,8 +193,8 @@ bool Snapshot::counts(const Value& value, std::string_view written, bool in_any_
   if (entity.retired_at) return false;
   if (alias.confirmed || alias.source == AliasSource::User) return true;
   return (entity.type == EntityType::Custom || detects(entity.type)) &&
-         (in_any_case || has_casing_of(alias.value, written)) &&
-         (alias.source == AliasSource::Defined || !filters::is_never_a_name(alias.value_key));
+         (in_any_case || written_with(value.casing, written)) &&
+         (alias.source == AliasSource::Defined || !value.never_a_name);
 }
 
 std::vector<Span> Snapshot::known_spans(std::string_view text) const {
@@ -207,7 +217,7 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
     forms_.scan_glued(folded.text(), begins_word, [&](size_t start, size_t end, const Form& form) {
       const auto written = folded.written(start, end);
       if (written && glued::still_names(text, *written, form.value, nouns_capitalised) &&
-          (glued::opens_camel_case(text, *written) || has_casing_of(form.value, *written))) {
+          (glued::opens_camel_case(text, *written) || written_with(form.casing, *written))) {
         parts.push_back(span_of(text, *written, EntityType::Person, Source::NamePart));
       }
     });

@@ -44,15 +44,27 @@ class Snapshot {
   Snapshot& operator=(Snapshot&&) = default;
 
  private:
+  // How an occurrence must be written for a value to count, decided once for the value.
+  enum class Casing : uint8_t {
+    Any,
+    Initial,  // with a capital first
+    Upper,    // every letter a capital
+  };
   struct Value {
     const Entry* entry;
     const Alias* alias;
+    Casing casing;
+    bool never_a_name;
   };
   // A way of writing a person that is neither the value nor an alias, such as "Bill Smith" for William Smith.
   struct Form {
     const Entry* entry;
     std::string_view value;
+    Casing casing;
   };
+
+  static Casing casing_of(std::string_view value);
+  static bool written_with(Casing casing, std::string_view written);
 
   Snapshot() = default;
   static Snapshot load(db::Connection& conn, std::string_view workspace_id);

@@ -1,9 +1,8 @@
-// The core's own buffers are overwritten as they are given back, so that the text of a document, a
+// The program's own buffers are overwritten as they are given back, so that the text of a document, a
 // question or an answer does not linger in freed memory after it has been used, or after the vault has
-// locked. This replaces the global allocation functions of the whole program; the database's memory is
-// wiped by SQLCipher itself.
-#include <malloc.h>
-
+// locked. This replaces the global allocation functions of every program that links the base, the
+// detection service's among them; the C libraries that hold such text (the database, the HTTP client) are
+// given wiping functions of their own.
 #include <cstdlib>
 #include <new>
 
@@ -34,9 +33,7 @@ void* allocate(size_t size, std::align_val_t alignment) {
 }
 
 void release(void* memory) noexcept {
-  if (!memory) return;
-  quelmor::wipe(memory, malloc_usable_size(memory));
-  std::free(memory);
+  quelmor::free_wiped(memory);
 }
 
 }
