@@ -168,6 +168,8 @@ struct Reading {
         continue;
       }
       if (after_small_word) start = text::offset_in(text, word), after_small_word = false;
+      // A person's initial: courts write a party so ("der Kläger K", "Prof. Dr. T.").
+      if (guess.type == EntityType::Person && text::count_chars(word, text::is_letter) == 1) return start;
       if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return start;
       if (!made_a_noun && traits.any_of({kPersonName, kPlaceName})) return start;
       made_a_noun = false;

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "lexicon/english.h"
+#include "lexicon/languages.h"
 
 namespace quelmor::service {
 namespace {
@@ -78,6 +79,12 @@ std::vector<CountryWord> gather() {
     if (own != in_english && own != *code) words.push_back({own, *code, false});
     // "German" for Germany, though German is spoken in Austria too: a language names the country where it
     // is most at home.
+    // And in each language that detection reads: "Tunesien", "Kalifornien" are no common nouns of German.
+    for (const std::string& locale : dict::languages::locales()) {
+      const std::string written = utf8_of(country.getDisplayCountry(icu::Locale(locale.c_str()), name));
+      if (written != in_english && written != own && written != *code)
+        words.push_back({written, *code, false});
+    }
     const std::string language = utf8_of(icu::Locale(spoken.getLanguage()).getDisplayLanguage(english, name));
     if (is_one_word(language)) languages.emplace(language, likely(spoken.getLanguage(), "").getCountry());
   }

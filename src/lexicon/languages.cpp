@@ -188,6 +188,12 @@ bool is_calendar_word(std::string_view word) {
   return has(lists().calendar, word);
 }
 
+std::vector<std::string> locales() {
+  std::vector<std::string> found;
+  for (const auto& [locale, words] : lists().function_by_language) found.push_back(locale);
+  return found;
+}
+
 std::vector<std::string> month_names() {
   std::vector<std::string> months;
   for (const std::string_view file : embedded::all_languages()) {

@@ -34,6 +34,9 @@ bool is_law_word(std::string_view word);
 // "Montag", "mai", "augustus", "lun.", in the wide and abbreviated forms that the locale's calendar gives.
 bool is_calendar_word(std::string_view word);
 
+// The locales of the languages' files ("de", "fr"), in the order of the files.
+std::vector<std::string> locales();
+
 // The full names of the months in every language, in small letters, as the locales' calendars write them
 // in a date and alone ("marca" and "marzec").
 std::vector<std::string> month_names();

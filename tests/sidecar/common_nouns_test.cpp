@@ -43,6 +43,9 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Das hat ein Richter so gesagt, und es ist gut so.", "Richter", Person, 0.9F, false},
       {"Das hat Herrn Richter so gesagt, und es ist gut so.", "Richter", Person, 0.9F, true},
       {"Das hat Vogelsang so gesagt, und es ist gut so.", "Vogelsang", Person, 0.9F, true},
+      // A letter that the dictionary knows, but a court's way of writing a party.
+      {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Person, 0.9F, true},
+      {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Org, 0.9F, false},
       {"Die Klage gegen die Koch GmbH ist in der Sache zulässig.", "Koch GmbH", Org, 0.9F, true},
       {"Die Klage gegen das BGH ist in der Sache zulässig.", "BGH", Org, 0.9F, true},
       // A town that a finder is sure of, though the dictionary knows it.
