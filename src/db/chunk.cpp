@@ -300,7 +300,7 @@ std::vector<std::string> query_terms(std::string_view question) {
   return {terms.begin(), terms.end()};
 }
 
-std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const std::string> terms) {
+Matches matching(Connection& conn, Id workspace_id, std::span<const std::string> terms) {
   // The index would look up every term before it finds that the workspace has none.
   constexpr auto kAny = "SELECT EXISTS (SELECT 1 FROM chunk WHERE workspace_id = ?1)";
   if (terms.empty() || !conn.query(kAny, workspace_id).one<bool>()) return {};
@@ -310,8 +310,10 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
                    text::join(lists::map(terms, phrase), " OR "), ")");
   PassageNotes& notes = PassageNotes::of(conn);
   const size_t workspace = notes.place_of_workspace(workspace_id);
-  std::vector<Match> matches;
-  constexpr auto kSql = "SELECT rowid, matched_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
+  Matches matches;
+  constexpr auto kSql =
+      "SELECT rowid, matched_terms(chunk_fts, 1), term_weights(chunk_fts, 1) FROM chunk_fts "
+      "WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
     auto known = notes.owners.find(row);
@@ -319,15 +321,21 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
     const PassageNotes::Owner& owner = known->second;
     if (owner.workspace != workspace) continue;
     const ByteView found = rows.column<ByteView>(1);
-    Match& match = matches.emplace_back(owner.passage);
+    Match& match = matches.passages.emplace_back(owner.passage);
     match.terms.resize(found.size() / sizeof(uint16_t));
     std::memcpy(match.terms.data(), found.data(), match.terms.size() * sizeof(uint16_t));
+    const ByteView weights = rows.column<ByteView>(2);
+    std::vector<double> numbers(weights.size() / sizeof(double));
+    std::memcpy(numbers.data(), weights.data(), numbers.size() * sizeof(double));
+    if (numbers.empty()) continue;
+    match.words = numbers.front();
+    if (matches.rarity.empty()) matches.rarity.assign(numbers.begin() + 1, numbers.end());
   }
   return matches;
 }
 
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
-  return lists::map(matching(conn, workspace_id, query_terms(question)),
+  return lists::map(matching(conn, workspace_id, query_terms(question)).passages,
                     [](const Match& match) { return *match.passage; });
 }
 

@@ -2,13 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "db/statement.h"
 
 namespace quelmor::db {
 namespace {
+
+// The usual constants of BM25, which the index's own ranking uses too.
+constexpr double kSaturation = 1.2;       // k1: how soon a word's repetitions stop counting
+constexpr double kLengthWeight = 0.75;    // b: how much a long passage's length takes away
+constexpr double kLeastRarity = 1e-6;     // a word in most passages still counts a little
+constexpr int kText = 0;                  // the column of the passage's words
 
 void matched_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
                    sqlite3_value** arguments) {
@@ -28,6 +36,76 @@ void matched_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_contex
                       SQLITE_TRANSIENT);
 }
 
+// What one query's phrases weigh, worked out at its first row.
+struct Rarity {
+  std::vector<double> of_phrase;  // the inverse document frequency of each phrase from the first on
+  double ideal = 0;               // their sum: the score of an average passage that holds each once
+  double average_length = 1;
+};
+
+int count_row(const Fts5ExtensionApi*, Fts5Context*, void* rows) {
+  ++*static_cast<int64_t*>(rows);
+  return SQLITE_OK;
+}
+
+Rarity* rarity_of(const Fts5ExtensionApi* api, Fts5Context* fts, int first, int* failed) {
+  if (auto* known = static_cast<Rarity*>(api->xGetAuxdata(fts, 0))) return known;
+  auto rarity = std::make_unique<Rarity>();
+  sqlite3_int64 rows = 0;
+  sqlite3_int64 tokens = 0;
+  if ((*failed = api->xRowCount(fts, &rows)) != SQLITE_OK) return nullptr;
+  if ((*failed = api->xColumnTotalSize(fts, kText, &tokens)) != SQLITE_OK) return nullptr;
+  rarity->average_length = rows > 0 && tokens > 0 ? static_cast<double>(tokens) / rows : 1;
+  for (int phrase = std::max(first, 0); phrase < api->xPhraseCount(fts); ++phrase) {
+    int64_t holding = 0;
+    if ((*failed = api->xQueryPhrase(fts, phrase, &holding, count_row)) != SQLITE_OK) return nullptr;
+    const double n = static_cast<double>(rows);
+    const double h = static_cast<double>(holding);
+    rarity->of_phrase.push_back(std::max(std::log((n - h + 0.5) / (h + 0.5)), kLeastRarity));
+    rarity->ideal += rarity->of_phrase.back();
+  }
+  Rarity* kept = rarity.get();
+  if ((*failed = api->xSetAuxdata(fts, rarity.release(), [](void* p) { delete static_cast<Rarity*>(p); })) !=
+      SQLITE_OK) {
+    return nullptr;
+  }
+  return kept;
+}
+
+void term_weights(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
+                  sqlite3_value** arguments) {
+  const int first = std::max(count > 0 ? sqlite3_value_int(arguments[0]) : 0, 0);
+  int failed = SQLITE_OK;
+  const Rarity* rarity = rarity_of(api, fts, first, &failed);
+  if (!rarity) return sqlite3_result_error_code(result, failed);
+
+  std::vector<int> held(rarity->of_phrase.size());
+  int instances = 0;
+  if ((failed = api->xInstCount(fts, &instances)) != SQLITE_OK) return sqlite3_result_error_code(result, failed);
+  for (int i = 0; i < instances; ++i) {
+    int phrase = 0, column = 0, offset = 0;
+    if ((failed = api->xInst(fts, i, &phrase, &column, &offset)) != SQLITE_OK) {
+      return sqlite3_result_error_code(result, failed);
+    }
+    if (column == kText && phrase >= first) ++held[phrase - first];
+  }
+  int length = 0;
+  if ((failed = api->xColumnSize(fts, kText, &length)) != SQLITE_OK) {
+    return sqlite3_result_error_code(result, failed);
+  }
+  const double length_norm =
+      kSaturation * (1 - kLengthWeight + kLengthWeight * length / rarity->average_length);
+  double score = 0;
+  for (size_t phrase = 0; phrase < held.size(); ++phrase) {
+    const double times = held[phrase];
+    score += rarity->of_phrase[phrase] * times * (kSaturation + 1) / (times + length_norm);
+  }
+  std::vector<double> weights{rarity->ideal > 0 ? score / rarity->ideal : 0};
+  for (const double phrase : rarity->of_phrase) weights.push_back(rarity->ideal > 0 ? phrase / rarity->ideal : 0);
+  sqlite3_result_blob(result, weights.data(), static_cast<int>(weights.size() * sizeof(double)),
+                      SQLITE_TRANSIENT);
+}
+
 }
 
 void add_search_function(sqlite3* handle) {
@@ -38,7 +116,8 @@ void add_search_function(sqlite3* handle) {
     sqlite3_step(statement);
   }
   sqlite3_finalize(statement);
-  if (!api || api->xCreateFunction(api, "matched_terms", nullptr, matched_terms, nullptr) != SQLITE_OK) {
+  if (!api || api->xCreateFunction(api, "matched_terms", nullptr, matched_terms, nullptr) != SQLITE_OK ||
+      api->xCreateFunction(api, "term_weights", nullptr, term_weights, nullptr) != SQLITE_OK) {
     throw storage_error();
   }
 }

@@ -18,8 +18,8 @@ namespace simd = std::experimental;
 constexpr uint32_t kFewestPassagesToCompare = 30;
 constexpr double kLeastCloseZ = 2.0;
 constexpr double kLeastDeviation = 0.02;
-constexpr double kLeastCoverage = 0.5;
-constexpr size_t kMostStemmedPassages = 300;
+// Above 1, a passage that answers the words twice as well counts more than twice as much.
+constexpr double kWordsExponent = 1.5;
 constexpr size_t kFewestDigitsOfCode = 4;
 constexpr size_t kMostSearchedTerms = 32;
 constexpr uint32_t kPassagesToGaugeRarity = 200;
@@ -49,24 +49,6 @@ float dot(std::span<const float> a, std::span<const float> b) {
   float sum = simd::reduce(sums);
   for (; i < a.size(); ++i) sum += a[i] * b[i];
   return sum;
-}
-
-// The index stems by an older algorithm, so the best passages are read for the forms that it missed.
-void add_matches_by_stem(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms,
-                         std::vector<WordMatch>& matches) {
-  const auto best = std::span(matches).first(std::min(matches.size(), kMostStemmedPassages));
-  std::ranges::nth_element(
-      matches, matches.begin() + best.size(), [](const WordMatch& a, const WordMatch& b) {
-        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size()
-                                                : a.passage->chunk_id < b.passage->chunk_id;
-      });
-  StemMatcher matcher(terms);
-  for (WordMatch& match : best) {
-    if (match.terms.size() == terms.size()) continue;
-    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.passage->chunk_id, 1})) {
-      match.terms.merge(matcher.terms_in(passage.text_real));
-    }
-  }
 }
 
 bool is_code(std::string_view term) {
@@ -120,15 +102,26 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
   return close;
 }
 
-std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
-                                    std::span<const std::string> terms) {
-  std::vector<WordMatch> matches;
-  for (db::chunk::Match& match : db::chunk::matching(conn, workspace_id, terms)) {
-    WordMatch& word_match = matches.emplace_back(std::move(match.passage));
+WordMatches word_matches(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms) {
+  db::chunk::Matches found = db::chunk::matching(conn, workspace_id, terms);
+  WordMatches matches{.rarity = std::move(found.rarity)};
+  // No passage holds any: a name that does weighs each of its terms alike.
+  if (matches.rarity.empty() && !terms.empty()) matches.rarity.assign(terms.size(), 1.0 / terms.size());
+  matches.passages.reserve(found.passages.size());
+  for (db::chunk::Match& match : found.passages) {
+    WordMatch& word_match = matches.passages.emplace_back(std::move(match.passage));
     for (const uint16_t term : match.terms) word_match.terms.insert(term);
+    word_match.words = match.words;
   }
-  if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);
   return matches;
+}
+
+double WordMatches::weight_of(const TermSet& terms, const TermSet& besides) const {
+  double weight = 0;
+  for (size_t term = 0; term < rarity.size(); ++term) {
+    if (terms.contains(term) && !besides.contains(term)) weight += rarity[term];
+  }
+  return weight;
 }
 
 Weights weights(std::span<const std::string> terms) {
@@ -137,12 +130,12 @@ Weights weights(std::span<const std::string> terms) {
 }
 
 bool Evidence::suffices() const {
-  return z || coverage >= kLeastCoverage;
+  return z || words > 0;
 }
 
 double Evidence::score(Weights weights) const {
   // Unlike std::max, fmax also turns a NaN into 0, so scores can always be sorted.
-  return weights.words * std::pow(coverage, 1.5) + weights.meaning * std::fmax(z.value_or(0), 0);
+  return weights.words * std::pow(words, kWordsExponent) + weights.meaning * std::fmax(z.value_or(0), 0);
 }
 
 }
