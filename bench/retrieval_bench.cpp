@@ -313,12 +313,15 @@ std::vector<const service::EmbedModel*> present_models() {
 [[maybe_unused]] const bool kRegistered = [] {
   for (const Collection& c : collections()) {
     const auto named = [&](std::string_view what) { return text::concat(c.name, "/", what); };
-    benchmark::RegisterBenchmark(named("bm25").c_str(), measure_bm25, &c)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(named("bm25").c_str(), measure_bm25, &c)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(named("find/words").c_str(), measure_find, &c, nullptr)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     for (const service::EmbedModel* model : present_models()) {
-      benchmark::RegisterBenchmark(named(text::concat("meaning/", model->name)).c_str(), measure_meaning, &c, model)
+      benchmark::RegisterBenchmark(named(text::concat("meaning/", model->name)).c_str(), measure_meaning, &c,
+                                   model)
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
       benchmark::RegisterBenchmark(named(text::concat("find/", model->name)).c_str(), measure_find, &c, model)

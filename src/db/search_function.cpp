@@ -1,5 +1,6 @@
 #include "db/search_function.h"
 
+#include <libstemmer.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -13,10 +14,10 @@ namespace quelmor::db {
 namespace {
 
 // The usual constants of BM25, which the index's own ranking uses too.
-constexpr double kSaturation = 1.2;       // k1: how soon a word's repetitions stop counting
-constexpr double kLengthWeight = 0.75;    // b: how much a long passage's length takes away
-constexpr double kLeastRarity = 1e-6;     // a word in most passages still counts a little
-constexpr int kText = 0;                  // the column of the passage's words
+constexpr double kSaturation = 1.2;     // k1: how soon a word's repetitions stop counting
+constexpr double kLengthWeight = 0.75;  // b: how much a long passage's length takes away
+constexpr double kLeastRarity = 1e-6;   // a word in most passages still counts a little
+constexpr int kText = 0;                // the column of the passage's words
 
 void matched_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
                    sqlite3_value** arguments) {
@@ -81,7 +82,8 @@ void term_weights(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
 
   std::vector<int> held(rarity->of_phrase.size());
   int instances = 0;
-  if ((failed = api->xInstCount(fts, &instances)) != SQLITE_OK) return sqlite3_result_error_code(result, failed);
+  if ((failed = api->xInstCount(fts, &instances)) != SQLITE_OK)
+    return sqlite3_result_error_code(result, failed);
   for (int i = 0; i < instances; ++i) {
     int phrase = 0, column = 0, offset = 0;
     if ((failed = api->xInst(fts, i, &phrase, &column, &offset)) != SQLITE_OK) {
@@ -101,10 +103,73 @@ void term_weights(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
     score += rarity->of_phrase[phrase] * times * (kSaturation + 1) / (times + length_norm);
   }
   std::vector<double> weights{rarity->ideal > 0 ? score / rarity->ideal : 0};
-  for (const double phrase : rarity->of_phrase) weights.push_back(rarity->ideal > 0 ? phrase / rarity->ideal : 0);
+  for (const double phrase : rarity->of_phrase)
+    weights.push_back(rarity->ideal > 0 ? phrase / rarity->ideal : 0);
   sqlite3_result_blob(result, weights.data(), static_cast<int>(weights.size() * sizeof(double)),
                       SQLITE_TRANSIENT);
 }
+
+// A tokenizer that hands each token of another one on as its English stem, by the same algorithm that the
+// search stems a document's name and a query's terms with: "skies" and "sky" are one word to both.
+class Stemming {
+ public:
+  static int create(void* api, const char** arguments, int count, Fts5Tokenizer** made) {
+    auto stemming = std::make_unique<Stemming>();
+    void* parent_data = nullptr;
+    const char* parent = count > 0 ? arguments[0] : "unicode61";
+    auto* fts = static_cast<fts5_api*>(api);
+    if (const int failed = fts->xFindTokenizer(fts, parent, &parent_data, &stemming->parent_); failed) {
+      return failed;
+    }
+    if (const int failed = stemming->parent_.xCreate(parent_data, count > 0 ? arguments + 1 : arguments,
+                                                     std::max(count - 1, 0), &stemming->inner_)) {
+      return failed;
+    }
+    stemming->stemmer_ = sb_stemmer_new("english", "UTF_8");
+    if (!stemming->stemmer_) return SQLITE_NOMEM;
+    *made = reinterpret_cast<Fts5Tokenizer*>(stemming.release());
+    return SQLITE_OK;
+  }
+
+  static void destroy(Fts5Tokenizer* made) { delete reinterpret_cast<Stemming*>(made); }
+
+  using TokenFound = int (*)(void*, int, const char*, int, int, int);
+
+  static int tokenize(Fts5Tokenizer* made, void* context, int flags, const char* text, int size,
+                      TokenFound found) {
+    auto* stemming = reinterpret_cast<Stemming*>(made);
+    Passing passing{stemming, context, found};
+    return stemming->parent_.xTokenize(stemming->inner_, &passing, flags, text, size, stem_token);
+  }
+
+  Stemming() = default;
+  Stemming(const Stemming&) = delete;
+  Stemming& operator=(const Stemming&) = delete;
+  ~Stemming() {
+    if (inner_) parent_.xDelete(inner_);
+    if (stemmer_) sb_stemmer_delete(stemmer_);
+  }
+
+ private:
+  struct Passing {
+    Stemming* stemming;
+    void* context;
+    TokenFound found;
+  };
+
+  static int stem_token(void* passed, int flags, const char* token, int size, int start, int end) {
+    const auto* passing = static_cast<Passing*>(passed);
+    sb_stemmer* stemmer = passing->stemming->stemmer_;
+    const sb_symbol* stem = sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(token), size);
+    if (!stem) return SQLITE_NOMEM;
+    return passing->found(passing->context, flags, reinterpret_cast<const char*>(stem),
+                          sb_stemmer_length(stemmer), start, end);
+  }
+
+  fts5_tokenizer parent_{};
+  Fts5Tokenizer* inner_ = nullptr;
+  sb_stemmer* stemmer_ = nullptr;
+};
 
 }
 
@@ -118,6 +183,10 @@ void add_search_function(sqlite3* handle) {
   sqlite3_finalize(statement);
   if (!api || api->xCreateFunction(api, "matched_terms", nullptr, matched_terms, nullptr) != SQLITE_OK ||
       api->xCreateFunction(api, "term_weights", nullptr, term_weights, nullptr) != SQLITE_OK) {
+    throw storage_error();
+  }
+  fts5_tokenizer stemming{Stemming::create, Stemming::destroy, Stemming::tokenize};
+  if (api->xCreateTokenizer(api, "snowball", api, &stemming, nullptr) != SQLITE_OK) {
     throw storage_error();
   }
 }

@@ -77,7 +77,7 @@ TEST_F(TablesTest, OneSearchTellsWhichTermsEachPassageOfTheWorkspaceHolds) {
   const std::vector<std::string> terms{"late", "paid", "payment"};
   const auto found = [&](std::string_view workspace) {
     std::map<std::string, decltype(db::chunk::Match::terms)> found;
-    for (auto& match : db::chunk::matching(conn, workspace, terms))
+    for (auto& match : db::chunk::matching(conn, workspace, terms).passages)
       found[match.passage->chunk_id] = match.terms;
     return found;
   };

@@ -10,6 +10,7 @@ namespace {
 
 using documents::Hit;
 using Ids = std::vector<std::string>;
+using testing::Gt, testing::Lt, testing::_;
 
 class Search : public DocumentsTest {
  protected:
@@ -45,17 +46,17 @@ TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
   service.fails("/health", 500);
 
   EXPECT_THAT(names_for("the rent paid"), ElementsAre("both.pdf", "newer.txt", "older.txt"));
-  EXPECT_THAT(names_for("rent paid nowhere"), ElementsAre("both.pdf"));
+  // One word of three is enough to be found, after what holds more of them.
+  EXPECT_THAT(names_for("rent paid nowhere"), ElementsAre("both.pdf", "newer.txt", "older.txt"));
   EXPECT_THAT(names_for("the \" *"), IsEmpty());
   EXPECT_THAT(json::dump(find("rent paid")[0]),
-              AllOf(HasSubstr(R"("score":2.0,)"),
-                    EndsWith(R"("page":3,"text":"Rents are paid generously."}],"name_match":false})")));
+              EndsWith(R"("page":3,"text":"Rents are paid generously."}],"name_match":false})"));
   EXPECT_THAT(json::dump(find("lease")), EndsWith(R"("score":2.0,"passages":[],"name_match":true}])"));
   EXPECT_THAT(ask("document_find", {{"query", "rent"}, {"limit", 1}}).items(), SizeIs(1));
 
-  // Only the newer stemmer takes these two for one word.
+  // Only the newer stemmer takes these two for one word; the index stems by it.
   add("sky.txt", "Grey skies");
-  EXPECT_EQ(find("grey sky")[0]["score"], 2.0);
+  EXPECT_THAT(names_for("sky"), ElementsAre("sky.txt"));
 
   call("vault_lock");
   EXPECT_THAT(find(" \u00A0").items(), IsEmpty());
@@ -96,6 +97,27 @@ TEST_F(Search, AQueryOfCodesLeansOnItsWords) {
   EXPECT_EQ(weight({}), 2);
 }
 
+// The rarer a word among the passages, the more it weighs; a passage that says little else, or says the
+// word more often, comes before one that only mentions it. Order is by score; only equal ones go newest
+// first.
+TEST_F(Search, RareWordsWeighMoreThanCommonOnes) {
+  service.has_no_embedder();
+  add("arbitration.txt", "Disputes go to arbitration in Geneva, under the rules of the chamber.");
+  for (const std::string name : {"lease 1.txt", "lease 2.txt", "lease 3.txt"}) {
+    add(name, "The lease ends in March, and the lease may be renewed.");
+  }
+  add("mention.txt",
+      "A long clause that names the lease once, among many other words of no concern to it at all.");
+  add("newest.txt", "Nothing of either.");
+
+  EXPECT_THAT(names_for("lease arbitration"),
+              ElementsAre("arbitration.txt", "lease 3.txt", "lease 2.txt", "lease 1.txt", "mention.txt"));
+  const auto scores = lists::map(find("lease").items(),
+                                 [](const json::Value& hit) { return json::decode<double>(hit["score"]); });
+  EXPECT_THAT(scores, ElementsAre(Gt(scores.back()), Gt(scores.back()), Gt(scores.back()), _));
+  EXPECT_THAT(names_for("arbitration nowhere elsewhere unknown"), ElementsAre("arbitration.txt"));
+}
+
 TEST_F(Search, ClosenessGoesByThresholdUntilThirtyPassagesCanBeCompared) {
   service.means("automobile", "car");
   add("garage.txt", repeated("car park\f", 28));
@@ -119,7 +141,7 @@ TEST_F(Search, AQuestionGetsItsThreeBestPassages) {
 
   const auto hits = ranked("When is the rent due?", std::nullopt, std::nullopt);
   EXPECT_THAT(texts(hits), ElementsAre("rent due", "rent one", "rent two"));
-  EXPECT_THAT(hits.at(0), AllOf(Field(&Hit::score, -2), Field(&Hit::document_name, "lease.txt")));
+  EXPECT_THAT(hits.at(0), AllOf(Field(&Hit::score, Lt(0)), Field(&Hit::document_name, "lease.txt")));
   EXPECT_THAT(ranked("rent", std::nullopt, Ids{}), IsEmpty());
   EXPECT_THAT(texts(stored(documents::find_passages_in_with, "due", Ids{"gone", memo, lease}, std::nullopt)),
               ElementsAre("rent due", "opening"));
@@ -144,8 +166,8 @@ TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
   add("quoted.txt", "Quoted" + words("rare", 20));
   const std::string letter = words("common", 40) + words("rare", 20);
   EXPECT_THAT(texts(stored(documents::ranked_passages, letter, std::nullopt, std::nullopt)),
-              ElementsAre(StartsWith("Quoted")));
-  EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt"));
+              ElementsAre(StartsWith("Quoted"), StartsWith("Common"), StartsWith("Common")));
+  EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt", "common.txt"));
 }
 
 // One matcher reads every text in turn, as a search does, so words are met again in other cases and forms.
