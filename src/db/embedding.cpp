@@ -86,6 +86,14 @@ void forget_cached(Connection& conn) {
   conn.attached<Cached>() = {};
 }
 
+size_t remove_some_of_other_models(Connection& conn, Id workspace_id, std::string_view model,
+                                   uint32_t limit) {
+  constexpr auto kSql = R"(
+      DELETE FROM chunk_embedding WHERE rowid IN (SELECT rowid FROM chunk_embedding
+      WHERE workspace_id = ?1 AND model <> ?2 LIMIT ?3))";
+  return conn.execute(kSql, workspace_id, model, limit);
+}
+
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit) {
   constexpr auto kSql = R"(
       SELECT c.id FROM chunk c WHERE c.workspace_id = ?1 AND c.document_id >= ?4

@@ -36,6 +36,13 @@ class Search : public DocumentsTest {
   uint32_t unindexed() { return stored(db::embedding::count_missing, StubService::kModel); }
 
   indexing::CatchUpOutcome catch_up() { return indexing::catch_up(state, workspace_id, {}); }
+
+  size_t texts_embedded() const {
+    size_t texts = 0;
+    for (const std::string& body : service.requests("/embed"))
+      texts += json::parse(body)["texts"].items().size();
+    return texts;
+  }
 };
 
 TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
@@ -251,6 +258,37 @@ TEST_F(Search, IndexingSkipsPassagesDeletedMeanwhile) {
   add_unindexed("kept.txt", 2);
   service.before("/embed", [&] { best_effort([&] { ask("document_delete", {{"id", doomed}}); }); });
   EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(unindexed(), 0);
+}
+
+// The service is asked outside the vault's lock: a lock meanwhile answers, ends the job, and the next job
+// starts where that one stopped.
+TEST_F(Search, IndexingLeavesTheLockFreeAndGoesOnWhereALockStoppedIt) {
+  add_unindexed("a.txt", 200);
+  int batches = 0;
+  service.before("/embed", [&] {
+    if (++batches == 2) call("vault_lock");
+  });
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Locked);
+  unlock();
+  const size_t before = texts_embedded();
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(texts_embedded() - before, 200 - 64) << "the first batch was kept";
+  EXPECT_EQ(unindexed(), 0);
+}
+
+TEST_F(Search, AnEarlierModelsVectorsGoInStepsAndTheNewOnesAreMade) {
+  const std::string id = add_unindexed("a.txt", 3);
+  for (const Chunk& passage : stored(db::chunk::list_for_document, id)) {
+    stored(db::embedding::insert, passage.id, "old-model@1", std::vector<float>{1, 0});
+  }
+  const auto old_ones = [&] { return stored(db::embedding::count_missing, "old-model@1"); };
+  EXPECT_EQ(stored(db::embedding::remove_some_of_other_models, "old-model@2", 2), 2);
+  EXPECT_EQ(old_ones(), 2) << "of 3 passages, 1 has a vector of that model";
+  EXPECT_EQ(stored(db::embedding::remove_some_of_other_models, "old-model@1", 2), 0);
+
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(old_ones(), 3);
   EXPECT_EQ(unindexed(), 0);
 }
 
