@@ -300,6 +300,12 @@ std::vector<std::string> query_terms(std::string_view question) {
   return {terms.begin(), terms.end()};
 }
 
+bool holds(Connection& conn, Id workspace_id, std::string_view term) {
+  const std::string query =
+      text::concat("workspace : ", phrase(workspace_word(workspace_id)), " AND text_real : ", phrase(term));
+  return conn.query("SELECT EXISTS (SELECT 1 FROM chunk_fts WHERE chunk_fts MATCH ?1)", query).one<bool>();
+}
+
 Matches matching(Connection& conn, Id workspace_id, std::span<const std::string> terms) {
   // The index would look up every term before it finds that the workspace has none.
   constexpr auto kAny = "SELECT EXISTS (SELECT 1 FROM chunk WHERE workspace_id = ?1)";

@@ -68,6 +68,9 @@ struct Matches {
   std::vector<double> rarity;
 };
 
+// Whether any passage of the workspace holds the term in any form of its stem. Costs a look-up or two.
+bool holds(Connection& conn, Id workspace_id, std::string_view term);
+
 // Every passage of the workspace that holds any of the terms in any form of its stem, from one query that
 // reads only that workspace's part of the index.
 Matches matching(Connection& conn, Id workspace_id, std::span<const std::string> terms);

@@ -23,6 +23,7 @@ constexpr double kWordsExponent = 1.5;
 constexpr size_t kFewestDigitsOfCode = 4;
 constexpr size_t kMostSearchedTerms = 32;
 constexpr uint32_t kPassagesToGaugeRarity = 200;
+constexpr size_t kMostTermsLookedUp = 128;
 
 struct Spread {
   double mean;
@@ -71,9 +72,21 @@ std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id,
   std::vector<size_t> rarest(terms.size());
   std::iota(rarest.begin(), rarest.end(), 0);
   std::ranges::stable_sort(rarest, {}, [&](size_t term) { return passages_with[term]; });
-  rarest.resize(kMostSearchedTerms);
-  std::ranges::sort(rarest);
-  return lists::map(rarest, [&](size_t term) { return std::move(terms[term]); });
+  // A term that no passage of the sample holds may be rare or held by none at all, and a question of words
+  // that the workspace lacks would find nothing: those are asked of the index, a few of them.
+  std::vector<size_t> chosen;
+  size_t asked = 0;
+  for (const size_t term : rarest) {
+    if (chosen.size() == kMostSearchedTerms) break;
+    if (passages_with[term] > 0) {
+      chosen.push_back(term);
+    } else if (asked < kMostTermsLookedUp) {
+      ++asked;
+      if (db::chunk::holds(conn, workspace_id, terms[term])) chosen.push_back(term);
+    }
+  }
+  std::ranges::sort(chosen);
+  return lists::map(chosen, [&](size_t term) { return std::move(terms[term]); });
 }
 
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,

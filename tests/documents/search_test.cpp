@@ -125,6 +125,43 @@ TEST_F(Search, RareWordsWeighMoreThanCommonOnes) {
   EXPECT_THAT(names_for("arbitration nowhere elsewhere unknown"), ElementsAre("arbitration.txt"));
 }
 
+// Whatever is asked, the answer is a list in order of finite scores, or nothing.
+TEST_F(Search, AnyQueryGetsAnOrderedAnswer) {
+  service.has_no_embedder();
+  add("lease.txt", "The rent is due monthly.\fДоговор аренды подписан.\f租金每月支付。");
+  add("memo.txt", "Rent, rent and more rent.");
+  std::string many_words;
+  for (int i = 0; i < 10'000; ++i) many_words += text::concat("word", i, i % 500 == 0 ? " rent " : " ");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"x", {}},
+      {"the and of it", {}},
+      {"?!… \" * NEAR( ^", {}},
+      {many_words, {"memo.txt", "lease.txt"}},
+      {"аренды", {"lease.txt"}},
+      {"租金每月支付", {"lease.txt"}},
+      {"rent", {"memo.txt", "lease.txt"}},
+  };
+  for (const auto& [query, expected] : cases) {
+    const json::Value found = find(query);
+    std::vector<double> scores;
+    for (const json::Value& hit : found.items()) scores.push_back(json::decode<double>(hit["score"]));
+    EXPECT_THAT(names_for(query), ElementsAreArray(expected)) << query.substr(0, 40);
+    EXPECT_TRUE(std::ranges::is_sorted(scores, std::greater()) &&
+                std::ranges::all_of(scores, [](double score) { return std::isfinite(score); }))
+        << query.substr(0, 40);
+  }
+
+  // A vector of another length, or of no numbers at all, leaves the words to rank alone.
+  service.reports({true, "stub", std::string(StubService::kModel), StubService::kDim, "processor"});
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  const auto nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& meaning : {documents::Meaning{"stub-384", std::vector<float>(3, 1), 0.1F},
+                              documents::Meaning{"stub-384", std::vector<float>(384, nan), nan}}) {
+    const auto hits = stored(documents::ranked_passages, "rent", std::optional(meaning), std::nullopt);
+    EXPECT_THAT(texts(hits), ElementsAre("Rent, rent and more rent.", "The rent is due monthly."));
+  }
+}
+
 TEST_F(Search, ClosenessGoesByThresholdUntilThirtyPassagesCanBeCompared) {
   service.means("automobile", "car");
   add("garage.txt", repeated("car park\f", 28));
