@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "db/embedding.h"
 #include "db/passage_notes.h"
+#include "db/search_function.h"
 #include "db/setting.h"
 #include "embedded/db.h"
 
@@ -317,25 +318,19 @@ Matches matching(Connection& conn, Id workspace_id, std::span<const std::string>
   PassageNotes& notes = PassageNotes::of(conn);
   const size_t workspace = notes.place_of_workspace(workspace_id);
   Matches matches;
-  constexpr auto kSql =
-      "SELECT rowid, matched_terms(chunk_fts, 1), term_weights(chunk_fts, 1) FROM chunk_fts "
-      "WHERE chunk_fts MATCH ?1";
+  constexpr auto kSql = "SELECT rowid, passage_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
     auto known = notes.owners.find(row);
     if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
     const PassageNotes::Owner& owner = known->second;
+    // The first row gives the terms' shares, whichever workspace it is of.
+    PassageTerms found = PassageTerms::read(chars_of(rows.column<ByteView>(1)));
+    if (!found.shares.empty()) matches.rarity = std::move(found.shares);
     if (owner.workspace != workspace) continue;
-    const ByteView found = rows.column<ByteView>(1);
     Match& match = matches.passages.emplace_back(owner.passage);
-    match.terms.resize(found.size() / sizeof(uint16_t));
-    std::memcpy(match.terms.data(), found.data(), match.terms.size() * sizeof(uint16_t));
-    const ByteView weights = rows.column<ByteView>(2);
-    std::vector<double> numbers(weights.size() / sizeof(double));
-    std::memcpy(numbers.data(), weights.data(), numbers.size() * sizeof(double));
-    if (numbers.empty()) continue;
-    match.words = numbers.front();
-    if (matches.rarity.empty()) matches.rarity.assign(numbers.begin() + 1, numbers.end());
+    match.terms.assign(found.terms.begin(), found.terms.end());
+    match.words = found.head.words;
   }
   return matches;
 }

@@ -19,29 +19,12 @@ constexpr double kLengthWeight = 0.75;  // b: how much a long passage's length t
 constexpr double kLeastRarity = 1e-6;   // a word in most passages still counts a little
 constexpr int kText = 0;                // the column of the passage's words
 
-void matched_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
-                   sqlite3_value** arguments) {
-  const int first = count > 0 ? sqlite3_value_int(arguments[0]) : 0;
-  const int phrases = api->xPhraseCount(fts);
-  std::vector<uint16_t> found;
-  for (int phrase = std::max(first, 0); phrase < phrases && phrase - first <= UINT16_MAX; ++phrase) {
-    Fts5PhraseIter at;
-    int column = -1;
-    int offset = -1;
-    if (const int failed = api->xPhraseFirst(fts, phrase, &at, &column, &offset); failed != SQLITE_OK) {
-      return sqlite3_result_error_code(result, failed);
-    }
-    if (column >= 0) found.push_back(static_cast<uint16_t>(phrase - first));
-  }
-  sqlite3_result_blob(result, found.data(), static_cast<int>(found.size() * sizeof(uint16_t)),
-                      SQLITE_TRANSIENT);
-}
-
 // What one query's phrases weigh, worked out at its first row.
 struct Rarity {
   std::vector<double> of_phrase;  // the inverse document frequency of each phrase from the first on
   double ideal = 0;               // their sum: the score of an average passage that holds each once
   double average_length = 1;
+  bool told = false;  // the first row's answer has given the phrases' shares
 };
 
 int count_row(const Fts5ExtensionApi*, Fts5Context*, void* rows) {
@@ -73,14 +56,17 @@ Rarity* rarity_of(const Fts5ExtensionApi* api, Fts5Context* fts, int first, int*
   return kept;
 }
 
-void term_weights(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
-                  sqlite3_value** arguments) {
+void passage_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* result, int count,
+                   sqlite3_value** arguments) {
   const int first = std::max(count > 0 ? sqlite3_value_int(arguments[0]) : 0, 0);
   int failed = SQLITE_OK;
-  const Rarity* rarity = rarity_of(api, fts, first, &failed);
+  Rarity* rarity = rarity_of(api, fts, first, &failed);
   if (!rarity) return sqlite3_result_error_code(result, failed);
 
-  std::vector<int> held(rarity->of_phrase.size());
+  const size_t phrases = rarity->of_phrase.size();
+  // Each row of a query that matches most of the vault needs them: they are kept for the next.
+  thread_local std::vector<int> held;
+  held.assign(phrases, 0);
   int instances = 0;
   if ((failed = api->xInstCount(fts, &instances)) != SQLITE_OK)
     return sqlite3_result_error_code(result, failed);
@@ -98,15 +84,26 @@ void term_weights(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
   const double length_norm =
       kSaturation * (1 - kLengthWeight + kLengthWeight * length / rarity->average_length);
   double score = 0;
-  for (size_t phrase = 0; phrase < held.size(); ++phrase) {
+  for (size_t phrase = 0; phrase < phrases; ++phrase) {
     const double times = held[phrase];
     score += rarity->of_phrase[phrase] * times * (kSaturation + 1) / (times + length_norm);
   }
-  std::vector<double> weights{rarity->ideal > 0 ? score / rarity->ideal : 0};
-  for (const double phrase : rarity->of_phrase)
-    weights.push_back(rarity->ideal > 0 ? phrase / rarity->ideal : 0);
-  sqlite3_result_blob(result, weights.data(), static_cast<int>(weights.size() * sizeof(double)),
-                      SQLITE_TRANSIENT);
+
+  PassageTerms answer;
+  answer.head.words = rarity->ideal > 0 ? score / rarity->ideal : 0;
+  if (!rarity->told) {
+    for (const double phrase : rarity->of_phrase) {
+      answer.shares.push_back(rarity->ideal > 0 ? phrase / rarity->ideal : 0);
+    }
+    rarity->told = true;
+  }
+  answer.head.shares = answer.shares.size();
+  for (size_t phrase = 0; phrase < phrases && phrase <= UINT16_MAX; ++phrase) {
+    if (held[phrase] > 0) answer.terms.push_back(static_cast<uint16_t>(phrase));
+  }
+  thread_local std::string blob;
+  answer.write(blob);
+  sqlite3_result_blob(result, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
 }
 
 // A tokenizer that hands each token of another one on as its English stem, by the same algorithm that the
@@ -173,6 +170,31 @@ class Stemming {
 
 }
 
+void PassageTerms::write(std::string& out) const {
+  out.resize(sizeof head + shares.size() * sizeof(double) + terms.size() * sizeof(uint16_t));
+  char* at = out.data();
+  std::memcpy(at, &head, sizeof head);
+  at += sizeof head;
+  if (!shares.empty()) std::memcpy(at, shares.data(), shares.size() * sizeof(double));
+  at += shares.size() * sizeof(double);
+  if (!terms.empty()) std::memcpy(at, terms.data(), terms.size() * sizeof(uint16_t));
+}
+
+PassageTerms PassageTerms::read(std::string_view bytes) {
+  PassageTerms answer;
+  if (bytes.size() < sizeof answer.head) return answer;
+  std::memcpy(&answer.head, bytes.data(), sizeof answer.head);
+  bytes.remove_prefix(sizeof answer.head);
+  const size_t shares = std::min<size_t>(answer.head.shares, bytes.size() / sizeof(double));
+  answer.shares.resize(shares);
+  if (shares > 0) std::memcpy(answer.shares.data(), bytes.data(), shares * sizeof(double));
+  bytes.remove_prefix(shares * sizeof(double));
+  answer.terms.resize(bytes.size() / sizeof(uint16_t));
+  if (!answer.terms.empty())
+    std::memcpy(answer.terms.data(), bytes.data(), answer.terms.size() * sizeof(uint16_t));
+  return answer;
+}
+
 void add_search_function(sqlite3* handle) {
   fts5_api* api = nullptr;
   sqlite3_stmt* statement = nullptr;
@@ -181,8 +203,7 @@ void add_search_function(sqlite3* handle) {
     sqlite3_step(statement);
   }
   sqlite3_finalize(statement);
-  if (!api || api->xCreateFunction(api, "matched_terms", nullptr, matched_terms, nullptr) != SQLITE_OK ||
-      api->xCreateFunction(api, "term_weights", nullptr, term_weights, nullptr) != SQLITE_OK) {
+  if (!api || api->xCreateFunction(api, "passage_terms", nullptr, passage_terms, nullptr) != SQLITE_OK) {
     throw storage_error();
   }
   fts5_tokenizer stemming{Stemming::create, Stemming::destroy, Stemming::tokenize};

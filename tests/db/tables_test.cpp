@@ -133,6 +133,32 @@ TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
               ElementsAre("timbuktu", "later"));
 }
 
+// The cached list is taken again without counting while nothing was written; any write, here or by another
+// connection, and a rolled-back transaction that read it, make it be read anew.
+TEST_F(TablesTest, TheCachedVectorsFollowEveryChange) {
+  const auto cached_ids = [&](db::Connection& on) {
+    return lists::map(*db::embedding::all_cached(on, workspace_id, "m"), &db::embedding::Embedded::chunk_id);
+  };
+  add_document("d", {"one", "two", "three"}, workspace_id);
+  db::embedding::insert(conn, workspace_id, "d0", "m", std::array{1.f});
+  EXPECT_THAT(cached_ids(conn), ElementsAre("d0"));
+
+  db::embedding::insert(conn, workspace_id, "d1", "m", std::array{1.f});
+  EXPECT_THAT(cached_ids(conn), UnorderedElementsAre("d0", "d1"));
+
+  EXPECT_ANY_THROW(conn.transaction([&] {
+    db::embedding::insert(conn, workspace_id, "d2", "m", std::array{1.f});
+    EXPECT_THAT(cached_ids(conn), SizeIs(3));
+    throw std::runtime_error("rolled back");
+  }));
+  EXPECT_THAT(cached_ids(conn), UnorderedElementsAre("d0", "d1"));
+
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::embedding::insert(again.conn(), workspace_id, "d2", "m", std::array{1.f});
+  EXPECT_THAT(cached_ids(conn), UnorderedElementsAre("d0", "d1", "d2"));
+}
+
 TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {
   add_person("Ann");
   add_person("Annie", "Ann");
