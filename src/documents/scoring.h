@@ -25,8 +25,8 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
                                   const std::optional<Meaning>& meaning);
 
 // The terms that a query is searched by (`db::chunk::query_terms`). A long one, such as a pasted letter, is
-// searched by its rarest terms in the workspace alone: no passage could hold half of all its words, and the
-// commonest say least about what it asks.
+// searched by its rarest terms among those that the workspace holds: no passage could hold half of all its
+// words, and the commonest say least about what it asks.
 std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id, std::string_view query);
 
 struct WordMatch {
