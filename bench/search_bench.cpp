@@ -155,15 +155,19 @@ void long_question(benchmark::State& state) {
   const auto meaning = l.meaning();
   std::vector<double> full, empty;
   for (auto _ : state) {
+    // One workspace after the other, as a user asks: the connection keeps one workspace's vectors.
     for (int i = 0; i < 9; ++i) {
       full.push_back(bench::seconds_of(
           [&] { documents::ranked_passages(conn, l.vault.workspace_id, l.long_question, meaning); }));
+    }
+    for (int i = 0; i < 9; ++i) {
       empty.push_back(
           bench::seconds_of([&] { documents::ranked_passages(conn, "empty", l.long_question, meaning); }));
     }
   }
   state.counters["ranked_ms"] = 1000 * median(full);
   state.counters["empty_workspace_ms"] = 1000 * median(empty);
+  state.counters["times_empty_workspace"] = median(full) / median(empty);
 }
 BENCHMARK(long_question)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -63,9 +63,15 @@ std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id,
   std::vector<std::string> terms = db::chunk::query_terms(query);
   if (terms.size() <= kMostSearchedTerms) return terms;
 
+  const auto sample = db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity);
+  // Without passages only names can match, and any of the terms may.
+  if (sample.empty()) {
+    terms.resize(kMostSearchedTerms);
+    return terms;
+  }
   StemMatcher matcher(terms);
   std::vector<size_t> passages_with(terms.size());
-  for (const std::string& text : db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity)) {
+  for (const std::string& text : sample) {
     const TermSet found = matcher.terms_in(text);
     for (size_t term = 0; term < terms.size(); ++term) passages_with[term] += found.contains(term);
   }
