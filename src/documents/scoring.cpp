@@ -1,5 +1,7 @@
 #include "documents/scoring.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cmath>
 #include <experimental/simd>
 #include <numeric>
@@ -52,6 +54,28 @@ float dot(std::span<const float> a, std::span<const float> b) {
   return sum;
 }
 
+// How many passages of a sample of the workspace hold each stem. Kept with the connection until anything is
+// written, so that every long question does not read and stem the sample again.
+struct Sample {
+  std::string workspace_id;
+  std::optional<db::Connection::ChangeMark> unchanged_since;
+  uint32_t passages = 0;
+  boost::unordered_flat_map<std::string, uint32_t> passages_with;
+};
+
+const Sample& sample_of(db::Connection& conn, db::Id workspace_id) {
+  Sample& kept = conn.attached<Sample>();
+  const auto mark = conn.in_transaction() ? std::nullopt : std::optional(conn.change_mark());
+  if (mark && kept.unchanged_since == mark && kept.workspace_id == workspace_id) return kept;
+  kept = {.workspace_id = std::string(workspace_id), .unchanged_since = mark};
+  StemMatcher stems({});
+  for (const std::string& text : db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity)) {
+    ++kept.passages;
+    for (std::string& stem : stems.stems_in(text)) ++kept.passages_with[std::move(stem)];
+  }
+  return kept;
+}
+
 bool is_code(std::string_view term) {
   return text::any_char(term, text::is_ascii_digit) &&
          (text::any_char(term, text::is_letter) || text::count_chars(term) >= kFewestDigitsOfCode);
@@ -63,18 +87,17 @@ std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id,
   std::vector<std::string> terms = db::chunk::query_terms(query);
   if (terms.size() <= kMostSearchedTerms) return terms;
 
-  const auto sample = db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity);
+  const Sample& sample = sample_of(conn, workspace_id);
   // Without passages only names can match, and any of the terms may.
-  if (sample.empty()) {
+  if (sample.passages == 0) {
     terms.resize(kMostSearchedTerms);
     return terms;
   }
-  StemMatcher matcher(terms);
-  std::vector<size_t> passages_with(terms.size());
-  for (const std::string& text : sample) {
-    const TermSet found = matcher.terms_in(text);
-    for (size_t term = 0; term < terms.size(); ++term) passages_with[term] += found.contains(term);
-  }
+  StemMatcher stems({});
+  const auto passages_with = lists::map(terms, [&](const std::string& term) {
+    const auto found = sample.passages_with.find(stems.stem_of(term));
+    return found == sample.passages_with.end() ? 0 : found->second;
+  });
   std::vector<size_t> rarest(terms.size());
   std::iota(rarest.begin(), rarest.end(), 0);
   std::ranges::stable_sort(rarest, {}, [&](size_t term) { return passages_with[term]; });
