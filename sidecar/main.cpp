@@ -139,7 +139,7 @@ int serve() {
   const std::jthread timing([&] {
     if (!to_measure) return;
     std::optional<Timed> timed;
-    best_effort([&] { timed = time_questions(*embedder, queue, model::model_threads()); });
+    best_effort([&] { timed = time_encoder(*embedder, queue, model::model_threads()); });
     // A model that fails here fails its requests too, and says why there; the next start times it again.
     const std::string runner = timed ? timed->runner() : std::string(kRunner);
     write_runner_file(*runner_file, runner, timed ? std::optional(timed->threads) : std::nullopt);

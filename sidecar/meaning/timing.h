@@ -11,14 +11,15 @@ namespace quelmor::service {
 struct Timed {
   int threads = 1;
   double question_ms = 0;  // the median time to embed a question of about forty words
+  double passage_ms = 0;   // and a passage of about 130 words, in a batch as indexing sends them
 
-  // As the service names its runner: "processor, 2 threads, 14 ms a question".
+  // As the service names its runner: "processor, 2 threads, 14 ms a question, 60 ms a passage".
   std::string runner() const;
 };
 
-// Times the embedder with 1 to `most` threads, a few questions each, and leaves the queue's products on the
-// fewest threads that come within a tenth of the fastest: more would take the processor from everything
-// else for little. The queue must be the embedder's.
-Timed time_questions(const Embedder& embedder, model::WorkQueue& queue, int most);
+// Times the embedder with 1 to `most` threads, a few questions and batches of passages each, and leaves the
+// queue's products on the fewest threads that index within a tenth of the fastest: more would take the
+// processor from everything else for little. The queue must be the embedder's.
+Timed time_encoder(const Embedder& embedder, model::WorkQueue& queue, int most);
 
 }

@@ -66,7 +66,8 @@ TEST_F(MachineTest, TheFirstStartTimesTheModelAndTheNextKeepsWhatItFound) {
   if (!service::embed_model_folder()) GTEST_SKIP() << "Skipped: the bundle holds no embedding model to time.";
   call("machine_start");
   const std::string runner(call("machine_timed")["runner"].text());
-  EXPECT_THAT(runner, testing::MatchesRegex("processor, [1-9][0-9]* threads?, [0-9]+ ms a question"));
+  EXPECT_THAT(runner, testing::MatchesRegex(
+                          "processor, [1-9][0-9]* threads?, [0-9]+ ms a question, [0-9]+ ms a passage"));
   EXPECT_THAT(std::string(chars_of(files::read(*state.runner_file()))), HasSubstr(R"("threads":)"));
 
   call("vault_lock");
