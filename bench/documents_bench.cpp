@@ -6,8 +6,12 @@
 #include <fstream>
 #include <random>
 
+#include "base/files.h"
 #include "base/json.h"
+#include "base/lists.h"
 #include "base/text.h"
+#include "db/chunk.h"
+#include "db/connection.h"
 #include "dict/hostile_texts.h"
 #include "measure.h"
 #include "support/driver.h"
@@ -92,6 +96,11 @@ class Workspace {
     return time.tv_sec + time.tv_nsec / 1e9;
   }
 
+  fs::path files() const { return folder_ / "files"; }
+
+  void lock() { driver_.call("vault_lock"); }
+  void open() { driver_.call("vault_open", vault_); }
+
   void write_files(size_t count) {
     for (size_t i = 0; i < count; ++i) {
       test::write_file(folder_ / text::concat("files/", 10'000 + i, ".txt"), document_text(i));
@@ -144,14 +153,51 @@ void measure_reading(Workspace& workspace, benchmark::UserCounters& figures) {
   figures["entries"] = workspace.ask("dict_list", {{"with_usage", false}}).items().size();
 }
 
-void measure_finding(Workspace& workspace, benchmark::UserCounters& figures) {
+// The same passages in a plain full-text index of their own, ranked by its BM25: the anchor of a search.
+std::vector<double> plain_index_seconds(const fs::path& files, const std::vector<std::string>& queries) {
+  const test::TempFolder folder;
+  db::Connection conn(folder / "plain.db");
+  conn.execute(
+      "CREATE VIRTUAL TABLE passage USING fts5(body, tokenize = 'porter unicode61 remove_diacritics 2')");
+  conn.transaction([&] {
+    for (const auto& file : fs::directory_iterator(files)) {
+      const Bytes content = files::read(file.path());
+      for (const std::string_view body : text::split(chars_of(content), "\n\n")) {
+        if (!body.empty()) conn.execute("INSERT INTO passage VALUES (?)", body);
+      }
+    }
+  });
   std::vector<double> seconds;
-  for (size_t i = 0; i < 100; ++i)
-    seconds.push_back(workspace.seconds_of("document_find", {{"query", words(1 + i % 4)}}));
-  figures["find_first_ms"] = 1000 * seconds.front();
+  for (const std::string& query : queries) {
+    const std::string any = text::join(
+        lists::map(db::chunk::query_terms(query), [](const std::string& term) { return "\"" + term + "\""; }),
+        " OR ");
+    seconds.push_back(bench::seconds_of([&] {
+      conn.query("SELECT rowid FROM passage WHERE passage MATCH ?1 ORDER BY bm25(passage) LIMIT 20", any)
+          .all<int64_t>();
+    }));
+  }
+  return seconds;
+}
+
+double p95(std::vector<double> seconds) {
+  std::ranges::sort(seconds);
+  return seconds[seconds.size() * 95 / 100 - 1];
+}
+
+void measure_finding(Workspace& workspace, benchmark::UserCounters& figures) {
+  std::vector<std::string> queries;
+  for (size_t i = 0; i < 100; ++i) queries.push_back(words(1 + i % 4));
+  workspace.lock();
+  workspace.open();
+  std::vector<double> seconds;
+  for (const std::string& query : queries)
+    seconds.push_back(workspace.seconds_of("document_find", {{"query", query}}));
+  figures["find_first_after_open_ms"] = 1000 * seconds.front();
+  figures["find_p95_ms"] = 1000 * p95(seconds);
+  figures["find_p95_times_plain_bm25"] = p95(seconds) / p95(plain_index_seconds(workspace.files(), queries));
   std::ranges::sort(seconds);
   figures["find_median_ms"] = 1000 * seconds[49];
-  figures["find_p95_ms"] = 1000 * seconds[94];
 }
 
 // A long question, as when a page of a letter is pasted in.
@@ -178,11 +224,13 @@ double preview_milliseconds(Workspace& workspace, std::string_view workspace_id,
 
 void measure_previewing(Workspace& workspace, benchmark::UserCounters& figures) {
   const std::string question = long_question();
-  figures["preview_5KB_ms"] = preview_milliseconds(workspace, workspace.id(), question);
+  const double full = preview_milliseconds(workspace, workspace.id(), question);
+  figures["preview_5KB_ms"] = full;
   const std::string empty = workspace.add_workspace("Empty");
+  const double in_empty = preview_milliseconds(workspace, empty, question);
+  figures["preview_5KB_times_empty_workspace"] = full / in_empty;
   Workspace alone;
-  figures["empty_preview_times_empty_vault"] =
-      preview_milliseconds(workspace, empty, question) / preview_milliseconds(alone, alone.id(), question);
+  figures["empty_preview_times_empty_vault"] = in_empty / preview_milliseconds(alone, alone.id(), question);
 }
 
 void measure_changing(Workspace& workspace, benchmark::UserCounters& figures) {

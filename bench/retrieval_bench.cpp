@@ -1,8 +1,9 @@
-// Search quality on a judged test collection (abstracts, questions, and which abstracts answer each):
-// nDCG@10 and recall@100 of a plain full-text BM25 over the same abstracts, of each embedding model found
-// alone (the cosine of question and abstract), and of the product's document search by words alone and
-// with each model's meaning; and each model's time to embed a question and an abstract on two threads.
-// The collection is read where the samples lie; nothing of it is kept.
+// Search quality on judged test collections (texts, questions, and which texts answer each): nDCG@10 and
+// recall@100 of a plain full-text BM25 over the same texts, of each embedding model found alone (the cosine
+// of question and text), and of the product's document search by words alone and with each model's
+// meaning; and each model's time to embed a question and a text on two threads. One collection of
+// abstracts is read where the samples lie, and nothing of it is kept; the other, short clauses in four
+// languages with questions in their own words, lies beside this file.
 #include <malloc.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ namespace {
 using service::Embedder;
 
 constexpr int kThreads = 2;
-const fs::path kCollection = fs::path(SHARED_SAMPLES) / "retrieval";
+const fs::path kAbstracts = fs::path(SHARED_SAMPLES) / "retrieval";
+const fs::path kClauses = fs::path(BENCH_DATA) / "retrieval";
 
 struct Record {
   std::string id;
@@ -57,23 +59,36 @@ std::vector<Record> records_of(const fs::path& file, const std::set<std::string>
 }
 
 struct Collection {
+  std::string name;
   std::vector<Record> abstracts;
   std::vector<Record> questions;                          // those with judgments alone
   std::map<std::string, std::set<std::string>> relevant;  // by question id
 };
 
-const Collection& collection() {
-  static const Collection read = [] {
-    Collection c;
-    c.abstracts = records_of(kCollection / "CISI.ALL", {"T", "W"});
-    std::ifstream judgments(kCollection / "CISI.REL");
-    std::string question, abstract;
-    double ignored = 0;
-    while (judgments >> question >> abstract >> ignored >> ignored) c.relevant[question].insert(abstract);
-    for (Record& q : records_of(kCollection / "CISI.QRY", {"T", "W"})) {
-      if (c.relevant.contains(q.id)) c.questions.push_back(std::move(q));
+Collection read_collection(std::string name, const fs::path& texts, const fs::path& questions,
+                           const fs::path& judgments) {
+  Collection c{.name = std::move(name)};
+  c.abstracts = records_of(texts, {"T", "W"});
+  std::ifstream judged(judgments);
+  std::string question, abstract;
+  double ignored = 0;
+  while (judged >> question >> abstract >> ignored >> ignored) c.relevant[question].insert(abstract);
+  for (Record& q : records_of(questions, {"T", "W"})) {
+    if (c.relevant.contains(q.id)) c.questions.push_back(std::move(q));
+  }
+  return c;
+}
+
+const std::vector<Collection>& collections() {
+  static const std::vector<Collection> read = [] {
+    std::vector<Collection> all;
+    if (files::is_folder(kAbstracts)) {
+      all.push_back(read_collection("abstracts", kAbstracts / "CISI.ALL", kAbstracts / "CISI.QRY",
+                                    kAbstracts / "CISI.REL"));
     }
-    return c;
+    all.push_back(read_collection("clauses", kClauses / "passages.txt", kClauses / "questions.txt",
+                                  kClauses / "judgments.txt"));
+    return all;
   }();
   return read;
 }
@@ -85,8 +100,7 @@ struct Figures {
 };
 
 // Binary judgments; each ranking holds abstract ids, best first.
-Figures judge(const std::vector<std::vector<std::string>>& rankings) {
-  const Collection& c = collection();
+Figures judge(const Collection& c, const std::vector<std::vector<std::string>>& rankings) {
   Figures f;
   for (size_t q = 0; q < c.questions.size(); ++q) {
     const auto& relevant = c.relevant.at(c.questions[q].id);
@@ -116,8 +130,8 @@ void report(benchmark::State& state, const Figures& f) {
 }
 
 // FTS5's own ranking, its default tokenizer, any word of the question.
-void measure_bm25(benchmark::State& state) {
-  const Collection& c = collection();
+void measure_bm25(benchmark::State& state, const Collection* collection) {
+  const Collection& c = *collection;
   const test::TempFolder folder;
   db::Connection conn(folder / "bm25.db");
   conn.execute("CREATE VIRTUAL TABLE abstract USING fts5(id UNINDEXED, body)");
@@ -136,7 +150,7 @@ void measure_bm25(benchmark::State& state) {
                              .all<std::string>());
     }
   }
-  report(state, judge(rankings));
+  report(state, judge(c, rankings));
 }
 
 double median(std::vector<double> values) {
@@ -162,10 +176,10 @@ struct Embedded {
   double query_ms = 0, short_query_ms = 0, passage_ms = 0, megabytes = 0;
 };
 
-const Embedded& embedded(const service::EmbedModel& model) {
-  static std::map<std::string_view, Embedded> made;
-  if (const auto found = made.find(model.name); found != made.end()) return found->second;
-  const Collection& c = collection();
+const Embedded& embedded(const Collection& c, const service::EmbedModel& model) {
+  static std::map<std::pair<std::string_view, std::string_view>, Embedded> made;
+  const std::pair key{std::string_view(c.name), model.name};
+  if (const auto found = made.find(key); found != made.end()) return found->second;
   malloc_trim(0);
   const double before = resident_megabytes();
   model::WorkQueue queue(kThreads);
@@ -197,7 +211,7 @@ const Embedded& embedded(const service::EmbedModel& model) {
   e.megabytes = resident_megabytes() - before;
   e.query_ms = median(query_ms);
   e.passage_ms = median(passage_ms);
-  return made[model.name] = std::move(e);
+  return made[key] = std::move(e);
 }
 
 float dot(const std::vector<float>& a, const std::vector<float>& b) {
@@ -208,12 +222,13 @@ float dot(const std::vector<float>& a, const std::vector<float>& b) {
 
 // The cosine of each question with every abstract; also the threshold at which closeness best tells the
 // judged abstracts from the rest (by F1 over all pairs).
-void measure_meaning(benchmark::State& state, const service::EmbedModel* model) {
-  const Collection& c = collection();
+void measure_meaning(benchmark::State& state, const Collection* collection,
+                     const service::EmbedModel* model) {
+  const Collection& c = *collection;
   std::vector<std::vector<std::string>> rankings;
   double best_f1 = 0, best_threshold = 0;
   for (auto _ : state) {
-    const Embedded& e = embedded(*model);
+    const Embedded& e = embedded(c, *model);
     state.SetLabel(e.name);
     rankings.clear();
     std::vector<std::pair<float, bool>> pairs;
@@ -228,7 +243,8 @@ void measure_meaning(benchmark::State& state, const service::EmbedModel* model) 
       }
       std::ranges::sort(scored, std::greater());
       std::vector<std::string> ranking;
-      for (size_t i = 0; i < 100; ++i) ranking.push_back(c.abstracts[scored[i].second].id);
+      for (size_t i = 0; i < std::min<size_t>(100, scored.size()); ++i)
+        ranking.push_back(c.abstracts[scored[i].second].id);
       rankings.push_back(std::move(ranking));
     }
     std::ranges::sort(pairs, std::greater());
@@ -245,16 +261,16 @@ void measure_meaning(benchmark::State& state, const service::EmbedModel* model) 
     state.counters["threshold"] = best_threshold;
     state.counters["F1"] = best_f1;
   }
-  report(state, judge(rankings));
+  report(state, judge(c, rankings));
 }
 
 // The product's document search over a vault of one document a abstract, each one passage, with the
 // model's vectors stored, or by words alone without a model.
-void measure_find(benchmark::State& state, const service::EmbedModel* model) {
-  const Collection& c = collection();
+void measure_find(benchmark::State& state, const Collection* collection, const service::EmbedModel* model) {
+  const Collection& c = *collection;
   test::TestVault vault;
   db::Connection& conn = vault.conn;
-  const Embedded* e = model ? &embedded(*model) : nullptr;
+  const Embedded* e = model ? &embedded(c, *model) : nullptr;
   const std::string name = e ? e->name : "words";
   conn.transaction([&] {
     for (size_t a = 0; a < c.abstracts.size(); ++a) {
@@ -282,7 +298,7 @@ void measure_find(benchmark::State& state, const service::EmbedModel* model) {
       rankings.push_back(std::move(ranking));
     }
   }
-  report(state, judge(rankings));
+  report(state, judge(c, rankings));
 }
 
 std::vector<const service::EmbedModel*> present_models() {
@@ -295,17 +311,23 @@ std::vector<const service::EmbedModel*> present_models() {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  benchmark::RegisterBenchmark("bm25", measure_bm25)->Iterations(1)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("find/words", measure_find, nullptr)
-      ->Iterations(1)
-      ->Unit(benchmark::kMillisecond);
-  for (const service::EmbedModel* model : present_models()) {
-    benchmark::RegisterBenchmark(text::concat("meaning/", model->name).c_str(), measure_meaning, model)
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark(text::concat("find/", model->name).c_str(), measure_find, model)
+  for (const Collection& c : collections()) {
+    const auto named = [&](std::string_view what) { return text::concat(c.name, "/", what); };
+    benchmark::RegisterBenchmark(named("bm25").c_str(), measure_bm25, &c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(named("find/words").c_str(), measure_find, &c, nullptr)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (const service::EmbedModel* model : present_models()) {
+      benchmark::RegisterBenchmark(named(text::concat("meaning/", model->name)).c_str(), measure_meaning, &c,
+                                   model)
+          ->Iterations(1)
+          ->Unit(benchmark::kSecond);
+      benchmark::RegisterBenchmark(named(text::concat("find/", model->name)).c_str(), measure_find, &c, model)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return true;
 }();

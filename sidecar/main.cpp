@@ -17,6 +17,7 @@
 #include "extract/warm_reader.h"
 #include "extract/worker.h"
 #include "meaning/model_embedder.h"
+#include "meaning/timing.h"
 #include "model/matrix.h"
 #include "model/threads.h"
 #include "names/joined_finder.h"
@@ -50,15 +51,31 @@ void return_large_blocks() {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
-// The application takes this file to mean that the computer has been checked. There is nothing to measure:
-// the built-in engines run on any processor.
-void write_runner_file(const fs::path& path) try {
-  const json::Object record{{"runner", kRunner},
-                            {"version", files::environment("TW_APP_VERSION").value_or("")}};
+// The application takes this file to mean that the computer has been checked. What was measured is kept in
+// it, so that the next start runs as fast at once.
+void write_runner_file(const fs::path& path, std::string_view runner, std::optional<int> threads) try {
+  json::Object record{{"runner", runner}, {"version", files::environment("TW_APP_VERSION").value_or("")}};
+  if (threads) record.emplace_back("threads", *threads);
   files::make_private_folders(path.parent_path());
   files::replace(path, fs::path(path).concat(".new"), bytes_of(json::dump(record)));
 } catch (const AppError&) {
   // Without the file, the check is only shown again at the next start.
+}
+
+struct Measured {
+  std::string runner;
+  int threads = 0;
+};
+
+// What an earlier start measured; nothing when it measured nothing, or the file is not its own.
+std::optional<Measured> measured_before(const fs::path& path) {
+  std::optional<Measured> measured;
+  best_effort([&] {
+    const json::Value record = json::parse(chars_of(files::read(path, 4096)));
+    const auto threads = json::decode<int>(record["threads"]);
+    if (threads > 0) measured = Measured{std::string(record["runner"].text()), threads};
+  });
+  return measured;
 }
 
 // The model where one is present and can be read; otherwise none, and the rules work alone. A model that is
@@ -104,22 +121,38 @@ int serve() {
   server.set_socket_options([](socket_t) {});
   if (!server.bind_to_port("127.0.0.1", *port)) return EXIT_FAILURE;
 
-  if (const auto path = files::environment("TW_RUNNER_FILE")) write_runner_file(*path);
+  std::optional<fs::path> runner_file;
+  if (const auto path = files::environment("TW_RUNNER_FILE")) runner_file = *path;
+  const auto before = runner_file ? measured_before(*runner_file) : std::nullopt;
   const RuleFinder rules;
   const ValueRuleFinder values(rules.lexicon());
-  model::WorkQueue queue(model::model_threads());
+  model::WorkQueue queue(before ? before->threads : model::model_threads());
   const std::unique_ptr<ModelFinder> model = load_name_model(queue);
   const std::unique_ptr<JoinedFinder> joined =
       model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
   const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
   const std::unique_ptr<ModelEmbedder> embedder = load_embed_model(queue);
+  // Without a model to time, the processor runs the rules as fast as it can anyway.
+  const bool to_measure = runner_file && !before && embedder;
+  Machine machine(before ? before->runner : std::string(kRunner), to_measure);
+  if (runner_file && !before && !embedder) write_runner_file(*runner_file, kRunner, std::nullopt);
+  const std::jthread timing([&] {
+    if (!to_measure) return;
+    std::optional<Timed> timed;
+    best_effort([&] { timed = time_encoder(*embedder, queue, model::model_threads()); });
+    // A model that fails here fails its requests too, and says why there; the next start times it again.
+    const std::string runner = timed ? timed->runner() : std::string(kRunner);
+    write_runner_file(*runner_file, runner, timed ? std::optional(timed->threads) : std::nullopt);
+    machine.measured(runner);
+  });
   AnswerCache answers;
   add_routes(server, {.token = token,
                       .finder = finder,
                       .extract = extract_in_worker,
                       .embedder = embedder.get(),
                       .values = &values,
-                      .answers = &answers});
+                      .answers = &answers,
+                      .machine = &machine});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

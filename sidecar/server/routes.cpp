@@ -66,6 +66,10 @@ float least_score(Sensitivity sensitivity) {
 
 Health health(const Service& service) {
   Health health{.ok = true, .detector = service.finder.name(), .runner = std::string(kRunner)};
+  if (service.machine) {
+    health.runner = service.machine->runner();
+    health.measuring = service.machine->measuring();
+  }
   if (service.embedder) {
     health.embedder = service.embedder->model().name;
     health.dim = service.embedder->model().dim;

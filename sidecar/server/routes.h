@@ -7,6 +7,7 @@
 
 #include "server/answer_cache.h"
 #include "server/engines.h"
+#include "server/machine.h"
 
 namespace quelmor::service {
 
@@ -18,6 +19,7 @@ struct Service {
   const Embedder* embedder = nullptr;   // null without a model
   const ValueFinder* values = nullptr;  // telephones, addresses, cards and IBANs; null for names alone
   AnswerCache* answers = nullptr;       // null to read every text anew
+  const Machine* machine = nullptr;     // null: the models run on the processor, untimed
 };
 
 inline constexpr std::string_view kRunner = "processor";

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "db/embedding.h"
 #include "db/passage_notes.h"
+#include "db/search_function.h"
 #include "db/setting.h"
 #include "embedded/db.h"
 
@@ -300,7 +301,13 @@ std::vector<std::string> query_terms(std::string_view question) {
   return {terms.begin(), terms.end()};
 }
 
-std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const std::string> terms) {
+bool holds(Connection& conn, Id workspace_id, std::string_view term) {
+  const std::string query =
+      text::concat("workspace : ", phrase(workspace_word(workspace_id)), " AND text_real : ", phrase(term));
+  return conn.query("SELECT EXISTS (SELECT 1 FROM chunk_fts WHERE chunk_fts MATCH ?1)", query).one<bool>();
+}
+
+Matches matching(Connection& conn, Id workspace_id, std::span<const std::string> terms) {
   // The index would look up every term before it finds that the workspace has none.
   constexpr auto kAny = "SELECT EXISTS (SELECT 1 FROM chunk WHERE workspace_id = ?1)";
   if (terms.empty() || !conn.query(kAny, workspace_id).one<bool>()) return {};
@@ -310,24 +317,26 @@ std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const s
                    text::join(lists::map(terms, phrase), " OR "), ")");
   PassageNotes& notes = PassageNotes::of(conn);
   const size_t workspace = notes.place_of_workspace(workspace_id);
-  std::vector<Match> matches;
-  constexpr auto kSql = "SELECT rowid, matched_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
+  Matches matches;
+  constexpr auto kSql = "SELECT rowid, passage_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
     auto known = notes.owners.find(row);
     if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
     const PassageNotes::Owner& owner = known->second;
+    // The first row gives the terms' shares, whichever workspace it is of.
+    PassageTerms found = PassageTerms::read(chars_of(rows.column<ByteView>(1)));
+    if (!found.shares.empty()) matches.rarity = std::move(found.shares);
     if (owner.workspace != workspace) continue;
-    const ByteView found = rows.column<ByteView>(1);
-    Match& match = matches.emplace_back(owner.passage);
-    match.terms.resize(found.size() / sizeof(uint16_t));
-    std::memcpy(match.terms.data(), found.data(), match.terms.size() * sizeof(uint16_t));
+    Match& match = matches.passages.emplace_back(owner.passage);
+    match.terms.assign(found.terms.begin(), found.terms.end());
+    match.words = found.head.words;
   }
   return matches;
 }
 
 std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view question) {
-  return lists::map(matching(conn, workspace_id, query_terms(question)),
+  return lists::map(matching(conn, workspace_id, query_terms(question)).passages,
                     [](const Match& match) { return *match.passage; });
 }
 

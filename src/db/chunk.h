@@ -56,10 +56,23 @@ std::vector<Hit> holding(Connection& conn, Id workspace_id, std::string_view que
 struct Match {
   std::shared_ptr<const Hit> passage;  // shared, so that a search that finds most passages copies no ids
   boost::container::small_vector<uint16_t, 8> terms;  // the places in the list of those it holds, ascending
+  // Its BM25 score for the terms, as a share of what a passage of the average length that holds each term
+  // once would score: above 1 for one that holds them more often or is shorter.
+  double words = 0;
 };
 
-// Every passage of the workspace that holds any of the terms, in no order, from one query that reads only
-// that workspace's part of the index.
-std::vector<Match> matching(Connection& conn, Id workspace_id, std::span<const std::string> terms);
+struct Matches {
+  std::vector<Match> passages;  // in no order
+  // For each term, its share of that ideal: the rarer among the vault's passages, the larger. Empty when no
+  // passage matched.
+  std::vector<double> rarity;
+};
+
+// Whether any passage of the workspace holds the term in any form of its stem. Costs a look-up or two.
+bool holds(Connection& conn, Id workspace_id, std::string_view term);
+
+// Every passage of the workspace that holds any of the terms in any form of its stem, from one query that
+// reads only that workspace's part of the index.
+Matches matching(Connection& conn, Id workspace_id, std::span<const std::string> terms);
 
 }

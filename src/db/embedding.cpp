@@ -27,6 +27,9 @@ BOOST_DESCRIBE_STRUCT(Stamp, (), (workspace_id, model, rows, highest_rowid))
 struct Cached {
   Stamp stamp;
   std::shared_ptr<const std::vector<Embedded>> vectors;
+  // While the connection has written nothing, and no other has, the list is the same without counting it
+  // again. None for a list read inside a transaction, which may be rolled back.
+  std::optional<Connection::ChangeMark> unchanged_since;
 };
 
 static_assert(std::endian::native == std::endian::little, "vectors are stored as little-endian floats");
@@ -72,18 +75,33 @@ std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view mo
 
 std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id workspace_id,
                                                         std::string_view model) {
-  const Stamp stamp = stamp_of(conn, workspace_id, model);
   Cached& cached = conn.attached<Cached>();
-  if (cached.vectors && cached.stamp == stamp) return cached.vectors;
+  const auto mark = conn.in_transaction() ? std::nullopt : std::optional(conn.change_mark());
+  const bool same_list =
+      cached.vectors && cached.stamp.workspace_id == workspace_id && cached.stamp.model == model;
+  if (same_list && mark && cached.unchanged_since == mark) return cached.vectors;
+  const Stamp stamp = stamp_of(conn, workspace_id, model);
+  if (cached.vectors && cached.stamp == stamp) {
+    cached.unchanged_since = mark;
+    return cached.vectors;
+  }
 
   cached = {};  // first, so that two lists are never in memory at once
   auto vectors = std::make_shared<const std::vector<Embedded>>(all(conn, workspace_id, model));
-  if (stamp.rows <= kMostCachedVectors) cached = {stamp, vectors};
+  if (stamp.rows <= kMostCachedVectors) cached = {stamp, vectors, mark};
   return vectors;
 }
 
 void forget_cached(Connection& conn) {
   conn.attached<Cached>() = {};
+}
+
+size_t remove_some_of_other_models(Connection& conn, Id workspace_id, std::string_view model,
+                                   uint32_t limit) {
+  constexpr auto kSql = R"(
+      DELETE FROM chunk_embedding WHERE rowid IN (SELECT rowid FROM chunk_embedding
+      WHERE workspace_id = ?1 AND model <> ?2 LIMIT ?3))";
+  return conn.execute(kSql, workspace_id, model, limit);
 }
 
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit) {

@@ -26,6 +26,9 @@ std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id wor
 // Lists already handed out stay valid.
 void forget_cached(Connection& conn);
 
+// Deletes up to `limit` of the workspace's vectors of models other than this one; returns how many went.
+size_t remove_some_of_other_models(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit);
+
 // Passages without a vector, document by document.
 std::vector<Chunk> missing(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit);
 uint32_t count_missing(Connection& conn, Id workspace_id, std::string_view model);

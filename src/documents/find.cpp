@@ -16,11 +16,17 @@ struct Tally {
 
   void add(const WordMatch& match) {
     terms.merge(match.terms);
-    const size_t most = wordiest ? wordiest->terms.size() : 0;
-    const size_t count = match.terms.size();
-    if (count > most || (count == most && match.passage->chunk_id < wordiest->passage->chunk_id)) {
+    if (!wordiest || match.words > wordiest->words ||
+        (match.words == wordiest->words && match.passage->chunk_id < wordiest->passage->chunk_id)) {
       wordiest = &match;
     }
+  }
+
+  // The best passage's words, and those of its other passages and its name as if that passage held each
+  // once more: a document whose parts answer the question between them is found.
+  double words(const WordMatches& matches) const {
+    if (!wordiest) return matches.weight_of(terms, {});
+    return wordiest->words + matches.weight_of(terms, wordiest->terms);
   }
 
   std::vector<std::string> best_passages() const {
@@ -46,7 +52,7 @@ std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std
   const auto matches = word_matches(conn, workspace_id, terms);
   boost::unordered_flat_map<std::string, Tally> tallies;
   for (const Close& passage : close) tallies[passage.document_id].add(passage);
-  for (const WordMatch& passage : matches) tallies[passage.passage->document_id].add(passage);
+  for (const WordMatch& passage : matches.passages) tallies[passage.passage->document_id].add(passage);
 
   const Weights weighed = weights(terms);
   StemMatcher matcher(terms);
@@ -60,7 +66,7 @@ std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std
     Tally& tally = tallies[id];
     const TermSet in_name = matcher.terms_in(name);
     tally.terms.merge(in_name);
-    Evidence evidence{.coverage = tally.terms.share_of(terms.size())};
+    Evidence evidence{.words = tally.words(matches)};
     if (tally.closest) evidence.z = tally.closest->z;
     if (evidence.suffices()) candidates.push_back({&id, evidence.score(weighed), in_name.size() > 0});
   }

@@ -16,7 +16,7 @@ BOOST_DESCRIBE_STRUCT(FoundPassage, (), (chunk_id, page, text))
 struct Found {
   Document document;
   double score = 0;
-  std::vector<FoundPassage> passages;  // the closest in meaning, then the one with the most terms
+  std::vector<FoundPassage> passages;  // the closest in meaning, then the best by its words
   bool name_match = false;             // its name or its path in the folder has a term
 };
 BOOST_DESCRIBE_STRUCT(Found, (), (document, score, passages, name_match))

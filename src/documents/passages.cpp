@@ -33,9 +33,8 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
   for (const Close& passage : close) {
     if (is_wanted(passage.document_id)) candidates[passage.chunk_id].z = passage.z;
   }
-  for (const WordMatch& match : matches) {
-    if (is_wanted(match.passage->document_id))
-      candidates[match.passage->chunk_id].coverage = match.terms.share_of(terms.size());
+  for (const WordMatch& match : matches.passages) {
+    if (is_wanted(match.passage->document_id)) candidates[match.passage->chunk_id].words = match.words;
   }
 
   const Weights weighed = weights(terms);

@@ -1,5 +1,7 @@
 #include "documents/scoring.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cmath>
 #include <experimental/simd>
 #include <numeric>
@@ -18,11 +20,12 @@ namespace simd = std::experimental;
 constexpr uint32_t kFewestPassagesToCompare = 30;
 constexpr double kLeastCloseZ = 2.0;
 constexpr double kLeastDeviation = 0.02;
-constexpr double kLeastCoverage = 0.5;
-constexpr size_t kMostStemmedPassages = 300;
+// Above 1, a passage that answers the words twice as well counts more than twice as much.
+constexpr double kWordsExponent = 1.5;
 constexpr size_t kFewestDigitsOfCode = 4;
 constexpr size_t kMostSearchedTerms = 32;
 constexpr uint32_t kPassagesToGaugeRarity = 200;
+constexpr size_t kMostTermsLookedUp = 128;
 
 struct Spread {
   double mean;
@@ -51,22 +54,26 @@ float dot(std::span<const float> a, std::span<const float> b) {
   return sum;
 }
 
-// The index stems by an older algorithm, so the best passages are read for the forms that it missed.
-void add_matches_by_stem(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms,
-                         std::vector<WordMatch>& matches) {
-  const auto best = std::span(matches).first(std::min(matches.size(), kMostStemmedPassages));
-  std::ranges::nth_element(
-      matches, matches.begin() + best.size(), [](const WordMatch& a, const WordMatch& b) {
-        return a.terms.size() != b.terms.size() ? a.terms.size() > b.terms.size()
-                                                : a.passage->chunk_id < b.passage->chunk_id;
-      });
-  StemMatcher matcher(terms);
-  for (WordMatch& match : best) {
-    if (match.terms.size() == terms.size()) continue;
-    for (const Chunk& passage : db::chunk::get_many(conn, workspace_id, {&match.passage->chunk_id, 1})) {
-      match.terms.merge(matcher.terms_in(passage.text_real));
-    }
+// How many passages of a sample of the workspace hold each stem. Kept with the connection until anything is
+// written, so that every long question does not read and stem the sample again.
+struct Sample {
+  std::string workspace_id;
+  std::optional<db::Connection::ChangeMark> unchanged_since;
+  uint32_t passages = 0;
+  boost::unordered_flat_map<std::string, uint32_t> passages_with;
+};
+
+const Sample& sample_of(db::Connection& conn, db::Id workspace_id) {
+  Sample& kept = conn.attached<Sample>();
+  const auto mark = conn.in_transaction() ? std::nullopt : std::optional(conn.change_mark());
+  if (mark && kept.unchanged_since == mark && kept.workspace_id == workspace_id) return kept;
+  kept = {.workspace_id = std::string(workspace_id), .unchanged_since = mark};
+  StemMatcher stems({});
+  for (const std::string& text : db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity)) {
+    ++kept.passages;
+    for (std::string& stem : stems.stems_in(text)) ++kept.passages_with[std::move(stem)];
   }
+  return kept;
 }
 
 bool is_code(std::string_view term) {
@@ -80,18 +87,35 @@ std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id,
   std::vector<std::string> terms = db::chunk::query_terms(query);
   if (terms.size() <= kMostSearchedTerms) return terms;
 
-  StemMatcher matcher(terms);
-  std::vector<size_t> passages_with(terms.size());
-  for (const std::string& text : db::chunk::some_texts(conn, workspace_id, kPassagesToGaugeRarity)) {
-    const TermSet found = matcher.terms_in(text);
-    for (size_t term = 0; term < terms.size(); ++term) passages_with[term] += found.contains(term);
+  const Sample& sample = sample_of(conn, workspace_id);
+  // Without passages only names can match, and any of the terms may.
+  if (sample.passages == 0) {
+    terms.resize(kMostSearchedTerms);
+    return terms;
   }
+  StemMatcher stems({});
+  const auto passages_with = lists::map(terms, [&](const std::string& term) {
+    const auto found = sample.passages_with.find(stems.stem_of(term));
+    return found == sample.passages_with.end() ? 0 : found->second;
+  });
   std::vector<size_t> rarest(terms.size());
   std::iota(rarest.begin(), rarest.end(), 0);
   std::ranges::stable_sort(rarest, {}, [&](size_t term) { return passages_with[term]; });
-  rarest.resize(kMostSearchedTerms);
-  std::ranges::sort(rarest);
-  return lists::map(rarest, [&](size_t term) { return std::move(terms[term]); });
+  // A term that no passage of the sample holds may be rare or held by none at all, and a question of words
+  // that the workspace lacks would find nothing: those are asked of the index, a few of them.
+  std::vector<size_t> chosen;
+  size_t asked = 0;
+  for (const size_t term : rarest) {
+    if (chosen.size() == kMostSearchedTerms) break;
+    if (passages_with[term] > 0) {
+      chosen.push_back(term);
+    } else if (asked < kMostTermsLookedUp) {
+      ++asked;
+      if (db::chunk::holds(conn, workspace_id, terms[term])) chosen.push_back(term);
+    }
+  }
+  std::ranges::sort(chosen);
+  return lists::map(chosen, [&](size_t term) { return std::move(terms[term]); });
 }
 
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
@@ -120,15 +144,26 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
   return close;
 }
 
-std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
-                                    std::span<const std::string> terms) {
-  std::vector<WordMatch> matches;
-  for (db::chunk::Match& match : db::chunk::matching(conn, workspace_id, terms)) {
-    WordMatch& word_match = matches.emplace_back(std::move(match.passage));
+WordMatches word_matches(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms) {
+  db::chunk::Matches found = db::chunk::matching(conn, workspace_id, terms);
+  WordMatches matches{.rarity = std::move(found.rarity)};
+  // No passage holds any: a name that does weighs each of its terms alike.
+  if (matches.rarity.empty() && !terms.empty()) matches.rarity.assign(terms.size(), 1.0 / terms.size());
+  matches.passages.reserve(found.passages.size());
+  for (db::chunk::Match& match : found.passages) {
+    WordMatch& word_match = matches.passages.emplace_back(std::move(match.passage));
     for (const uint16_t term : match.terms) word_match.terms.insert(term);
+    word_match.words = match.words;
   }
-  if (terms.size() > 1) add_matches_by_stem(conn, workspace_id, terms, matches);
   return matches;
+}
+
+double WordMatches::weight_of(const TermSet& terms, const TermSet& besides) const {
+  double weight = 0;
+  for (size_t term = 0; term < rarity.size(); ++term) {
+    if (terms.contains(term) && !besides.contains(term)) weight += rarity[term];
+  }
+  return weight;
 }
 
 Weights weights(std::span<const std::string> terms) {
@@ -137,12 +172,12 @@ Weights weights(std::span<const std::string> terms) {
 }
 
 bool Evidence::suffices() const {
-  return z || coverage >= kLeastCoverage;
+  return z || words > 0;
 }
 
 double Evidence::score(Weights weights) const {
   // Unlike std::max, fmax also turns a NaN into 0, so scores can always be sorted.
-  return weights.words * std::pow(coverage, 1.5) + weights.meaning * std::fmax(z.value_or(0), 0);
+  return weights.words * std::pow(words, kWordsExponent) + weights.meaning * std::fmax(z.value_or(0), 0);
 }
 
 }

@@ -25,18 +25,27 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
                                   const std::optional<Meaning>& meaning);
 
 // The terms that a query is searched by (`db::chunk::query_terms`). A long one, such as a pasted letter, is
-// searched by its rarest terms in the workspace alone: no passage could hold half of all its words, and the
-// commonest say least about what it asks.
+// searched by its rarest terms among those that the workspace holds: no passage could hold half of all its
+// words, and the commonest say least about what it asks.
 std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id, std::string_view query);
 
 struct WordMatch {
   std::shared_ptr<const db::chunk::Hit> passage;  // shared with the index's notes
   TermSet terms;
+  double words = 0;  // how well its words answer the terms (`db::chunk::Match::words`)
 };
 
-// The passages that hold any of the terms (`db::chunk::query_terms`), in no order.
-std::vector<WordMatch> word_matches(db::Connection& conn, db::Id workspace_id,
-                                    std::span<const std::string> terms);
+struct WordMatches {
+  std::vector<WordMatch> passages;  // in no order
+  std::vector<double> rarity;       // of each term (`db::chunk::Matches::rarity`)
+
+  // What the terms weigh that a text holds beside those of a passage: as much as if the passage held each
+  // of them once.
+  double weight_of(const TermSet& terms, const TermSet& besides) const;
+};
+
+// The passages that hold any of the terms (`db::chunk::query_terms`) in any form of their stems.
+WordMatches word_matches(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms);
 
 struct Weights {
   double meaning;
@@ -49,7 +58,7 @@ Weights weights(std::span<const std::string> terms);
 // What speaks for a passage or a document.
 struct Evidence {
   std::optional<double> z;  // when it is close
-  double coverage = 0;      // the share of the terms that it has
+  double words = 0;         // as `WordMatch::words`; 0 when it holds none of the terms
 
   bool suffices() const;
   double score(Weights weights) const;

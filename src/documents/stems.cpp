@@ -22,6 +22,16 @@ TermSet StemMatcher::terms_in(std::string_view text) {
   return found;
 }
 
+std::vector<std::string> StemMatcher::stems_in(std::string_view text) {
+  std::vector<std::string> stems;
+  for (std::string_view word : text::words(text, [](char32_t c) { return !text::is_alnum(c); })) {
+    stems.push_back(stem_of(word));
+  }
+  std::ranges::sort(stems);
+  stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+  return stems;
+}
+
 const StemMatcher::Terms& StemMatcher::terms_of(std::string_view word) {
   auto known = terms_by_word_.find(word);
   if (known == terms_by_word_.end()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/scope.h"
+#include "base/text.h"
 #include "dict/key_index.h"
 
 struct sb_stemmer;
@@ -54,6 +55,10 @@ class StemMatcher {
 
   // The terms that share their stem with a word of the text.
   TermSet terms_in(std::string_view text);
+
+  // The stems of the text's words, each once, in no order.
+  std::vector<std::string> stems_in(std::string_view text);
+  std::string stem_of(std::string_view word) { return std::string(stem(text::lower(word))); }
 
  private:
   using Terms = std::vector<size_t>;

@@ -8,6 +8,8 @@ namespace {
 
 constexpr uint32_t kBatchSize = 64;
 constexpr int kForegroundBatches = 4;
+// Of an earlier model's vectors, a step's worth: a few milliseconds under the vault's lock.
+constexpr uint32_t kOldVectorsAtATime = 500;
 
 std::optional<std::string> model_of(const SidecarClient& service) {
   std::optional<std::string> model;
@@ -81,6 +83,13 @@ CatchUpOutcome catch_up(AppState& state, const std::string& workspace_id, std::s
     return db::embedding::count_missing(conn, workspace_id, *model);
   };
   const uint64_t total = on_progress ? state.with_conn(count) : 0;
+  // An earlier model's vectors are of no more use, and would take as much room again.
+  const auto remove_old = [&](db::Connection& conn) {
+    return db::embedding::remove_some_of_other_models(conn, workspace_id, *model, kOldVectorsAtATime);
+  };
+  do {
+    if (cancel.stop_requested()) return CatchUpOutcome::Cancelled;
+  } while (state.with_conn(remove_old) > 0);
   for (uint64_t done = 0;;) {
     if (on_progress) on_progress(done, std::max(done, total));
     if (cancel.stop_requested()) return CatchUpOutcome::Cancelled;

@@ -77,7 +77,7 @@ TEST_F(TablesTest, OneSearchTellsWhichTermsEachPassageOfTheWorkspaceHolds) {
   const std::vector<std::string> terms{"late", "paid", "payment"};
   const auto found = [&](std::string_view workspace) {
     std::map<std::string, decltype(db::chunk::Match::terms)> found;
-    for (auto& match : db::chunk::matching(conn, workspace, terms))
+    for (auto& match : db::chunk::matching(conn, workspace, terms).passages)
       found[match.passage->chunk_id] = match.terms;
     return found;
   };
@@ -131,6 +131,32 @@ TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
   EXPECT_THAT(db::embedding::missing(conn, workspace_id, "m", 64), ElementsAre(Field(&Chunk::id, "new1")));
   EXPECT_THAT(conn.query("SELECT text_real FROM chunk_fts").all<std::string>(),
               ElementsAre("timbuktu", "later"));
+}
+
+// The cached list is taken again without counting while nothing was written; any write, here or by another
+// connection, and a rolled-back transaction that read it, make it be read anew.
+TEST_F(TablesTest, TheCachedVectorsFollowEveryChange) {
+  const auto cached_ids = [&](db::Connection& on) {
+    return lists::map(*db::embedding::all_cached(on, workspace_id, "m"), &db::embedding::Embedded::chunk_id);
+  };
+  add_document("d", {"one", "two", "three"}, workspace_id);
+  db::embedding::insert(conn, workspace_id, "d0", "m", std::array{1.f});
+  EXPECT_THAT(cached_ids(conn), ElementsAre("d0"));
+
+  db::embedding::insert(conn, workspace_id, "d1", "m", std::array{1.f});
+  EXPECT_THAT(cached_ids(conn), UnorderedElementsAre("d0", "d1"));
+
+  EXPECT_ANY_THROW(conn.transaction([&] {
+    db::embedding::insert(conn, workspace_id, "d2", "m", std::array{1.f});
+    EXPECT_THAT(cached_ids(conn), SizeIs(3));
+    throw std::runtime_error("rolled back");
+  }));
+  EXPECT_THAT(cached_ids(conn), UnorderedElementsAre("d0", "d1"));
+
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::embedding::insert(again.conn(), workspace_id, "d2", "m", std::array{1.f});
+  EXPECT_THAT(cached_ids(conn), UnorderedElementsAre("d0", "d1", "d2"));
 }
 
 TEST_F(TablesTest, RetiringAndErasingReachMergedEntriesAndNeverFreeANumber) {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <future>
 #include <semaphore>
+#include <thread>
 
 #include "base/lists.h"
 #include "base/text.h"
@@ -293,6 +294,10 @@ TEST_F(SidecarProcessTest, CallersShareOneStart) {
   const auto ask = [&](const char* runner_file) { return slot.client(folder / runner_file).health().ok; };
   auto first = std::async(std::launch::async, ask, "a"), second = std::async(std::launch::async, ask, "b");
   EXPECT_TRUE(first.get() && second.get());
+  // A service that times this computer writes its runner file once it has.
+  for (int wait = 0; wait < 600 && slot.client(folder / "a").health().measuring; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_NE(files::is_file(folder / "a"), files::is_file(folder / "b"));
 }
 

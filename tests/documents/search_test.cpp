@@ -10,6 +10,7 @@ namespace {
 
 using documents::Hit;
 using Ids = std::vector<std::string>;
+using testing::Gt, testing::Lt, testing::_;
 
 class Search : public DocumentsTest {
  protected:
@@ -35,6 +36,13 @@ class Search : public DocumentsTest {
   uint32_t unindexed() { return stored(db::embedding::count_missing, StubService::kModel); }
 
   indexing::CatchUpOutcome catch_up() { return indexing::catch_up(state, workspace_id, {}); }
+
+  size_t texts_embedded() const {
+    size_t texts = 0;
+    for (const std::string& body : service.requests("/embed"))
+      texts += json::parse(body)["texts"].items().size();
+    return texts;
+  }
 };
 
 TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
@@ -45,17 +53,17 @@ TEST_F(Search, GoesByWordsStemsAndNamesWithoutTheService) {
   service.fails("/health", 500);
 
   EXPECT_THAT(names_for("the rent paid"), ElementsAre("both.pdf", "newer.txt", "older.txt"));
-  EXPECT_THAT(names_for("rent paid nowhere"), ElementsAre("both.pdf"));
+  // One word of three is enough to be found, after what holds more of them.
+  EXPECT_THAT(names_for("rent paid nowhere"), ElementsAre("both.pdf", "newer.txt", "older.txt"));
   EXPECT_THAT(names_for("the \" *"), IsEmpty());
   EXPECT_THAT(json::dump(find("rent paid")[0]),
-              AllOf(HasSubstr(R"("score":2.0,)"),
-                    EndsWith(R"("page":3,"text":"Rents are paid generously."}],"name_match":false})")));
+              EndsWith(R"("page":3,"text":"Rents are paid generously."}],"name_match":false})"));
   EXPECT_THAT(json::dump(find("lease")), EndsWith(R"("score":2.0,"passages":[],"name_match":true}])"));
   EXPECT_THAT(ask("document_find", {{"query", "rent"}, {"limit", 1}}).items(), SizeIs(1));
 
-  // Only the newer stemmer takes these two for one word.
+  // Only the newer stemmer takes these two for one word; the index stems by it.
   add("sky.txt", "Grey skies");
-  EXPECT_EQ(find("grey sky")[0]["score"], 2.0);
+  EXPECT_THAT(names_for("sky"), ElementsAre("sky.txt"));
 
   call("vault_lock");
   EXPECT_THAT(find(" \u00A0").items(), IsEmpty());
@@ -96,6 +104,64 @@ TEST_F(Search, AQueryOfCodesLeansOnItsWords) {
   EXPECT_EQ(weight({}), 2);
 }
 
+// The rarer a word among the passages, the more it weighs; a passage that says little else, or says the
+// word more often, comes before one that only mentions it. Order is by score; only equal ones go newest
+// first.
+TEST_F(Search, RareWordsWeighMoreThanCommonOnes) {
+  service.has_no_embedder();
+  add("arbitration.txt", "Disputes go to arbitration in Geneva, under the rules of the chamber.");
+  for (const std::string name : {"lease 1.txt", "lease 2.txt", "lease 3.txt"}) {
+    add(name, "The lease ends in March, and the lease may be renewed.");
+  }
+  add("mention.txt",
+      "A long clause that names the lease once, among many other words of no concern to it at all.");
+  add("newest.txt", "Nothing of either.");
+
+  EXPECT_THAT(names_for("lease arbitration"),
+              ElementsAre("arbitration.txt", "lease 3.txt", "lease 2.txt", "lease 1.txt", "mention.txt"));
+  const auto scores = lists::map(find("lease").items(),
+                                 [](const json::Value& hit) { return json::decode<double>(hit["score"]); });
+  EXPECT_THAT(scores, ElementsAre(Gt(scores.back()), Gt(scores.back()), Gt(scores.back()), _));
+  EXPECT_THAT(names_for("arbitration nowhere elsewhere unknown"), ElementsAre("arbitration.txt"));
+}
+
+// Whatever is asked, the answer is a list in order of finite scores, or nothing.
+TEST_F(Search, AnyQueryGetsAnOrderedAnswer) {
+  service.has_no_embedder();
+  add("lease.txt", "The rent is due monthly.\fДоговор аренды подписан.\f租金每月支付。");
+  add("memo.txt", "Rent, rent and more rent.");
+  std::string many_words;
+  for (int i = 0; i < 10'000; ++i) many_words += text::concat("word", i, i % 500 == 0 ? " rent " : " ");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"x", {}},
+      {"the and of it", {}},
+      {"?!… \" * NEAR( ^", {}},
+      {many_words, {"memo.txt", "lease.txt"}},
+      {"аренды", {"lease.txt"}},
+      {"租金每月支付", {"lease.txt"}},
+      {"rent", {"memo.txt", "lease.txt"}},
+  };
+  for (const auto& [query, expected] : cases) {
+    const json::Value found = find(query);
+    std::vector<double> scores;
+    for (const json::Value& hit : found.items()) scores.push_back(json::decode<double>(hit["score"]));
+    EXPECT_THAT(names_for(query), ElementsAreArray(expected)) << query.substr(0, 40);
+    EXPECT_TRUE(std::ranges::is_sorted(scores, std::greater()) &&
+                std::ranges::all_of(scores, [](double score) { return std::isfinite(score); }))
+        << query.substr(0, 40);
+  }
+
+  // A vector of another length, or of no numbers at all, leaves the words to rank alone.
+  service.reports({true, "stub", std::string(StubService::kModel), StubService::kDim, "processor"});
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  const auto nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& meaning : {documents::Meaning{"stub-384", std::vector<float>(3, 1), 0.1F},
+                              documents::Meaning{"stub-384", std::vector<float>(384, nan), nan}}) {
+    const auto hits = stored(documents::ranked_passages, "rent", std::optional(meaning), std::nullopt);
+    EXPECT_THAT(texts(hits), ElementsAre("Rent, rent and more rent.", "The rent is due monthly."));
+  }
+}
+
 TEST_F(Search, ClosenessGoesByThresholdUntilThirtyPassagesCanBeCompared) {
   service.means("automobile", "car");
   add("garage.txt", repeated("car park\f", 28));
@@ -119,7 +185,7 @@ TEST_F(Search, AQuestionGetsItsThreeBestPassages) {
 
   const auto hits = ranked("When is the rent due?", std::nullopt, std::nullopt);
   EXPECT_THAT(texts(hits), ElementsAre("rent due", "rent one", "rent two"));
-  EXPECT_THAT(hits.at(0), AllOf(Field(&Hit::score, -2), Field(&Hit::document_name, "lease.txt")));
+  EXPECT_THAT(hits.at(0), AllOf(Field(&Hit::score, Lt(0)), Field(&Hit::document_name, "lease.txt")));
   EXPECT_THAT(ranked("rent", std::nullopt, Ids{}), IsEmpty());
   EXPECT_THAT(texts(stored(documents::find_passages_in_with, "due", Ids{"gone", memo, lease}, std::nullopt)),
               ElementsAre("rent due", "opening"));
@@ -144,8 +210,8 @@ TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
   add("quoted.txt", "Quoted" + words("rare", 20));
   const std::string letter = words("common", 40) + words("rare", 20);
   EXPECT_THAT(texts(stored(documents::ranked_passages, letter, std::nullopt, std::nullopt)),
-              ElementsAre(StartsWith("Quoted")));
-  EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt"));
+              ElementsAre(StartsWith("Quoted"), StartsWith("Common"), StartsWith("Common")));
+  EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt", "common.txt"));
 }
 
 // One matcher reads every text in turn, as a search does, so words are met again in other cases and forms.
@@ -229,6 +295,37 @@ TEST_F(Search, IndexingSkipsPassagesDeletedMeanwhile) {
   add_unindexed("kept.txt", 2);
   service.before("/embed", [&] { best_effort([&] { ask("document_delete", {{"id", doomed}}); }); });
   EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(unindexed(), 0);
+}
+
+// The service is asked outside the vault's lock: a lock meanwhile answers, ends the job, and the next job
+// starts where that one stopped.
+TEST_F(Search, IndexingLeavesTheLockFreeAndGoesOnWhereALockStoppedIt) {
+  add_unindexed("a.txt", 200);
+  int batches = 0;
+  service.before("/embed", [&] {
+    if (++batches == 2) call("vault_lock");
+  });
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Locked);
+  unlock();
+  const size_t before = texts_embedded();
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(texts_embedded() - before, 200 - 64) << "the first batch was kept";
+  EXPECT_EQ(unindexed(), 0);
+}
+
+TEST_F(Search, AnEarlierModelsVectorsGoInStepsAndTheNewOnesAreMade) {
+  const std::string id = add_unindexed("a.txt", 3);
+  for (const Chunk& passage : stored(db::chunk::list_for_document, id)) {
+    stored(db::embedding::insert, passage.id, "old-model@1", std::vector<float>{1, 0});
+  }
+  const auto old_ones = [&] { return stored(db::embedding::count_missing, "old-model@1"); };
+  EXPECT_EQ(stored(db::embedding::remove_some_of_other_models, "old-model@2", 2), 2);
+  EXPECT_EQ(old_ones(), 2) << "of 3 passages, 1 has a vector of that model";
+  EXPECT_EQ(stored(db::embedding::remove_some_of_other_models, "old-model@1", 2), 0);
+
+  EXPECT_EQ(catch_up(), indexing::CatchUpOutcome::Finished);
+  EXPECT_EQ(old_ones(), 3);
   EXPECT_EQ(unindexed(), 0);
 }
 

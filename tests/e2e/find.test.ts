@@ -62,7 +62,9 @@ test("a passage is found, and shown marked on its page", async ({ app }) => {
   await app.waitForText(`Page ${Number(page) + 1} of`);
   await app.press("Escape");
   await app.waitForText("Show on page");
-  await app.click("Ask in chat");
+  // The results are ranked by words and meaning together: the agreement's is asked about wherever it stands.
+  const results = await app.texts(".find-result .row-text b");
+  await app.click({ label: "Ask in chat", nth: results.indexOf("Agreement.pdf") });
   await expect.poll(() => app.texts("textarea")).toEqual(["tenant leases notice"]);
   await app.waitForText("Agreement.pdf");
 });

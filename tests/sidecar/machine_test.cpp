@@ -3,7 +3,9 @@
 #include <set>
 #include <thread>
 
+#include "base/files.h"
 #include "base/text.h"
+#include "meaning/model_embedder.h"
 #include "sidecar/slot.h"
 #include "support/driver.h"
 #include "support/expect.h"
@@ -48,15 +50,30 @@ void kill_and_wait(pid_t service) {
   }
 }
 
-TEST_F(MachineTest, IsCheckedOnceTheServiceHasStarted) {
+TEST_F(MachineTest, IsCheckedOnceTheServiceHasTimedThisComputer) {
   EXPECT_EQ(call("machine_status")["checked"], false);
   EXPECT_TRUE(call("machine_start").is_null());
+  EXPECT_THAT(std::string(call("machine_timed")["runner"].text()), StartsWith("processor"));
   EXPECT_EQ(call("machine_status")["checked"], true);
   EXPECT_EQ(fs::status(*state.runner_file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(call("machine_timed")["runner"], "processor");
 
   state.set_runner_file(folder.path());
   EXPECT_EQ(call("machine_status")["checked"], false) << "a folder is no runner file";
+}
+
+// The runner names what was measured, and the next start runs as that found at once.
+TEST_F(MachineTest, TheFirstStartTimesTheModelAndTheNextKeepsWhatItFound) {
+  if (!service::embed_model_folder()) GTEST_SKIP() << "Skipped: the bundle holds no embedding model to time.";
+  call("machine_start");
+  const std::string runner(call("machine_timed")["runner"].text());
+  EXPECT_THAT(runner, testing::MatchesRegex(
+                          "processor, [1-9][0-9]* threads?, [0-9]+ ms a question, [0-9]+ ms a passage"));
+  EXPECT_THAT(std::string(chars_of(files::read(*state.runner_file()))), HasSubstr(R"("threads":)"));
+
+  call("vault_lock");
+  unlock();
+  call("machine_start");
+  EXPECT_EQ(call("search_status")["runner"], runner) << "not timed again";
 }
 
 // Nothing that it was given of the vault outlives a lock: the service goes, with whatever it was reading.

@@ -238,3 +238,14 @@ DROP INDEX chunk_by_document;
 CREATE INDEX chunk_by_document ON chunk (workspace_id, document_id, generation, ordinal);
 DROP INDEX chunk_document_by_id;
 CREATE INDEX chunk_document_by_id ON chunk (id, workspace_id, document_id, generation);
+
+-- step 19
+-- The index stems by the algorithm that names and queries are stemmed by, so a search never reads
+-- passages back to stem them again.
+DROP TABLE chunk_fts;
+CREATE VIRTUAL TABLE chunk_fts USING fts5(
+  text_real, chunk_id UNINDEXED, workspace, tokenize = 'snowball unicode61 remove_diacritics 2'
+);
+INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('secure-delete', 1);
+INSERT INTO chunk_fts (rowid, text_real, chunk_id, workspace)
+  SELECT rowid, text_real, id, replace(workspace_id, '-', '') FROM chunk;

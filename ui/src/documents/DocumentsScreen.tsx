@@ -1,13 +1,27 @@
 import { Files, Folder as FolderIcon, Plus, RefreshCw } from "lucide-react";
-import type { Folder, Progress } from "../bridge/records";
-import { Banner, Button, Dock, EmptyState, Notices, Page, Row, Rows, Spinner, WindowedList } from "../kit";
+import { useEffect, useState } from "react";
+import type { Folder, Progress, SearchStatus, StoredDocument } from "../bridge/records";
+import {
+  Banner,
+  Button,
+  Dock,
+  EmptyState,
+  Notices,
+  Page,
+  ProgressBar,
+  Row,
+  Rows,
+  Spinner,
+  WindowedList,
+} from "../kit";
 import { classes } from "../lib/classes";
 import { dateFormat } from "../lib/locale";
 import { DocumentRow } from "./DocumentRow";
 import { FolderStatus } from "./FolderStatus";
-import { isRunning } from "./folderProgress";
+import { indexingPercent, indexingPhrase, isRunning } from "./folderProgress";
 import { useDocumentActions } from "./useDocumentActions";
 import { useDocuments } from "./useDocuments";
+import { watchSearch } from "./watchSearch";
 import "./documents.css";
 
 interface DocumentsScreenProps {
@@ -56,6 +70,9 @@ export function DocumentsScreen({
         {progress && (
           <FolderStatus progress={progress} onStop={actions.stopFolder} onRemove={removeMissing} />
         )}
+        {!(progress && isRunning(progress)) && (
+          <IndexingStatus workspaceId={workspaceId} documents={list.value} />
+        )}
       </Rows>
       <Notices>
         <Banner tone="error">{actions.error ?? list.error}</Banner>
@@ -95,6 +112,23 @@ export function DocumentsScreen({
         document still uses stays; a name sent in a chat stays unless you choose to erase it.
       </p>
     </Page>
+  );
+}
+
+/** How far the background indexer has come, while it runs; asked again whenever the list changes. */
+function IndexingStatus({ workspaceId, documents }: { workspaceId: string; documents?: StoredDocument[] }) {
+  const [status, setStatus] = useState<SearchStatus>();
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new list may mean new passages to index
+  useEffect(() => watchSearch(workspaceId, setStatus), [workspaceId, documents]);
+  const phrase = indexingPhrase(status);
+  if (!status || !phrase) return null;
+  return (
+    <div className="folder-status stack">
+      <div className="folder-phrase">
+        <span role="status">{phrase}</span>
+      </div>
+      <ProgressBar label="Indexing for search by meaning" percent={indexingPercent(status)} />
+    </div>
   );
 }
 

@@ -1,4 +1,5 @@
-import type { Progress } from "../bridge/records";
+import type { Progress, SearchStatus } from "../bridge/records";
+import { formatNumber } from "../lib/locale";
 
 export function isRunning({ phase }: Progress): boolean {
   return phase !== "done" && phase !== "stopped";
@@ -14,7 +15,7 @@ export function progressPhrase(progress: Progress): string {
       if (total === 0) return "Nothing new to read.";
       return `Reading ${Math.min(done + 1, total)} of ${total}${current ? `: ${current}` : ""}`;
     case "indexing":
-      return `Indexing for search by meaning: ${done} of ${total} passages`;
+      return indexedPhrase(done, total);
     case "done": {
       const changes = [added && `${added} added`, updated && `${updated} updated`].filter(Boolean);
       return changes.length > 0 ? `Folder read: ${changes.join(", ")}.` : "Up to date with the folder.";
@@ -35,4 +36,20 @@ function stoppedPhrase(reason: string | undefined): string {
 export function progressPercent({ phase, done, total }: Progress): number {
   if (phase === "scanning") return 8;
   return Math.max(total > 0 ? Math.min(done / total, 1) * 100 : 0, 2);
+}
+
+function indexedPhrase(done: number, total: number): string {
+  return `Indexing ${formatNumber(Math.min(done, total))} of ${formatNumber(total)} passages`;
+}
+
+/** The background indexer's line, while it runs and passages are left; else nothing. */
+export function indexingPhrase(status: SearchStatus | undefined): string | undefined {
+  if (!status?.indexing || status.total === undefined) return undefined;
+  const indexed = status.indexed ?? 0;
+  return indexed < status.total ? indexedPhrase(indexed, status.total) : undefined;
+}
+
+/** The same as a share of the bar, never empty. */
+export function indexingPercent({ indexed = 0, total = 0 }: SearchStatus): number {
+  return Math.max(total > 0 ? Math.min(indexed / total, 1) * 100 : 0, 2);
 }

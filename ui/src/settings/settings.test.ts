@@ -1,7 +1,7 @@
 import { afterEach, expect, test, vi } from "vitest";
 import { core } from "../bridge/commands";
 import type { HouseStyle, SearchStatus } from "../bridge/records";
-import { watchSearch } from "./SearchRow";
+import { watchSearch } from "../documents/watchSearch";
 import { describeHouseStyle, indexedLine } from "./wording";
 
 afterEach(() => {

@@ -8,7 +8,7 @@ export function searchLine(status: SearchStatus | undefined): string {
   if (!status) return "Checking…";
   if (!status.model) return "Off: documents are searched by their words.";
   if (!status.runner) return "On. Starting up…";
-  return `On, running on this computer's ${status.runner}. The faster of the two is picked automatically.`;
+  return `On, running on this computer's ${status.runner}.`;
 }
 
 export function indexedLine(status: SearchStatus, workspaceName = "this workspace"): string | undefined {

@@ -5,13 +5,14 @@ import { Banner, Button, Dot, Spinner } from "../kit";
 import { useAction } from "../lib/useAction";
 import { GateCard, Intro } from "./GateCard";
 
-const STEPS = ["Starting the on-device models", "Timing the processor and the graphics chip"];
+const STEPS = ["Starting the on-device models", "Timing the search model on the processor"];
 const TIME_TO_READ_MS = 1500;
 
-function verdictFor(runner = ""): string {
-  if (runner.startsWith("graphics chip")) return "Search will use the graphics chip.";
-  if (runner.startsWith("processor")) return "Search will use the processor.";
-  return "Ready.";
+/** What the service measured, as it names its runner: "processor, 2 threads, 14 ms a question". */
+export function verdictFor(runner = ""): string {
+  const measured = runner.match(/^processor, (.+)$/);
+  if (measured) return `Search will use the processor: ${measured[1]}.`;
+  return "Ready. There was nothing to time.";
 }
 
 /** The one-time timing of this computer. `onDone` must be stable. */
@@ -45,7 +46,7 @@ export function MachineCheck({ onDone }: { onDone(): void }) {
   return (
     <GateCard>
       <Intro title="Getting ready">
-        A one-time check of this computer, so search runs on its fastest chip.
+        A one-time check of this computer, so search uses as many of its processor's threads as pay.
       </Intro>
       <ol className="machine-steps">
         {STEPS.map((label, step) => (
