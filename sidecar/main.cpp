@@ -146,13 +146,15 @@ int serve() {
     machine.measured(runner);
   });
   AnswerCache answers;
-  add_routes(server, {.token = token,
-                      .finder = finder,
-                      .extract = extract_in_worker,
-                      .embedder = embedder.get(),
-                      .values = &values,
-                      .answers = &answers,
-                      .machine = &machine});
+  add_routes(server,
+             {.token = token,
+              .finder = finder,
+              .extract = extract_in_worker,
+              .embedder = embedder.get(),
+              .values = &values,
+              .answers = &answers,
+              .machine = &machine,
+              .names_model = model ? std::optional(name_model_folder()->filename().string()) : std::nullopt});
   return server.listen_after_bind() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

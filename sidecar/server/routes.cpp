@@ -65,7 +65,10 @@ float least_score(Sensitivity sensitivity) {
 }
 
 Health health(const Service& service) {
-  Health health{.ok = true, .detector = service.finder.name(), .runner = std::string(kRunner)};
+  Health health{.ok = true,
+                .detector = service.finder.name(),
+                .runner = std::string(kRunner),
+                .names_model = service.names_model};
   if (service.machine) {
     health.runner = service.machine->runner();
     health.measuring = service.machine->measuring();

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <string>
 
 #include "server/answer_cache.h"
@@ -16,10 +17,11 @@ struct Service {
   std::string token;
   const NameFinder& finder;
   Extractor extract;
-  const Embedder* embedder = nullptr;   // null without a model
-  const ValueFinder* values = nullptr;  // telephones, addresses, cards and IBANs; null for names alone
-  AnswerCache* answers = nullptr;       // null to read every text anew
-  const Machine* machine = nullptr;     // null: the models run on the processor, untimed
+  const Embedder* embedder = nullptr;      // null without a model
+  const ValueFinder* values = nullptr;     // telephones, addresses, cards and IBANs; null for names alone
+  AnswerCache* answers = nullptr;          // null to read every text anew
+  const Machine* machine = nullptr;        // null: the models run on the processor, untimed
+  std::optional<std::string> names_model;  // the named-entity model that the finder runs, if any
 };
 
 inline constexpr std::string_view kRunner = "processor";

@@ -47,13 +47,14 @@ struct SearchStatus {
   std::optional<uint32_t> indexed;  // passages; given for a workspace, when there is a model
   std::optional<uint32_t> total;
   bool indexing = false;
+  std::optional<std::string> names_model;  // what the detection service runs beside its rules, if anything
 };
-BOOST_DESCRIBE_STRUCT(SearchStatus, (), (model, runner, indexed, total, indexing))
+BOOST_DESCRIBE_STRUCT(SearchStatus, (), (model, runner, indexed, total, indexing, names_model))
 
 SearchStatus search_status(AppState& state, const std::optional<SearchArgs>& args) {
   const Background refresh;  // the page asks by itself for as long as indexing lasts
   const auto health = state.detector().health();
-  SearchStatus status{health.embedder, health.runner};
+  SearchStatus status{.model = health.embedder, .runner = health.runner, .names_model = health.names_model};
   if (!args || !args->workspace_id) return status;
 
   // Before the counts, so that "not indexing" never comes with those of an unfinished job.

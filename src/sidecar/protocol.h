@@ -22,10 +22,11 @@ struct Health {
   std::optional<uint32_t> dim;
   std::optional<std::string> runner;
   bool measuring = false;
+  std::optional<std::string> names_model;  // the named-entity model; absent: names are found by rules alone
 
-  static constexpr std::array json_defaulted{"measuring"};
+  static constexpr std::array json_defaulted{"measuring", "names_model"};
 };
-BOOST_DESCRIBE_STRUCT(Health, (), (ok, detector, embedder, dim, runner, measuring))
+BOOST_DESCRIBE_STRUCT(Health, (), (ok, detector, embedder, dim, runner, measuring, names_model))
 
 // POST /detect
 struct DetectRequest {

@@ -30,11 +30,16 @@ fs::path models_with(const test::TempFolder& models, const std::string& file = "
 
 TEST(ModelService, SaysWhetherItsModelJoinsItsRules) {
   const test::TempFolder empty, present, spoilt;
-  EXPECT_EQ(start_with_models(empty.path()).client().health().detector, "rules");
-  EXPECT_EQ(start_with_models(models_with(present)).client().health().detector, "model+rules");
+  const auto alone = start_with_models(empty.path()).client().health();
+  EXPECT_EQ(alone.detector, "rules");
+  EXPECT_EQ(alone.names_model, std::nullopt);
+  const auto joined = start_with_models(models_with(present)).client().health();
+  EXPECT_EQ(joined.detector, "model+rules");
+  EXPECT_EQ(joined.names_model, "distilbert-NER");
   const SidecarProcess refused = start_with_models(models_with(spoilt, "model.safetensors", "truncated"));
   auto client = refused.client();
   EXPECT_EQ(client.health().detector, "rules");
+  EXPECT_EQ(client.health().names_model, std::nullopt);
   EXPECT_THAT(client.detect("Zoë Müller wrote.", Sensitivity::Standard, std::array{EntityType::Person}),
               ElementsAre(Field(&dict::Span::text, "Zoë Müller")));
 }

@@ -2,7 +2,7 @@ import { afterEach, expect, test, vi } from "vitest";
 import { core } from "../bridge/commands";
 import type { HouseStyle, SearchStatus } from "../bridge/records";
 import { watchSearch } from "../documents/watchSearch";
-import { describeHouseStyle, indexedLine } from "./wording";
+import { describeHouseStyle, indexedLine, namesLine } from "./wording";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -20,6 +20,15 @@ test.each<[Partial<SearchStatus>, string | undefined]>([
   ],
 ])("the search status %j reads %j", (status, line) => {
   expect(indexedLine({ model: "m", indexing: false, ...status }, "Smith matter")).toBe(line);
+});
+
+test("without a named-entity model the screen says what the rules alone mean and how to get the model", () => {
+  expect(namesLine({ indexing: false, names_model: "distilbert-NER" })).toBe(
+    "By rules and a named-entity model (distilbert-NER), on this computer.",
+  );
+  expect(namesLine({ indexing: false })).toMatch(
+    /^By rules alone.*more names are missed.*\.\/dev install fetches/,
+  );
 });
 
 test.each<[Partial<HouseStyle>, string]>([

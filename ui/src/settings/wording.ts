@@ -6,9 +6,19 @@ import { capitalised, listed } from "../lib/text";
 
 export function searchLine(status: SearchStatus | undefined): string {
   if (!status) return "Checking…";
-  if (!status.model) return "Off: documents are searched by their words.";
+  if (!status.model) {
+    return "Off, since no embedding model is installed: documents are searched by their words. Installing the program again with ./dev install fetches the model.";
+  }
   if (!status.runner) return "On. Starting up…";
   return `On, running on this computer's ${status.runner}.`;
+}
+
+/** How the detection service finds names, and what its rules alone mean for the user. */
+export function namesLine(status: SearchStatus | undefined): string {
+  if (!status) return "Checking…";
+  if (status.names_model)
+    return `By rules and a named-entity model (${status.names_model}), on this computer.`;
+  return "By rules alone, since no named-entity model is installed: more names are missed and more ordinary words are replaced. Installing the program again with ./dev install fetches the model.";
 }
 
 export function indexedLine(status: SearchStatus, workspaceName = "this workspace"): string | undefined {
