@@ -60,9 +60,11 @@ bool Spelling::knows(std::string_view dictionary, std::string_view word) const {
 
 namespace {
 
-// "BGH", "LSG": an abbreviation.
+// "BGH", "LSG": an abbreviation; "eG", "mbH": one of a legal form.
 bool is_abbreviation(std::string_view word) {
-  return text::count_chars(word, text::is_upper) >= 2 && !text::any_char(word, text::is_lower);
+  const size_t capitals = text::count_chars(word, text::is_upper);
+  if (text::starts_with(word, text::is_lower)) return capitals > 0;
+  return capitals >= 2 && !text::any_char(word, text::is_lower);
 }
 
 // "II", "IV": a number, which tells nothing.
@@ -87,6 +89,8 @@ std::string_view word_before(std::string_view text, size_t at) {
 // (itself perhaps two), the first perhaps with the letters that join the two
 // ("Revision-s-zulassung-s-gründe"). Shorter words split as often into names ("Grüneberg", "Vogelsang").
 constexpr size_t kFewestLettersOfCompound = 10;
+// "IOC", "NMBS": a word of capitals this short is an abbreviation, and a name, rather than a heading.
+constexpr size_t kMostLettersOfAbbreviation = 4;
 constexpr size_t kFewestLettersOfPart = 3;
 constexpr std::array<std::string_view, 5> kJoiningLetters{"s", "es", "n", "en", "e"};
 
@@ -94,6 +98,24 @@ constexpr std::array<std::string_view, 5> kJoiningLetters{"s", "es", "n", "en", 
 std::string capitalised(std::string_view word) {
   const text::Char first = text::char_at(word, 0);
   return text::concat(text::upper(word.substr(0, first.end)), word.substr(first.end));
+}
+
+// Where a firm's name ends once the legal form just after it is taken in: a finder that did not know the
+// form ("Baugenossenschaft Lausitz eG") leaves it out.
+size_t with_legal_form_after(std::string_view text, size_t end, const Lexicon& lexicon) {
+  size_t start = end;
+  while (start < text.size() && text[start] == ' ') ++start;
+  size_t after = start;
+  while (after < text.size() && (text::is_letter(text::char_at(text, after).value) || text[after] == '.')) {
+    after = text::char_at(text, after).end;
+  }
+  if (start == end || after == start) return end;
+  const std::string_view word =
+      text::trim(text.substr(start, after - start), [](char32_t c) { return c == '.'; });
+  const bool legal_form = lexicon.traits(key_of(word)).any_of(Trait::LegalForm) ||
+                          (is_abbreviation(word) && text::starts_with(word, text::is_lower) &&
+                           !dict::languages::is_function_word(word));
+  return legal_form ? start + word.size() : end;
 }
 
 struct Reading {
@@ -164,6 +186,8 @@ struct Reading {
       }
       if (is_roman_number(word) || (in_capitals && dict::languages::is_function_word(word))) continue;
       if (!in_capitals && !text::starts_with(word, text::is_upper)) {
+        // "eG", "mbH": the legal form that ends a firm's whole name.
+        if (is_abbreviation(word) && !dict::languages::is_function_word(word)) return guess.start;
         after_small_word = true;
         continue;
       }
@@ -182,13 +206,16 @@ struct Reading {
 
 std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess> guesses,
                                         const Lexicon& lexicon, const Spelling& spelling) {
-  // Written in capitals, and not as initials ("J.S.", "AT&T"), which show a name in any language.
+  // Written in capitals, and not as initials ("J.S.", "AT&T") or a short abbreviation ("IOC", "NMBS"), which
+  // show a name in any language.
   const auto in_capitals = [&](const Guess& guess) {
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
-    return !words.empty() && !text::any_char(written, text::is_lower) &&
-           std::ranges::all_of(
-               words, [](std::string_view word) { return text::count_chars(word, text::is_upper) >= 2; });
+    return (words.size() > 1 || (words.size() == 1 && text::count_chars(words[0], text::is_letter) >
+                                                          kMostLettersOfAbbreviation)) &&
+           !text::any_char(written, text::is_lower) && std::ranges::all_of(words, [](std::string_view word) {
+             return text::count_chars(word, text::is_upper) >= 2;
+           });
   };
   const auto language = dict::languages::language_of(text);
   if (!language) return guesses;
@@ -199,6 +226,8 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
   const Reading reading{lexicon, spelling, *language, *dictionary};
   std::vector<Guess> kept;
   for (Guess guess : guesses) {
+    if (nouns_capitalised && guess.type == EntityType::Org)
+      guess.end = with_legal_form_after(text, guess.end, lexicon);
     const bool capitals = in_capitals(guess);
     if (!capitals && !nouns_capitalised) {
       kept.push_back(guess);

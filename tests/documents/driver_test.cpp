@@ -164,16 +164,22 @@ class KilledDelete : public VaultTest {
   const json::Object open_args{{"path", vault.folder().string()}, {"passphrase", kPassphrase}};
 };
 
-// Killed early in its course and late. Once the next open has replied, the words of a delete that took
-// effect are in no page of the index, and its passages are gone; what else the vault holds stays.
+// Killed early in its course and late: as soon as the delete has taken effect, and a second later, however
+// fast this computer is. Once the next open has replied, the words of a delete that took effect are in no
+// page of the index, and its passages are gone; what else the vault holds stays.
 TEST_F(KilledDelete, IsFinishedBeforeTheNextOpenReplies) {
+  using namespace std::chrono_literals;
   size_t cut_short = 0;
-  for (const auto after : {std::chrono::milliseconds(800), std::chrono::milliseconds(2000)}) {
+  for (const auto after : {0ms, 1000ms}) {
     store_the_lease();
     {
       Driver driver(program);
       driver.call("vault_open", open_args);
       driver.start("document_delete", {{"workspace_id", workspace_id}, {"id", "lease"}});
+      const auto deadline = std::chrono::steady_clock::now() + 60s;
+      while (!pending() && passages_of("lease") > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+      }
       std::this_thread::sleep_for(after);
     }
     if (pending()) ++cut_short;

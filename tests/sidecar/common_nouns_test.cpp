@@ -47,6 +47,7 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Person, 0.9F, true},
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Org, 0.9F, false},
       {"Die Klage gegen die Koch GmbH ist in der Sache zulässig.", "Koch GmbH", Org, 0.9F, true},
+      {"Die Klage gegen die Koch Handel eG ist in der Sache zulässig.", "Koch Handel eG", Org, 0.9F, true},
       {"Die Klage gegen das BGH ist in der Sache zulässig.", "BGH", Org, 0.9F, true},
       // A town that a finder is sure of, though the dictionary knows it.
       {"Die Klage ist in München bei dem Gericht anhängig.", "München", Location, 0.9F, true},
@@ -62,6 +63,8 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Trata-se de AÇÃO CÍVEL ORIGINÁRIA proposta pelo Estado de MATO GROSSO contra a União, e o relator é "
        "RICARDO LEWANDOWSKI.",
        "RICARDO LEWANDOWSKI", Person, 0.9F, true},
+      // A short abbreviation is a name, though the dictionary knows it.
+      {"A denúncia contra o MATO foi arquivada pelo tribunal.", "MATO", Org, 0.9F, true},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {
@@ -82,6 +85,8 @@ TEST(CommonNouns, NounsJoinedBeforeTheWordThatTellsAreNoPartOfTheNameButBeforeAL
       "SGB II");
   EXPECT_EQ(name_of("Die Klage gegen die Bank für Handel AG ist zulässig.", "Bank für Handel AG"),
             "Bank für Handel AG");
+  // A legal form that the finder left out.
+  EXPECT_EQ(name_of("Die Klage gegen die Koch Handel eG ist zulässig.", "Koch Handel"), "Koch Handel eG");
 }
 
 TEST(CommonNouns, WithoutADictionaryEveryGuessStands) {
