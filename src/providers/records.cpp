@@ -8,6 +8,9 @@
 namespace quelmor::provider_records {
 namespace {
 
+// A provider that does not answer within it tells nothing of the key, and saving goes on.
+constexpr std::chrono::seconds kLongestKeyTrial{15};
+
 SecretString trimmed(const SecretString& key) {
   return SecretString(text::trim(key.expose()));
 }
@@ -70,7 +73,7 @@ ProviderRecord update(db::Connection& conn, std::string_view id, const Changes& 
 void refuse_rejected_key(const ProviderRecord& record, const SecretString& key, bool replacing) {
   if (key.empty() || record.kind == ProviderKind::Quelmor) return;
   try {
-    providers::adapter_for(record, SecretString(key.expose()))->list_models();
+    providers::adapter_for(record, SecretString(key.expose()))->list_models(kLongestKeyTrial);
   } catch (const providers::ProviderError& error) {
     if (error.kind != providers::ProviderError::Kind::Auth) return;
     const std::string answered =
