@@ -152,10 +152,9 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
   Message pending = new_message(conversation, Role::Assistant);
   const providers::ChatRequest chat_request =
       request_for(conn, conversation, route, policy, *question.content_sent);
-  Outgoing request =
-      audit_request(conn, route.provider, chat_request,
-                    entry_for(route, policy, pending, sent,
-                              resent_replacements(conn, route.workspace_id, chat_request)));
+  Outgoing request = audit_request(
+      conn, route.provider, chat_request,
+      entry_for(route, policy, pending, sent, resent_replacements(conn, route.workspace_id, chat_request)));
   db::message::insert(conn, question);
   db::message::insert(conn, pending);
   db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id);

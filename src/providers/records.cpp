@@ -78,10 +78,11 @@ void refuse_rejected_key(const ProviderRecord& record, const SecretString& key, 
     if (error.kind != providers::ProviderError::Kind::Auth) return;
     const std::string answered =
         error.detail.empty() ? "that it" : text::concat("with ", error.detail, ": it");
-    throw AppError("provider.auth", text::concat(replacing ? "Not saved, and the key in use stays. " : "Not saved. ",
-                                                 "The provider answered ", answered,
-                                                 " does not accept this key. Check that it is whole and that "
-                                                 "it is this provider's."));
+    throw AppError("provider.auth",
+                   text::concat(replacing ? "Not saved, and the key in use stays. " : "Not saved. ",
+                                "The provider answered ", answered,
+                                " does not accept this key. Check that it is whole and that "
+                                "it is this provider's."));
   } catch (const AppError&) {
     // An adapter that cannot be built, or a provider that cannot be asked, tells nothing of the key.
   }

@@ -86,9 +86,8 @@ TEST_F(ProviderCommandsTest, AKeyTheProviderRefusesIsNeitherAddedNorPutInPlaceOf
   const json::Value& id = record["id"];
   int refusal = 401;
   provider.decides([&](const test::StubProvider::Received& request) {
-    const bool wrong = std::ranges::any_of(request.headers, [](const auto& header) {
-      return header.second.ends_with("wrong-key");
-    });
+    const bool wrong = std::ranges::any_of(
+        request.headers, [](const auto& header) { return header.second.ends_with("wrong-key"); });
     return test::StubProvider::Script{.status = wrong ? refusal : 200};
   });
 
