@@ -105,7 +105,7 @@ void replace(const fs::path& path, const fs::path& temporary, ByteView content) 
   as_a_writer([&] { replace_with_mode(path, temporary, content, kPrivateFileMode); });
 }
 
-void save(const fs::path& path, ByteView content) {
+void save(const fs::path& path, ByteView content, Readers readers) {
   std::error_code error;
   const fs::path target = fs::weakly_canonical(path, error);
   if (error) throw file_error(error);
@@ -116,7 +116,7 @@ void save(const fs::path& path, ByteView content) {
     // A rename would also replace a device, or a file that the user made read-only.
     if (!S_ISREG(older.st_mode)) throw file_error(make_error_code(std::errc::invalid_argument));
     checked([&] { return ::access(target.c_str(), W_OK); });
-    mode = older.st_mode & 0777;
+    if (readers == Readers::AsBefore) mode = older.st_mode & 0777;
   }
   replace_with_mode(target, target.parent_path() / ("." + ids::new_id() + ".partial"), content, mode);
 }

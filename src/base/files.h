@@ -44,9 +44,13 @@ SecretBytes read_secret(const fs::path& path, size_t limit);
 // Where this user may not write, throws "vault.read_only", as for a read-only disk.
 void replace(const fs::path& path, const fs::path& temporary, ByteView content);
 
-// Writes a file that the user chose, never leaving an older one half overwritten. It follows a link and
-// keeps the older file's permissions; only this user may read or write a new one.
-void save(const fs::path& path, ByteView content);
+enum class Readers {
+  AsBefore,  // the older file's permissions; only this user for a new one
+  UserOnly,  // only this user, whatever the older file allowed: for a secret
+};
+
+// Writes a file that the user chose, never leaving an older one half overwritten. It follows a link.
+void save(const fs::path& path, ByteView content, Readers readers = Readers::AsBefore);
 
 // Makes a folder and its missing parents, durably. Where this user may not, throws "vault.read_only".
 void make_folders(const fs::path& folder);

@@ -11,7 +11,9 @@
 #include "db/message.h"
 #include "db/provider.h"
 #include "dict/folded.h"
+#include "dict/restore.h"
 #include "lexicon/keys.h"
+#include "models/placeholder.h"
 
 namespace quelmor::chat {
 namespace {
@@ -92,18 +94,37 @@ std::vector<std::string> passed_clear(std::span<const std::string> never_replace
   return found;
 }
 
+// The placeholders of the earlier turns, sent again: each that stands for an entry of the workspace, once
+// for every time it is written, as the new question's are counted.
+std::vector<Replacement> resent_replacements(db::Connection& conn, std::string_view workspace_id,
+                                             const providers::ChatRequest& request) {
+  std::vector<Replacement> replacements;
+  if (request.messages.size() < 2) return replacements;
+  const dict::restore::TokenMap known = dict::restore::token_map(conn, workspace_id);
+  for (const providers::ChatMessage& turn : std::span(request.messages).first(request.messages.size() - 1)) {
+    for (const auto& match : placeholder::pattern().find_all(turn.content)) {
+      const auto form = match.group(2);
+      std::string inner = placeholder::inner(match.group(1)->text, form ? form->text : "");
+      if (known.contains(inner)) replacements.push_back({.token = std::move(inner)});
+    }
+  }
+  return replacements;
+}
+
 audit::NewEntry entry_for(const Route& route, const Policy& policy, const Message& pending,
-                          const Material::Tokenized& sent) {
+                          const Material::Tokenized& sent, std::span<const Replacement> resent) {
   const auto first_chosen = std::ranges::find(sent.excerpts, false, &Excerpt::whole);
   audit::NewEntry entry = route.entry(audit::Status::Sent);
   entry.message_id = pending.id;
   entry.context = {.chunk_ids = lists::map(sent.excerpts, &Excerpt::chunk_id),
                    .file_ids = numbered_documents(sent.excerpts),
                    .whole_document_ids = numbered_documents({sent.excerpts.begin(), first_chosen})};
-  // What the log counts is what left: the passages' placeholders as well as the question's.
+  // What the log counts is what left: the passages' and the earlier turns' placeholders as well as the
+  // question's.
   std::vector<Replacement> replacements = sent.question.replacements;
   for (const Excerpt& excerpt : sent.excerpts)
     replacements.insert(replacements.end(), excerpt.replacements.begin(), excerpt.replacements.end());
+  replacements.insert(replacements.end(), resent.begin(), resent.end());
   entry.replaced = audit::Replaced::from_replacements(replacements);
   entry.passed_clear = passed_clear(policy.never_replace, sent);
   return entry;
@@ -129,9 +150,11 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
       compose_with(sent.excerpts, sent.question.text, defined_note(conn, route.workspace_id, sent.excerpts));
 
   Message pending = new_message(conversation, Role::Assistant);
-  Outgoing request = audit_request(conn, route.provider,
-                                   request_for(conn, conversation, route, policy, *question.content_sent),
-                                   entry_for(route, policy, pending, sent));
+  const providers::ChatRequest chat_request =
+      request_for(conn, conversation, route, policy, *question.content_sent);
+  Outgoing request = audit_request(
+      conn, route.provider, chat_request,
+      entry_for(route, policy, pending, sent, resent_replacements(conn, route.workspace_id, chat_request)));
   db::message::insert(conn, question);
   db::message::insert(conn, pending);
   db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id);

@@ -42,16 +42,17 @@ std::optional<fs::path> pick(Shell& shell, const SaveDialog& dialog, std::string
                     .filters = {{std::string(dialog.filter), {std::string(dialog.extension)}}}});
 }
 
-Saved write(const fs::path& path, ByteView bytes) {
-  if (!best_effort([&] { files::save(path, bytes); })) {
+Saved write(const fs::path& path, ByteView bytes, files::Readers readers) {
+  if (!best_effort([&] { files::save(path, bytes, readers); })) {
     throw AppError("editor.write", "The file could not be written there. Check the folder and try again.");
   }
   return Saved::from(path);
 }
 
-Saved save_as(Shell& shell, const SaveDialog& dialog, std::string_view suggested, ByteView bytes) {
+Saved save_as(Shell& shell, const SaveDialog& dialog, std::string_view suggested, ByteView bytes,
+              files::Readers readers) {
   const auto path = pick(shell, dialog, safe_file_name(suggested, dialog.extension));
-  return path ? write(*path, bytes) : Saved();
+  return path ? write(*path, bytes, readers) : Saved();
 }
 
 }

@@ -25,9 +25,10 @@ std::string safe_file_name(std::string_view suggested, std::string_view extensio
 std::optional<fs::path> pick(Shell& shell, const SaveDialog& dialog, std::string file_name);
 
 // Throws "editor.write"; an older file of that name is then still whole.
-Saved write(const fs::path& path, ByteView bytes);
+Saved write(const fs::path& path, ByteView bytes, files::Readers readers = files::Readers::AsBefore);
 
 // The three steps in one.
-Saved save_as(Shell& shell, const SaveDialog& dialog, std::string_view suggested, ByteView bytes);
+Saved save_as(Shell& shell, const SaveDialog& dialog, std::string_view suggested, ByteView bytes,
+              files::Readers readers = files::Readers::AsBefore);
 
 }

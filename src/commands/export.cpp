@@ -46,12 +46,14 @@ Saved text_export(AppState& state, const ExportArgs& args) {
 struct SaveAsArgs {
   std::string text;
   std::string suggested_name;
+  std::optional<bool> secret;  // a recovery key: nobody else may read it, whatever file it replaces
 };
-BOOST_DESCRIBE_STRUCT(SaveAsArgs, (), (text, suggested_name))
+BOOST_DESCRIBE_STRUCT(SaveAsArgs, (), (text, suggested_name, secret))
 
 Saved text_save_as(AppState& state, const SaveAsArgs& args) {
+  const auto readers = args.secret.value_or(false) ? files::Readers::UserOnly : files::Readers::AsBefore;
   return editor::save_as(state.shell(), {"Save text", "Text", "txt"}, args.suggested_name,
-                         bytes_of(args.text));
+                         bytes_of(args.text), readers);
 }
 
 std::optional<HouseStyle> house_style_get(AppState& state) {

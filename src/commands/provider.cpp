@@ -12,6 +12,7 @@ BOOST_DESCRIBE_STRUCT(AddArgs, (), (name, kind, base_url, region, terms, zero_re
 
 ProviderRecord provider_add(AppState& state, const AddArgs& args) {
   const auto added = provider_records::from_draft(args);
+  provider_records::refuse_rejected_key(added.record, added.api_key, false);
   state.with_conn([&](db::Connection& conn) { db::provider::insert(conn, added.record, added.api_key); });
   return added.record;
 }
@@ -22,6 +23,10 @@ struct UpdateArgs : provider_records::Changes {
 BOOST_DESCRIBE_STRUCT(UpdateArgs, (), (id, name, base_url, region, terms, zero_retention, api_key))
 
 ProviderRecord provider_update(AppState& state, const UpdateArgs& args) {
+  // The provider is asked outside the vault's lock, then the changes are made as they stand then.
+  const auto trial =
+      state.with_conn([&](db::Connection& conn) { return provider_records::changed(conn, args.id, args); });
+  provider_records::refuse_rejected_key(trial.record, trial.api_key, true);
   return state.with_conn([&](db::Connection& conn) { return provider_records::update(conn, args.id, args); });
 }
 

@@ -5,6 +5,7 @@
 //   const Ending ending = adapter->stream(payload, stop, [&](const StreamDelta& delta) { ... });
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -82,7 +83,8 @@ class ProviderAdapter {
   virtual ProviderKind kind() const = 0;
   virtual Region region() const = 0;
 
-  virtual std::vector<ModelInfo> list_models() const = 0;
+  // Waits as long as the provider keeps the connection open, or at most `within` when that is given.
+  virtual std::vector<ModelInfo> list_models(std::chrono::milliseconds within = {}) const = 0;
 
   // Sends exactly the payload's body and hands over each item of the answer as it arrives. It waits as long
   // as the provider keeps the connection open; a stop request, also an earlier one, ends it at once with the

@@ -54,7 +54,7 @@ ProviderError::ProviderError(Kind kind, std::string_view detail)
 
 ProviderError status_error(int status, std::optional<uint64_t> retry_after_seconds) {
   const auto among = [&](auto... statuses) { return ((status == statuses) || ...); };
-  if (among(401, 403)) return ProviderError(Auth);
+  if (among(401, 403)) return ProviderError(Auth, text::concat("status ", status));
   if (among(402)) return ProviderError(OutOfCredit);
   if (among(429)) return rate_limited(retry_after_seconds);
   if (among(500, 502, 503, 504, 529)) return ProviderError(Unavailable, text::concat(status));

@@ -22,7 +22,8 @@ struct ProviderError : AppError {
     Other
   };
 
-  // The detail of Unavailable is the HTTP status. That of Network is never shown.
+  // The detail of Unavailable is the HTTP status, that of Auth "status " and it when it came from one.
+  // That of Network is never shown.
   explicit ProviderError(Kind kind, std::string_view detail = {});
 
   Kind kind;

@@ -12,7 +12,9 @@ class HostedAdapter : public ProviderAdapter {
 
   ProviderKind kind() const override { return ProviderKind::Quelmor; }
   Region region() const override { return kRelayRegion; }
-  std::vector<ModelInfo> list_models() const override { return anthropic_side_.list_models(); }
+  std::vector<ModelInfo> list_models(std::chrono::milliseconds within = {}) const override {
+    return anthropic_side_.list_models(within);
+  }
   Ending stream(const Payload& payload, std::stop_token stop, const OnDelta& on_delta) const override;
   Payload render_payload(const ChatRequest& request) const override;
 

@@ -8,6 +8,9 @@
 namespace quelmor::provider_records {
 namespace {
 
+// A provider that does not answer within it tells nothing of the key, and saving goes on.
+constexpr std::chrono::seconds kLongestKeyTrial{15};
+
 SecretString trimmed(const SecretString& key) {
   return SecretString(text::trim(key.expose()));
 }
@@ -37,7 +40,7 @@ NewProvider from_draft(const Draft& draft) {
   return {record, trimmed(draft.api_key)};
 }
 
-ProviderRecord update(db::Connection& conn, std::string_view id, const Changes& changes) {
+NewProvider changed(db::Connection& conn, std::string_view id, const Changes& changes) {
   auto record = db::provider::get(conn, id);
   if (!record) throw db::provider::not_found();
 
@@ -54,13 +57,35 @@ ProviderRecord update(db::Connection& conn, std::string_view id, const Changes& 
     record->region = changes.region.value_or(record->region);
     if (changes.api_key) new_key = trimmed(*changes.api_key);
   }
+  return {*record, std::move(new_key)};
+}
 
+ProviderRecord update(db::Connection& conn, std::string_view id, const Changes& changes) {
+  const auto [record, new_key] = changed(conn, id, changes);
   // Together, or the old key could be left pointing at the new address.
   conn.transaction([&] {
-    db::provider::update(conn, *record);
+    db::provider::update(conn, record);
     if (!new_key.empty()) db::provider::set_key(conn, id, new_key);
   });
-  return *record;
+  return record;
+}
+
+void refuse_rejected_key(const ProviderRecord& record, const SecretString& key, bool replacing) {
+  if (key.empty() || record.kind == ProviderKind::Quelmor) return;
+  try {
+    providers::adapter_for(record, SecretString(key.expose()))->list_models(kLongestKeyTrial);
+  } catch (const providers::ProviderError& error) {
+    if (error.kind != providers::ProviderError::Kind::Auth) return;
+    const std::string answered =
+        error.detail.empty() ? "that it" : text::concat("with ", error.detail, ": it");
+    throw AppError("provider.auth",
+                   text::concat(replacing ? "Not saved, and the key in use stays. " : "Not saved. ",
+                                "The provider answered ", answered,
+                                " does not accept this key. Check that it is whole and that "
+                                "it is this provider's."));
+  } catch (const AppError&) {
+    // An adapter that cannot be built, or a provider that cannot be asked, tells nothing of the key.
+  }
 }
 
 }

@@ -40,8 +40,10 @@ WireAdapter::WireAdapter(const WireFormat& format, ProviderKind kind, SecretStri
   if (base_.empty()) throw ProviderError(BadRequest, "this provider needs a base URL");
 }
 
-std::vector<ModelInfo> WireAdapter::list_models() const try {
-  auto response = http::send(request_to(format_.models_path));
+std::vector<ModelInfo> WireAdapter::list_models(std::chrono::milliseconds within) const try {
+  http::Request request = request_to(format_.models_path);
+  request.total_timeout = within;
+  auto response = http::send(request);
   if (!is_success(response)) throw status_error(response.status());
   const auto list = json::try_read<json::Value>(response.read_all());
   if (!list) throw ProviderError(Other, "the list of models is not readable");

@@ -25,7 +25,7 @@ class WireAdapter : public ProviderAdapter {
  public:
   ProviderKind kind() const final { return kind_; }
   Region region() const final { return region_; }
-  std::vector<ModelInfo> list_models() const final;
+  std::vector<ModelInfo> list_models(std::chrono::milliseconds within = {}) const final;
   Ending stream(const Payload& payload, std::stop_token stop, const OnDelta& on_delta) const final;
   Payload render_payload(const ChatRequest& request) const final;
 

@@ -12,7 +12,6 @@
 #include "platform/process.h"
 #include "support/driver.h"
 #include "support/expect.h"
-#include "support/stub_provider.h"
 #include "support/test_core.h"
 
 namespace quelmor {
@@ -44,15 +43,15 @@ TEST(Memory, NothingOfAVaultIsLeftInMemoryOnceItHasLocked) {
   GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
 #endif
   test::TestCore core;
-  test::StubProvider provider;
   std::string hidden_key = masked("sk-");
   const Key random = Key::random();
   for (uint8_t byte : random.expose())
     hidden_key += masked(std::string(1, static_cast<char>('a' + byte % 26)));
 
+  // Where nothing listens, so that the key is tried but reaches no server of this process.
   core.call("provider_add", {{"name", "Mine"},
                              {"kind", "openai"},
-                             {"base_url", provider.url()},
+                             {"base_url", "http://127.0.0.1:9"},
                              {"region", "EU"},
                              {"terms", "standard"},
                              {"zero_retention", false},

@@ -334,6 +334,17 @@ TEST_F(ChatTest, TheLogCountsWhatWasReplacedAndWhatWentAsWrittenInThePassagesAnd
   EXPECT_EQ(json::dump(row["passed_clear"]), R"(["High Court"])");
 }
 
+TEST_F(ChatTest, TheLogCountsThePlaceholdersOfTheEarlierTurnsSentAgain) {
+  provider.answers({"Write to [EMAIL_1] and [EMAIL_2], and to [PERSON_9] whom I made up."});
+  ask("Tell ann@example.com and bob@example.com about it.");
+  ask("And now?");
+
+  ASSERT_THAT(turns_received(), Contains(HasSubstr("Write to [EMAIL_1]")));
+  const auto row = in_workspace("audit_list")["entries"].items().back();
+  EXPECT_EQ(row["replaced_total"], 4);
+  EXPECT_EQ(json::dump(row["tokens"]), R"(["EMAIL_1","EMAIL_2"])");
+}
+
 TEST_F(ChatTest, AFileStoredTwiceOffersItsPassageOnce) {
   const std::string first = add_document("lease.txt", "The rent is due on Monday.");
   const std::string second = add_document("lease copy.txt", "The rent is due on Monday.");

@@ -91,6 +91,27 @@ TEST_F(ExportTest, OnlyWordNeedsAnOpenVault) {
   EXPECT_EQ(test::read_file(folder / "out.txt"), "Zoë");
 }
 
+TEST_F(ExportTest, TextSavedAsASecretIsTheUsersAloneWhateverFileItReplaces) {
+  const fs::path file = folder / "key.txt";
+  const struct {
+    json::Value secret;
+    fs::perms after;
+  } cases[]{
+      {nullptr, fs::perms(0644)},  // the user's own choice for an ordinary file stays
+      {false, fs::perms(0644)},
+      {true, fs::perms(0600)},
+  };
+  for (const auto& [secret, after] : cases) {
+    SCOPED_TRACE(json::dump(secret));
+    files::save(file, bytes_of("older"));
+    fs::permissions(file, fs::perms(0644));
+    shell.will_choose(file);
+    call("text_save_as", {{"text", "AAAA-BBBB"}, {"suggested_name", "key"}, {"secret", secret}});
+    EXPECT_EQ(test::read_file(file), "AAAA-BBBB");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, after);
+  }
+}
+
 TEST(FileName, IsSafeAndHasItsExtension) {
   const struct {
     std::string suggested, extension, name;

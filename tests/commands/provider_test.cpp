@@ -48,7 +48,7 @@ TEST_F(ProviderCommandsTest, ASilentProviderDoesNotKeepTheVaultFromLocking) {
   const json::Value record = add("anthropic");
   provider.follows({.pause_at_once = true});
   const std::jthread tester([&] { key_sent_by_a_test_of(record); });
-  provider.wait_for_requests(1);
+  provider.wait_for_requests(2);  // the first tried the key as it was added
   call("vault_lock");
   provider.resume();
 }
@@ -79,6 +79,37 @@ TEST_F(ProviderCommandsTest, AnUpdateChangesOnlyWhatItNames) {
   EXPECT_EQ(changed["region"], "us");
   EXPECT_EQ(changed["zero_retention"], false);
   EXPECT_THAT(call("provider_list").items(), ElementsAre(changed));
+}
+
+TEST_F(ProviderCommandsTest, AKeyTheProviderRefusesIsNeitherAddedNorPutInPlaceOfOneThatWorks) {
+  const json::Value record = add("anthropic");
+  const json::Value& id = record["id"];
+  int refusal = 401;
+  provider.decides([&](const test::StubProvider::Received& request) {
+    const bool wrong = std::ranges::any_of(
+        request.headers, [](const auto& header) { return header.second.ends_with("wrong-key"); });
+    return test::StubProvider::Script{.status = wrong ? refusal : 200};
+  });
+
+  const AppError replacing =
+      ERROR_OF(call("provider_update", {{"id", id}, {"name", "Renamed"}, {"api_key", "wrong-key"}}));
+  EXPECT_EQ(replacing.code, "provider.auth");
+  EXPECT_EQ(replacing.message,
+            "Not saved, and the key in use stays. The provider answered with status 401: it does not accept "
+            "this key. Check that it is whole and that it is this provider's.");
+  EXPECT_THAT(call("provider_list").items(), ElementsAre(record));
+  EXPECT_EQ(key_sent_by_a_test_of(record), "first-key");
+
+  refusal = 403;
+  EXPECT_THAT(ERROR_OF(add("openai", "wrong-key")).message,
+              StartsWith("Not saved. The provider answered with status 403: it does not accept this key."));
+  EXPECT_THAT(call("provider_list").items(), ElementsAre(record));
+
+  // A provider that cannot answer for now says nothing of the key, which is kept as asked.
+  provider.follows({.status = 503});
+  call("provider_update", {{"id", id}, {"api_key", "second-key"}});
+  provider.follows({});
+  EXPECT_EQ(key_sent_by_a_test_of(record), "second-key");
 }
 
 TEST_F(ProviderCommandsTest, TheRelaysCredentialCannotBePointedElsewhere) {

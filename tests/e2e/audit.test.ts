@@ -81,15 +81,10 @@ test("each entry has its place in its own workspace's chain, and a failure is to
   const personal = await createVault(app);
   const provider = await StubProvider.start();
   const good = await provider.addTo(app);
-  const { id: wrong } = await app.call<{ id: string }>("provider_add", {
-    name: "Wrong key",
-    kind: "openai_compatible",
-    base_url: provider.url,
-    region: "eu",
-    terms: "",
-    zero_retention: false,
-    api_key: "sk-wrong-key",
-  });
+  // A key that worked when it was saved, and has been revoked since.
+  const revoking = await StubProvider.start();
+  const wrong = await revoking.addTo(app, "Revoked key");
+  revoking.revoke();
   const { id: other } = await app.call<{ id: string }>("workspace_create", {
     name: "Café 合同",
     colour: "#000000",

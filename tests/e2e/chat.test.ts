@@ -191,6 +191,7 @@ test("a provider that lists no models leaves none to ask, and nothing is sent", 
   const workspace_id = await createVault(app);
   const provider = await StubProvider.start();
   await provider.addTo(app);
+  provider.received.length = 0; // what trying the key sent as it was saved
   provider.stop();
   await app.reload();
   await app.waitForText("No model to ask: the provider listed none");

@@ -24,7 +24,7 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await app.type("Name", "Chambers");
   await app.click("Save key");
   // A key is tried when it is saved: a refused one is not kept, and the provider's answer is told.
-  await app.waitForText("Not saved: the provider answered that it does not accept this key.");
+  await app.waitForText("Not saved. The provider answered with status 401: it does not accept this key.");
   expect(await app.call("provider_list")).toHaveLength(1);
   await photograph(app, "providers/refused");
   await app.type("API key", GOOD_KEY);
@@ -36,11 +36,14 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await app.click("Edit Chambers");
   await app.type("API key", "sk-wrong");
   await photograph(app, "providers/edit");
+  await app.type("Name", "Chambers renamed");
   await app.click("Save changes");
-  await app.waitForText("Saved, but the provider answered that it does not accept this key.");
-  await app.type("API key", GOOD_KEY);
-  await app.click("Save changes");
+  // A wrong key never takes the place of one that works, nor does anything else of that save.
+  await app.waitForText("Not saved, and the key in use stays. The provider answered with status 401");
+  await photograph(app, "providers/edit-refused");
+  await app.click("Cancel");
   await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
+  expect(await app.text("main")).not.toContain("Chambers renamed");
 
   await app.click("Use Chambers");
   await expect.poll(() => app.text("nav")).toContain("Chambers, OTHER");

@@ -70,7 +70,12 @@ test("a hundred blocked commands do not delay the next", async ({ app }) => {
   const silent = await outsideServer();
   await app.call("vault_create", { path: app.path("vault"), passphrase: "correct horse battery" });
   const provider = { name: "", kind: "openai", region: "", terms: "", zero_retention: false, api_key: "key" };
-  const { id } = await app.call<{ id: string }>("provider_add", { ...provider, base_url: silent.address });
+  // Where nothing listens, the key is not tried; then the provider is moved to the silent server.
+  const { id } = await app.call<{ id: string }>("provider_add", {
+    ...provider,
+    base_url: "http://127.0.0.1:9",
+  });
+  await app.call("provider_update", { id, base_url: silent.address });
   await app.evaluate(
     (body) => {
       for (let i = 0; i < 100; i++) void fetch("/command/provider_test", { method: "POST", body });

@@ -1,7 +1,16 @@
 // The screens before the frame, and the way back to them through a lock.
 
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  cpSync,
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 import { onTestFinished } from "vitest";
 import { App, expect, test } from "./harness";
@@ -37,10 +46,18 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   await app.type("Vault name", "  Client work.VAULT ");
   await app.waitForText("Saved as ~/Quelmor AI/Client work.vault");
   await app.type("Passphrase", "too short");
+  await app.type("Passphrase again", "too short");
   await app.click("Create vault");
   await app.waitForText("Choose a passphrase of at least 12 characters.");
   await photograph(app, "vault/create");
+  // A slip of the hand in a passphrase typed once would leave a vault that nobody can open.
   await app.type("Passphrase", PASSPHRASE);
+  await app.type("Passphrase again", `${PASSPHRASE}.`);
+  await app.click("Create vault");
+  await app.waitForText("The two passphrases are not the same.");
+  await photograph(app, "vault/create-differ");
+  expect(existsSync(app.path("Quelmor AI", "Client work.vault"))).toBe(false);
+  await app.type("Passphrase again", PASSPHRASE);
   await app.press("Enter");
 
   await app.waitForText("Save your recovery key");
@@ -48,10 +65,14 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   expect(key).toMatch(/^(\w{4}-){7}\w{4}$/);
   await app.click("Copy");
   await app.waitForText("Copied.");
+  // Saved over a file that others could read, the key still becomes the user's alone.
+  writeFileSync(app.path("key.txt"), "an older note");
+  chmodSync(app.path("key.txt"), 0o644);
   await app.answerDialog(app.path("key.txt"));
   await app.click("Save as a file");
   await app.waitForText("Saved. Move the file off this computer");
   expect(readFileSync(app.path("key.txt"), "utf8")).toContain(`for the vault "Client work"\n\n${key}\n`);
+  expect(statSync(app.path("key.txt")).mode & 0o777).toBe(0o600);
   expect(await app.texts("button:disabled")).toEqual(["Continue"]);
   await photograph(app, "vault/recovery-key");
   await app.click("I have kept it somewhere safe");
@@ -172,6 +193,7 @@ test("a lock by the core says why, until a vault is opened", async ({ app }) => 
   await app.click("Create a new vault");
   await app.type("Vault name", "Second");
   await app.type("Passphrase", PASSPHRASE);
+  await app.type("Passphrase again", PASSPHRASE);
   await app.press("Enter");
   await app.waitForText("Save your recovery key");
   await app.call("vault_lock");

@@ -1,6 +1,8 @@
 // A core whose requests go to a stub provider, with the shipped detection service or a stub of it.
 #pragma once
 
+#include "db/provider.h"
+#include "providers/records.h"
 #include "support/stub_provider.h"
 #include "support/stub_service.h"
 #include "support/test_core.h"
@@ -18,15 +20,15 @@ class ConnectedCore : public TestCore {
 
   void use_stub_service() { state.use_detector(service.client()); }
 
+  // Stored as it stands, so that no request reaches the stub before the test's own.
   std::string add_provider(std::string_view kind) {
-    const auto record = call("provider_add", {{"name", "Stub"},
-                                              {"kind", kind},
-                                              {"base_url", provider.url()},
-                                              {"region", "eu"},
-                                              {"terms", ""},
-                                              {"zero_retention", false},
-                                              {"api_key", "sk-stub-key"}});
-    return std::string(record["id"].text());
+    const auto added = provider_records::from_draft({.name = "Stub",
+                                                     .kind = std::string(kind),
+                                                     .base_url = provider.url(),
+                                                     .region = Region("eu"),
+                                                     .api_key = SecretString("sk-stub-key")});
+    state.with_conn([&](db::Connection& conn) { db::provider::insert(conn, added.record, added.api_key); });
+    return added.record.id;
   }
 
   // A command about the workspace.

@@ -3,7 +3,7 @@ import type { App } from "./app";
 
 const SIZES = [
   [900, 600],
-  [1180, 820],
+  [1366, 768],
 ] as const;
 
 /** Runs in the page: whatever reaches beyond the side of the window or of the box that scrolls it. */

@@ -28,6 +28,7 @@ export class StubProvider {
   /** Every byte that reached the server, headers included. */
   readonly received: Buffer[] = [];
   private readonly script: [Answer, FinishReason][] = [];
+  private revoked = false;
   private readonly server = createServer((request, response) => this.serve(request, response));
 
   /** Runs until the test ends. */
@@ -59,13 +60,18 @@ export class StubProvider {
     this.script.push([answer, finish]);
   }
 
+  /** From now on `GOOD_KEY` is refused too, as a key that the provider's owner withdrew. */
+  revoke(): void {
+    this.revoked = true;
+  }
+
   stop(): void {
     this.server.close();
     this.server.closeAllConnections();
   }
 
   private async serve(request: IncomingMessage, response: ServerResponse): Promise<void> {
-    const accepted = request.headers.authorization === `Bearer ${GOOD_KEY}`;
+    const accepted = !this.revoked && request.headers.authorization === `Bearer ${GOOD_KEY}`;
     if (accepted && request.method === "POST") {
       this.bodies.push(await text(request));
       return stream(...(this.script.shift() ?? [["Noted."], "stop"]), response);

@@ -1,6 +1,5 @@
 import { useState } from "react";
 import { core } from "../bridge/commands";
-import { toAppError } from "../bridge/errors";
 import type { ProviderKind, ProviderRecord } from "../bridge/records";
 import {
   Banner,
@@ -47,18 +46,10 @@ export function ProviderForm({ edited, first, listError, onSaved, onCancel }: Pr
 
   async function save() {
     const fields = fieldsOf(draft);
+    // The core tries a new key before it stores it, and refuses one the provider refuses.
     const saved = await (edited
       ? core.providerUpdate({ id: edited.id, ...fields })
       : core.providerAdd({ kind: draft.kind, ...fields }));
-    // A key is tried at once, so that a wrong one is told now and not by a failed question later.
-    const refusal = fields.api_key && (await keyRefusal(saved.id));
-    if (refusal && !edited) await core.providerDelete({ id: saved.id });
-    if (refusal) {
-      setError(
-        edited ? `Saved, but ${refusal} Enter the right key and save again.` : `Not saved: ${refusal}`,
-      );
-      return;
-    }
     change({ apiKey: "" });
     onSaved(saved);
   }
@@ -130,18 +121,6 @@ export function ProviderForm({ edited, first, listError, onSaved, onCancel }: Pr
       </Form>
     </Page>
   );
-}
-
-/** Why the provider refused the key; nothing when it took it, or could not be asked. */
-async function keyRefusal(id: string): Promise<string | undefined> {
-  try {
-    await core.providerTest({ id });
-    return undefined;
-  } catch (failure) {
-    return toAppError(failure).code === "provider.auth"
-      ? "the provider answered that it does not accept this key. Check that it is whole and that it is this provider's."
-      : undefined;
-  }
 }
 
 function Details({ draft, change }: { draft: Draft; change(changes: Partial<Draft>): void }) {

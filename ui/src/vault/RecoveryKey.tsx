@@ -41,7 +41,11 @@ export function RecoveryKey({ recoveryKey, vaultName, doneLabel = "Continue", on
   async function save() {
     setStatus(undefined);
     const text = recoveryKeyFile(recoveryKey, vaultName);
-    const { path } = await core.textSaveAs({ suggested_name: "Quelmor AI recovery key.txt", text });
+    const { path } = await core.textSaveAs({
+      suggested_name: "Quelmor AI recovery key.txt",
+      text,
+      secret: true,
+    });
     if (path) setStatus("Saved. Move the file off this computer, or print it and delete it.");
   }
 

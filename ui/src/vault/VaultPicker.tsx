@@ -95,11 +95,19 @@ interface PickerFormProps {
 function PickerForm({ form, lockNotice, onSubmit, onForgot }: PickerFormProps) {
   const { creating, passphrase } = form;
   const { busy, error } = form.action;
+  // A slip in a passphrase typed once would lock the user out of the vault just made.
+  const [again, setAgain] = useState("");
   const texts = creating ? CREATING : OPENING;
   const hasVault = creating ? form.name !== "" : form.listed?.found !== false;
+  const typed = passphrase !== "" && (!creating || again !== "");
+
+  function submit() {
+    if (creating && again !== passphrase) form.action.setError("The two passphrases are not the same.");
+    else onSubmit();
+  }
 
   return (
-    <Form onSubmit={onSubmit}>
+    <Form onSubmit={submit}>
       <Intro title={texts.title}>Everything stays on this computer. Nothing is sent until you send it.</Intro>
       <Banner tone="status">{lockNotice}</Banner>
       <VaultLocation form={form} />
@@ -110,6 +118,7 @@ function PickerForm({ form, lockNotice, onSubmit, onForgot }: PickerFormProps) {
           value={passphrase}
           onChange={form.setPassphrase}
         />
+        {creating && <SecretField label="Passphrase again" value={again} onChange={setAgain} />}
         {creating && !error && (
           <p className="note">At least 12 characters. A few words you will remember work well.</p>
         )}
@@ -122,7 +131,7 @@ function PickerForm({ form, lockNotice, onSubmit, onForgot }: PickerFormProps) {
         )}
       </div>
       <Banner tone="error">{error}</Banner>
-      <Button type="submit" variant="primary" busy={busy} disabled={!passphrase || !hasVault}>
+      <Button type="submit" variant="primary" busy={busy} disabled={!typed || !hasVault}>
         {busy ? texts.submitting : texts.submit}
       </Button>
       <p className="gate-note note">
