@@ -163,16 +163,19 @@ TEST(Service, KeepsNothingOfATextOnceItHasAnswered) {
   const RuleFinder names;
   const ValueRuleFinder values(names.lexicon());
   AnswerCache answers;
-  const test::LoopbackServer server([&](httplib::Server& routes) {
-    add_routes(routes, {.token = "token", .finder = names, .values = &values, .answers = &answers});
-  });
-  for (int ask = 0; ask < 3; ++ask) {
-    SidecarClient client(server.url(), "token", [] { return true; });
-    const auto found = client.detect(
-        text::concat("Can Ms ", test::masked(name), " of ", test::masked(street), ", London, pay the rent?"),
-        Sensitivity::Standard, std::array{EntityType::Person, EntityType::Address});
-    ASSERT_THAT(found, SizeIs(2));
-  }
+  {
+    const test::LoopbackServer server([&](httplib::Server& routes) {
+      add_routes(routes, {.token = "token", .finder = names, .values = &values, .answers = &answers});
+    });
+    for (int ask = 0; ask < 3; ++ask) {
+      SidecarClient client(server.url(), "token", [] { return true; });
+      const auto found =
+          client.detect(text::concat("Can Ms ", test::masked(name), " of ", test::masked(street),
+                                     ", London, pay the rent?"),
+                        Sensitivity::Standard, std::array{EntityType::Person, EntityType::Address});
+      ASSERT_THAT(found, SizeIs(2));
+    }
+  }  // The client has its answer before the service has finished with the request: this waits for that.
   EXPECT_FALSE(*test::memory_holds(name));
   EXPECT_FALSE(*test::memory_holds(street));
 }
