@@ -14,6 +14,10 @@ const LEASE = [
 
 async function ask(app: App, question: string): Promise<void> {
   await app.type("Message", question);
+  // Enter does nothing while the composer is still busy with what came before, as a person would see.
+  await until("the message to be ready to send", () =>
+    app.evaluate(() => document.querySelector<HTMLButtonElement>("[aria-label=Send]")?.disabled === false),
+  );
   await app.press("Enter");
 }
 
