@@ -14,6 +14,7 @@
 #include "db/connection.h"
 #include "dict/hostile_texts.h"
 #include "measure.h"
+#include "prose.h"
 #include "support/driver.h"
 #include "support/stub_service.h"
 #include "support/test_vault.h"
@@ -21,23 +22,12 @@
 namespace quelmor {
 namespace {
 
+std::mt19937 random_numbers(1);
+bench::MadeUpProse prose(random_numbers);
+
 constexpr size_t kDocuments = 2000;
 constexpr size_t kPassagesEach = 30;
 constexpr size_t kPassageBytes = 900;
-constexpr double kVocabulary = 30'000;
-
-// As in real prose, a few words are in every passage and most are rare.
-std::string any_word() {
-  static std::mt19937 random(1);
-  const double rank = std::pow(kVocabulary, std::uniform_real_distribution<>()(random));
-  return text::lower(dict::made_up_word(static_cast<size_t>(rank)));
-}
-
-std::string words(size_t count) {
-  std::string phrase = any_word();
-  while (--count > 0) phrase += " " + any_word();
-  return phrase;
-}
 
 // Each has five parties of its own: a person, two companies and two addresses.
 std::string document_text(size_t number) {
@@ -48,7 +38,7 @@ std::string document_text(size_t number) {
   std::string content;
   for (size_t i = 0; i < kPassagesEach; ++i) {
     std::string passage = parties[i % parties.size()] + ", it is agreed that";
-    while (passage.size() < kPassageBytes) passage += " " + any_word();
+    while (passage.size() < kPassageBytes) passage += " " + prose.word();
     content += passage + ".\n\n";
   }
   return content;
@@ -180,22 +170,18 @@ std::vector<double> plain_index_seconds(const fs::path& files, const std::vector
   return seconds;
 }
 
-double p95(std::vector<double> seconds) {
-  std::ranges::sort(seconds);
-  return seconds[seconds.size() * 95 / 100 - 1];
-}
-
 void measure_finding(Workspace& workspace, benchmark::UserCounters& figures) {
   std::vector<std::string> queries;
-  for (size_t i = 0; i < 100; ++i) queries.push_back(words(1 + i % 4));
+  for (size_t i = 0; i < 100; ++i) queries.push_back(prose.words(1 + i % 4));
   workspace.lock();
   workspace.open();
   std::vector<double> seconds;
   for (const std::string& query : queries)
     seconds.push_back(workspace.seconds_of("document_find", {{"query", query}}));
   figures["find_first_after_open_ms"] = 1000 * seconds.front();
-  figures["find_p95_ms"] = 1000 * p95(seconds);
-  figures["find_p95_times_plain_bm25"] = p95(seconds) / p95(plain_index_seconds(workspace.files(), queries));
+  figures["find_p95_ms"] = 1000 * bench::p95(seconds);
+  figures["find_p95_times_plain_bm25"] =
+      bench::p95(seconds) / bench::p95(plain_index_seconds(workspace.files(), queries));
   std::ranges::sort(seconds);
   figures["find_median_ms"] = 1000 * seconds[49];
 }
@@ -203,7 +189,7 @@ void measure_finding(Workspace& workspace, benchmark::UserCounters& figures) {
 // A long question, as when a page of a letter is pasted in.
 std::string long_question() {
   std::string question = "What does the agreement say about";
-  while (question.size() < 5000) question += " " + any_word();
+  while (question.size() < 5000) question += " " + prose.word();
   return question + "?";
 }
 

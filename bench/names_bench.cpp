@@ -22,6 +22,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "marked.h"
+#include "measure.h"
 #include "names/joined_finder.h"
 #include "names/model_choice.h"
 #include "names_sets.h"
@@ -236,12 +237,6 @@ void measure_speed(benchmark::State& state, const service::NameFinder* finder, s
   state.counters["KB"] = static_cast<double>(text.size()) / 1024;
 }
 
-double megabytes_of(pid_t pid, const char* field) {
-  const Regex pattern(text::concat(field, R"(:\s*(\d+))"));
-  const std::string status = test::read_file(text::concat("/proc/", pid, "/status"));
-  return text::to_number<double>(pattern.find(status).value().group(1)->text).value() / 1024;
-}
-
 // The service as the application starts it, with this model alone in its models folder.
 void measure_service(benchmark::State& state, const std::string& name) {
   const test::TempFolder models;
@@ -261,8 +256,8 @@ void measure_service(benchmark::State& state, const std::string& name) {
     } catch (const AppError& failure) {
       state.SetLabel(failure.text());
     }
-    state.counters["resident_MB"] = megabytes_of(service.child->pid(), "VmRSS");
-    state.counters["peak_MB"] = megabytes_of(service.child->pid(), "VmHWM");
+    state.counters["resident_MB"] = bench::megabytes_of("VmRSS", service.child->pid());
+    state.counters["peak_MB"] = bench::megabytes_of("VmHWM", service.child->pid());
   }
 }
 

@@ -153,21 +153,6 @@ void measure_bm25(benchmark::State& state, const Collection* collection) {
   report(state, judge(c, rankings));
 }
 
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double resident_megabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:"))
-      return text::to_number<double>(text::trim(line.substr(6, line.size() - 9))).value_or(0) / 1024;
-  }
-  return 0;
-}
-
 // A model's vectors of every abstract and question, made once.
 struct Embedded {
   std::string name;
@@ -181,7 +166,7 @@ const Embedded& embedded(const Collection& c, const service::EmbedModel& model) 
   const std::pair key{std::string_view(c.name), model.name};
   if (const auto found = made.find(key); found != made.end()) return found->second;
   malloc_trim(0);
-  const double before = resident_megabytes();
+  const double before = bench::megabytes_of("VmRSS");
   model::WorkQueue queue(kThreads);
   const service::ModelEmbedder embedder(files::resources_folder().value() / "models" / model.name, model,
                                         queue);
@@ -207,10 +192,10 @@ const Embedded& embedded(const Collection& c, const service::EmbedModel& model) 
                          Embedder::Use::Query);
         }));
   }
-  e.short_query_ms = median(short_ms);
-  e.megabytes = resident_megabytes() - before;
-  e.query_ms = median(query_ms);
-  e.passage_ms = median(passage_ms);
+  e.short_query_ms = bench::median(short_ms);
+  e.megabytes = bench::megabytes_of("VmRSS") - before;
+  e.query_ms = bench::median(query_ms);
+  e.passage_ms = bench::median(passage_ms);
   return made[key] = std::move(e);
 }
 

@@ -5,7 +5,6 @@
 #include <malloc.h>
 
 #include <cmath>
-#include <fstream>
 #include <random>
 
 #include "base/lists.h"
@@ -18,6 +17,7 @@
 #include "documents/find.h"
 #include "documents/passages.h"
 #include "measure.h"
+#include "prose.h"
 #include "support/test_vault.h"
 
 namespace quelmor {
@@ -26,23 +26,11 @@ namespace {
 constexpr size_t kDocuments = 2000;
 constexpr size_t kPassagesEach = 30;
 constexpr size_t kPassageBytes = 1000;
-constexpr double kVocabulary = 30'000;
 constexpr size_t kDimensions = 384;
 constexpr size_t kQueries = 100;
 
 std::mt19937 random_numbers(1);
-
-// As in real prose, a few words are in every passage and most are rare.
-std::string any_word() {
-  const double rank = std::pow(kVocabulary, std::uniform_real_distribution<>()(random_numbers));
-  return text::lower(dict::made_up_word(static_cast<size_t>(rank)));
-}
-
-std::string words(size_t count) {
-  std::string phrase = any_word();
-  while (--count > 0) phrase += " " + any_word();
-  return phrase;
-}
+bench::MadeUpProse prose(random_numbers);
 
 std::vector<float> any_vector() {
   std::normal_distribution<float> normal;
@@ -54,26 +42,6 @@ std::vector<float> any_vector() {
   }
   for (float& value : vector) value /= std::sqrt(squares);
   return vector;
-}
-
-double resident_megabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:"))
-      return text::to_number<double>(text::trim(line.substr(6, line.size() - 9))).value_or(0) / 1024;
-  }
-  return 0;
-}
-
-double p95(std::vector<double> seconds) {
-  std::ranges::sort(seconds);
-  return seconds[seconds.size() * 95 / 100 - 1];
-}
-
-double median(std::vector<double> seconds) {
-  std::ranges::sort(seconds);
-  return seconds[seconds.size() / 2];
 }
 
 struct Large {
@@ -88,11 +56,11 @@ struct Large {
           const std::string id = text::concat("d", 10'000 + d);
           db::document::insert(conn, {.id = id,
                                       .workspace_id = vault.workspace_id,
-                                      .name = text::concat(words(2), ".txt"),
+                                      .name = text::concat(prose.words(2), ".txt"),
                                       .created_at = text::concat("2026-01-01T00:00:", d % 60)});
           for (size_t p = 0; p < kPassagesEach; ++p) {
             std::string body = "It is agreed that";
-            while (body.size() < kPassageBytes) body += " " + any_word();
+            while (body.size() < kPassageBytes) body += " " + prose.word();
             const std::string chunk_id = text::concat(id, "-", p);
             db::chunk::insert(
                 conn, {chunk_id, id, vault.workspace_id, static_cast<uint32_t>(p), std::nullopt, body, body});
@@ -102,8 +70,8 @@ struct Large {
         }
       });
     });
-    for (size_t i = 0; i < kQueries; ++i) queries.push_back(words(1 + i % 4));
-    while (long_question.size() < 5000) long_question += " " + any_word();
+    for (size_t i = 0; i < kQueries; ++i) queries.push_back(prose.words(1 + i % 4));
+    while (long_question.size() < 5000) long_question += " " + prose.word();
   }
 
   std::optional<documents::Meaning> meaning() {
@@ -142,10 +110,10 @@ void find(benchmark::State& state) {
       }));
     }
   }
-  state.counters["median_ms"] = 1000 * median(seconds);
-  state.counters["p95_ms"] = 1000 * p95(seconds);
-  state.counters["plain_bm25_p95_ms"] = 1000 * p95(plain_seconds);
-  state.counters["p95_times_plain_bm25"] = p95(seconds) / p95(plain_seconds);
+  state.counters["median_ms"] = 1000 * bench::median(seconds);
+  state.counters["p95_ms"] = 1000 * bench::p95(seconds);
+  state.counters["plain_bm25_p95_ms"] = 1000 * bench::p95(plain_seconds);
+  state.counters["p95_times_plain_bm25"] = bench::p95(seconds) / bench::p95(plain_seconds);
 }
 BENCHMARK(find)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -165,9 +133,9 @@ void long_question(benchmark::State& state) {
           bench::seconds_of([&] { documents::ranked_passages(conn, "empty", l.long_question, meaning); }));
     }
   }
-  state.counters["ranked_ms"] = 1000 * median(full);
-  state.counters["empty_workspace_ms"] = 1000 * median(empty);
-  state.counters["times_empty_workspace"] = median(full) / median(empty);
+  state.counters["ranked_ms"] = 1000 * bench::median(full);
+  state.counters["empty_workspace_ms"] = 1000 * bench::median(empty);
+  state.counters["times_empty_workspace"] = bench::median(full) / bench::median(empty);
 }
 BENCHMARK(long_question)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -176,7 +144,7 @@ void first_after_opening(benchmark::State& state) {
   Large& l = large();
   for (auto _ : state) {
     malloc_trim(0);
-    const double before = resident_megabytes();
+    const double before = bench::megabytes_of("VmRSS");
     const vault::Vault again =
         vault::open_as(l.vault.folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
     state.counters["first_find_ms"] =
@@ -187,7 +155,7 @@ void first_after_opening(benchmark::State& state) {
         1000 * bench::seconds_of([&] {
           documents::find_documents(again.conn(), l.vault.workspace_id, l.queries[2], l.meaning(), 20);
         });
-    state.counters["vectors_MB"] = resident_megabytes() - before;
+    state.counters["vectors_MB"] = bench::megabytes_of("VmRSS") - before;
   }
 }
 BENCHMARK(first_after_opening)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "marked.h"
+#include "measure.h"
 #include "sidecar/process.h"
 #include "support/temp_folder.h"
 
@@ -32,18 +33,12 @@ std::string passage() {
   return passage.substr(0, text::floor_boundary(passage, 1600));
 }
 
-double resident_megabytes(pid_t pid) {
-  static const Regex kResident(R"(VmRSS:\s*(\d+))");
-  const std::string status = test::read_file(text::concat("/proc/", pid, "/status"));
-  return text::to_number<double>(kResident.find(status).value().group(1)->text).value() / 1024;
-}
-
 // Readiness is polled every 100 ms, so this is the next multiple of that.
 void start_until_ready(benchmark::State& state) {
   std::optional<SidecarProcess> service;
   for (auto _ : state) service = start_service();
   service->client().detect(passage() + " The Indemnitee.", Sensitivity::High, kNames);
-  state.counters["idle_MB"] = resident_megabytes(service->child->pid());
+  state.counters["idle_MB"] = bench::megabytes_of("VmRSS", service->child->pid());
 }
 BENCHMARK(start_until_ready)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 

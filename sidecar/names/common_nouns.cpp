@@ -72,18 +72,6 @@ bool is_roman_number(std::string_view word) {
   return text::all_chars(word, text::one_of<'I', 'V', 'X', 'L', 'C', 'D', 'M'>);
 }
 
-// The word that ends where the space before `at` begins, if any.
-std::string_view word_before(std::string_view text, size_t at) {
-  size_t end = at;
-  while (end > 0 && text::is_space(text::char_before(text, end).value))
-    end = text::char_before(text, end).start;
-  size_t start = end;
-  while (start > 0 && text::is_letter(text::char_before(text, start).value)) {
-    start = text::char_before(text, start).start;
-  }
-  return text.substr(start, end - start);
-}
-
 // No dictionary holds every compound of a language that writes them as one word
 // ("Revisionszulassungsgründe"), so a long word is known when it splits into a known word and a known noun
 // (itself perhaps two), the first perhaps with the letters that join the two
@@ -166,7 +154,7 @@ struct Reading {
     if (guess.type == EntityType::Location && guess.score >= kSure) return guess.start;
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
     const std::string_view before = word_before(text, guess.start);
-    if (dict::languages::is_honorific(before) || lexicon.traits(key_of(before)).any_of(Trait::Honorific)) {
+    if (lexicon.is_honorific(before)) {
       return guess.start;
     }
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
@@ -181,7 +169,7 @@ struct Reading {
     size_t start = guess.start;
     for (const std::string_view word : words) {
       const Traits traits = lexicon.traits(key_of(word));
-      if (traits.any_of({Trait::LegalForm, Trait::Honorific}) || dict::languages::is_honorific(word)) {
+      if (traits.any_of(Trait::LegalForm) || lexicon.is_honorific(word)) {
         return guess.start;
       }
       if (is_roman_number(word) || (in_capitals && dict::languages::is_function_word(word))) continue;

@@ -36,17 +36,10 @@ bool opens_sentence(std::string_view text, size_t start) {
 // The guess begins with an honorific, or follows one: "Frau Vogelsang" is a person, whatever a model of
 // another language makes of her.
 bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon) {
-  const auto is_honorific = [&](std::string_view word) {
-    return dict::languages::is_honorific(word) || lexicon.traits(key_of(word)).any_of(Trait::Honorific);
-  };
-  const auto separates = [](char32_t c) { return !text::is_letter(c) && c != '.'; };
-  const auto inside = text::words(text.substr(guess.start, guess.end - guess.start), separates);
-  if (!inside.empty() && is_honorific(inside.front())) return true;
-  const auto before = text::words(text.substr(0, guess.start), separates);
-  return !before.empty() && is_honorific(before.back()) &&
-         text::is_blank(
-             text.substr(text::offset_in(text, before.back()) + before.back().size(),
-                         guess.start - text::offset_in(text, before.back()) - before.back().size()));
+  const auto inside = text::words(text.substr(guess.start, guess.end - guess.start),
+                                  [](char32_t c) { return !text::is_letter(c) && c != '.'; });
+  return (!inside.empty() && lexicon.is_honorific(inside.front())) ||
+         lexicon.is_honorific(word_before(text, guess.start));
 }
 
 }

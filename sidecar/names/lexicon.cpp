@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/words.h"
 #include "embedded/names.h"
+#include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 #include "names/countries.h"
 
@@ -26,6 +27,18 @@ std::string_view plain_form(char32_t c) {
   return found == kForms.end() ? "" : found->second;
 }
 
+}
+
+std::string_view word_before(std::string_view text, size_t at) {
+  size_t end = at;
+  while (end > 0 && text::is_space(text::char_before(text, end).value))
+    end = text::char_before(text, end).start;
+  if (end > 0 && text[end - 1] == '.') --end;
+  size_t start = end;
+  while (start > 0 && text::is_letter(text::char_before(text, start).value)) {
+    start = text::char_before(text, start).start;
+  }
+  return text.substr(start, end - start);
 }
 
 std::string key_of(std::string_view written) {
@@ -105,6 +118,10 @@ std::optional<std::string_view> Lexicon::region_of(const std::string& key) const
 Traits Lexicon::traits(const std::string& key) const {
   const auto found = entries_.find(key);
   return found == entries_.end() ? Traits() : found->second;
+}
+
+bool Lexicon::is_honorific(std::string_view word) const {
+  return dict::languages::is_honorific(word) || traits(key_of(word)).any_of(Trait::Honorific);
 }
 
 }

@@ -86,11 +86,18 @@ inline constexpr Traits kPlaceName{Trait::MajorPlace, Trait::MinorPlace};
 // Lower case without accents or full stops: "İzmir" and "Izmir" have one key, "S.A." and "SA" too.
 std::string key_of(std::string_view written);
 
+// The word that ends, perhaps with a full stop, where the space before `at` begins; empty if none: "Dr" in
+// "Prof. Dr. Hacker" before "Hacker".
+std::string_view word_before(std::string_view text, size_t at);
+
 class Lexicon {
  public:
   Lexicon();
 
   Traits traits(const std::string& key) const;
+
+  // "Mr", "Herrn", "Sra.": an honorific of the vocabulary or of any language's file.
+  bool is_honorific(std::string_view word) const;
 
   // The country that a key names or whose people or language it names: "latvija" and "latvian" give "LV".
   std::optional<std::string_view> region_of(const std::string& key) const;
