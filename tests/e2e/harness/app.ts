@@ -249,11 +249,21 @@ export class App {
 
   private async drawn(): Promise<void> {
     // A script that meets the page while it is still being loaded fails.
-    await until("the page", () =>
+    const drawn = () =>
       this.evaluate(
         () => !(window as { leaving?: boolean }).leaving && !!document.querySelector("#root *"),
-      ).catch(() => false),
-    );
+      ).catch(() => false);
+    try {
+      await until("the page", drawn);
+    } catch {
+      // A load that a busy machine lost is asked for once more; a page that cannot draw fails all the same.
+      const state = await this.evaluate(() => `${document.readyState} ${location.href}`).catch(String);
+      console.error(`The page was not drawn (${state}); loading it again.\n${this.desktop.log}`);
+      await this.driver.send("refresh", {}).catch(() => {});
+      await until("the page", drawn).catch((error: Error) => {
+        throw new Error(`${error.message}:\n${this.desktop.log}`);
+      });
+    }
   }
 
   private async expecting<T>(what: string, probe: () => Promise<T>, patience?: Patience) {
