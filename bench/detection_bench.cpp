@@ -30,6 +30,7 @@
 #include "marked.h"
 #include "sidecar/process.h"
 #include "support/connected_core.h"
+#include "support/marked_letters.h"
 #include "support/test_vault.h"
 
 namespace quelmor {
@@ -225,6 +226,21 @@ void measure_marked(benchmark::State& state, const fs::path& file, bool by_parag
   measure(state, file, samples, by_paragraph);
 }
 
+// Texts written by hand with their values marked in place (tests/dict/data/letters.txt,
+// bench/data/forms.txt), each as one question.
+std::vector<MarkedText> hand_written(const fs::path& file) {
+  std::vector<MarkedText> samples;
+  for (const auto& letter : test::read_marked_letters(test::read_file(file))) {
+    MarkedText& sample = samples.emplace_back(MarkedText{letter.text, {}});
+    for (const auto& mark : letter.marks) sample.spans.push_back({mark.start, mark.end, mark.type});
+  }
+  return samples;
+}
+
+void measure_hand_written(benchmark::State& state, const fs::path& file) {
+  measure(state, file, hand_written(file), false);
+}
+
 // A labelled development set, passage by passage.
 void measure_conll(benchmark::State& state, const fs::path& file) {
   measure(state, file, bench::read_conll(test::read_file(file)), false);
@@ -305,6 +321,42 @@ void regex_pass(benchmark::State& state) {
 }
 BENCHMARK(regex_pass)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// About 100 KB of the letters and forms written by hand, each text with a number of its own, so that no two
+// are alike.
+std::string hand_written_prose(size_t bytes) {
+  std::vector<MarkedText> texts = hand_written("tests/dict/data/letters.txt");
+  std::ranges::move(hand_written("bench/data/forms.txt"), std::back_inserter(texts));
+  std::string prose;
+  for (size_t copy = 0; prose.size() < bytes; ++copy) {
+    for (const MarkedText& sample : texts) prose += text::concat(sample.text, "\n(", copy, ")\n\n");
+  }
+  return prose;
+}
+
+// What the identifiers cost: every type, and every type but account, card and identity numbers, over
+// letters and forms.
+void identifiers_share(benchmark::State& state) {
+  const SidecarProcess service = start_service();
+  SidecarClient client = service.client();
+  const std::string text = hand_written_prose(100'000);
+  const Policy policy;
+  std::vector<EntityType> types = dict::policy_categories(policy.detection_categories);
+  if (!state.range(0)) {
+    std::erase_if(types, [](EntityType type) {
+      return type == EntityType::Id || type == EntityType::Iban || type == EntityType::Card;
+    });
+  }
+  size_t asked = 0;
+  for (auto _ : state) client.detect(text::concat(text, "Question ", ++asked), Sensitivity::Standard, types);
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(identifiers_share)
+    ->ArgName("identifiers")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Names alone, and every type, which brings in the finders of numbers and addresses.
 void service_detect(benchmark::State& state) {
   const SidecarProcess service = start_service();
@@ -362,6 +414,13 @@ BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillise
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  for (const char* file : {"tests/dict/data/letters.txt", "bench/data/forms.txt"}) {
+    const std::string name = text::concat("hand_written/", fs::path(file).stem().string());
+    benchmark::RegisterBenchmark(name.c_str(), measure_hand_written, fs::path(file))
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   }
   // The development sets of labelled news and court decisions beside the project, when they are there.
   const fs::path development = "../shared/samples/ner";

@@ -7,11 +7,11 @@
 #include <map>
 
 #include "base/lists.h"
-#include "base/regex.h"
 #include "base/text.h"
 #include "dict/detect.h"
 #include "dict/tokenize/tokenize.h"
 #include "sidecar/process.h"
+#include "support/marked_letters.h"
 #include "support/test_vault.h"
 
 namespace quelmor::dict {
@@ -19,38 +19,10 @@ namespace {
 
 using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
 
-struct Mark {
-  size_t start, end;
-  std::string type;  // PERSON, ORG, LOC or CITATION
-};
+using test::MarkedLetter, test::MarkedValue;
 
-struct Letter {
-  std::string language, text;
-  std::vector<Mark> marks;
-};
-
-std::vector<Letter> letters() {
-  static const Regex kMark(R"(\{([A-Z]+) ([^}]*)\})");
-  std::vector<Letter> read;
-  // The first piece is the file's own comment.
-  const auto pieces = text::split(embedded::letters_txt(), "\n=== ");
-  for (const std::string_view piece : std::span(pieces).subspan(1)) {
-    const size_t line_end = piece.find('\n');
-    if (line_end == std::string_view::npos) continue;
-    Letter& letter = read.emplace_back(Letter{std::string(text::trim(piece.substr(0, line_end))), "", {}});
-    const std::string_view marked = text::trim(piece.substr(line_end + 1));
-    size_t copied = 0;
-    for (const auto& mark : kMark.find_all(marked)) {
-      letter.text += marked.substr(copied, mark.start - copied);
-      const std::string_view term = mark.group(2)->text;
-      letter.marks.push_back(
-          {letter.text.size(), letter.text.size() + term.size(), std::string(mark.group(1)->text)});
-      letter.text += term;
-      copied = mark.end;
-    }
-    letter.text += marked.substr(copied);
-  }
-  return read;
+std::vector<MarkedLetter> letters() {
+  return test::read_marked_letters(embedded::letters_txt());
 }
 
 struct Share {
@@ -95,7 +67,7 @@ bool is_name_token(std::string_view token) {
 class Letters : public testing::Test {
  protected:
   // What leaves the computer for one letter, as its first text in a new workspace.
-  std::vector<Replacement> replaced(const Letter& letter) {
+  std::vector<Replacement> replaced(const MarkedLetter& letter) {
     test::TestVault vault;
     const Policy policy;
     const auto spans = detect(letter.text, policy, client, Sensitivity::Standard);
@@ -104,9 +76,9 @@ class Letters : public testing::Test {
     });
   }
 
-  void score(const Letter& letter, Figures& figures) {
+  void score(const MarkedLetter& letter, Figures& figures) {
     std::vector<bool> hidden(letter.text.size()), named(letter.text.size());
-    for (const Mark& mark : letter.marks) {
+    for (const MarkedValue& mark : letter.marks) {
       if (mark.type != "CITATION") std::fill(named.begin() + mark.start, named.begin() + mark.end, true);
     }
     for (const Replacement& replacement : replaced(letter)) {
@@ -116,7 +88,7 @@ class Letters : public testing::Test {
             std::any_of(named.begin() + replacement.start, named.begin() + replacement.end, std::identity{}));
       }
     }
-    for (const Mark& mark : letter.marks) {
+    for (const MarkedValue& mark : letter.marks) {
       const auto from = hidden.begin() + mark.start, to = hidden.begin() + mark.end;
       if (mark.type == "CITATION") {
         figures.citations.count(std::none_of(from, to, std::identity{}));
@@ -148,7 +120,7 @@ TEST_F(Letters, EveryLanguageKeepsItsFloors) {
   const std::string engine = client.health().detector;
   const bool with_model = engine != "rules";
   std::map<std::string, Figures> by_language;
-  for (const Letter& letter : letters()) score(letter, by_language[letter.language]);
+  for (const MarkedLetter& letter : letters()) score(letter, by_language[letter.language]);
   ASSERT_EQ(by_language.size(), 8U);
   std::printf("detection engine: %s\n  language  people  firms  places  ids   precision  citations\n",
               engine.c_str());
