@@ -31,6 +31,7 @@
 #include "sidecar/process.h"
 #include "support/connected_core.h"
 #include "support/marked_letters.h"
+#include "support/temp_folder.h"
 #include "support/test_vault.h"
 
 namespace quelmor {
@@ -333,21 +334,28 @@ std::string hand_written_prose(size_t bytes) {
   return prose;
 }
 
-// What the identifiers cost: every type, and every type but account, card and identity numbers, over
-// letters and forms.
+// What the identifiers cost of detection as a whole, over letters and forms: every category, and every one
+// but identity, account and card numbers. The service runs its rules alone, whose cost the identifiers are
+// measured against; the model's own is measured apart.
 void identifiers_share(benchmark::State& state) {
-  const SidecarProcess service = start_service();
+  // The bundle without its models.
+  const test::TempFolder resources;
+  for (const auto& entry : fs::directory_iterator(dict::sidecar::bundled().value())) {
+    if (entry.path().filename() != "models")
+      fs::create_symlink(entry.path(), resources / entry.path().filename());
+  }
+  const SidecarProcess service = SidecarProcess::spawn_bundled(resources.path(), std::nullopt);
   SidecarClient client = service.client();
   const std::string text = hand_written_prose(100'000);
-  const Policy policy;
-  std::vector<EntityType> types = dict::policy_categories(policy.detection_categories);
+  Policy policy;
   if (!state.range(0)) {
-    std::erase_if(types, [](EntityType type) {
-      return type == EntityType::Id || type == EntityType::Iban || type == EntityType::Card;
-    });
+    std::erase_if(policy.detection_categories,
+                  [](const std::string& name) { return name == "id" || name == "iban" || name == "card"; });
   }
   size_t asked = 0;
-  for (auto _ : state) client.detect(text::concat(text, "Question ", ++asked), Sensitivity::Standard, types);
+  for (auto _ : state) {
+    dict::detect(text::concat(text, "Question ", ++asked), policy, client, Sensitivity::Standard);
+  }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(identifiers_share)
