@@ -1,5 +1,7 @@
 #include "names/common_nouns.h"
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <array>
 #include <hunspell/hunspell.hxx>
@@ -11,23 +13,49 @@
 
 namespace quelmor::service {
 
-// One dictionary, which hunspell does not promise to read from two threads at once.
+// One dictionary, which hunspell does not promise to read from two threads at once. Hunspell takes words in
+// the dictionary's own encoding ("SET ISO8859-2" of the Polish one): other words than UTF-8 are converted.
 class Spelling::Dictionary {
  public:
   Dictionary(const std::filesystem::path& aff, const std::filesystem::path& dic)
-      : hunspell_(aff.c_str(), dic.c_str()) {}
+      : hunspell_(aff.c_str(), dic.c_str()), encoding_(hunspell_.get_dict_encoding()) {}
 
-  // Dictionaries in other encodings would need every word converted; none of the languages' needs that yet.
-  bool readable() { return hunspell_.get_dict_encoding() == "UTF-8"; }
+  // Whether ICU can write words in the dictionary's encoding.
+  bool readable() const {
+    if (encoding_ == "UTF-8") return true;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(encoding_.c_str(), &status);
+    if (converter) ucnv_close(converter);
+    return U_SUCCESS(status);
+  }
 
   bool knows(std::string_view word) {
+    const auto encoded = in_encoding(word);
     const std::lock_guard lock(mutex_);
-    return hunspell_.spell(std::string(word));
+    return encoded && hunspell_.spell(*encoded);
   }
 
  private:
+  // None where a letter of the word has no place in the encoding: no word of the dictionary holds it.
+  std::optional<std::string> in_encoding(std::string_view word) const {
+    if (encoding_ == "UTF-8") return std::string(word);
+    std::string encoded(word.size() * 4 + 1, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t size =
+        ucnv_convert(encoding_.c_str(), "UTF-8", encoded.data(), static_cast<int32_t>(encoded.size()),
+                     word.data(), static_cast<int32_t>(word.size()), &status);
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || status == U_USING_FALLBACK_WARNING)
+      return std::nullopt;
+    encoded.resize(static_cast<size_t>(size));
+    // A letter that the encoding lacks becomes its substitute, which no word of the language holds.
+    if (encoded.find('\x1a') != std::string::npos || encoded.find('?') != std::string::npos)
+      return std::nullopt;
+    return encoded;
+  }
+
   std::mutex mutex_;
   Hunspell hunspell_;
+  const std::string encoding_;
 };
 
 Spelling::Spelling(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -106,6 +134,15 @@ size_t with_legal_form_after(std::string_view text, size_t end, const Lexicon& l
   return legal_form ? start + word.size() : end;
 }
 
+// Whether only the start of the text, of a line or of a sentence stands before `start`, where every word is
+// written with a capital.
+bool opens_a_sentence(std::string_view text, size_t start) {
+  size_t at = start;
+  while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) --at;
+  if (at == 0 || text[at - 1] == '\n') return true;
+  return at < start && text::one_of<'.', '!', '?'>(static_cast<unsigned char>(text[at - 1]));
+}
+
 struct Reading {
   const Lexicon& lexicon;
   const Spelling& spelling;
@@ -146,6 +183,21 @@ struct Reading {
     });
   }
 
+  // A word of the language that stands alone where a sentence or a line begins ("Correo:", "Declaro, para
+  // los debidos efectos", "Proszę o kontakt"): the dictionary knows it in small letters, and nothing else
+  // tells a name (an honorific before it, capitals within it, the lists of first names and of large places;
+  // the lists of surnames hold too many words of the languages for that).
+  bool is_common_word_opening(std::string_view text, const Guess& guess) const {
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+    const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    if (words.size() != 1 || !opens_a_sentence(text, guess.start)) return false;
+    const std::string_view word = words.front();
+    if (text::count_chars(word, text::is_upper) != 1 || lexicon.is_honorific(word_before(text, guess.start)))
+      return false;
+    return spelling.knows(dictionary, text::lower(word)) &&
+           !lexicon.traits(key_of(word)).any_of({Trait::GivenName, Trait::MajorPlace, Trait::LegalForm});
+  }
+
   // Where the name of the guess begins, if it has one. In capitals, as headings are written ("AÇÃO CÍVEL
   // ORIGINÁRIA"), every word looks like an abbreviation: there a word tells a name only where the dictionary
   // does not know it, or the lists know it as one. Nouns joined by small words before the word that tells
@@ -183,7 +235,11 @@ struct Reading {
       // A person's initial: courts write a party so ("der Kläger K", "Prof. Dr. T.").
       if (guess.type == EntityType::Person && text::count_chars(word, text::is_letter) == 1) return start;
       if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return start;
-      if (!made_a_noun && traits.any_of({kPersonName, kPlaceName})) return start;
+      // In capitals, the lists tell a name only of a word that the language does not use in small letters:
+      // "FICHE" is a surname somewhere, and "fiche" a word of French.
+      if (!made_a_noun && traits.any_of({kPersonName, kPlaceName}) &&
+          !(in_capitals && spelling.knows(dictionary, text::lower(word))))
+        return start;
       made_a_noun = false;
     }
     return std::nullopt;
@@ -208,7 +264,6 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
   const auto language = dict::languages::language_of(text);
   if (!language) return guesses;
   const bool nouns_capitalised = dict::languages::capitalises_nouns(*language);
-  if (!nouns_capitalised && std::ranges::none_of(guesses, in_capitals)) return guesses;
   const auto dictionary = dict::languages::spelling_of(*language);
   if (!dictionary || !spelling.has(*dictionary)) return guesses;
   const Reading reading{lexicon, spelling, *language, *dictionary};
@@ -218,12 +273,15 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
       guess.end = with_legal_form_after(text, guess.end, lexicon);
     const bool capitals = in_capitals(guess);
     if (!capitals && !nouns_capitalised) {
-      kept.push_back(guess);
+      if (!reading.is_common_word_opening(text, guess)) kept.push_back(guess);
     } else if (const auto start = reading.name_start(text, guess, capitals)) {
       guess.start = *start;
       kept.push_back(guess);
     }
   }
+  for (const Guess& g : guesses)
+    std::fprintf(stderr, "DEBUG in %d %.*s\n", int(g.type), int(g.end - g.start), text.data() + g.start);
+  std::fprintf(stderr, "DEBUG language %s\n", language->c_str());
   return kept;
 }
 

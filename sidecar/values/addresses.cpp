@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "embedded/values.h"
+#include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 #include "values/word_lists.h"
 
@@ -49,7 +50,7 @@ struct Shapes {
     // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B", "3ος", "Ισ." for the
     // ground floor), or a staircase and flat.
     const std::string floor =
-        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|όροφος|ισόγειο)"
+        R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|r/c|όροφος|ισόγειο)"
         R"(|ισ|ημιώροφος|ημ)\b\.?)";
     return text::concat(
         "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)",
@@ -201,10 +202,22 @@ std::vector<Regex::Match> streets_in(std::string_view text) {
   return streets;
 }
 
+// "llamarnos al 963 52 71 40": a street's word that is a small word of some language as well (Polish "al."
+// for "aleja", Spanish "al") names no street where it stands alone, in small letters and without its full
+// stop, before a number.
+bool is_small_word_before_number(std::string_view street) {
+  const size_t space = street.find_first_of(" \t");
+  if (space == std::string_view::npos) return false;
+  const std::string_view word = street.substr(0, space);
+  return text::all_chars(word, text::is_lower) && dict::languages::is_function_word(word) &&
+         text::starts_with(text::trim_start(street.substr(space)), text::is_ascii_digit);
+}
+
 void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
                   std::vector<Guess>& guesses) {
   const Regex::Subject subject(text);
   for (const auto& street : streets_in(text)) {
+    if (is_small_word_before_number(street.text) && !follows_label(text, street.start)) continue;
     const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
                           text::contains(street.text, "s/n") || has_street_word(street.text);
     if (!numbered || names_a_date(street.text, lexicon) || names_a_document_part(street.text, lexicon))

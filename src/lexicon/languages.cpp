@@ -204,19 +204,47 @@ std::vector<std::string> month_names() {
   return months;
 }
 
+namespace {
+
+// "S.L.", "C/ Alcalá", "n.º 5": a letter that stands for a word, which is no small word of a language ("l" of
+// "l'avocat" is one).
+bool is_abbreviated_letter(std::string_view text, std::string_view word) {
+  if (text::count_chars(word, text::is_letter) != 1) return false;
+  const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
+  return after.starts_with('.') || after.starts_with('/') || after.starts_with("º") || after.starts_with("°");
+}
+
+}
+
 std::optional<std::string> language_of(std::string_view text) {
   constexpr size_t kFewestWords = 3;
   constexpr size_t kEnoughBytes = 4096;  // a passage rarely changes its language, and a page tells it
   text = text.substr(0, text::floor_boundary(text, std::min(text.size(), kEnoughBytes)));
   const auto& languages = lists().function_by_language;
+  // The language with the most small words in the text. Between languages with as many, a word that several
+  // share ("de", "a", "le") counts as a share, so that a form with few small words is told by those that only
+  // its language has, not by the order of the languages.
   std::vector<size_t> counts(languages.size());
+  std::vector<double> weights(languages.size());
+  std::vector<size_t> holders;
   for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
+    if (is_abbreviated_letter(text, word)) continue;
     const std::string key = key_of(word);
-    for (size_t i = 0; i < languages.size(); ++i) counts[i] += languages[i].second.contains(key);
+    holders.clear();
+    for (size_t i = 0; i < languages.size(); ++i) {
+      if (languages[i].second.contains(key)) holders.push_back(i);
+    }
+    for (const size_t i : holders) {
+      ++counts[i];
+      weights[i] += 1.0 / static_cast<double>(holders.size());
+    }
   }
-  const auto best = std::ranges::max_element(counts);
-  if (best == counts.end() || *best < kFewestWords) return std::nullopt;
-  return languages[best - counts.begin()].first;
+  size_t best = 0;
+  for (size_t i = 1; i < languages.size(); ++i) {
+    if (std::pair(counts[i], weights[i]) > std::pair(counts[best], weights[best])) best = i;
+  }
+  if (languages.empty() || counts[best] < kFewestWords) return std::nullopt;
+  return languages[best].first;
 }
 
 bool marks_a_noun(std::string_view word, std::string_view language) {

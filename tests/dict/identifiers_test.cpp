@@ -47,6 +47,18 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"Az. 234 Js 41187/24 vom 3. Mai", "Az. {ID 234 Js 41187/24} vom {DATE 3. Mai}"},
            {"RG n° 24/04187; Case No. 2:23-cv-01234", "RG n° {ID 24/04187}; Case No. {ID 2:23-cv-01234}"},
            {"Sygn. akt I C 123/24", "Sygn. akt {ID I C 123/24}"},
+           // A few words before the colon, a verb, parts joined by a slash; the sentence's full stop is left.
+           {"Aktenzeichen des Gerichts: 4 O 211/24", "Aktenzeichen des Gerichts: {ID 4 O 211/24}"},
+           {"Zaaknummer rechtbank: C/16/512874 / HA ZA 24-311",
+            "Zaaknummer rechtbank: {ID C/16/512874 / HA ZA 24-311}"},
+           {"Uw dossiernummer is AWB 25/01873. Bel ons.", "Uw dossiernummer is {ID AWB 25/01873}. Bel ons."},
+           {"w sprawie o sygnaturze XV GC 412/25.", "w sprawie o sygnaturze {ID XV GC 412/25}."},
+           {"Pratica n. 2025/0193", "Pratica n. {ID 2025/0193}"},
+           // Accounts where they are no IBAN, and numbers of Austria and Italy.
+           {"to sort code 40-47-84, account 70872490", "to sort code {ID 40-47-84}, account {ID 70872490}"},
+           {"Ihre Sozialversicherungsnummer lautet 1236 171185",
+            "Ihre Sozialversicherungsnummer lautet {ID 1236 171185}"},
+           {"Documento d'identità n. CA48215QK", "Documento d'identità n. {ID CA48215QK}"},
            {"(BGH, Beschluss vom 27. März 2014, Az. 1 StR 24/14)",
             "(BGH, Beschluss vom 27. März 2014, Az. 1 StR 24/14)"},
        }) {

@@ -18,6 +18,25 @@ TEST(Languages, AreToldByTheirFunctionWords) {
        }) {
     EXPECT_EQ(language_of(text), language) << text;
   }
+  // Forms hold few small words, and most of them are shared with other languages.
+  for (auto [text, language] : {
+           std::pair{
+               "FICHE DE RENSEIGNEMENTS\nNom : Durand\nNée le 4 août 1987 à Lille\nN° de sécurité sociale",
+               "fr"},
+           {"SCHEDA ANAGRAFICA\nCognome e nome: Rossi Mario\nNato il 10 dicembre a Bari\nResidenza: Via Roma "
+            "1",
+            "it"},
+           {"SOLICITUD DE ALTA DE CLIENTE\n\nNombre y apellidos: María del Carmen Ruiz Ortega\nDNI: "
+            "55597971W\n"
+            "Domicilio: C/ Alcalá 211, 3.º izq., 28028 Madrid\nTfno.: 91 355 42 18\n\nSociedad: Gráficas "
+            "Almudena "
+            "S.L., CIF B09103177\nCuenta para domiciliación: ES91 2100 0418 4502 0005 1332\nExpediente: "
+            "Proc. n.º "
+            "412/2024",
+            "es"},
+       }) {
+    EXPECT_EQ(language_of(text), language) << text;
+  }
   EXPECT_EQ(language_of("Acme Holdings Ltd, 12 High Street"), std::nullopt);
 }
 

@@ -1,5 +1,6 @@
-// In German every noun has a capital: the language's spelling dictionary tells its nouns from names. The
-// dictionary here is a small one of the same form as the system's (data/spelling).
+// Where capitals cannot tell a noun from a name (every German noun, a heading in capitals, the first word of
+// a sentence), the language's spelling dictionary can. The dictionaries here are small ones of the same form
+// as the system's (data/spelling).
 #include "names/common_nouns.h"
 
 #include "base/text.h"
@@ -65,6 +66,28 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
        "RICARDO LEWANDOWSKI", Person, 0.9F, true},
       // A short abbreviation is a name, though the dictionary knows it.
       {"A denúncia contra o MATO foi arquivada pelo tribunal.", "MATO", Org, 0.9F, true},
+  };
+  const Spelling spelling(SPELLING_DATA);
+  for (const Case& each : cases) {
+    const auto kept = without_common_nouns(each.text, guess_of(each), lexicon(), spelling);
+    EXPECT_EQ(!kept.empty(), each.kept) << each.term << " in: " << each.text;
+  }
+}
+
+// Where every word of a sentence or a line opens with a capital, a word of the language is no name unless
+// something tells one. The Polish dictionary, as the system's, is written in ISO-8859-2.
+TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
+  using enum EntityType;
+  const Case cases[] = {
+      {"Tfno.: 91 355 42 18\nCorreo: ruiz@example.es\nLa sociedad de la que es socia y el resto.", "Correo",
+       Org, 0.9F, false},
+      {"Declaro, para los debidos efectos, que la parte es la de siempre.", "Declaro", Org, 0.9F, false},
+      {"Lo firma la Sociedad de los Amigos y la de siempre.", "Sociedad", Org, 0.9F, true},
+      {"Victoria dijo que la casa es de los dos y del banco.", "Victoria", Person, 0.9F, true},
+      {"Madrid es la capital de los que la quieren y del país.", "Madrid", Location, 0.9F, true},
+      {"Lo vio el Sr. Correo, que es de los dos y del banco.", "Correo", Person, 0.9F, true},
+      {"Proszę o kontakt pod numerem, a nie w sprawie i na koniec.", "Proszę", Org, 0.9F, false},
+      {"Wróbel o kontakt pod numerem, a nie w sprawie i na koniec.", "Wróbel", Person, 0.9F, true},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {

@@ -38,6 +38,8 @@ TEST(Values, TelephonesInNationalLayouts) {
       "Rufen Sie mich an: P[07141 - 97 35 80, Durchwahl -12].",
       "Telefon P[0171 / 4 38 29 06] oder P[02/512.34.56]; Bel P[020 - 521 44 80, toestel 31]",
       "tél. P[03 20 55 41 87 poste 204]; Tfno. P[915 123 456]; tel. kom. P[601 234 567]",
+      // "al" is Spanish for "to the", as well as a Polish street's word.
+      "Puede llamarnos al P[963 52 71 40, extensión 25]; pod numerem P[+48 58 301 22 90 wew. 17].",
   });
 }
 
@@ -69,6 +71,7 @@ TEST(Values, AddressBlocksFromTheirFirstLine) {
       "Please write to us at the address below, which has changed.\nA[House No. 2187, Sector 15\nChandigarh "
       "160015]",
       "Madame Dupont\nA[14 bis, chemin des Pins\n13100 Aix-en-Provence]",
+      "Reside em A[Largo do Chafariz 4, r/c, 2750-329 Cascais].",
   });
 }
 

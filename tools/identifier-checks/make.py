@@ -12,7 +12,7 @@ import random
 import string
 
 from stdnum import luhn
-from stdnum.at import uid as at_uid
+from stdnum.at import uid as at_uid, vnr as at_svnr
 from stdnum.au import abn, acn, tfn
 from stdnum.be import nn as be_nn, vat as be_vat
 from stdnum.br import cnpj, cpf
@@ -80,6 +80,7 @@ KINDS = {
     "br.cnpj": (cnpj.is_valid, lambda: pick(D, 8) + "0001" + pick(D, 2)),
     "fi.vat": (lambda v: fi_vat.is_valid("FI" + v), lambda: pick(D, 8)),
     "luhn": (luhn.is_valid, lambda: pick(D, random.randint(8, 16))),
+    "at.svnr": (at_svnr.is_valid, lambda: pick("123456789", 1) + pick(D, 9)),
 }
 
 

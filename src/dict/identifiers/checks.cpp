@@ -159,6 +159,12 @@ bool at_uid(std::string_view v) {
   return (6 - sum % 10 + 10) % 10 == digit(v[8]);
 }
 
+// The Austrian social insurance number: the fourth digit checks the others, a date of birth among them.
+bool at_svnr(std::string_view v) {
+  constexpr std::array kWeights{3, 7, 9, 0, 5, 8, 4, 2, 1, 6};
+  return v.size() == 10 && all_digits(v) && v[0] != '0' && weighted_sum(v, kWeights) % 11 == digit(v[3]);
+}
+
 bool ean13(std::string_view v) {
   if (v.size() != 13 || !all_digits(v)) return false;
   int sum = 0;
@@ -334,6 +340,7 @@ const std::map<std::string_view, Check>& checks() {
       {"de.idnr", de_idnr},
       {"de.vat", [](std::string_view v) { return v.size() == 9 && mod_11_10(v); }},
       {"at.uid", at_uid},
+      {"at.svnr", at_svnr},
       {"ch.ahv", [](std::string_view v) { return v.starts_with("756") && ean13(v); }},
       {"ch.uid", ch_uid},
       {"it.cf", it_cf},

@@ -13,9 +13,11 @@
 namespace quelmor::dict::identifiers {
 namespace {
 
-// What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket.
+// What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket, a few words before a
+// colon ("Aktenzeichen des Gerichts:"), a verb ("Uw dossiernummer is").
 constexpr std::string_view kBetween =
-    R"(\.?[ \t]*+(?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|num(?:ber|ero|éro|er)?\.?|nummer|#)[ \t]*+)?[:#]?[ \t]*+)";
+    R"(\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
+    R"((?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|num(?:ber|ero|éro|er)?\.?|nummer|#)[ \t]*+)?[:#]?[ \t]*+)";
 
 struct Kind {
   std::string name, shape, prefix, labels;
@@ -110,9 +112,12 @@ class Table {
   void find_after(const Regex::Subject& subject, const Regex::Match& label, std::vector<Found>& found) const {
     const auto between = between_->find(subject, label.end);
     const size_t value_at = between ? between->end : label.end;
-    const auto value_of = [&](const Compiled& kind) {
+    // "Case No. 2:24-cv-01187.": the full stop that ends a sentence is no part of the number.
+    const auto value_of = [&](const Compiled& kind) -> std::optional<std::string_view> {
       const auto value = kind.value.find(subject, value_at);
-      return value && value->start == value_at ? std::optional(value->text) : std::nullopt;
+      if (!value || value->start != value_at) return std::nullopt;
+      const std::string_view number = text::trim_end(value->text, text::one_of<'.', ':', '/', '-'>);
+      return number.empty() ? std::nullopt : std::optional(number);
     };
     const auto matched =
         std::ranges::find_if(label.groups, [](const auto& group) { return group.has_value(); });
