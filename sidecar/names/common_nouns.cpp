@@ -116,22 +116,39 @@ std::string capitalised(std::string_view word) {
   return text::concat(text::upper(word.substr(0, first.end)), word.substr(first.end));
 }
 
-// Where a firm's name ends once the legal form just after it is taken in: a finder that did not know the
-// form ("Baugenossenschaft Lausitz eG") leaves it out.
+// Where a firm's name ends once the legal form just after it, perhaps after a comma, is taken in: a finder
+// that did not know the form leaves it out ("Baugenossenschaft Lausitz eG", "Têxteis Vale do Ave, Lda.",
+// "Nowak Logistyka sp. z o.o."). A full stop after the form is left, as it may end the sentence.
 size_t with_legal_form_after(std::string_view text, size_t end, const Lexicon& lexicon) {
+  constexpr size_t kMostWordsOfForm = 4;
   size_t start = end;
+  const bool comma = start < text.size() && text[start] == ',';
+  start += comma;
   while (start < text.size() && text[start] == ' ') ++start;
-  size_t after = start;
-  while (after < text.size() && (text::is_letter(text::char_at(text, after).value) || text[after] == '.')) {
-    after = text::char_at(text, after).end;
+  if (start == end) return end;
+  // The words of letters and full stops that follow, a space apart.
+  std::vector<size_t> word_ends;
+  for (size_t at = start; word_ends.size() < kMostWordsOfForm;) {
+    size_t after = at;
+    while (after < text.size() && (text::is_letter(text::char_at(text, after).value) || text[after] == '.')) {
+      after = text::char_at(text, after).end;
+    }
+    if (after == at) break;
+    word_ends.push_back(after);
+    if (after >= text.size() || text[after] != ' ') break;
+    at = after + 1;
   }
-  if (start == end || after == start) return end;
-  const std::string_view word =
-      text::trim(text.substr(start, after - start), [](char32_t c) { return c == '.'; });
-  const bool legal_form = lexicon.traits(key_of(word)).any_of(Trait::LegalForm) ||
-                          (is_abbreviation(word) && text::starts_with(word, text::is_lower) &&
-                           !dict::languages::is_function_word(word));
-  return legal_form ? start + word.size() : end;
+  for (size_t words = word_ends.size(); words > 0; --words) {
+    const std::string_view form =
+        text::trim(text.substr(start, word_ends[words - 1] - start), [](char32_t c) { return c == '.'; });
+    // "eG", "mbH": one word of a legal form in small letters and capitals, but not after a comma.
+    const bool legal_form =
+        lexicon.traits(key_of(form)).any_of(Trait::LegalForm) ||
+        (words == 1 && !comma && is_abbreviation(form) && text::starts_with(form, text::is_lower) &&
+         !dict::languages::is_function_word(form));
+    if (legal_form) return start + form.size();
+  }
+  return end;
 }
 
 // Whether only the start of the text, of a line or of a sentence stands before `start`, where every word is
@@ -261,6 +278,9 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
              return text::count_chars(word, text::is_upper) >= 2;
            });
   };
+  for (Guess& guess : guesses) {
+    if (guess.type == EntityType::Org) guess.end = with_legal_form_after(text, guess.end, lexicon);
+  }
   const auto language = dict::languages::language_of(text);
   if (!language) return guesses;
   const bool nouns_capitalised = dict::languages::capitalises_nouns(*language);
@@ -269,8 +289,6 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
   const Reading reading{lexicon, spelling, *language, *dictionary};
   std::vector<Guess> kept;
   for (Guess guess : guesses) {
-    if (nouns_capitalised && guess.type == EntityType::Org)
-      guess.end = with_legal_form_after(text, guess.end, lexicon);
     const bool capitals = in_capitals(guess);
     if (!capitals && !nouns_capitalised) {
       if (!reading.is_common_word_opening(text, guess)) kept.push_back(guess);

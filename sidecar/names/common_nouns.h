@@ -8,7 +8,8 @@
 // language;
 // - a capitalised word that the dictionary does not know, or that the lists know as a first name, a surname
 //   or a place, unless it opens the guess after a word that makes a noun of it ("zur Hand", "am Ende").
-// A legal form just after a firm's name is taken into it ("Baugenossenschaft Lausitz eG"). Nouns joined by
+// In every language, a legal form just after a firm's name, perhaps after a comma, is taken into it
+// ("Baugenossenschaft Lausitz eG", "Têxteis Vale do Ave, Lda."). Nouns joined by
 // small words before the word that tells a name are cut from the guess ("Rahmen des
 // Vollzugs des SGB II" is "SGB II"), but where that word is a legal form ("Bank für Gemeinwirtschaft AG").
 // Capitals say as little in a heading or a form written in them ("AÇÃO CÍVEL ORIGINÁRIA"), in every

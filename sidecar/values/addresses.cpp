@@ -279,6 +279,16 @@ bool is_premises(std::string_view line, const Lexicon& lexicon) {
   return text::any_char(line, text::is_ascii_digit) || kPremises.is_match(line);
 }
 
+// "wohnhaft Stiege 2, Tür 14, Favoritenstraße 118": units that a sentence names before the street, each with
+// its comma.
+const Regex& units_before() {
+  static const Regex kUnits = [] {
+    const Shapes& s = shapes();
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}])(?:(?:)", s.unit(), R"()[ \t]*,[ \t]*)+$)"));
+  }();
+  return kUnits;
+}
+
 // "Level 14, 120 Collins Street": a unit or building before the street on its own line, and the lines above
 // it in the same block.
 void from_first_line(std::string_view text, const Lexicon& lexicon, const Claims& claims, Guess& address) {
@@ -288,6 +298,8 @@ void from_first_line(std::string_view text, const Lexicon& lexicon, const Claims
   const std::string_view before = text.substr(line_start, address.start - line_start);
   if (!text::is_blank(before) && text::trim(before).ends_with(',') && is_premises(before, lexicon)) {
     start = line_start + (before.size() - text::trim_start(before).size());
+  } else if (const auto units = units_before().find(before)) {
+    start = line_start + units->start;
   }
   for (size_t lines = 0; lines < kMostLinesAbove; ++lines) {
     const size_t own_line = start == 0 ? 0 : text.rfind('\n', start - 1) + 1;

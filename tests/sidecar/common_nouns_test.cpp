@@ -112,6 +112,26 @@ TEST(CommonNouns, NounsJoinedBeforeTheWordThatTellsAreNoPartOfTheNameButBeforeAL
   EXPECT_EQ(name_of("Die Klage gegen die Koch Handel eG ist zulässig.", "Koch Handel"), "Koch Handel eG");
 }
 
+TEST(CommonNouns, ALegalFormJustAfterAFirmsNameIsTakenInInEveryLanguage) {
+  const Spelling none(std::filesystem::path(SPELLING_DATA) / "absent");
+  for (auto [text, found, whole] : {
+           std::tuple{"Entidade patronal: Têxteis Vale do Ave, Lda., NIPC 509442013", "Têxteis Vale do Ave",
+                      "Têxteis Vale do Ave, Lda"},
+           {"Firma: Nowak Logistyka sp. z o.o., NIP 663-345-73-60", "Nowak Logistyka",
+            "Nowak Logistyka sp. z o.o"},
+           {"Razón social: Distribuidora Pacífico Norte, S.A. de C.V.", "Distribuidora Pacífico Norte",
+            "Distribuidora Pacífico Norte, S.A. de C.V"},
+           // A word after a comma is no legal form for being short.
+           {"Sold by Harlow Freight, eG said.", "Harlow Freight", "Harlow Freight"},
+       }) {
+    const std::string_view written(text);
+    const auto kept =
+        without_common_nouns(written, guess_of({written, found, EntityType::Org, 0.9F}), lexicon(), none);
+    ASSERT_THAT(kept, SizeIs(1)) << text;
+    EXPECT_EQ(written.substr(kept[0].start, kept[0].end - kept[0].start), whole);
+  }
+}
+
 TEST(CommonNouns, WithoutADictionaryEveryGuessStands) {
   const Case noun{"Durch die Betonung der Zeichen sind die Marken verschieden.", "Betonung", EntityType::Org,
                   0.9F};

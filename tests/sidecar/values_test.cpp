@@ -72,6 +72,7 @@ TEST(Values, AddressBlocksFromTheirFirstLine) {
       "160015]",
       "Madame Dupont\nA[14 bis, chemin des Pins\n13100 Aix-en-Provence]",
       "Reside em A[Largo do Chafariz 4, r/c, 2750-329 Cascais].",
+      "Le siège est A[Bâtiment B, 3e étage, 27 quai Perrache, 69002 Lyon], dit-il.",
   });
 }
 
