@@ -6,6 +6,7 @@
 #include <array>
 #include <hunspell/hunspell.hxx>
 #include <optional>
+#include <set>
 
 #include "base/text.h"
 #include "base/utf8.h"
@@ -202,14 +203,16 @@ struct Reading {
 
   // A word of the language that stands alone where a sentence or a line begins ("Correo:", "Declaro, para
   // los debidos efectos", "Proszę o kontakt"): the dictionary knows it in small letters, and nothing else
-  // tells a name (an honorific before it, capitals within it, the lists of first names and of large places;
-  // the lists of surnames hold too many words of the languages for that).
-  bool is_common_word_opening(std::string_view text, const Guess& guess) const {
+  // tells a name (an honorific before it, capitals within it, the lists of first names and of large places,
+  // a guess of the same word within a sentence; the lists of surnames hold too many words of the languages).
+  bool is_common_word_opening(std::string_view text, const Guess& guess,
+                              const std::set<std::string, std::less<>>& named_elsewhere) const {
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
     if (words.size() != 1 || !opens_a_sentence(text, guess.start)) return false;
     const std::string_view word = words.front();
-    if (text::count_chars(word, text::is_upper) != 1 || lexicon.is_honorific(word_before(text, guess.start)))
+    if (text::count_chars(word, text::is_upper) != 1 ||
+        lexicon.is_honorific(word_before(text, guess.start)) || named_elsewhere.contains(key_of(word)))
       return false;
     return spelling.knows(dictionary, text::lower(word)) &&
            !lexicon.traits(key_of(word)).any_of({Trait::GivenName, Trait::MajorPlace, Trait::LegalForm});
@@ -252,10 +255,10 @@ struct Reading {
       // A person's initial: courts write a party so ("der Kläger K", "Prof. Dr. T.").
       if (guess.type == EntityType::Person && text::count_chars(word, text::is_letter) == 1) return start;
       if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return start;
-      // In capitals, the lists tell a name only of a word that the language does not use in small letters:
-      // "FICHE" is a surname somewhere, and "fiche" a word of French.
+      // In capitals, the lists of surnames and places tell a name only of a word that the language does not
+      // use in small letters: "FICHE" is a surname somewhere, and "fiche" a word of French.
       if (!made_a_noun && traits.any_of({kPersonName, kPlaceName}) &&
-          !(in_capitals && spelling.knows(dictionary, text::lower(word))))
+          !(in_capitals && !traits.any_of(Trait::GivenName) && spelling.knows(dictionary, text::lower(word))))
         return start;
       made_a_noun = false;
     }
@@ -263,6 +266,29 @@ struct Reading {
   }
 };
 
+}
+
+// A form or a heading may hold too few small words to tell its language: then it is the language whose
+// dictionary knows most of its words, if that knows most of them.
+std::optional<std::string> language_by_dictionary(std::string_view text, const Spelling& spelling) {
+  constexpr size_t kMostWords = 100;
+  constexpr size_t kFewestWords = 3;
+  std::vector<std::string> words;
+  for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
+    if (text::count_chars(word, text::is_letter) > 1) words.push_back(text::lower(word));
+    if (words.size() == kMostWords) break;
+  }
+  if (words.size() < kFewestWords) return std::nullopt;
+  std::optional<std::string> best;
+  size_t most = words.size() / 2;
+  for (const std::string& language : dict::languages::locales()) {
+    const auto dictionary = dict::languages::spelling_of(language);
+    if (!dictionary || !spelling.has(*dictionary)) continue;
+    const auto known = static_cast<size_t>(std::ranges::count_if(
+        words, [&](const std::string& word) { return spelling.knows(*dictionary, word); }));
+    if (known > most) most = known, best = language;
+  }
+  return best;
 }
 
 std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess> guesses,
@@ -281,17 +307,26 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
   for (Guess& guess : guesses) {
     if (guess.type == EntityType::Org) guess.end = with_legal_form_after(text, guess.end, lexicon);
   }
-  const auto language = dict::languages::language_of(text);
+  auto language = dict::languages::language_of(text);
+  if (!language) language = language_by_dictionary(text, spelling);
   if (!language) return guesses;
   const bool nouns_capitalised = dict::languages::capitalises_nouns(*language);
   const auto dictionary = dict::languages::spelling_of(*language);
   if (!dictionary || !spelling.has(*dictionary)) return guesses;
   const Reading reading{lexicon, spelling, *language, *dictionary};
+  // "Ms Field objected. Field later agreed.": the words that guesses within a sentence take for names.
+  std::set<std::string, std::less<>> named_elsewhere;
+  for (const Guess& guess : guesses) {
+    if (opens_a_sentence(text, guess.start)) continue;
+    for (const std::string_view word : text::words(text.substr(guess.start, guess.end - guess.start),
+                                                   [](char32_t c) { return !text::is_letter(c); }))
+      named_elsewhere.insert(key_of(word));
+  }
   std::vector<Guess> kept;
   for (Guess guess : guesses) {
     const bool capitals = in_capitals(guess);
     if (!capitals && !nouns_capitalised) {
-      if (!reading.is_common_word_opening(text, guess)) kept.push_back(guess);
+      if (!reading.is_common_word_opening(text, guess, named_elsewhere)) kept.push_back(guess);
     } else if (const auto start = reading.name_start(text, guess, capitals)) {
       guess.start = *start;
       kept.push_back(guess);

@@ -20,7 +20,7 @@ struct Shapes {
   // Not the letters of a postcode: "TN4".
   std::string capitalised = R"((?:[dl]['’])?\p{Lu}[\p{L}\p{M}'’\-]*+(?!\p{N}))";
   std::string particle =
-      R"((?:de|do|da|dos|das|del|della|di|du|des|la|las|los|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
+      R"((?:de|do|da|dos|das|del|della|dei|degli|delle|dello|di|du|des|la|las|los|le|les|van|von|der|den|het|am|an|im|zum|zur|the|of|y|e|och|og)"
       R"(|nad|pod|ve|na|upon|on|sur|sous|en|bei|in)\b)";
   // The long word lists are defined once and called by name, which keeps the compiled patterns small.
   std::string lists =
@@ -55,7 +55,7 @@ struct Shapes {
     return text::concat(
         "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)",
         R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, "|", floor,
-        R"(|\d{1,2}ος\b|\d{1,2}[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
+        R"(|\d{1,2}ος\b|\d{1,2}\.?[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto|esq|dt)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
   std::string town() const {
@@ -84,9 +84,10 @@ const Regex& street_line() {
     // Some write the house number on both sides: "6750 Koskikatu 25".
     const std::string number_first =
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
+    // Nor does a street's name begin with a small word: "residente in Via dei Mille 24".
     const std::string name_first =
-        text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
-                     s.capitalised_name(), R"(),?[ \t]+)", s.house);
+        text::concat("(?!", s.particle, ")(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|",
+                     s.street_word, "|", s.capitalised_name(), R"(),?[ \t]+)", s.house);
     // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
     const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
                                                 s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");

@@ -37,6 +37,7 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"ABA routing: 071904779", "ABA routing: {ID 071904779}"},
            {"(CIF B84716232)", "(CIF {ID B84716232})"},
            {"KvK 34187226", "KvK {ID 34187226}"},
+           {"KvK-nummer 70214589.", "KvK-nummer {ID 70214589}."},
            {"ACN 612 489 737", "ACN {ID 612 489 737}"},
            {"P.IVA 10293847561 e P.IVA 06183720959", "P.IVA {ID 10293847561} e P.IVA {ID 06183720959}"},
            {"RCS Lyon 832 901 763, RCS Lyon 512 379 488",

@@ -88,6 +88,11 @@ TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
       {"Lo vio el Sr. Correo, que es de los dos y del banco.", "Correo", Person, 0.9F, true},
       {"Proszę o kontakt pod numerem, a nie w sprawie i na koniec.", "Proszę", Org, 0.9F, false},
       {"Wróbel o kontakt pod numerem, a nie w sprawie i na koniec.", "Wróbel", Person, 0.9F, true},
+      // Too few small words to tell the language: the dictionary that knows most of the words tells it.
+      {"TENANCY APPLICATION\nApplicant: Oliver Shaw\nCurrent address: 8 Wharf Street", "TENANCY APPLICATION",
+       Org, 0.9F, false},
+      {"TENANCY APPLICATION\nApplicant: Oliver Shaw\nCurrent address: 8 Wharf Street", "Oliver Shaw", Person,
+       0.9F, true},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {

@@ -73,6 +73,8 @@ TEST(Values, AddressBlocksFromTheirFirstLine) {
       "Madame Dupont\nA[14 bis, chemin des Pins\n13100 Aix-en-Provence]",
       "Reside em A[Largo do Chafariz 4, r/c, 2750-329 Cascais].",
       "Le siège est A[Bâtiment B, 3e étage, 27 quai Perrache, 69002 Lyon], dit-il.",
+      "domiciliado en A[Calle de Serrano 88, 4.º B, 28006 Madrid]; residente in A[Via dei Mille 24, 80121 "
+      "Napoli].",
   });
 }
 

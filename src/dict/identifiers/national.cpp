@@ -17,7 +17,7 @@ namespace {
 // colon ("Aktenzeichen des Gerichts:"), a verb ("Uw dossiernummer is").
 constexpr std::string_view kBetween =
     R"(\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
-    R"((?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|num(?:ber|ero|éro|er)?\.?|nummer|#)[ \t]*+)?[:#]?[ \t]*+)";
+    R"((?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
 
 struct Kind {
   std::string name, shape, prefix, labels;
