@@ -69,8 +69,7 @@ TEST_F(ConversationCommandsTest, AChatMadeForAQuestionThatNeverLeftGoesWithTheLo
 
   std::vector<std::string> kept;
   const json::Value listed = call("conversation_list", {{"workspace_id", workspace_id}});
-  for (const json::Value& summary : listed.items())
-    kept.emplace_back(summary["id"].text());
+  for (const json::Value& summary : listed.items()) kept.emplace_back(summary["id"].text());
   EXPECT_THAT(kept, ElementsAre(asked));
   EXPECT_EQ(ERROR_OF(call("conversation_get", {{"id", left}})).code, "chat.not_found");
 }
