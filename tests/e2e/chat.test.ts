@@ -1,5 +1,6 @@
 // The main road: a document, a question, the review, the answer and its record.
 
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { type App, expect, test, until } from "./harness";
 import { fakeOpener, writeDocument, writeText } from "./harness/files";
@@ -223,6 +224,38 @@ test("going back from the review leaves no empty chat behind", async ({ app }) =
   expect(await app.text(".top-bar")).toContain("New chat");
   expect(await app.texts("[aria-label=Message]")).toEqual(["What fees does Zentrix Holdings owe?"]);
   await photograph(app, "chat/back-from-review");
+});
+
+test("a request the provider refuses is told in the same words in the chat, the log and the report, and stays told", async ({
+  app,
+}) => {
+  const { workspace_id, provider } = await startChatting(app);
+  await app.call("document_add", { workspace_id, path: writeText(app, "Fees.txt", LEASE.join("\n")) });
+  await app.reload();
+  await expect.poll(() => app.text("select")).toBe("large");
+  provider.revoke();
+  await ask(app, "When is the rent due?");
+  await app.click("Send with 1 passage");
+  const told = "No answer. Failed: the provider rejected the API key.";
+  await app.waitForText(told);
+  await app.waitForText("1 passage from 1 document, sent to Chambers in EU");
+  await photograph(app, "chat/refused");
+
+  await app.click("New chat");
+  await app.click("When is the rent due?");
+  await app.waitForText(told);
+  await app.restart();
+  await unlock(app);
+  await app.click("When is the rent due?");
+  await app.waitForText(told);
+  await app.waitForText("1 passage from 1 document, sent to Chambers in EU");
+
+  await app.click("Audit log");
+  await expect.poll(() => app.texts("td .tag")).toEqual(["Failed: the provider rejected the API key"]);
+  await app.answerDialog(app.path("log.pdf"));
+  await app.call("audit_export", { workspace_id, format: "pdf" });
+  const report = execFileSync("pdftotext", [app.path("log.pdf"), "-"], { encoding: "utf8" });
+  expect(report.replace(/\s+/g, " ")).toContain("Failed: the provider rejected the API key");
 });
 
 test("an answer that the provider cuts off keeps its text and says why it ends", async ({ app }) => {
