@@ -258,6 +258,20 @@ test("a request the provider refuses is told in the same words in the chat, the 
   expect(report.replace(/\s+/g, " ")).toContain("Failed: the provider rejected the API key");
 });
 
+test("locking during the review leaves no chat named after the client", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const path = writeText(app, "Fees.txt", "Zentrix Holdings owes the fees for March.");
+  await app.call("document_add", { workspace_id, path });
+  await app.reload();
+  await ask(app, "What fees does Zentrix Holdings owe?");
+  await app.waitForText("1 passage will be sent with this message");
+  await app.click("Lock vault");
+  await unlock(app);
+  await app.pointOf("Message");
+  expect(await app.text(".sidebar")).not.toContain("Zentrix");
+  expect(await app.call("conversation_list", { workspace_id })).toEqual([]);
+});
+
 test("an answer that the provider cuts off keeps its text and says why it ends", async ({ app }) => {
   const { workspace_id, provider } = await startChatting(app);
   provider.answers(["Bluebird runs late, because the"], "length");
