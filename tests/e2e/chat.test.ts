@@ -272,6 +272,78 @@ test("locking during the review leaves no chat named after the client", async ({
   expect(await app.call("conversation_list", { workspace_id })).toEqual([]);
 });
 
+test("“Don't replace” lets through exactly the spelling chosen, and says so", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const nda = await app.call<{ entity_id: string }>("dict_redact", {
+    workspace_id,
+    value: "NDA",
+    type: "ORG",
+  });
+  await app.call("dict_update", { workspace_id, entity_id: nda.entity_id, aliases: ["NDA Unilateral"] });
+  const clauses = [
+    "Clause 1. The NDA binds both parties for five years from the day it is signed by the last of them.",
+    "Clause 2. Each party keeps the other's papers in a locked room and gives them back when asked to.",
+    "Clause 3. A party that breaks the NDA pays the costs of the other, including the fees of lawyers.",
+  ];
+  await app.call("document_add", { workspace_id, path: writeText(app, "Terms.txt", clauses.join("\n\n")) });
+  await app.reload();
+
+  await ask(app, "What does the NDA say about the parties, their papers and costs?");
+  await app.waitForText("will be sent with this message");
+  await photograph(app, "chat/review-passages");
+  await app.click({ label: "Don't replace NDA", nth: 0 });
+  await app.waitForText("Send “NDA” as written?");
+  await app.click("Don't replace it");
+  await app.waitForText("Now sent as written: “NDA”.");
+  await photograph(app, "chat/review-passed");
+  const [{ policy }] = await app.call<[{ policy: { never_replace: string[] } }]>("workspace_list");
+  expect(policy.never_replace).toEqual(["NDA"]);
+
+  await app.click("Back to editing");
+  await app.type("Message", "Is the NDA Unilateral signed?");
+  await app.waitForText("1 identity will be replaced");
+  expect(await app.texts(".message-box mark")).toEqual(["NDA Unilateral"]);
+});
+
+test("in the smallest window the review leaves room to read every passage", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const papers = {
+    "Lease.txt":
+      "The tenant, Priya Natarajan, pays the rent of Harrow Veterinary Group Ltd on the first day of each month, by transfer to the account that the landlord names in writing.",
+    "Notice.txt":
+      "Either party may end the lease with three months of notice, given in writing to ann@example.com or by post to the other party's address in Leeds.",
+    "Deposit.txt":
+      "The deposit of five thousand pounds is held by Zentrix Holdings and paid back within ten days of the end of the lease, less any rent that is owed.",
+  };
+  for (const [name, text] of Object.entries(papers))
+    await app.call("document_add", { workspace_id, path: writeText(app, name, text) });
+  await app.reload();
+  await ask(app, "Hello");
+  await app.waitForText("Noted.");
+  await app.resize(900, 600);
+
+  await ask(
+    app,
+    "What must Priya Natarajan pay Zentrix Holdings and Harrow Veterinary Group Ltd at the end of the lease, and how is notice given to ann@example.com?",
+  );
+  await app.waitForText("3 passages will be sent with this message");
+  await app.waitForText("identities will be replaced");
+  const room = () => app.evaluate(() => document.querySelector(".review-cards")?.clientHeight ?? 0);
+  expect(await room()).toBeGreaterThanOrEqual(200);
+  for (const name of Object.keys(papers)) {
+    const shown = await app.evaluate((name) => {
+      const card = [...document.querySelectorAll(".rvcard")].find((one) => one.textContent?.includes(name));
+      const text = card?.querySelector(".rvtext");
+      text?.scrollIntoView({ block: "nearest" });
+      const box = document.querySelector(".review-cards")?.getBoundingClientRect();
+      const own = text?.getBoundingClientRect();
+      return !!box && !!own && own.top >= box.top - 1 && own.bottom <= box.bottom + 1;
+    }, name);
+    expect(shown, `the passage of ${name} whole in view`).toBe(true);
+  }
+  await photograph(app, "chat/review-smallest");
+});
+
 test("an answer that the provider cuts off keeps its text and says why it ends", async ({ app }) => {
   const { workspace_id, provider } = await startChatting(app);
   provider.answers(["Bluebird runs late, because the"], "length");
