@@ -22,6 +22,15 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await app.type("API key", "sk-wrong");
   await app.type("Base URL", base_url);
   await app.type("Name", "Chambers");
+  // Nothing is known of an endpoint of one's own: where it runs is declared, as the audit records it.
+  expect(
+    await app.evaluate(() =>
+      [...document.querySelectorAll(".provider-form select option")].map((one) => one.textContent),
+    ),
+  ).toEqual(["Choose where it runs…", "European Union", "United States", "Global", "This computer"]);
+  expect(await app.texts("button:disabled")).toContain("Save key");
+  await photograph(app, "providers/own-region");
+  await app.choose("Region", "European Union");
   await app.click("Save key");
   // A key is tried when it is saved: a refused one is not kept, and the provider's answer is told.
   await app.waitForText("Not saved. The provider answered with status 401: it does not accept this key.");
@@ -46,7 +55,7 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   expect(await app.text("main")).not.toContain("Chambers renamed");
 
   await app.click("Use Chambers");
-  await expect.poll(() => app.text("nav")).toContain("Chambers, OTHER");
+  await expect.poll(() => app.text("nav")).toContain("Chambers, EU");
   await app.click("Remove Chambers");
   await expect.poll(() => app.text("nav")).toContain(HOSTILE_NAME);
   await app.click(`Remove ${HOSTILE_NAME}`);
