@@ -40,6 +40,11 @@ test("an entry is found, corrected, split and deleted", async ({ app }) => {
   await app.click("Delete PERSON_2");
   await app.click("Delete entry");
   await app.waitForText("retired");
+  // The figure leaves the retired entry out, and the line above the list says so.
+  const [identities] = await app.texts(".figures dd");
+  expect(await app.text("main")).toMatch(
+    new RegExp(`(\\d+) entries: ${identities} identit(y|ies) and 1 retired`),
+  );
   await photograph(app, "dictionary/entries");
 
   await app.press("Control+f", "h", "a", "r", "r");
