@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { core } from "../bridge/commands";
 import type { ProviderRecord, Workspace } from "../bridge/records";
 import { Banner, Button, Dock, Page, Row, Rows, TextField } from "../kit";
@@ -83,13 +83,27 @@ export function NewWorkspaceScreen({ onStored, onCreated, onCancel }: NewWorkspa
 interface WorkspaceScreenProps {
   workspace: Workspace;
   providers: ProviderRecord[];
+  /** Opened to choose a folder: the folder's row is brought into view, its button into focus. */
+  toFolder?: boolean;
   /** Also when storing the folder then fails. */
   onSaved(workspace: Workspace): void;
   onDeleted(id: string): void;
 }
 
-export function WorkspaceScreen({ workspace, providers, onSaved, onDeleted }: WorkspaceScreenProps) {
+export function WorkspaceScreen({
+  workspace,
+  providers,
+  toFolder,
+  onSaved,
+  onDeleted,
+}: WorkspaceScreenProps) {
   const { draft, change, folder, action, basics, canSubmit } = useForm(workspace);
+  useEffect(() => {
+    if (!toFolder) return;
+    const row = document.querySelector<HTMLElement>(".workspace-folder");
+    row?.scrollIntoView({ block: "center" });
+    row?.querySelector<HTMLButtonElement>("button:last-of-type")?.focus({ preventScroll: true });
+  }, [toFolder]);
   const [status, setStatus] = useState<string>();
   const { id } = workspace;
 
