@@ -37,6 +37,8 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   expect(await app.call("provider_list")).toHaveLength(1);
   await photograph(app, "providers/refused");
   await app.type("API key", GOOD_KEY);
+  // The refusal was of the key that is no longer there.
+  await app.waitForNoText("Not saved.");
   await app.click("Save key");
   await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
   expect(await app.text("main")).toContain(HOSTILE_NAME);

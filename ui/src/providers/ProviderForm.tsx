@@ -62,7 +62,7 @@ export function ProviderForm({ edited, first, listError, onSaved, onCancel }: Pr
       lead={LEAD}
       notices={<Banner tone="error">{listError}</Banner>}
     >
-      <Form className="provider-form" onSubmit={() => run(save)}>
+      <Form className="provider-form" onSubmit={() => run(save)} onChange={() => setError(undefined)}>
         <Rows>
           <Row
             label="Provider"
