@@ -450,7 +450,7 @@ test("a name that fits two people is asked about, and the choice is remembered",
   await photograph(app, "chat/which");
   await app.choose("Which Natarajan?", "Ravi Natarajan [PERSON_2]");
   await expect.poll(chosen).toEqual(["Who is Natarajan? Ravi Natarajan", "Who is Priya? Priya Natarajan"]);
-  expect(await app.text(".draft-names")).toContain("Natarajan → [PERSON_2]");
+  expect(await app.text(".draft-names")).toContain("Natarajan → [PERSON_2.last]");
   await app.choose("Who is Priya?", "Someone else");
   await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
 
@@ -458,6 +458,21 @@ test("a name that fits two people is asked about, and the choice is remembered",
   await app.type("Message", "Natarajan and Priya agreed.");
   await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
   expect(await chosen()).toEqual(["Who is Natarajan? Ravi Natarajan"]);
+});
+
+test("each name in the composer shows the placeholder that leaves in its place", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  await app.call("dict_redact", { workspace_id, value: "Priya Natarajan", type: "PERSON" });
+  await app.reload();
+  await app.type("Message", "Did Priya Natarajan sign? Ask Natarajan.");
+  await expect.poll(() => app.text(".draft-names")).toContain("Natarajan → [PERSON_1.last]");
+  expect(await app.text(".draft-names")).toContain("Priya Natarajan → [PERSON_1]");
+  await photograph(app, "chat/draft-forms");
+  await ask(app, "Did Priya Natarajan sign? Ask Natarajan.");
+  await app.waitForText("Noted.");
+  expect(JSON.parse(provider.bodies[0] ?? "").messages.at(-1).content).toContain(
+    "Did [PERSON_1] sign? Ask [PERSON_1.last].",
+  );
 });
 
 test("a cited document that is not a PDF opens in its own app", async ({ app }) => {
