@@ -111,6 +111,14 @@ test("the program opens where the user was, and the composer says where a questi
   await unlock(app);
   await expect.poll(() => app.text(".composer-workspace")).toBe("Harrow & Finch LLP");
   expect(await app.text(".side-workspace")).toContain("Harrow & Finch LLP");
+
+  // A refusal stays only as long as what it refused.
+  await fromWorkspaceMenu(app, "Workspace settings");
+  await app.type("Name", "Personal");
+  await app.click("Save");
+  await app.waitForText("There is already a workspace with that name.");
+  await app.type("Name", "Harrow & Finch");
+  await app.waitForNoText("There is already a workspace with that name.");
   await fromWorkspaceMenu(app, "Personal");
   await app.click("Lock vault");
   await unlock(app);

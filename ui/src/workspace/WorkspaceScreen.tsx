@@ -13,9 +13,13 @@ import "./workspace.css";
 /** The form's state, and the rows that both screens begin with. */
 function useForm(workspace: Workspace | undefined) {
   const [draft, setDraft] = useState(() => draftOf(workspace));
-  const change = (fields: Partial<Draft>) => setDraft((old) => ({ ...old, ...fields }));
-  const folder = useFolderChoice(workspace?.id);
   const action = useAction();
+  // A refusal of what was saved goes once that is edited.
+  const change = (fields: Partial<Draft>) => {
+    setDraft((old) => ({ ...old, ...fields }));
+    action.setError(undefined);
+  };
+  const folder = useFolderChoice(workspace?.id);
   const basics = (
     <Rows>
       <IdentityRows draft={draft} change={change} fixedName={isPersonal(workspace)} />
