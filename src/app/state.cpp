@@ -2,6 +2,7 @@
 
 #include "app/upkeep.h"
 #include "audit/audit.h"
+#include "db/conversation.h"
 
 namespace quelmor {
 
@@ -42,6 +43,7 @@ void AppState::set_vault(vault::Vault vault) {
     if (slot->vault) {
       // Every stream is the old vault's: they were registered under the lock.
       cancel_streams();
+      remove_unsent_conversations(*slot->vault);
       slot->vault.reset();
       shell_.forget_vault();
     }
@@ -65,10 +67,21 @@ void AppState::cancel_streams() {
   for (auto& [id, stop] : std::exchange(*streams_.lock(), {})) stop.request_stop();
 }
 
+void AppState::note_new_conversation(std::string workspace_id, std::string id) {
+  new_conversations_.lock()->emplace_back(std::move(workspace_id), std::move(id));
+}
+
+void AppState::remove_unsent_conversations(vault::Vault& vault) {
+  for (const auto& [workspace_id, id] : std::exchange(*new_conversations_.lock(), {})) {
+    best_effort([&] { db::conversation::remove_if_empty(vault.conn(), workspace_id, id); });
+  }
+}
+
 void AppState::lock_vault() {
   cancel_streams();
   {
     auto slot = vault_.lock();
+    if (slot->vault) remove_unsent_conversations(*slot->vault);
     slot->vault.reset();
     recovery_grant_.lock()->reset();
     // Again, for a stream that was registered while this waited for the vault.

@@ -120,6 +120,10 @@ class AppState {
   std::optional<std::string> notice() const;
   std::string vault_id() const;
 
+  // A conversation made in this opening. Should it still have no message when the vault locks, it goes:
+  // a question that never left leaves no empty chat behind.
+  void note_new_conversation(std::string workspace_id, std::string id);
+
   // Answer streams, by the id of the answer's message. An unknown id is no error.
   void register_stream(const std::string& id, std::stop_source stop);
   void cancel_stream(const std::string& id);
@@ -151,6 +155,7 @@ class AppState {
 
  private:
   void cancel_streams();
+  void remove_unsent_conversations(vault::Vault& vault);
 
   Shell& shell_;
   const AppOptions options_;
@@ -162,6 +167,7 @@ class AppState {
   // Fair, or a caller that takes it step after step could keep a lock waiting until it is done.
   Guarded<Slot, FairMutex> vault_;
   Guarded<std::map<std::string, std::stop_source>> streams_;
+  Guarded<std::vector<std::pair<std::string, std::string>>> new_conversations_;  // workspace, conversation
   JobRegistry<IndexJob> index_jobs_;
   JobRegistry<FolderJob> folder_jobs_;
   dict::sidecar::Slot detector_;

@@ -16,7 +16,10 @@ BOOST_DESCRIBE_STRUCT(CreateArgs, (), (workspace_id, title))
 
 Conversation conversation_create(AppState& state, const CreateArgs& args) {
   return state.with_conn([&](db::Connection& conn) {
-    return chat::create_conversation(conn, args.workspace_id, args.title ? *args.title : chat::kUntitled);
+    Conversation created =
+        chat::create_conversation(conn, args.workspace_id, args.title ? *args.title : chat::kUntitled);
+    state.note_new_conversation(created.workspace_id, created.id);
+    return created;
   });
 }
 

@@ -170,8 +170,16 @@ struct NeverReplaced {
 };
 BOOST_DESCRIBE_STRUCT(NeverReplaced, (), (never_replace))
 
-NeverReplaced dict_never_replace(AppState& state, const EntryArgs& args) {
+// Without `values`, every form of the entry.
+struct NeverReplaceArgs : EntryArgs {
+  std::optional<std::vector<std::string>> values;
+};
+BOOST_DESCRIBE_STRUCT(NeverReplaceArgs, (EntryArgs), (values))
+
+NeverReplaced dict_never_replace(AppState& state, const NeverReplaceArgs& args) {
   return {state.with_conn([&](db::Connection& conn) {
+    if (args.values)
+      return workspaces::never_replace_values(conn, args.workspace_id, args.entity_id, *args.values);
     return workspaces::never_replace_entry(conn, args.workspace_id, args.entity_id);
   })};
 }

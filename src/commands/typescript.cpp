@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "audit/wording.h"
 #include "base/text.h"
 #include "models/placeholder.h"
 
@@ -210,8 +211,16 @@ std::vector<File> write(const Dispatcher& dispatcher) {
                    "\n/** A placeholder as the core writes it: group 1 is its token, group 2 its form when "
                    "it has one. */\n",
                    "export const PLACEHOLDER_PATTERN = ", literal(placeholder::pattern_source()), ";\n");
-  return {
-      {"records.ts", writer.records()}, {"commands.ts", writer.commands()}, {"placeholder.ts", placeholder}};
+  std::string wording = text::concat(
+      kHeader, "\n/** Why a request got no answer, by the error's code, as the audit log words it. */\n",
+      "export const FAILURES_IN_WORDS: Readonly<Record<string, string>> = {\n");
+  for (const auto& [code, words] : audit::failures_in_words())
+    wording += text::concat("  ", literal(code), ": ", literal(words), ",\n");
+  wording += "};\n";
+  return {{"records.ts", writer.records()},
+          {"commands.ts", writer.commands()},
+          {"placeholder.ts", placeholder},
+          {"wording.ts", wording}};
 }
 
 }

@@ -51,4 +51,11 @@ void remove(Connection& conn, Id workspace_id, Id id) {
   conn.execute("DELETE FROM conversation WHERE workspace_id = ?1 AND id = ?2", workspace_id, id);
 }
 
+void remove_if_empty(Connection& conn, Id workspace_id, Id id) {
+  conn.execute(
+      "DELETE FROM conversation WHERE workspace_id = ?1 AND id = ?2"
+      " AND NOT EXISTS (SELECT 1 FROM message WHERE message.conversation_id = conversation.id)",
+      workspace_id, id);
+}
+
 }

@@ -21,5 +21,7 @@ void rename(Connection& conn, Id workspace_id, Id id, std::string_view title);
 void set_model(Connection& conn, Id workspace_id, Id id, Id provider_id, Id model_id);
 // With its messages.
 void remove(Connection& conn, Id workspace_id, Id id);
+// Only while it has no message; none with that id is no error.
+void remove_if_empty(Connection& conn, Id workspace_id, Id id);
 
 }

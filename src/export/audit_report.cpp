@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "audit/wording.h"
 #include "base/text.h"
 #include "export/pdf.h"
 
@@ -30,13 +31,11 @@ std::string region_of(const Entry& entry) {
   return entry.region.empty() ? "-" : text::upper(entry.region);
 }
 
+// In the screen's words; a loosening's reason stands beside it there, and follows it here.
 std::string outcome_of(const Entry& entry) {
-  if (entry.status == Status::Blocked) return "Refused: " + entry.status_reason.value_or("policy");
-  if (entry.status == Status::Policy) return "Loosened: " + entry.status_reason.value_or("");
-  if (entry.outcome == Outcome::Completed) return "Answered";
-  if (entry.outcome == Outcome::Failed) return "Sent, no answer";
-  if (entry.outcome == Outcome::Stopped) return "Stopped by the user";
-  return "Sent";
+  std::string words = audit::status_in_words(entry);
+  if (entry.status == Status::Policy && entry.status_reason) words += ". " + *entry.status_reason;
+  return words;
 }
 
 std::string period_of(const Range& range) {
@@ -109,7 +108,7 @@ Block requests(const Report& report) {
     table.rows.push_back({
         plain(text::concat(report.place_of(entry.id))),
         plain(to_the_minute(entry.ts)),
-        plain(is_request ? report.provider_name(entry) + " " + entry.model : "Settings change"),
+        plain(is_request ? report.provider_name(entry) + " " + entry.model : "Workspace settings"),
         plain(is_request ? region_of(entry) : "-"),
         plain(is_request ? text::concat(entry.replaced.total()) : "-"),
         plain(outcome_of(entry)),

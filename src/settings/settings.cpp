@@ -51,6 +51,7 @@ Settings changed(Settings settings, const Changes& changes) {
          {"settings.sensitivity", "Sensitivity is low, standard or high."});
   if (changes.global_always_replace) settings.global_always_replace = clean(*changes.global_always_replace);
   if (changes.global_never_replace) settings.global_never_replace = clean(*changes.global_never_replace);
+  if (changes.last_workspace_id) settings.last_workspace_id = *changes.last_workspace_id;
   return settings;
 }
 

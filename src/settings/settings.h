@@ -16,10 +16,11 @@ struct Settings {
   std::string sensitivity = "standard";
   std::vector<std::string> global_always_replace;
   std::vector<std::string> global_never_replace;
+  std::string last_workspace_id;  // where the user was, so that the next opening starts there; none at first
 };
 BOOST_DESCRIBE_STRUCT(Settings, (),
                       (auto_lock_minutes, palette, theme, sensitivity, global_always_replace,
-                       global_never_replace))
+                       global_never_replace, last_workspace_id))
 
 // What is absent stays as it is.
 struct Changes {
@@ -29,10 +30,11 @@ struct Changes {
   std::optional<std::string> sensitivity;
   std::optional<std::vector<std::string>> global_always_replace;
   std::optional<std::vector<std::string>> global_never_replace;
+  std::optional<std::string> last_workspace_id;
 };
 BOOST_DESCRIBE_STRUCT(Changes, (),
                       (auto_lock_minutes, palette, theme, sensitivity, global_always_replace,
-                       global_never_replace))
+                       global_never_replace, last_workspace_id))
 
 // A stored value that cannot be read gives its default.
 Settings get(db::Connection& conn);

@@ -20,4 +20,10 @@ Entity redact_value(db::Connection& conn, db::Id workspace_id, std::string_view 
 // list, which is audited. Returns the terms that were not on it yet. Throws "dict.not_found".
 std::vector<std::string> never_replace_entry(db::Connection& conn, db::Id workspace_id, db::Id entity_id);
 
+// Puts exactly these spellings of the entry on the never-replace list, as the user chose them; the entry
+// keeps replacing its other spellings, and is retired only when it has none left. Returns the terms that
+// were not on the list yet.
+std::vector<std::string> never_replace_values(db::Connection& conn, db::Id workspace_id, db::Id entity_id,
+                                              const std::vector<std::string>& values);
+
 }

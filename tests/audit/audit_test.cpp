@@ -1,5 +1,6 @@
 #include "audit/audit.h"
 
+#include "audit/wording.h"
 #include "base/text.h"
 #include "db/provider.h"
 #include "platform/process.h"
@@ -132,15 +133,48 @@ TEST_F(AuditTest, AnExportThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(ERROR_OF(export_as("pdf")).code, "audit.write");
 }
 
+TEST(AuditWording, OneStatusHasOneWordingOnTheScreenAndInTheReport) {
+  using audit::Outcome;
+  struct Case {
+    Status status;
+    std::optional<Outcome> outcome;
+    std::optional<std::string> reason;
+    std::string words;
+  };
+  const Case cases[] = {
+      {Status::Sent, {}, {}, "Sending"},
+      {Status::Sent, Outcome::Completed, {}, "Sent"},
+      {Status::Sent, Outcome::Stopped, {}, "Stopped"},
+      {Status::Sent, Outcome::Failed, "provider.auth", "Failed: the provider rejected the API key"},
+      {Status::Sent, Outcome::Failed, "interrupted", "Failed: the program ended before the answer did"},
+      {Status::Sent, Outcome::Failed, "db", "Failed: an error the program calls db"},
+      {Status::Blocked, {}, "Local only.", "Blocked. Local only."},
+      {Status::Policy, {}, "local-only turned off", "Policy loosened"},
+  };
+  for (const Case& one : cases) {
+    audit::Entry entry;
+    entry.status = one.status;
+    entry.outcome = one.outcome;
+    (one.status == Status::Sent ? entry.outcome_reason : entry.status_reason) = one.reason;
+    EXPECT_EQ(audit::status_in_words(entry), one.words);
+  }
+}
+
 TEST_F(AuditTest, ThePdfReportRunsOverPagesAndShowsEveryTextAsWritten) {
   write({});  // in another workspace, so that ids and places differ
   workspace_id =
       call("workspace_create", {{"name", "Café (a/b) \\ 合同"}, {"colour", "#000000"}})["id"].text();
   state.with_conn(
       [](db::Connection& conn) { db::provider::insert(conn, {.id = "p", .name = "Example"}, {}); });
+  std::vector<int64_t> sent;
   for (int i = 0; i < 30; ++i) {
-    write({.provider_id = "p", .model = "a-model", .region = "eu", .replaced = {{{"ORG", 2}}}});
+    sent.push_back(
+        write({.provider_id = "p", .model = "a-model", .region = "eu", .replaced = {{{"ORG", 2}}}}));
   }
+  state.with_conn([&](db::Connection& conn) {
+    audit::record_outcome(conn, workspace_id, sent[0], "", audit::Outcome::Completed);
+    audit::record_outcome(conn, workspace_id, sent[1], "", audit::Outcome::Failed, "provider.auth");
+  });
   write({.provider_id = "gone",
          .model = ") Tj\x01\n",
          .status = Status::Blocked,
@@ -155,8 +189,10 @@ TEST_F(AuditTest, ThePdfReportRunsOverPagesAndShowsEveryTextAsWritten) {
   const std::string words = text::join(text::words(printed), " ");
   for (const char* expected :
        {"Audit log: Café (a/b) \\ 合同", "Intact. All 32 entries", "replaced 60",
-        "Providers used Example (EU)", "1 2026", "Example a-model EU 2 Sent", "a removed provider ) Tj",
-        "32 2026", "Loosened: local-only", "Page 2 of 2", "This report quotes no request, only counts"}) {
+        "Providers used Example (EU)", "1 2026", "Example a-model EU 2 Sent 2 2026",
+        "EU 2 Failed: the provider rejected the API key 3 2026", "EU 2 Sending 4 2026",
+        "a removed provider ) Tj", "32 2026", "Workspace settings - - Policy loosened. local-only",
+        "Page 2 of 2", "This report quotes no request, only counts"}) {
     EXPECT_THAT(words, HasSubstr(expected));
   }
   EXPECT_THAT(words, Not(AnyOf(HasSubstr("33 2026"), HasSubstr("No real names"))));

@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "chat/conversations.h"
+#include "db/message.h"
 #include "support/expect.h"
 #include "support/test_core.h"
 
@@ -52,6 +53,25 @@ TEST_F(ConversationCommandsTest, OnlyWhatExistsCanBeOpenedOrRemoved) {
   }
   call("vault_lock");
   EXPECT_EQ(ERROR_OF(call("conversation_list", {{"workspace_id", workspace_id}})).code, "vault.locked");
+}
+
+TEST_F(ConversationCommandsTest, AChatMadeForAQuestionThatNeverLeftGoesWithTheLock) {
+  const std::string left(create()["id"].text()), asked(create()["id"].text());
+  state.with_conn([&](db::Connection& conn) {
+    db::message::insert(conn, {.id = "question",
+                               .conversation_id = asked,
+                               .workspace_id = workspace_id,
+                               .content_real = "Is bluebird on time?",
+                               .created_at = "2026-01-01T00:00:00.000Z"});
+  });
+  call("vault_lock");
+  unlock();
+
+  std::vector<std::string> kept;
+  const json::Value listed = call("conversation_list", {{"workspace_id", workspace_id}});
+  for (const json::Value& summary : listed.items()) kept.emplace_back(summary["id"].text());
+  EXPECT_THAT(kept, ElementsAre(asked));
+  EXPECT_EQ(ERROR_OF(call("conversation_get", {{"id", left}})).code, "chat.not_found");
 }
 
 TEST(ConversationTitle, IsTheStartOfTheFirstLine) {

@@ -223,6 +223,20 @@ TEST_F(DictCommands, NeverReplaceCoversAMergedGroupAndIsAudited) {
   });
 }
 
+TEST_F(DictCommands, NeverReplacingTheSpellingsChosenLeavesTheEntryReplacingTheRest) {
+  sent("{ORG NDA}");
+  const json::Value id = dict("list")[0]["id"];
+  dict("update", {{"entity_id", id}, {"aliases", json::Array{"NDA Unilateral"}}});
+  const json::Object chosen{{"entity_id", id}, {"values", json::Array{" nda ", "NDA"}}};
+  EXPECT_EQ(json::dump(dict("never_replace", chosen)), R"({"never_replace":["nda"]})");
+  EXPECT_EQ(sent("NDA and NDA Unilateral"), "NDA and [ORG_1]");
+  EXPECT_EQ(dict("list")[0]["canonical_value"], "NDA Unilateral");
+
+  const json::Object last{{"entity_id", id}, {"values", json::Array{"NDA Unilateral"}}};
+  EXPECT_EQ(json::dump(dict("never_replace", last)), R"({"never_replace":["NDA Unilateral"]})");
+  EXPECT_THAT(json::dump(dict("list")[0]), HasSubstr("retired_at")) << "nothing left to replace";
+}
+
 TEST_F(DictCommands, DeletingRetiresAndDeletingAllErases) {
   dict("delete", {{"entity_id", redact("Zorbton", "LOCATION")}});
   redact("Quuxley", "LOCATION");

@@ -76,6 +76,10 @@ TEST_F(WorkspaceTest, LooseningTheSettingsIsAuditedInEveryWorkspace) {
            {{"sensitivity", "low"}, {"global_never_replace", json::Array{" Acme ", "acme", "", "ACME Ltd"}}});
   EXPECT_EQ(stored["global_never_replace"], json::parse(R"(["Acme","ACME Ltd"])"));
   call("settings_set", {{"sensitivity", "high"}, {"theme", "dark"}});
+  call("settings_set", {{"last_workspace_id", other}});
+  call("vault_lock");
+  unlock();
+  EXPECT_EQ(call("settings_get")["last_workspace_id"], other) << "where the next opening starts";
   EXPECT_EQ(ERROR_OF(call("settings_set", {{"sensitivity", "low"}, {"auto_lock_minutes", 10}})).code,
             "settings.auto_lock");
 

@@ -201,13 +201,14 @@ TEST_F(Tokenize, ThePreviewNamesEntriesOrCandidatesAndChangesNothing) {
   const Entity smith = know(Person, "John Smith"), roe = know(Person, "John Roe");
   const Marked marked("John Roe; Smith; John; a@example.com");
   const auto found = tokenize::names_to_replace(conn, workspace_id, marked.text, marked.detect(), {});
-  EXPECT_EQ(json::write(found),
-            text::concat(R"([{"start":0,"end":8,"type":"PERSON","token":"PERSON_2"},)",
-                         R"({"start":10,"end":15,"type":"PERSON","token":"PERSON_1","entity_id":")", smith.id,
-                         R"(","full":"John Smith"},{"start":17,"end":21,"type":"PERSON","candidates":[)",
-                         R"({"entity_id":")", smith.id, R"(","token":"PERSON_1","value":"John Smith"},)",
-                         R"({"entity_id":")", roe.id, R"(","token":"PERSON_2","value":"John Roe"}]},)",
-                         R"({"start":23,"end":36,"type":"EMAIL"}])"));
+  EXPECT_EQ(
+      json::write(found),
+      text::concat(R"([{"start":0,"end":8,"type":"PERSON","token":"PERSON_2"},)",
+                   R"({"start":10,"end":15,"type":"PERSON","token":"PERSON_1.last","entity_id":")", smith.id,
+                   R"(","full":"John Smith"},{"start":17,"end":21,"type":"PERSON","candidates":[)",
+                   R"({"entity_id":")", smith.id, R"(","token":"PERSON_1","value":"John Smith"},)",
+                   R"({"entity_id":")", roe.id, R"(","token":"PERSON_2","value":"John Roe"}]},)",
+                   R"({"start":23,"end":36,"type":"EMAIL"}])"));
   EXPECT_THAT(db::entity::list(conn, workspace_id), SizeIs(2));
 }
 
@@ -310,7 +311,7 @@ TEST_F(Snapshots, FollowPolicyEditsAndAWorkspaceThatIsGone) {
   EXPECT_THAT(tokens(), IsEmpty());
   policy.detection_categories = {"person"};
   store_policy();
-  EXPECT_THAT(tokens(), ElementsAre("PERSON_1", "PERSON_1"));
+  EXPECT_THAT(tokens(), ElementsAre("PERSON_1", "PERSON_1.last")) << "as each leaves";
 
   db::workspace::remove(conn, workspace_id);
   EXPECT_THAT(tokens(), IsEmpty());

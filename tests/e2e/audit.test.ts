@@ -32,6 +32,14 @@ test("the log shows what was sent, refused and loosened, and is exported", async
     "Policy loosened",
     expect.stringMatching(/^Blocked\. /),
   ]);
+  await app.click({ label: "Payload", nth: 1 });
+  await app.waitForText("Entry #2, a policy change");
+  expect(await app.text("[aria-label='What was loosened']")).toBe(
+    "The settings of the workspace Personal Local-only turned off",
+  );
+  await photograph(app, "audit/policy-entry");
+  await app.click("Show the exact bytes");
+  expect(await app.text("pre")).toContain('"event":"policy_loosened"');
   await app.click({ label: "Payload", nth: 2 });
   await app.waitForText("Nothing was sent");
   await app.click("Payload");

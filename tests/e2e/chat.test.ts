@@ -1,5 +1,6 @@
 // The main road: a document, a question, the review, the answer and its record.
 
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { type App, expect, test, until } from "./harness";
 import { fakeOpener, writeDocument, writeText } from "./harness/files";
@@ -225,6 +226,124 @@ test("going back from the review leaves no empty chat behind", async ({ app }) =
   await photograph(app, "chat/back-from-review");
 });
 
+test("a request the provider refuses is told in the same words in the chat, the log and the report, and stays told", async ({
+  app,
+}) => {
+  const { workspace_id, provider } = await startChatting(app);
+  await app.call("document_add", { workspace_id, path: writeText(app, "Fees.txt", LEASE.join("\n")) });
+  await app.reload();
+  await expect.poll(() => app.text("select")).toBe("large");
+  provider.revoke();
+  await ask(app, "When is the rent due?");
+  await app.click("Send with 1 passage");
+  const told = "No answer. Failed: the provider rejected the API key.";
+  await app.waitForText(told);
+  await app.waitForText("1 passage from 1 document, sent to Chambers in EU");
+  await photograph(app, "chat/refused");
+
+  await app.click("New chat");
+  await app.click("When is the rent due?");
+  await app.waitForText(told);
+  await app.restart();
+  await unlock(app);
+  await app.click("When is the rent due?");
+  await app.waitForText(told);
+  await app.waitForText("1 passage from 1 document, sent to Chambers in EU");
+
+  await app.click("Audit log");
+  await expect.poll(() => app.texts("td .tag")).toEqual(["Failed: the provider rejected the API key"]);
+  await app.answerDialog(app.path("log.pdf"));
+  await app.call("audit_export", { workspace_id, format: "pdf" });
+  const report = execFileSync("pdftotext", [app.path("log.pdf"), "-"], { encoding: "utf8" });
+  expect(report.replace(/\s+/g, " ")).toContain("Failed: the provider rejected the API key");
+});
+
+test("locking during the review leaves no chat named after the client", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const path = writeText(app, "Fees.txt", "Zentrix Holdings owes the fees for March.");
+  await app.call("document_add", { workspace_id, path });
+  await app.reload();
+  await ask(app, "What fees does Zentrix Holdings owe?");
+  await app.waitForText("1 passage will be sent with this message");
+  await app.click("Lock vault");
+  await unlock(app);
+  await app.pointOf("Message");
+  expect(await app.text(".sidebar")).not.toContain("Zentrix");
+  expect(await app.call("conversation_list", { workspace_id })).toEqual([]);
+});
+
+test("“Don't replace” lets through exactly the spelling chosen, and says so", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const nda = await app.call<{ entity_id: string }>("dict_redact", {
+    workspace_id,
+    value: "NDA",
+    type: "ORG",
+  });
+  await app.call("dict_update", { workspace_id, entity_id: nda.entity_id, aliases: ["NDA Unilateral"] });
+  const clauses = [
+    "Clause 1. The NDA binds both parties for five years from the day it is signed by the last of them.",
+    "Clause 2. Each party keeps the other's papers in a locked room and gives them back when asked to.",
+    "Clause 3. A party that breaks the NDA pays the costs of the other, including the fees of lawyers.",
+  ];
+  await app.call("document_add", { workspace_id, path: writeText(app, "Terms.txt", clauses.join("\n\n")) });
+  await app.reload();
+
+  await ask(app, "What does the NDA say about the parties, their papers and costs?");
+  await app.waitForText("will be sent with this message");
+  await photograph(app, "chat/review-passages");
+  await app.click({ label: "Don't replace NDA", nth: 0 });
+  await app.waitForText("Send “NDA” as written?");
+  await app.click("Don't replace it");
+  await app.waitForText("Now sent as written: “NDA”.");
+  await photograph(app, "chat/review-passed");
+  const [{ policy }] = await app.call<[{ policy: { never_replace: string[] } }]>("workspace_list");
+  expect(policy.never_replace).toEqual(["NDA"]);
+
+  await app.click("Back to editing");
+  await app.type("Message", "Is the NDA Unilateral signed?");
+  await app.waitForText("1 identity will be replaced");
+  expect(await app.texts(".message-box mark")).toEqual(["NDA Unilateral"]);
+});
+
+test("in the smallest window the review leaves room to read every passage", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const papers = {
+    "Lease.txt":
+      "The tenant, Priya Natarajan, pays the rent of Harrow Veterinary Group Ltd on the first day of each month, by transfer to the account that the landlord names in writing.",
+    "Notice.txt":
+      "Either party may end the lease with three months of notice, given in writing to ann@example.com or by post to the other party's address in Leeds.",
+    "Deposit.txt":
+      "The deposit of five thousand pounds is held by Zentrix Holdings and paid back within ten days of the end of the lease, less any rent that is owed.",
+  };
+  for (const [name, text] of Object.entries(papers))
+    await app.call("document_add", { workspace_id, path: writeText(app, name, text) });
+  await app.reload();
+  await ask(app, "Hello");
+  await app.waitForText("Noted.");
+  await app.resize(900, 600);
+
+  await ask(
+    app,
+    "What must Priya Natarajan pay Zentrix Holdings and Harrow Veterinary Group Ltd at the end of the lease, and how is notice given to ann@example.com?",
+  );
+  await app.waitForText("3 passages will be sent with this message");
+  await app.waitForText("identities will be replaced");
+  const room = () => app.evaluate(() => document.querySelector(".review-cards")?.clientHeight ?? 0);
+  expect(await room()).toBeGreaterThanOrEqual(200);
+  for (const name of Object.keys(papers)) {
+    const shown = await app.evaluate((name) => {
+      const card = [...document.querySelectorAll(".rvcard")].find((one) => one.textContent?.includes(name));
+      const text = card?.querySelector(".rvtext");
+      text?.scrollIntoView({ block: "nearest" });
+      const box = document.querySelector(".review-cards")?.getBoundingClientRect();
+      const own = text?.getBoundingClientRect();
+      return !!box && !!own && own.top >= box.top - 1 && own.bottom <= box.bottom + 1;
+    }, name);
+    expect(shown, `the passage of ${name} whole in view`).toBe(true);
+  }
+  await photograph(app, "chat/review-smallest");
+});
+
 test("an answer that the provider cuts off keeps its text and says why it ends", async ({ app }) => {
   const { workspace_id, provider } = await startChatting(app);
   provider.answers(["Bluebird runs late, because the"], "length");
@@ -331,7 +450,7 @@ test("a name that fits two people is asked about, and the choice is remembered",
   await photograph(app, "chat/which");
   await app.choose("Which Natarajan?", "Ravi Natarajan [PERSON_2]");
   await expect.poll(chosen).toEqual(["Who is Natarajan? Ravi Natarajan", "Who is Priya? Priya Natarajan"]);
-  expect(await app.text(".draft-names")).toContain("Natarajan → [PERSON_2]");
+  expect(await app.text(".draft-names")).toContain("Natarajan → [PERSON_2.last]");
   await app.choose("Who is Priya?", "Someone else");
   await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
 
@@ -339,6 +458,21 @@ test("a name that fits two people is asked about, and the choice is remembered",
   await app.type("Message", "Natarajan and Priya agreed.");
   await expect.poll(() => app.text(".draft-names")).toContain("Priya → [PERSON_3]");
   expect(await chosen()).toEqual(["Who is Natarajan? Ravi Natarajan"]);
+});
+
+test("each name in the composer shows the placeholder that leaves in its place", async ({ app }) => {
+  const { workspace_id, provider } = await startChatting(app);
+  await app.call("dict_redact", { workspace_id, value: "Priya Natarajan", type: "PERSON" });
+  await app.reload();
+  await app.type("Message", "Did Priya Natarajan sign? Ask Natarajan.");
+  await expect.poll(() => app.text(".draft-names")).toContain("Natarajan → [PERSON_1.last]");
+  expect(await app.text(".draft-names")).toContain("Priya Natarajan → [PERSON_1]");
+  await photograph(app, "chat/draft-forms");
+  await ask(app, "Did Priya Natarajan sign? Ask Natarajan.");
+  await app.waitForText("Noted.");
+  expect(JSON.parse(provider.bodies[0] ?? "").messages.at(-1).content).toContain(
+    "Did [PERSON_1] sign? Ask [PERSON_1.last].",
+  );
 });
 
 test("a cited document that is not a PDF opens in its own app", async ({ app }) => {

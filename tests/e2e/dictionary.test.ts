@@ -40,6 +40,14 @@ test("an entry is found, corrected, split and deleted", async ({ app }) => {
   await app.click("Delete PERSON_2");
   await app.click("Delete entry");
   await app.waitForText("retired");
+  // The figure leaves the retired entry out, and the line above the list says so.
+  const agree = async () => {
+    const [identities] = await app.texts(".figures dd");
+    return new RegExp(`\\d+ entries: ${identities} identit(y|ies) and 1 retired`).test(
+      await app.text("main"),
+    );
+  };
+  await expect.poll(agree).toBe(true);
   await photograph(app, "dictionary/entries");
 
   await app.press("Control+f", "h", "a", "r", "r");

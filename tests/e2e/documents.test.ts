@@ -126,3 +126,21 @@ test("a name sent in a chat leaves the dictionary with its document when the use
   await app.click("Is [EMAIL_1] the tenant?");
   expect(await app.text(".question")).toBe("Is [EMAIL_1] the tenant?");
 });
+
+test("choosing a folder from Documents lands on the folder, ready to choose", async ({ app }) => {
+  await createWorkingVault(app);
+  await app.reload();
+  await app.resize(900, 600);
+  await app.click("Documents");
+  await app.click("Choose a folder");
+  await app.waitForText("Documents folder");
+  const landed = () =>
+    app.evaluate(() => {
+      const focused = document.activeElement;
+      const box = focused?.getBoundingClientRect();
+      const inView = !!box && box.top >= 0 && box.bottom <= innerHeight;
+      return `${focused?.textContent} ${inView ? "in view" : "out of view"}`;
+    });
+  await expect.poll(landed).toBe("Choose… in view");
+  await photograph(app, "workspace/to-folder");
+});

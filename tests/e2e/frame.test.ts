@@ -22,12 +22,23 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   await app.type("API key", "sk-wrong");
   await app.type("Base URL", base_url);
   await app.type("Name", "Chambers");
+  // Nothing is known of an endpoint of one's own: where it runs is declared, as the audit records it.
+  expect(
+    await app.evaluate(() =>
+      [...document.querySelectorAll(".provider-form select option")].map((one) => one.textContent),
+    ),
+  ).toEqual(["Choose where it runs…", "European Union", "United States", "Global", "This computer"]);
+  expect(await app.texts("button:disabled")).toContain("Save key");
+  await photograph(app, "providers/own-region");
+  await app.choose("Region", "European Union");
   await app.click("Save key");
   // A key is tried when it is saved: a refused one is not kept, and the provider's answer is told.
   await app.waitForText("Not saved. The provider answered with status 401: it does not accept this key.");
   expect(await app.call("provider_list")).toHaveLength(1);
   await photograph(app, "providers/refused");
   await app.type("API key", GOOD_KEY);
+  // The refusal was of the key that is no longer there.
+  await app.waitForNoText("Not saved.");
   await app.click("Save key");
   await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available", "2 models available"]);
   expect(await app.text("main")).toContain(HOSTILE_NAME);
@@ -46,7 +57,7 @@ test("providers are added, tested, edited, chosen and removed", async ({ app }) 
   expect(await app.text("main")).not.toContain("Chambers renamed");
 
   await app.click("Use Chambers");
-  await expect.poll(() => app.text("nav")).toContain("Chambers, OTHER");
+  await expect.poll(() => app.text("nav")).toContain("Chambers, EU");
   await app.click("Remove Chambers");
   await expect.poll(() => app.text("nav")).toContain(HOSTILE_NAME);
   await app.click(`Remove ${HOSTILE_NAME}`);

@@ -83,9 +83,10 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   await app.type("API key", GOOD_KEY);
   await app.type("Base URL", (await StubProvider.start()).url);
   await app.type("Name", "Chambers");
+  await app.choose("Region", "European Union");
   await photograph(app, "providers/first");
   await app.click("Save key");
-  await app.click("Chambers, OTHER");
+  await app.click("Chambers, EU");
   await app.waitForText("2 models available");
 
   await app.click("Lock vault");
@@ -107,12 +108,13 @@ test("a first start: create a vault, add a provider, forget the passphrase and r
   await app.waitForText("The two new passphrases are not the same.");
   await photograph(app, "vault/reset");
   await app.type("New passphrase again", NEW_PASSPHRASE);
+  await app.waitForNoText("The two new passphrases are not the same.");
   await app.click("Set passphrase and unlock");
-  await app.waitForText("Chambers, OTHER");
+  await app.waitForText("Chambers, EU");
 
   await app.restart();
   await unlock(app, NEW_PASSPHRASE);
-  await app.waitForText("Chambers, OTHER");
+  await app.waitForText("Chambers, EU");
 });
 
 test("a failed machine check lets the user go on, and runs again next time", async () => {
@@ -153,7 +155,15 @@ test("a lock leaves nothing of the vault in the page, and only the workspace is 
     name: "Harrow v Finch",
     colour: "#B9772A",
   });
-  await app.call("conversation_create", { workspace_id: id, title: "Settlement terms" });
+  const chat = await app.call<{ id: string }>("conversation_create", {
+    workspace_id: id,
+    title: "Settlement terms",
+  });
+  // A chat with a question in it; one made for a question that never left goes with the lock.
+  await app.alterVault(
+    `INSERT INTO message (id, conversation_id, workspace_id, role, content_real, created_at)
+     VALUES ('question', '${chat.id}', '${id}', 'user', 'What are the terms?', '2026-01-01T00:00:00.000Z')`,
+  );
   await app.reload();
   await app.click("Personal");
   await app.click("Harrow v Finch");

@@ -3,7 +3,7 @@ import { type App, expect, test } from "./harness";
 import { writeText } from "./harness/files";
 import { photograph } from "./harness/looks";
 import { StubProvider } from "./harness/provider";
-import { createWorkingVault } from "./harness/vault";
+import { createWorkingVault, unlock } from "./harness/vault";
 
 async function fromWorkspaceMenu(app: App, item: string) {
   await app.click({ css: ".side-workspace > button" });
@@ -93,4 +93,34 @@ test("a provider removed from the vault can be taken off the allowed list", asyn
   await expect
     .poll(async () => (await app.call<[{ policy: { allowed_providers: [] } }]>("workspace_list"))[0].policy)
     .toMatchObject({ allowed_providers: [] });
+});
+
+test("the program opens where the user was, and the composer says where a question is asked", async ({
+  app,
+}) => {
+  await createWorkingVault(app);
+  await app.call("workspace_create", { name: "Harrow & Finch LLP", colour: "#2F6FDE" });
+  await app.reload();
+  await expect.poll(() => app.text(".composer-workspace")).toBe("Personal");
+  await fromWorkspaceMenu(app, "Harrow & Finch LLP");
+  await expect.poll(() => app.text(".composer-workspace")).toBe("Harrow & Finch LLP");
+  await app.type("Message", "When does the lease of Harrow & Finch end?");
+  await photograph(app, "workspace/composer");
+
+  await app.restart();
+  await unlock(app);
+  await expect.poll(() => app.text(".composer-workspace")).toBe("Harrow & Finch LLP");
+  expect(await app.text(".side-workspace")).toContain("Harrow & Finch LLP");
+
+  // A refusal stays only as long as what it refused.
+  await fromWorkspaceMenu(app, "Workspace settings");
+  await app.type("Name", "Personal");
+  await app.click("Save");
+  await app.waitForText("There is already a workspace with that name.");
+  await app.type("Name", "Harrow & Finch");
+  await app.waitForNoText("There is already a workspace with that name.");
+  await fromWorkspaceMenu(app, "Personal");
+  await app.click("Lock vault");
+  await unlock(app);
+  await expect.poll(() => app.text(".composer-workspace")).toBe("Personal");
 });

@@ -126,7 +126,7 @@ NameFound describe(const Snapshot& snapshot, std::string_view text, const Span& 
   NameFound found{.start = span.start, .end = span.end, .type = span.type};
   const std::string name = written(text, span).text;
   if (const Entity* entity = snapshot.linked(name); entity && !entity->retired_at) {
-    found.token = entity->token;
+    found.token = token_for(*entity, span.text);
     if (value_key(entity->canonical_value) != value_key(span.text)) {
       found.entity_id = entity->id;
       found.full = entity->canonical_value;

@@ -3,7 +3,7 @@ import type { AuditEntry } from "../bridge/records";
 import { Button, Card } from "../kit";
 import { cutAtPlaceholders, kindOfToken } from "../lib/placeholders";
 import { partsOfRequest, type RequestPart } from "../lib/request";
-import { readablePayload } from "./wording";
+import { looseningOf, readablePayload } from "./wording";
 
 const SHOWN_HASH_LENGTH = 12;
 
@@ -23,6 +23,8 @@ interface FullEntryProps {
 export function FullEntry({ entry, place, onClose }: FullEntryProps) {
   const [previous, own] = [entry.prev_hash, entry.entry_hash].map((hash) => hash.slice(0, SHOWN_HASH_LENGTH));
   const parts = partsOfRequest(entry.payload_sent);
+  const loosening = entry.status === "policy" ? looseningOf(entry.payload_sent) : undefined;
+  const readable = parts || loosening;
   const [exact, setExact] = useState(false);
   return (
     <Card className="audit-entry">
@@ -51,12 +53,23 @@ export function FullEntry({ entry, place, onClose }: FullEntryProps) {
             {previous}… → {own}…
           </dd>
         </dl>
-        {parts && (
+        {readable && (
           <Button small variant="link" onClick={() => setExact(!exact)}>
             {exact ? "Show it readably" : "Show the exact bytes"}
           </Button>
         )}
-        {parts && !exact ? (
+        {loosening && !exact ? (
+          <div className="audit-request" role="region" aria-label="What was loosened">
+            <section>
+              <h4>{loosening.scope}</h4>
+              <ul>
+                {loosening.changes.map((change) => (
+                  <li key={change}>{change[0]?.toUpperCase() + change.slice(1)}</li>
+                ))}
+              </ul>
+            </section>
+          </div>
+        ) : parts && !exact ? (
           <div className="audit-request" role="region" aria-label="Payload as sent">
             {parts.map(({ speaker, text }, index) => (
               // biome-ignore lint/suspicious/noArrayIndexKey: a recorded request never changes
@@ -70,7 +83,7 @@ export function FullEntry({ entry, place, onClose }: FullEntryProps) {
           </div>
         ) : (
           <pre role="region" aria-label="Payload as sent">
-            {parts ? entry.payload_sent : readablePayload(entry.payload_sent)}
+            {readable ? entry.payload_sent : readablePayload(entry.payload_sent)}
           </pre>
         )}
       </div>

@@ -1,3 +1,4 @@
+import { FAILURES_IN_WORDS } from "../bridge/generated/wording";
 import type { AuditSummary } from "../bridge/records";
 import { dateFormat } from "../lib/locale";
 
@@ -15,6 +16,7 @@ export function timeOfEntry(ts: string, now = new Date()): string {
   return `${day(ts)} ${clock(ts)}`;
 }
 
+/** In the words that the PDF report prints for the entry too. */
 export function statusOfEntry(entry: AuditSummary): { text: string; tone: "plain" | "positive" | "warning" } {
   const { status, status_reason, outcome, outcome_reason } = entry;
   if (status === "policy") return { text: "Policy loosened", tone: "warning" };
@@ -26,24 +28,13 @@ export function statusOfEntry(entry: AuditSummary): { text: string; tone: "plain
   return { text: outcome === "stopped" ? "Stopped" : "Sending", tone: "plain" };
 }
 
-/** Why an answer failed, from the error's code. The code itself is kept beside it as a hint. */
-const FAILURES: Record<string, string> = {
-  "provider.auth": "the provider rejected the API key",
-  "provider.rate_limited": "the key had reached its rate limit or quota",
-  "provider.unavailable": "the provider was busy or down",
-  "provider.network": "the provider could not be reached",
-  "provider.bad_request": "the provider rejected the request",
-  "provider.out_of_credit": "the key had no credit left",
-  "provider.refused": "the model declined to answer",
-  "provider.error": "the provider gave an error it did not explain",
-  "provider.cancelled": "the answer was stopped",
-  "vault.locked": "the vault locked before the answer ended",
-  interrupted: "the program ended before the answer did",
-  "redline.cut_off": "the answer was cut off before its end",
-};
+export function isKnownFailure(code: string): boolean {
+  return Object.hasOwn(FAILURES_IN_WORDS, code);
+}
 
+/** Why an answer failed, from the error's code, in the words of the report. */
 export function failureInWords(code: string): string {
-  return FAILURES[code] ?? `an error the program calls ${code}`;
+  return isKnownFailure(code) ? (FAILURES_IN_WORDS[code] as string) : `an error the program calls ${code}`;
 }
 
 export function readablePayload(payload: string): string {
@@ -53,4 +44,22 @@ export function readablePayload(payload: string): string {
   } catch {
     return payload;
   }
+}
+
+/** A loosening of the protection, as its entry recorded it: where it applies and each change. */
+export interface Loosening {
+  scope: string;
+  changes: string[];
+}
+
+export function looseningOf(payload: string): Loosening | undefined {
+  try {
+    const { event, workspace, changes } = JSON.parse(payload);
+    const isList = Array.isArray(changes) && changes.every((change) => typeof change === "string");
+    if (!isList) return undefined;
+    if (event === "policy_loosened" && typeof workspace === "string")
+      return { scope: `The settings of the workspace ${workspace}`, changes };
+    if (event === "settings_loosened") return { scope: "The app settings, for every workspace", changes };
+  } catch {}
+  return undefined;
 }

@@ -52,9 +52,10 @@ export function ChatScreen({ vault }: { vault: Vault }) {
             onSendWithoutDocuments={() => chat.sendWithoutDocuments()}
             onBack={() => chat.withdraw()}
             onRemove={(cardKey) => chat.removeFromReview(cardKey)}
-            onNeverReplace={(entity_id) =>
-              chat.previewAgain(core.dictNeverReplace({ workspace_id, entity_id }))
-            }
+            onNeverReplace={async (entity_id, values) => {
+              const change = core.dictNeverReplace({ workspace_id, entity_id, values });
+              await chat.previewAgain(change);
+            }}
             onRedact={(value, type) => chat.previewAgain(core.dictRedact({ workspace_id, value, type }))}
           />
         )}

@@ -21,7 +21,7 @@ import { AuditDetails } from "./AuditDetails";
 import type { Turn } from "./flow/state";
 import type { TurnActions } from "./useTurnActions";
 import { WholeRequest } from "./WholeRequest";
-import { endingNote, identities, labelsAsSent, madeUpNote, passagesFrom } from "./wording";
+import { endingNote, identities, labelsAsSent, madeUpNote, passagesFrom, whyNoAnswer } from "./wording";
 import "./turns.css";
 
 interface TurnProps {
@@ -116,7 +116,8 @@ export const AnswerTurn = memo(
           />
         ) : (
           <p className="warning">
-            No answer. {turn.failed ?? ending} This question will not be sent again with your next message.
+            No answer. {turn.failed ?? whyNoAnswer(entry) ?? ending} This question will not be sent again with
+            your next message.
           </p>
         )}
         {hasText && ending && <p className="note">{ending}</p>}

@@ -1,3 +1,4 @@
+import { failureInWords, isKnownFailure } from "../audit/wording";
 import type { AuditSummary, Excerpt, Message } from "../bridge/records";
 import { atPage, counted } from "../lib/text";
 
@@ -27,6 +28,24 @@ const ENDINGS: Partial<Record<NonNullable<Message["ending"]>, string>> = {
 /** Why an answer ended before the provider was done with it; nothing for one that came to its end. */
 export function endingNote({ ending }: Message): string | undefined {
   return ending && ENDINGS[ending];
+}
+
+export const STOPPED_BEFORE_IT_BEGAN = "The answer was stopped before it began.";
+
+/**
+ * Why a request got no answer, in the words of its audit entry's status. The error's own message
+ * stands in only for an error the log has no words for.
+ */
+export function failedAnswer(code: string | undefined, message?: string): string {
+  if (message && !(code && isKnownFailure(code))) return message;
+  return code ? `Failed: ${failureInWords(code)}.` : "Failed.";
+}
+
+/** Why an answer without text has none, as its request's entry recorded it; nothing while it is under way. */
+export function whyNoAnswer(entry: AuditSummary | undefined): string | undefined {
+  if (entry?.outcome === "failed") return failedAnswer(entry.outcome_reason);
+  if (entry?.outcome === "stopped") return STOPPED_BEFORE_IT_BEGAN;
+  return undefined;
 }
 
 /** The label under which the provider saw each excerpt. */

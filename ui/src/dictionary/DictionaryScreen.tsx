@@ -37,6 +37,15 @@ const COLUMNS = [
 
 const NO_FILTER: Filter = { search: "" };
 
+/** The entries listed; the retired ones are named apart, since the figure of identities leaves them out. */
+export function countLine(entries: EntityView[]): string {
+  const retired = entries.filter((entry) => entry.retired_at).length;
+  const all = counted(entries.length, "entry", "entries");
+  return retired > 0
+    ? `${all}: ${counted(entries.length - retired, "identity", "identities")} and ${retired} retired`
+    : all;
+}
+
 export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: string; onChanged(): void }) {
   const dictionary = useDictionary(workspaceId, onChanged);
   const { entries, edit } = dictionary;
@@ -79,9 +88,7 @@ export function DictionaryScreen({ workspaceId, onChanged }: { workspaceId: stri
       {entries && total > 0 && (
         <Filters entries={entries} filter={filter} onChange={setFilter}>
           <span className="note">
-            {terms.length > 0 || filter.type
-              ? `Showing ${shown.length} of ${total}`
-              : counted(total, "entry", "entries")}
+            {terms.length > 0 || filter.type ? `Showing ${shown.length} of ${total}` : countLine(entries)}
           </span>
           <Button variant="quiet" danger onClick={askToDeleteAll}>
             Delete all…

@@ -96,7 +96,7 @@ export function Screen({ vault }: { vault: Vault }) {
             folder={vault.folder}
             progress={vault.progress}
             onChanged={withChats(vault, vault.contents.reload)}
-            onChooseFolder={() => vault.show("workspace")}
+            onChooseFolder={() => vault.show("workspace", "folder")}
           />
         )
       );
@@ -109,7 +109,7 @@ export function Screen({ vault }: { vault: Vault }) {
             folder={vault.folder}
             progress={vault.progress}
             onAsk={vault.askAbout}
-            onChooseFolder={() => vault.show("workspace")}
+            onChooseFolder={() => vault.show("workspace", "folder")}
           />
         )
       );
@@ -142,6 +142,7 @@ export function Screen({ vault }: { vault: Vault }) {
           <WorkspaceScreen
             workspace={workspace}
             providers={lists.providers}
+            toFolder={vault.place === "folder"}
             onSaved={lists.putWorkspace}
             onDeleted={(id) => {
               lists.dropWorkspace(id);

@@ -1,4 +1,4 @@
-import { type RefObject, useEffect, useState } from "react";
+import { type RefObject, useEffect, useRef, useState } from "react";
 import { core } from "../bridge/commands";
 import { ignore } from "../bridge/errors";
 import type { ProviderRecord, Workspace } from "../bridge/records";
@@ -8,14 +8,23 @@ import { applyAppearance } from "./appearance";
 interface Lists {
   workspaces: Workspace[];
   providers: ProviderRecord[];
+  /** Where the user was when the vault was last open. */
+  lastWorkspaceId?: string;
 }
 
 const NO_LISTS: Lists = { workspaces: [], providers: [] };
 
 async function readLists(): Promise<Lists> {
+  const settings = core.settingsGet();
   const [workspaces, providers] = await Promise.all([core.workspaceList(), core.providerList()]);
-  core.settingsGet().then(applyAppearance, ignore);
-  return { workspaces, providers };
+  const lastWorkspaceId = await settings.then(
+    (read) => {
+      applyAppearance(read);
+      return read.last_workspace_id;
+    },
+    () => undefined,
+  );
+  return { workspaces, providers, lastWorkspaceId };
 }
 
 /** The vault's workspaces and providers, and which workspace is current. */
@@ -23,10 +32,20 @@ export function useLists(lastWorkspaceId: RefObject<string>) {
   const { value, error, reload, update } = useReply(readLists);
   const { workspaces, providers } = value ?? NO_LISTS;
   const [chosenId, setChosenId] = useState(lastWorkspaceId.current);
-  const workspace = workspaces.find(({ id }) => id === chosenId) ?? workspaces[0];
+  const workspace =
+    workspaces.find(({ id }) => id === chosenId) ??
+    workspaces.find(({ id }) => id === value?.lastWorkspaceId) ??
+    workspaces[0];
+  const stored = useRef(value?.lastWorkspaceId);
+  stored.current ??= value?.lastWorkspaceId;
 
   useEffect(() => {
-    if (workspace) lastWorkspaceId.current = workspace.id;
+    if (!workspace) return;
+    lastWorkspaceId.current = workspace.id;
+    // So that the next opening of the vault, after a restart too, starts where the user was.
+    if (stored.current === workspace.id) return;
+    stored.current = workspace.id;
+    core.settingsSet({ last_workspace_id: workspace.id }).catch(ignore);
   }, [workspace, lastWorkspaceId]);
 
   function changeWorkspaces(change: (old: Workspace[]) => Workspace[]) {

@@ -27,6 +27,8 @@ export type Vault = ReturnType<typeof useVault>;
 /** Everything the page knows of the open vault. It lives as long as the frame, which a lock ends. */
 export function useVault(path: string, lastWorkspaceId: RefObject<string>) {
   const [wanted, setScreen] = useState<ScreenId>("chat");
+  /** A part of the screen to bring into view and into focus, as the folder of the workspace's settings. */
+  const [place, setPlace] = useState<"folder">();
   const editor = useEditorDocument();
   const screen = wanted === "editor" && !editor.document ? "chat" : wanted;
   const lists = useLists(lastWorkspaceId);
@@ -42,14 +44,16 @@ export function useVault(path: string, lastWorkspaceId: RefObject<string>) {
   useCatchUp(lists.workspaces);
 
   /** Also closes the viewer, which would hide the screen. */
-  function show(next: ScreenId) {
+  function show(next: ScreenId, at?: "folder") {
     setScreen(next);
+    setPlace(at);
     view(undefined);
   }
 
   return {
     path,
     screen,
+    place,
     show,
     /** Starts a new chat with `document` attached and `text`, if any, as the draft. */
     askAbout(document: StoredDocument, text?: string) {

@@ -103,6 +103,7 @@ export function Checkbox({ onChange, hint, children, ...rest }: CheckboxProps) {
 }
 
 /** A stack of controls that Enter submits, provided its submit button is enabled. */
+/** A form whose failure is shown in it clears that failure in `onChange`, which any edit of a field fires. */
 export function Form({
   onSubmit,
   className,

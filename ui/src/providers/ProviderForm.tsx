@@ -62,7 +62,7 @@ export function ProviderForm({ edited, first, listError, onSaved, onCancel }: Pr
       lead={LEAD}
       notices={<Banner tone="error">{listError}</Banner>}
     >
-      <Form className="provider-form" onSubmit={() => run(save)}>
+      <Form className="provider-form" onSubmit={() => run(save)} onChange={() => setError(undefined)}>
         <Rows>
           <Row
             label="Provider"
@@ -124,7 +124,7 @@ export function ProviderForm({ edited, first, listError, onSaved, onCancel }: Pr
 }
 
 function Details({ draft, change }: { draft: Draft; change(changes: Partial<Draft>): void }) {
-  const { label, regions } = offerFor(draft.kind);
+  const { label, regions, regionDetail } = offerFor(draft.kind);
   // A stored region that the list lacks would otherwise show as the first one, yet be saved as it is.
   const isListed = regions.some(({ value }) => value === draft.region);
   const choices = isListed
@@ -147,7 +147,7 @@ function Details({ draft, change }: { draft: Draft; change(changes: Partial<Draf
       />
       <Row
         label="Region"
-        detail="Copied into every audit entry."
+        detail={regionDetail}
         control={
           <Select
             label="Region"

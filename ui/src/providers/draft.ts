@@ -27,7 +27,8 @@ export function draftOf(edited: ProviderRecord | undefined): Draft {
 
 export function canSave(draft: Draft, editing: boolean): boolean {
   const hasKey = editing || draft.apiKey.trim() !== "";
-  return hasKey && (!offerFor(draft.kind).needsBaseUrl || draft.baseUrl.trim() !== "");
+  const hasRegion = draft.region !== "";
+  return hasKey && hasRegion && (!offerFor(draft.kind).needsBaseUrl || draft.baseUrl.trim() !== "");
 }
 
 export function fieldsOf(draft: Draft): ProviderFields {

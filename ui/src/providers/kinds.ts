@@ -10,12 +10,16 @@ export interface KindOffered {
   label: string;
   keyPlaceholder: string;
   needsBaseUrl?: boolean;
-  /** The first is the default. */
+  /** The first is the default; one whose value is empty asks the user to declare one. */
   regions: [Region, ...Region[]];
+  /** What the region row says of the choice. */
+  regionDetail: string;
 }
 
 const GLOBAL = { value: "global", label: "Global" };
 const US = { value: "us", label: "United States" };
+const EU = { value: "eu", label: "European Union" };
+const AS_DECLARED = "Copied into every audit entry.";
 
 export const KINDS_OFFERED: [KindOffered, ...KindOffered[]] = [
   {
@@ -23,21 +27,44 @@ export const KINDS_OFFERED: [KindOffered, ...KindOffered[]] = [
     label: "Anthropic",
     keyPlaceholder: "sk-ant-…",
     regions: [GLOBAL, US, { value: "eu", label: "European Union (declared)" }],
+    regionDetail: AS_DECLARED,
   },
-  { value: "openai", label: "OpenAI", keyPlaceholder: "sk-…", regions: [GLOBAL, US] },
-  { value: "google", label: "Google", keyPlaceholder: "AIza…", regions: [GLOBAL, US] },
+  {
+    value: "openai",
+    label: "OpenAI",
+    keyPlaceholder: "sk-…",
+    regions: [GLOBAL, US],
+    regionDetail: AS_DECLARED,
+  },
+  {
+    value: "google",
+    label: "Google",
+    keyPlaceholder: "AIza…",
+    regions: [GLOBAL, US],
+    regionDetail: AS_DECLARED,
+  },
   {
     value: "mistral",
     label: "Mistral",
     keyPlaceholder: "…",
-    regions: [{ value: "eu", label: "European Union" }, GLOBAL, US],
+    regions: [EU, GLOBAL, US],
+    regionDetail: AS_DECLARED,
   },
   {
     value: "openai_compatible",
     label: "OpenAI-compatible",
     keyPlaceholder: "the endpoint's own key",
     needsBaseUrl: true,
-    regions: [{ value: "other", label: "As declared below" }, GLOBAL, US],
+    // Nothing is known of an endpoint of one's own: the user declares where it runs, as the audit records it.
+    regions: [
+      { value: "", label: "Choose where it runs…" },
+      EU,
+      US,
+      GLOBAL,
+      { value: "local", label: "This computer" },
+    ],
+    regionDetail:
+      "Where this endpoint processes what it is sent, as its owner declares it. Copied into every audit entry.",
   },
 ];
 

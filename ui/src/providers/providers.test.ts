@@ -17,6 +17,8 @@ test.each<[Partial<Draft>, "adding" | "editing", boolean]>([
   [{ apiKey: "  " }, "adding", false],
   [{ apiKey: "" }, "editing", true],
   [{ kind: "openai_compatible", apiKey: "key", baseUrl: " " }, "adding", false],
+  [{ kind: "openai_compatible", apiKey: "key", baseUrl: "https://x", region: "" }, "adding", false],
+  [{ kind: "openai_compatible", apiKey: "key", baseUrl: "https://x", region: "eu" }, "adding", true],
   [{ kind: "openai_compatible", baseUrl: "" }, "editing", false],
 ])("%j can be saved when %s: %j", (changes, mode, expected) => {
   expect(canSave(draft(changes), mode === "editing")).toBe(expected);

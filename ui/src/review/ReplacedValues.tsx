@@ -2,14 +2,14 @@ import type { Excerpt } from "../bridge/records";
 import { Button, Card, Dot } from "../kit";
 import { reveal } from "../lib/focus";
 import { kindOfToken } from "../lib/placeholders";
-import { type ReplacedValue, replacedValues } from "./summary";
+import { quoted, type ReplacedValue, replacedValues } from "./summary";
 
 interface Actions {
   busy: boolean;
   /** The entry whose "Don't replace" awaits its confirmation. */
   confirmingId: string | undefined;
   onConfirming(entityId: string | undefined): void;
-  onNeverReplace(entityId: string): void;
+  onNeverReplace(entityId: string, values: string[]): void;
 }
 
 export function ReplacedValues({ excerpts, ...actions }: Actions & { excerpts: Excerpt[] }) {
@@ -56,9 +56,11 @@ function Value({ entityId, token, spellings, busy, confirmingId, ...on }: Replac
       {confirming && (
         <Card ref={reveal} tone="warning" role="alertdialog" aria-label={`Send ${spelling} as written?`}>
           <p>
-            <b>Send “{spelling}” as written?</b> It goes to the AI provider unreplaced, leaves this
-            workspace's dictionary, and documents read later won't replace it either. You can undo it in the
-            workspace's settings, under Never replace.
+            <b>Send {quoted(spellings)} as written?</b> {spellings.length === 1 ? "It goes" : "They go"} to
+            the AI provider unreplaced, and documents read later won't replace{" "}
+            {spellings.length === 1 ? "it" : "them"} either. Exactly{" "}
+            {spellings.length === 1 ? "this is" : "these are"} added to the workspace's Never replace list,
+            where you can undo it.
           </p>
           <div className="cluster">
             <Button
@@ -66,7 +68,7 @@ function Value({ entityId, token, spellings, busy, confirmingId, ...on }: Replac
               variant="primary"
               danger
               disabled={busy}
-              onClick={() => on.onNeverReplace(entityId)}
+              onClick={() => on.onNeverReplace(entityId, spellings)}
             >
               {busy ? "Updating…" : "Don't replace it"}
             </Button>

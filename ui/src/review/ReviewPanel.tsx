@@ -8,7 +8,7 @@ import { useAction } from "../lib/useAction";
 import { ExcerptCard } from "./ExcerptCard";
 import { ReplacedValues } from "./ReplacedValues";
 import { openSelectionMenu } from "./selectionMenu";
-import { amountOf, keptOf, replacedCount } from "./summary";
+import { amountOf, keptOf, quoted, replacedCount } from "./summary";
 import "./review.css";
 
 const VIEWS = [
@@ -24,7 +24,8 @@ interface ReviewPanelProps {
   onBack(): void;
   onRemove(cardKey: string): void;
   /** These two resolve once the preview was read again. */
-  onNeverReplace(entityId: string): Promise<void>;
+  /** Only `values`, the spellings that the user saw, go on the never-replace list. */
+  onNeverReplace(entityId: string, values: string[]): Promise<void>;
   onRedact(text: string, type: EntityType): Promise<void>;
 }
 
@@ -33,6 +34,7 @@ export function ReviewPanel({ review, canSend, ...on }: ReviewPanelProps) {
   const [withNames, setWithNames] = useState(false);
   const [unfoldedKey, setUnfoldedKey] = useState<string>();
   const [confirming, setConfirming] = useState<{ cardKey: string; entityId?: string }>();
+  const [passed, setPassed] = useState<string[]>([]);
   const amending = useAction();
   const busy = review.preview === "reading";
 
@@ -43,8 +45,13 @@ export function ReviewPanel({ review, canSend, ...on }: ReviewPanelProps) {
 
   const redact = (text: string, type: EntityType) =>
     amending.run(() => on.onRedact(text, type).then(() => window.getSelection()?.removeAllRanges()));
-  const neverReplace = (entityId: string) =>
-    amending.run(() => on.onNeverReplace(entityId).then(() => setConfirming(undefined)));
+  const neverReplace = (entityId: string, values: string[]) =>
+    amending.run(() =>
+      on.onNeverReplace(entityId, values).then(() => {
+        setConfirming(undefined);
+        setPassed((before) => [...before, ...values.filter((value) => !before.includes(value))]);
+      }),
+    );
 
   return (
     <div className="composer review" role="dialog" aria-label="Review what will be sent" aria-busy={busy}>
@@ -64,6 +71,12 @@ export function ReviewPanel({ review, canSend, ...on }: ReviewPanelProps) {
         <Segmented label="How to show the text" choices={VIEWS} value={withNames} onChange={setWithNames} />
       </header>
       <Banner tone="error">{review.failure ?? amending.error}</Banner>
+      {passed.length > 0 && (
+        <p className="note rvpassed" role="status">
+          Now sent as written: {quoted(passed)}. Nothing else was added to this workspace's never-replace
+          list; you can take {passed.length === 1 ? "it" : "them"} off in the workspace's settings.
+        </p>
+      )}
 
       <div className="review-cards scroll">
         {cards.map(({ key, parts }) => (

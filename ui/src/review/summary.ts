@@ -94,3 +94,9 @@ export function sizeOf(parts: Excerpt[]): string {
   const length = words < 1000 ? words : `about ${(Math.round(words / 100) * 100).toLocaleString("en-GB")}`;
   return `${pages > 0 ? `${counted(pages, "page")}, ` : ""}${length} words`;
 }
+
+/** “A”, “B” and “C”. */
+export function quoted(values: string[]): string {
+  const marked = values.map((value) => `“${value}”`);
+  return marked.length > 1 ? `${marked.slice(0, -1).join(", ")} and ${marked.at(-1)}` : (marked[0] ?? "");
+}

@@ -140,7 +140,7 @@ function GuardedForm({
   const [current, setCurrent] = useState("");
   return (
     <Card className="settings-box" role="dialog" aria-label={label}>
-      <Form onSubmit={() => action.run(() => submit(current))}>
+      <Form onSubmit={() => action.run(() => submit(current))} onChange={() => action.setError(undefined)}>
         <p className="muted">{explanation}</p>
         <SecretField label="Current passphrase" autoFocus value={current} onChange={setCurrent} />
         {children}

@@ -51,7 +51,7 @@ function ResetForm({ path, onOpened, onCancel }: ForgotPassphraseProps) {
   }
 
   return (
-    <Form onSubmit={() => run(reset)}>
+    <Form onSubmit={() => run(reset)} onChange={() => setError(undefined)}>
       <Intro title="Set a new passphrase">
         Type the recovery key you saved for this vault: 32 letters and numbers.
       </Intro>

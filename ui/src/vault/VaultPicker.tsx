@@ -107,7 +107,7 @@ function PickerForm({ form, lockNotice, onSubmit, onForgot }: PickerFormProps) {
   }
 
   return (
-    <Form onSubmit={submit}>
+    <Form onSubmit={submit} onChange={() => form.action.setError(undefined)}>
       <Intro title={texts.title}>Everything stays on this computer. Nothing is sent until you send it.</Intro>
       <Banner tone="status">{lockNotice}</Banner>
       <VaultLocation form={form} />

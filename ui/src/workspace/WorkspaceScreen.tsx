@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { core } from "../bridge/commands";
 import type { ProviderRecord, Workspace } from "../bridge/records";
 import { Banner, Button, Dock, Page, Row, Rows, TextField } from "../kit";
@@ -13,9 +13,13 @@ import "./workspace.css";
 /** The form's state, and the rows that both screens begin with. */
 function useForm(workspace: Workspace | undefined) {
   const [draft, setDraft] = useState(() => draftOf(workspace));
-  const change = (fields: Partial<Draft>) => setDraft((old) => ({ ...old, ...fields }));
-  const folder = useFolderChoice(workspace?.id);
   const action = useAction();
+  // A refusal of what was saved goes once that is edited.
+  const change = (fields: Partial<Draft>) => {
+    setDraft((old) => ({ ...old, ...fields }));
+    action.setError(undefined);
+  };
+  const folder = useFolderChoice(workspace?.id);
   const basics = (
     <Rows>
       <IdentityRows draft={draft} change={change} fixedName={isPersonal(workspace)} />
@@ -83,13 +87,27 @@ export function NewWorkspaceScreen({ onStored, onCreated, onCancel }: NewWorkspa
 interface WorkspaceScreenProps {
   workspace: Workspace;
   providers: ProviderRecord[];
+  /** Opened to choose a folder: the folder's row is brought into view, its button into focus. */
+  toFolder?: boolean;
   /** Also when storing the folder then fails. */
   onSaved(workspace: Workspace): void;
   onDeleted(id: string): void;
 }
 
-export function WorkspaceScreen({ workspace, providers, onSaved, onDeleted }: WorkspaceScreenProps) {
+export function WorkspaceScreen({
+  workspace,
+  providers,
+  toFolder,
+  onSaved,
+  onDeleted,
+}: WorkspaceScreenProps) {
   const { draft, change, folder, action, basics, canSubmit } = useForm(workspace);
+  useEffect(() => {
+    if (!toFolder) return;
+    const row = document.querySelector<HTMLElement>(".workspace-folder");
+    row?.scrollIntoView({ block: "center" });
+    row?.querySelector<HTMLButtonElement>("button:last-of-type")?.focus({ preventScroll: true });
+  }, [toFolder]);
   const [status, setStatus] = useState<string>();
   const { id } = workspace;
 

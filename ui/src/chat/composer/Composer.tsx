@@ -5,7 +5,7 @@ import { messageOf } from "../../bridge/errors";
 import type { NameFound } from "../../bridge/records";
 import { StoredCopyDialog } from "../../documents/StoredCopy";
 import type { Vault } from "../../frame/useVault";
-import { Button, IconButton, Select } from "../../kit";
+import { Button, Dot, IconButton, Select } from "../../kit";
 import { classes } from "../../lib/classes";
 import { cutAtSpans } from "../../lib/marks";
 import { counted } from "../../lib/text";
@@ -94,6 +94,15 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
           disabled={!mayPick}
           onClick={() => setPicking(!picking)}
         />
+        {workspace && (
+          <span
+            className="composer-workspace cut"
+            title={`Asked in the workspace ${workspace.name}, under its policy and with its documents`}
+          >
+            <Dot colour={workspace.colour} />
+            {workspace.name}
+          </span>
+        )}
         <span className="note cut">{choice.provider ? providerLabel(choice.provider) : "No provider"}</span>
         <Select
           small

@@ -1,6 +1,7 @@
 import { beforeEach, expect, test, vi } from "vitest";
 import { dropOutstanding } from "../../bridge/calls";
 import type { Excerpt, StoredDocument } from "../../bridge/records";
+import { whyNoAnswer } from "../wording";
 import { ChatFlow } from "./ChatFlow";
 import { canSend, requestHere, shownTurns } from "./state";
 import { titleOfQuestion } from "./title";
@@ -259,6 +260,26 @@ test("an answer stopped before its first piece says so", async () => {
   expect(asked("chat_cancel")).toEqual([{ message_id: "answer" }]);
   await endAnswer("", true);
   expect(shownTurns(state()).at(-1)?.failed).toBe("The answer was stopped before it began.");
+});
+
+test("what ended an answer without text is told again when the chat is read again", async () => {
+  await review();
+  await startAnswer();
+  core.emit({ kind: "error", error: { code: "provider.refused", message: "The model declined." } });
+  await settled();
+  const told = "Failed: the model declined to answer.";
+  expect(shownTurns(state()).at(-1)?.failed).toBe(told);
+
+  const question = { id: "question", role: "user", content_real: "Who signs?" };
+  const answer = { id: "answer", role: "assistant", content_real: "", audit_id: "7" };
+  await open("acme", "second");
+  core.calls = core.calls.filter(({ name }) => name !== "audit_list");
+  flow.enter("acme", "first");
+  await reply("conversation_get", { messages: [question, answer], replacements: {}, documents: {} });
+  const entry = { message_id: "answer", outcome: "failed", outcome_reason: "provider.refused" };
+  await reply("audit_list", { entries: [entry] });
+  expect(shownTurns(state()).map(({ message }) => message.id)).toEqual(["question", "answer"]);
+  expect(whyNoAnswer(state().audit[0])).toBe(told);
 });
 
 test("an answer shows only where it began, even if it ends while that chat is being read", async () => {

@@ -1,6 +1,7 @@
 import { events } from "../../bridge/commands";
 import { toAppError } from "../../bridge/errors";
 import type { StreamEvent } from "../../bridge/records";
+import { failedAnswer, STOPPED_BEFORE_IT_BEGAN } from "../wording";
 import type { Turn } from "./state";
 
 type Ending = Exclude<StreamEvent, { kind: "delta" }>;
@@ -37,8 +38,8 @@ export function followAnswer(
 }
 
 function outcomeOf(ending: Ending): Partial<Turn> {
-  if (ending.kind === "error") return { failed: ending.error.message };
+  if (ending.kind === "error") return { failed: failedAnswer(ending.error.code, ending.error.message) };
   const { message, restorations, unknown_tokens: unknownTokens, stopped } = ending;
-  const failed = stopped && !message.content_real ? "The answer was stopped before it began." : undefined;
+  const failed = stopped && !message.content_real ? STOPPED_BEFORE_IT_BEGAN : undefined;
   return { message, restorations, unknownTokens, stopped, failed };
 }

@@ -120,7 +120,15 @@ export function requestHere({ step, conversationId }: ChatState): Sending | Stre
   return "conversationId" in step && step.conversationId === conversationId ? step : undefined;
 }
 
-export function shownTurns({ turns, step }: ChatState): Turn[] {
+/**
+ * The turns to draw. An answer without text is drawn once it has ended, as its request's entry
+ * records, so that what ended it is told wherever and whenever the conversation is opened.
+ */
+export function shownTurns({ turns, step, audit }: ChatState): Turn[] {
   const streamingId = step.phase === "streaming" && step.messageId;
-  return turns.filter(({ message, failed }) => message.content_real || failed || message.id === streamingId);
+  const ended = new Set(audit.filter(({ outcome }) => outcome).map(({ message_id }) => message_id));
+  return turns.filter(
+    ({ message, failed }) =>
+      message.content_real || failed || message.id === streamingId || ended.has(message.id),
+  );
 }
