@@ -25,6 +25,7 @@
 #include "base/utf8.h"
 #include "conll.h"
 #include "dict/detect.h"
+#include "dict/identifiers/national.h"
 #include "dict/hostile_texts.h"
 #include "dict/tokenize/tokenize.h"
 #include "marked.h"
@@ -364,6 +365,23 @@ BENCHMARK(identifiers_share)
     ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The national identifiers' own finder over the same letters and forms, beside the patterns and rules of the
+// core that it is one of, without the service.
+void identifiers_alone(benchmark::State& state) {
+  const std::string text = hand_written_prose(100'000);
+  const Regex::Subject subject(text);
+  const Policy policy;
+  for (auto _ : state) {
+    if (state.range(0)) {
+      benchmark::DoNotOptimize(dict::identifiers::national_ids(subject));
+    } else {
+      benchmark::DoNotOptimize(dict::detect_given(text, policy, {}, {}));
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(identifiers_alone)->ArgName("national_ids")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Names alone, and every type, which brings in the finders of numbers and addresses.
 void service_detect(benchmark::State& state) {

@@ -332,9 +332,6 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
       kept.push_back(guess);
     }
   }
-  for (const Guess& g : guesses)
-    std::fprintf(stderr, "DEBUG in %d %.*s\n", int(g.type), int(g.end - g.start), text.data() + g.start);
-  std::fprintf(stderr, "DEBUG language %s\n", language->c_str());
   return kept;
 }
 
