@@ -25,8 +25,8 @@
 #include "base/utf8.h"
 #include "conll.h"
 #include "dict/detect.h"
-#include "dict/identifiers/national.h"
 #include "dict/hostile_texts.h"
+#include "dict/identifiers/national.h"
 #include "dict/tokenize/tokenize.h"
 #include "marked.h"
 #include "sidecar/process.h"
@@ -366,14 +366,18 @@ BENCHMARK(identifiers_share)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The national identifiers' own finder over the same letters and forms, beside the patterns and rules of the
-// core that it is one of, without the service.
-void identifiers_alone(benchmark::State& state) {
+// The core's own part of the same detection, without the service: its patterns and rules without the
+// identifiers' categories (0), with them (1), and the national identifiers' finder alone (2).
+void identifiers_in_core(benchmark::State& state) {
   const std::string text = hand_written_prose(100'000);
   const Regex::Subject subject(text);
-  const Policy policy;
+  Policy policy;
+  if (state.range(0) == 0) {
+    std::erase_if(policy.detection_categories,
+                  [](const std::string& name) { return name == "id" || name == "iban" || name == "card"; });
+  }
   for (auto _ : state) {
-    if (state.range(0)) {
+    if (state.range(0) == 2) {
       benchmark::DoNotOptimize(dict::identifiers::national_ids(subject));
     } else {
       benchmark::DoNotOptimize(dict::detect_given(text, policy, {}, {}));
@@ -381,7 +385,7 @@ void identifiers_alone(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(identifiers_alone)->ArgName("national_ids")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(identifiers_in_core)->ArgName("part")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Names alone, and every type, which brings in the finders of numbers and addresses.
 void service_detect(benchmark::State& state) {
