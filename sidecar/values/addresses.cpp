@@ -84,28 +84,34 @@ const Regex& street_line() {
     // Some write the house number on both sides: "6750 Koskikatu 25".
     const std::string number_first =
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
-    // Nor does a street's name begin with a small word: "residente in Via dei Mille 24".
     const std::string name_first =
-        text::concat("(?!", s.particle, ")(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|",
-                     s.street_word, "|", s.capitalised_name(), R"(),?[ \t]+)", s.house);
+        text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
+                     s.capitalised_name(), R"(),?[ \t]+)", s.house);
     // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
     const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
                                                 s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
-    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?:)", name_first, "|", number_first, "|",
-                              unnumbered, R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
+    // Nor does a street's name begin with a small word: "residente in Via dei Mille 24".
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", name_first, "|",
+                              number_first, "|", unnumbered, R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
   }();
   return kStreet;
 }
 
-// What follows a street on its line or on the next ones: a town with its postcode, perhaps a region.
+// What follows a street on its line or on the next ones: a town with its postcode, perhaps a region after a
+// comma or a dash ("Uberaba - MG, 38064-750"), perhaps a district before it ("Col. Crédito Constructor",
+// "Cerqueira César").
 const Regex& town_line() {
   static const Regex kTown = [] {
     const Shapes& s = shapes();
     const std::string gap = R"((?:,[ \t]*+\n?[ \t]*+|[ \t]*+\n[ \t]*+|[ \t]+[·•|–][ \t]+|,?[ \t]+))";
+    const std::string district =
+        text::concat(R"((?:(?i:col|colonia|bairro|barrio|fracc)\.?[ \t]+)?)", s.capitalised,
+                     R"((?:[ \t]+(?:)", s.capitalised, "|", s.particle, R"()){0,3},[ \t]*+)");
     const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
     const std::string town_first =
-        text::concat(s.town(), R"(,?[ \t]+(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
-    return Regex(text::concat(s.lists, R"(\G)", gap, "(?:", postcode_first, "|", town_first, ")"));
+        text::concat(s.town(), R"((?:,?[ \t]+|[ \t]+-[ \t]+)(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
+    return Regex(
+        text::concat(s.lists, R"(\G)", gap, "(?:", district, ")?(?:", postcode_first, "|", town_first, ")"));
   }();
   return kTown;
 }
@@ -273,19 +279,21 @@ bool is_premises(std::string_view line, const Lexicon& lexicon) {
   constexpr size_t kLongestPremises = 60;
   line = text::trim(line);
   constexpr size_t kMostWords = 6;
-  if (line.empty() || line.size() > kLongestPremises || line.ends_with(':') || line.ends_with('.') ||
+  if (line.empty() || line.size() > kLongestPremises || text::contains(line, ":") || line.ends_with('.') ||
       text::words(line).size() > kMostWords || text::contains(line, "@") || names_a_date(line, lexicon)) {
     return false;
   }
   return text::any_char(line, text::is_ascii_digit) || kPremises.is_match(line);
 }
 
-// "wohnhaft Stiege 2, Tür 14, Favoritenstraße 118": units that a sentence names before the street, each with
-// its comma.
+// "wohnhaft Stiege 2, Tür 14, Favoritenstraße 118", "Hinterhaus, 2. OG, Bergstraße 7": units and the part
+// of a building that a sentence names before the street, each with its comma.
 const Regex& units_before() {
   static const Regex kUnits = [] {
     const Shapes& s = shapes();
-    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}])(?:(?:)", s.unit(), R"()[ \t]*,[ \t]*)+$)"));
+    const std::string part = R"((?:Hinterhaus|Vorderhaus|Seitenflügel|Gartenhaus|Quergebäude))";
+    return Regex(
+        text::concat(s.lists, R"((?<![\p{L}\p{N}])(?:(?:)", s.unit(), "|", part, R"()[ \t]*,[ \t]*)+$)"));
   }();
   return kUnits;
 }

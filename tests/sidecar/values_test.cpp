@@ -57,6 +57,13 @@ TEST(Values, Addresses) {
       "ZIP: A[3520] and my zip code is A[35350].",
       "Sent to A[Parque David s/n., 46987 Badalona] and to A[Intrarea Crinului, Bloc 65, 977857 Dej] today.",
       "A[Via Norma 7, Piano 1, 61456 Sesto Meneo laziale]\nA[Ronda Juan 7 3º C, 15324 Albacete]",
+      "nato il 14 marzo 1981, residente in A[Corso Vittorio Emanuele II 88, 10121 Torino], delega",
+      "nacida el 30/06/1992, con domicilio en A[Avda. de Blasco Ibáñez 47, pta. 12, 46021 Valencia]. Su",
+      // A district before the town, a region after a dash, the part of a building before the street.
+      "residente na A[Rua Haddock Lobo 595, apto. 82, Cerqueira César, São Paulo - SP, 01414-001], telefone",
+      "Domicilio fiscal: A[Av. Insurgentes Sur 1602, Piso 8, Col. Crédito Constructor, 03940 Ciudad de "
+      "México]",
+      "Auftraggeber: Heinz Stolle, A[Hinterhaus, 2. OG, Bergstraße 7, 69120 Heidelberg]",
   });
 }
 
