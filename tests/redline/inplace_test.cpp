@@ -307,5 +307,85 @@ TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {
   EXPECT_THAT(starts(false), ElementsAre(10, 42, 74, 10, 42));
 }
 
+
+const std::vector<std::string> kRagged{"The tenant shall pay the whole of the rent in",
+                                       "advance on the first day of each month, and",
+                                       "the landlord shall keep the roof and the walls",
+                                       "in good repair at his own cost."};
+
+TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
+  struct Case {
+    std::string old_words, new_words;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      // No word comes up from the next line to fill the room that the edit leaves.
+      {"whole", "all",
+       {"The tenant shall pay the all of the rent in", kRagged[1], kRagged[2], kRagged[3]}},
+      // The word that no longer fits goes down, and the line below takes it without passing any on.
+      {"each month", "each calendar month",
+       {kRagged[0], "advance on the first day of each calendar", "month, and the landlord shall keep the roof",
+        "and the walls in good repair at his own cost."}},
+  };
+  for (const Case& each : cases) {
+    TypedPdf pdf;
+    pdf.lines(kRagged);
+    EXPECT_THAT(shown_after(pdf, {pdf.replace(each.old_words, each.new_words)}), ElementsAreArray(each.shown))
+        << each.new_words;
+  }
+}
+
+TEST(InPlace, AParagraphThatCouldTakeInTheEditOnlyOnAnotherPageIsRebuilt) {
+  TypedPdf pdf;
+  pdf.at(60).lines({kRagged[0], kRagged[1]}).new_page().lines({kRagged[2], kRagged[3]});
+  const auto outcome = edit(pdf, {pdf.replace("each month", "each calendar month")}, pdf.file());
+  ASSERT_TRUE(std::holds_alternative<Refusal>(outcome));
+  EXPECT_EQ(std::get<Refusal>(outcome).reason, Reason::OtherPage);
+  EXPECT_EQ(sentence_for(std::get<Refusal>(outcome)),
+            "The new wording fits its paragraph only by moving lines on another page.");
+  EXPECT_EQ(refusal(pdf, {pdf.replace("each month", "the month")}), std::nullopt);
+}
+
+TEST(InPlace, AOneLineParagraphGrowsIntoTheFreeSpaceOfItsColumn) {
+  TypedPdf pdf;
+  pdf.lines({"II. ANALYSIS"}).lines(kRagged);
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("ANALYSIS", "DISCUSSION")}), Contains("II. DISCUSSION"));
+  // Not into what stands beside it, nor past the lines of its column.
+  TypedPdf beside;
+  beside.line("II. ANALYSIS", {}).skip().draw("150 700 20 8 re f").lines(kRagged);
+  EXPECT_EQ(refusal(beside, {beside.replace("ANALYSIS", "DISCUSSION")}), Reason::TooLong);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("ANALYSIS", "A DISCUSSION OF THE FACTS OF THE CASE AT LAST")}),
+            Reason::TooLong);
+}
+
+TEST(InPlace, ALineBreaksNeitherInsideANumberNorAfterASpacedDash) {
+  for (const std::string tail : {"1 200 000$", "- and more"}) {
+    TypedPdf pdf;
+    pdf.lines({"The buyer shall pay the seller the sum of " + tail, "to the account named in the schedule"});
+    const auto shown = shown_after(pdf, {pdf.replace("the seller", "the first seller")});
+    ASSERT_THAT(shown, SizeIs(2)) << tail;
+    EXPECT_THAT(shown[1], StartsWith(tail)) << tail;
+  }
+}
+
+// Words of 20 points in lines 100 points wide, with spaces of 4.
+std::vector<std::vector<float>> starts_of(std::vector<Word> words, bool justified) {
+  const Slot slot{.left = 0, .right = 100};
+  std::vector<std::vector<float>> lines;
+  for (const SetLine& line : flow({{slot, slot, slot}, std::move(words), 4, justified, 1000}))
+    lines.push_back(lists::map(line.words, &SetWord::x));
+  return lines;
+}
+
+TEST(InPlace, ALineKeepsOneSpacingWithItsWideGapsAndBreaksBetweenLettersOfScriptsWithoutSpaces) {
+  std::vector<Word> words(6, {.width = 20});
+  words[3].gap = 2;  // after a full stop
+  EXPECT_THAT(starts_of(words, false), ElementsAre(ElementsAre(0, 24, 48, 76), ElementsAre(0, 24), IsEmpty()));
+  // Spread to the right edge, the wide gap stays twice as wide as the others.
+  EXPECT_THAT(starts_of(words, true), ElementsAre(ElementsAre(0, 25, 50, 80), ElementsAre(0, 24), IsEmpty()));
+
+  std::vector<Word> letters(7, {.width = 20, .gap = 0});
+  EXPECT_THAT(starts_of(letters, false), ElementsAre(ElementsAre(0, 20, 40, 60, 80), ElementsAre(0, 20), IsEmpty()));
+}
 }
 }

@@ -55,14 +55,22 @@ Slot LineFinder::find(const rebuild::TextLine& line) {
   const Box band{{line.x0 - 1, line.x1 + 1}, {line.y - 0.4f * line.size, line.y + 0.9f * line.size}};
   const std::vector<PageObject>& objects = load(line.page).objects;
   Slot slot{line.page};
+  slot.reach = std::numeric_limits<float>::infinity();
   Extent ink;
   for (size_t i = 0; i < objects.size(); ++i) {
     const Box box = Box::of(objects[i].bounds());
+    const bool beside = box.up.overlaps(band.up) && box.across.low >= line.x1;
     if (objects[i].is_text()) {
-      if (!band.holds(box.across.middle(), box.up.middle()) || !objects[i].is_visible()) continue;
+      if (!band.holds(box.across.middle(), box.up.middle()) || !objects[i].is_visible()) {
+        if (beside) slot.reach = std::fmin(slot.reach, box.across.low);
+        continue;
+      }
       slot.objects.push_back(i);
       ink.take(box.across);
-    } else if (box.overlaps(band) && !slot.hazard) {
+    } else if (beside) {
+      slot.reach = std::fmin(slot.reach, box.across.low);
+    }
+    if (!objects[i].is_text() && box.overlaps(band) && !slot.hazard) {
       if (form_has_text(objects[i])) slot.hazard = Reason::TextInForm;
       if (!objects[i].is_form() && is_decoration(box, line)) slot.hazard = Reason::Decoration;
     }

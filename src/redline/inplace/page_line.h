@@ -13,7 +13,8 @@ struct Slot {
   std::vector<size_t> objects;  // indices into the page's
   float baseline = 0;
   float left = 0;    // where its first letter is drawn
-  float right = 0;   // how far its words may reach
+  float right = 0;   // how far its words may reach when set flush
+  float reach = 0;   // how far they may reach otherwise: into the free space of its column
   size_t start = 0;  // the offset in the block's text of its first letter
   // What would be left behind if the line were written anew: `Reason::Decoration` or
   // `Reason::TextInForm`.
