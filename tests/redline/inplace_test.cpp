@@ -387,5 +387,24 @@ TEST(InPlace, ALineKeepsOneSpacingWithItsWideGapsAndBreaksBetweenLettersOfScript
   std::vector<Word> letters(7, {.width = 20, .gap = 0});
   EXPECT_THAT(starts_of(letters, false), ElementsAre(ElementsAre(0, 20, 40, 60, 80), ElementsAre(0, 20), IsEmpty()));
 }
+
+// Where the word is drawn from top to bottom, as Poppler reads it.
+std::string heights_of(ByteView file, std::string_view word) {
+  const std::string box = box_of(file, word);
+  const auto value = [&](std::string_view key) {
+    const size_t start = box.find(key) + key.size();
+    return box.substr(start, box.find('"', start) - start);
+  };
+  return box == "not shown" ? box : text::concat(value("yMin=\""), " to ", value("yMax=\""));
+}
+
+TEST(InPlace, ARaisedFootnoteNumberStaysRaisedAndItsLineStaysOnItsBaseline) {
+  TypedPdf pdf;
+  pdf.put("The tenant shall pay the whole rent", {}).line("1", {.x = 288, .size = 6, .operators = "4 Ts"});
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "full")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), ElementsAre(HasSubstr("pay the full rent")));
+  for (const char* word : {"1", "tenant", "rent"})
+    EXPECT_EQ(heights_of(copy, word), heights_of(bytes_of(pdf.file()), word)) << word;
+}
 }
 }

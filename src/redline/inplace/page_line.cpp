@@ -11,6 +11,7 @@ namespace {
 using pdfium::PageObject;
 
 constexpr float kMaxSkew = 0.001;
+constexpr float kRaisedBy = 0.3;
 
 bool form_has_text(const PageObject& object) {
   return object.is_form() && std::ranges::any_of(object.children(), [](const PageObject& child) {
@@ -85,12 +86,12 @@ void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_t
   const PageReading& page = load(line.page);
   std::vector<size_t> members = slot.objects;
   std::ranges::stable_sort(members, Ascending(), [&](size_t i) { return page.objects[i].matrix().e; });
-  slot.baseline = median(lists::map(members, [&](size_t i) { return page.objects[i].matrix().f; }));
 
   struct Drawn {
     char32_t value;
     Style style;
     float x;
+    float y;
   };
   std::vector<Drawn> drawn;
   std::optional<float> first_letter;
@@ -99,9 +100,17 @@ void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_t
     const Style style = style_of(object, page.shown(member), line.page);
     for (const pdfium::DrawnChar& c : page.characters) {
       if (c.object != object || text::is_space(c.value)) continue;
-      drawn.push_back({c.value, style, c.x});
+      drawn.push_back({c.value, style, c.x, c.y});
       if (!first_letter) first_letter = c.x;
     }
+  }
+  // The line's baseline is that of most of its letters, not that of a raised footnote number; such a
+  // number keeps its height above it.
+  slot.baseline = drawn.empty()
+                      ? median(lists::map(members, [&](size_t i) { return page.objects[i].matrix().f; }))
+                      : median(lists::map(drawn, &Drawn::y));
+  for (Drawn& each : drawn) {
+    if (std::abs(each.y - slot.baseline) > kRaisedBy) each.style.raise = each.y - slot.baseline;
   }
   // Spaces in front of the words, as a typed page sets its indents, are no part of the line.
   slot.left = first_letter.value_or(page.objects[members.front()].matrix().e);
