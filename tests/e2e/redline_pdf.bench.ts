@@ -530,7 +530,12 @@ function madeByLibreOffice(folder: string): string[] {
       ],
       { stdio: "ignore" },
     );
-    return join(folder, name.replace(/\.fodt$/, ".pdf"));
+    const made = join(folder, name.replace(/\.fodt$/, ".pdf"));
+    if (PICTURES) {
+      mkdirSync(PICTURES, { recursive: true });
+      copyFileSync(made, join(PICTURES, basename(made)));
+    }
+    return made;
   });
 }
 

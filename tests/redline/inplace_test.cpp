@@ -323,9 +323,10 @@ TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
       {"whole", "all",
        {"The tenant shall pay the all of the rent in", kRagged[1], kRagged[2], kRagged[3]}},
       // The word that no longer fits goes down, and the line below takes it without passing any on.
+      // The spaces of a line narrow a little before a word goes down.
       {"each month", "each calendar month",
-       {kRagged[0], "advance on the first day of each calendar", "month, and the landlord shall keep the roof",
-        "and the walls in good repair at his own cost."}},
+       {kRagged[0], "advance on the first day of each calendar", "month, and the landlord shall keep the roof and",
+        "the walls in good repair at his own cost."}},
   };
   for (const Case& each : cases) {
     TypedPdf pdf;
@@ -359,12 +360,13 @@ TEST(InPlace, AOneLineParagraphGrowsIntoTheFreeSpaceOfItsColumn) {
 }
 
 TEST(InPlace, ALineBreaksNeitherInsideANumberNorAfterASpacedDash) {
-  for (const std::string tail : {"1 200 000$", "- and more"}) {
+  for (const auto& [tail, whole] : {std::pair("1 200 000$", "1 200 000$"), std::pair("- and more", "- and")}) {
     TypedPdf pdf;
-    pdf.lines({"The buyer shall pay the seller the sum of " + tail, "to the account named in the schedule"});
+    pdf.lines({text::concat("The buyer shall pay the seller the sum of ", tail),
+               "to the account named in the schedule"});
     const auto shown = shown_after(pdf, {pdf.replace("the seller", "the first seller")});
     ASSERT_THAT(shown, SizeIs(2)) << tail;
-    EXPECT_THAT(shown[1], StartsWith(tail)) << tail;
+    EXPECT_THAT(shown, Contains(HasSubstr(whole))) << tail;
   }
 }
 

@@ -83,7 +83,7 @@ class Setter {
   }
 
   bool fits(const SetLine& line, const std::vector<Word>& words, bool flush) const {
-    const float space = plan_.justified ? kJustifiedGaps.low * plan_.space : plan_.space;
+    const float space = kJustifiedGaps.low * plan_.space;
     return width_of(words, line.pinned, line.start(), space) <= limit(line, flush);
   }
 
