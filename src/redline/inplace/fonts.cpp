@@ -141,7 +141,11 @@ std::optional<pdfium::FontId> Fonts::same_face(pdfium::FontId font, std::string_
 pdfium::FontId Fonts::font_for(std::string_view word, pdfium::FontId font) {
   if (shows(font, word)) return font;
   if (const auto other = same_face(font, word)) return *other;
-  const char* like = standard_font_like(document_.base_name(font));
+  // A reader draws a font that the file does not hold with a standard font anyway; a font of the file's
+  // own is never silently replaced by another face.
+  const Known& known = known_[font];
+  const bool own = known.entry && known.entry->embedded;
+  const char* like = own ? nullptr : standard_font_like(document_.base_name(font));
   if (like && text::all_chars(word, [](char32_t c) { return win_ansi(c).has_value(); })) {
     const pdfium::FontId standard = document_.standard_font(like);
     standard_.try_emplace(standard, like);
