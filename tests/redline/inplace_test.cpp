@@ -214,6 +214,19 @@ TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
   EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
 }
 
+TEST(InPlace, AFontOfTheFilesOwnIsNeverReplacedByAStandardFont) {
+  TypedPdf pdf;
+  pdf.line("Pay the whole rent now.", {.font = "Sans"});
+  std::string file = pdf.file();
+  const std::string name = "/BaseFont/ABCDEF+Arial-BoldMT";
+  file.insert(file.find(name) + name.size(), "/FontDescriptor<</Type/FontDescriptor/FontFile2 9 0 R>>");
+  file.insert(file.find("trailer"), "9 0 obj <</Length 0>> stream\n\nendstream endobj\n");
+  const auto outcome = edit(pdf, {pdf.replace("whole", "café")}, file);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(outcome));
+  EXPECT_EQ(std::get<Refusal>(outcome), (Refusal{Reason::NoFont, "cfé"}));
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "near")}, file), std::nullopt);
+}
+
 TEST(InPlace, TheLinesBetweenTwoEditsStayAsTheyWere) {
   TypedPdf pdf;
   pdf.lines(kClause).line("S p a c e d, as a regenerated page is not", {.operators = "1 Tc"});

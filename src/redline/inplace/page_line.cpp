@@ -24,6 +24,12 @@ bool is_decoration(const Box& box, const rebuild::TextLine& line) {
   return box.up.length() < 0.5f * line.size && box.up.low > line.y - 0.7f * line.size;
 }
 
+// The superscript form of a digit, or the character itself.
+char32_t raised(char32_t c) {
+  static constexpr std::u32string_view kRaised = U"⁰¹²³⁴⁵⁶⁷⁸⁹";
+  return c >= U'0' && c <= U'9' ? kRaised[c - U'0'] : c;
+}
+
 Style style_of(const PageObject& text, const Shown& shown, size_t page) {
   const pdfium::Matrix m = text.matrix();
   if (!(std::abs(m.b) <= kMaxSkew && std::abs(m.c) <= kMaxSkew && m.a > 0 && m.d > 0))
@@ -82,7 +88,7 @@ Slot LineFinder::find(const rebuild::TextLine& line) {
 }
 
 void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot,
-                      Styles& styles, Places& places) {
+                      Styles& styles, Places& places, Respelled& respelled) {
   const PageReading& page = load(line.page);
   std::vector<size_t> members = slot.objects;
   std::ranges::stable_sort(members, Ascending(), [&](size_t i) { return page.objects[i].matrix().e; });
@@ -120,7 +126,11 @@ void LineFinder::read(const rebuild::TextLine& line, std::u32string_view block_t
   for (size_t offset = line.start; offset < std::min(line.end, block_text.size()); ++offset) {
     if (text::is_space(block_text[offset])) continue;
     if (!first) slot.start = *(first = offset);
-    if (next == drawn.end() || next->value != block_text[offset]) throw Reason::Mismatch;
+    if (next == drawn.end()) throw Reason::Mismatch;
+    if (next->value != block_text[offset]) {
+      if (!next->style.raise || raised(next->value) != block_text[offset]) throw Reason::Mismatch;
+      respelled[offset] = next->value;
+    }
     styles[offset] = next->style;
     places[offset] = next++->x;
   }

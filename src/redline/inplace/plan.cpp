@@ -220,7 +220,7 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
   const exports::Runs* runs = rebuild::runs_of(rebuilt.blocks, {block});
   if (!runs || lines.empty()) throw Reason::NoText;
   const std::u32string old_text = text::to_utf32(exports::text_of(*runs));
-  const std::vector<Letter> letters = edited_text(old_text, edits);
+  std::vector<Letter> letters = edited_text(old_text, edits);
   const size_t first = line_at(lines, edits.front().start);
 
   std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
@@ -229,14 +229,18 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
             .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end};
   Styles styles;
   Places places, elsewhere;
+  Respelled respelled;
   for (size_t i = first; i < lines.size(); ++i) {
-    finder.read(lines[i], old_text, slots[i], styles, i == first ? places : elsewhere);
+    finder.read(lines[i], old_text, slots[i], styles, i == first ? places : elsewhere, respelled);
     slots[i].right = edges[i];
     slots[i].reach = reach_of(lines[i], slots[i], rebuilt.text_lines);
     plan.slots.push_back(std::move(slots[i]));
   }
   elsewhere.insert(places.begin(), places.end());
 
+  for (Letter& letter : letters) {
+    if (letter.was_at && respelled.contains(*letter.was_at)) letter.value = respelled.at(*letter.was_at);
+  }
   plan.words = words_of(from_line(letters, lines[first]), styles, places, edits.front().start);
   plan.space = fonts.space_width(plan.words.front().parts.front().style);
   for (Word& word : plan.words) {
