@@ -320,11 +320,9 @@ TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {
   EXPECT_THAT(starts(false), ElementsAre(10, 42, 74, 10, 42));
 }
 
-
-const std::vector<std::string> kRagged{"The tenant shall pay the whole of the rent in",
-                                       "advance on the first day of each month, and",
-                                       "the landlord shall keep the roof and the walls",
-                                       "in good repair at his own cost."};
+const std::vector<std::string> kRagged{
+    "The tenant shall pay the whole of the rent in", "advance on the first day of each month, and",
+    "the landlord shall keep the roof and the walls", "in good repair at his own cost."};
 
 TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
   struct Case {
@@ -333,13 +331,13 @@ TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
   };
   const Case cases[] = {
       // No word comes up from the next line to fill the room that the edit leaves.
-      {"whole", "all",
-       {"The tenant shall pay the all of the rent in", kRagged[1], kRagged[2], kRagged[3]}},
+      {"whole", "all", {"The tenant shall pay the all of the rent in", kRagged[1], kRagged[2], kRagged[3]}},
       // The word that no longer fits goes down, and the line below takes it without passing any on.
       // The spaces of a line narrow a little before a word goes down.
-      {"each month", "each calendar month",
-       {kRagged[0], "advance on the first day of each calendar", "month, and the landlord shall keep the roof and",
-        "the walls in good repair at his own cost."}},
+      {"each month",
+       "each calendar month",
+       {kRagged[0], "advance on the first day of each calendar",
+        "month, and the landlord shall keep the roof and", "the walls in good repair at his own cost."}},
   };
   for (const Case& each : cases) {
     TypedPdf pdf;
@@ -373,7 +371,8 @@ TEST(InPlace, AOneLineParagraphGrowsIntoTheFreeSpaceOfItsColumn) {
 }
 
 TEST(InPlace, ALineBreaksNeitherInsideANumberNorAfterASpacedDash) {
-  for (const auto& [tail, whole] : {std::pair("1 200 000$", "1 200 000$"), std::pair("- and more", "- and")}) {
+  for (const auto& [tail, whole] :
+       {std::pair("1 200 000$", "1 200 000$"), std::pair("- and more", "- and")}) {
     TypedPdf pdf;
     pdf.lines({text::concat("The buyer shall pay the seller the sum of ", tail),
                "to the account named in the schedule"});
@@ -395,12 +394,14 @@ std::vector<std::vector<float>> starts_of(std::vector<Word> words, bool justifie
 TEST(InPlace, ALineKeepsOneSpacingWithItsWideGapsAndBreaksBetweenLettersOfScriptsWithoutSpaces) {
   std::vector<Word> words(6, {.width = 20});
   words[3].gap = 2;  // after a full stop
-  EXPECT_THAT(starts_of(words, false), ElementsAre(ElementsAre(0, 24, 48, 76), ElementsAre(0, 24), IsEmpty()));
+  EXPECT_THAT(starts_of(words, false),
+              ElementsAre(ElementsAre(0, 24, 48, 76), ElementsAre(0, 24), IsEmpty()));
   // Spread to the right edge, the wide gap stays twice as wide as the others.
   EXPECT_THAT(starts_of(words, true), ElementsAre(ElementsAre(0, 25, 50, 80), ElementsAre(0, 24), IsEmpty()));
 
   std::vector<Word> letters(7, {.width = 20, .gap = 0});
-  EXPECT_THAT(starts_of(letters, false), ElementsAre(ElementsAre(0, 20, 40, 60, 80), ElementsAre(0, 20), IsEmpty()));
+  EXPECT_THAT(starts_of(letters, false),
+              ElementsAre(ElementsAre(0, 20, 40, 60, 80), ElementsAre(0, 20), IsEmpty()));
 }
 
 // Where the word is drawn from top to bottom, as Poppler reads it.

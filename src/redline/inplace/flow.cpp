@@ -53,9 +53,8 @@ class Setter {
     const bool ends_block = lines_.size() == plan_.slots.size();
     for (size_t i = 0; i < lines_.size(); ++i) {
       const bool last_with_words =
-          ends_block && std::all_of(lines_.begin() + i + 1, lines_.end(), [](const SetLine& later) {
-            return later.words.empty();
-          });
+          ends_block && std::all_of(lines_.begin() + i + 1, lines_.end(),
+                                    [](const SetLine& later) { return later.words.empty(); });
       position(lines_[i], plan_.justified && !last_with_words && !broken_after_[i]);
     }
     return checked(std::move(lines_));
@@ -184,6 +183,8 @@ class Setter {
 
 }
 
-std::vector<SetLine> flow(const Plan& plan) { return Setter(plan).set(); }
+std::vector<SetLine> flow(const Plan& plan) {
+  return Setter(plan).set();
+}
 
 }

@@ -97,8 +97,12 @@ It word_end(It first, It end) {
   return std::find_if(first, end, [&](const Letter& l) { return is_space(l) || sets_no_spaces(l.value); });
 }
 
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_dash(std::u32string_view word) { return word == U"-" || word == U"–" || word == U"—"; }
+bool is_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+bool is_dash(std::u32string_view word) {
+  return word == U"-" || word == U"–" || word == U"—";
+}
 
 // A line does not break inside a number set with spaces, as "1 200 000", nor after a spaced dash, which
 // belongs to the words after it.
