@@ -214,17 +214,31 @@ TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
   EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
 }
 
-TEST(InPlace, AFontOfTheFilesOwnIsNeverReplacedByAStandardFont) {
-  TypedPdf pdf;
-  pdf.line("Pay the whole rent now.", {.font = "Sans"});
+// The file, with the font "Sans" in it.
+std::string with_sans_embedded(const TypedPdf& pdf) {
   std::string file = pdf.file();
   const std::string name = "/BaseFont/ABCDEF+Arial-BoldMT";
   file.insert(file.find(name) + name.size(), "/FontDescriptor<</Type/FontDescriptor/FontFile2 9 0 R>>");
   file.insert(file.find("trailer"), "9 0 obj <</Length 0>> stream\n\nendstream endobj\n");
-  const auto outcome = edit(pdf, {pdf.replace("whole", "café")}, file);
+  return file;
+}
+
+TEST(InPlace, AFontOfTheFilesOwnIsNeverReplacedByAStandardFont) {
+  TypedPdf pdf;
+  pdf.line("Pay the whole rent now.", {.font = "Sans"});
+  const auto outcome = edit(pdf, {pdf.replace("whole", "café")}, with_sans_embedded(pdf));
   ASSERT_TRUE(std::holds_alternative<Refusal>(outcome));
   EXPECT_EQ(std::get<Refusal>(outcome), (Refusal{Reason::NoFont, "cfé"}));
-  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "near")}, file), std::nullopt);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "near")}, with_sans_embedded(pdf)), std::nullopt);
+}
+
+TEST(InPlace, TheLettersOfAFontAreLearntFromLinesWhoseSpacesTheReaderLeavesOut) {
+  for (const std::string operators : {"", "6 Tw"}) {
+    TypedPdf pdf;
+    pdf.line("Pay the  whole rent  now.", {.font = "Sans", .operators = operators});
+    EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "near")}, with_sans_embedded(pdf)), std::nullopt)
+        << operators;
+  }
 }
 
 TEST(InPlace, TheLinesBetweenTwoEditsStayAsTheyWere) {
