@@ -347,6 +347,8 @@ TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
       // No word comes up from the next line to fill the room that the edit leaves.
       {"whole", "all", {"The tenant shall pay the all of the rent in", kRagged[1], kRagged[2], kRagged[3]}},
       // The word that no longer fits goes down, and the line below takes it without passing any on.
+      // A line left empty takes up the lines after it.
+      {"advance on the first day of each month, and", "", {kRagged[0], kRagged[2], kRagged[3]}},
       // The spaces of a line narrow a little before a word goes down.
       {"each month",
        "each calendar month",

@@ -118,7 +118,10 @@ class Setter {
       words.push_front(kept.back());
       kept.pop_back();
     }
-    while (flush && words.empty() && !broken_after_[i] && too_loose(line, kept)) {
+    // A line that the edit has emptied takes words up as well, or the paragraph would have a hole.
+    const bool emptied = kept.size() <= line.pinned;
+    const auto wants_more = [&] { return flush ? too_loose(line, kept) : emptied; };
+    while (has_next && words.empty() && !broken_after_[i] && wants_more()) {
       const std::vector<Word>& next = homes_[i + 1];
       size_t& pulled = pulled_from_[i + 1];
       if (pulled >= next.size() || next[pulled].line_breaks > 0) break;
