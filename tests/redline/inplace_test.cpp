@@ -438,5 +438,17 @@ TEST(InPlace, ARaisedFootnoteNumberStaysRaisedAndItsLineStaysOnItsBaseline) {
   for (const char* word : {"1", "tenant", "rent"})
     EXPECT_EQ(heights_of(copy, word), heights_of(bytes_of(pdf.file()), word)) << word;
 }
+
+TEST(InPlace, AJustifiedLineEndsWhereTheOtherLinesOfItsPageEnd) {
+  // A paragraph runs on to a page whose lines reach further right.
+  const std::string flush = "Each of these lines is typed to the same widths.";
+  TypedPdf pdf;
+  pdf.at(84).lines({flush, "Pay the whole of the rent, and every fee due, in",
+                    "and the same lines are typed to the same widths,"});
+  pdf.new_page().line(flush + " A", {}).line("and so on.", {});
+  const float old_end = line_ends(bytes_of(pdf.file())).at(1).second;
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
+  EXPECT_NEAR(line_ends(copy).at(1).second, old_end, 0.5);
+}
 }
 }

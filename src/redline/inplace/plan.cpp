@@ -148,8 +148,9 @@ std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& 
   return words;
 }
 
-// For each line, the greatest of the lines' ends. Where the block runs on in a column further right, those
-// lines do not count, or the words would be set across both columns.
+// For each line, the greatest of the ends of the block's lines on its page. Where the block runs on in a
+// column further right, those lines do not count, or the words would be set across both columns; nor do
+// those of another page, whose text may stand further right, as on the back of a sheet.
 std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
   std::vector<size_t> column(lines.size());
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -158,7 +159,8 @@ std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
   std::vector<float> edges = ends;
   for (size_t i = 0; i < lines.size(); ++i) {
     for (size_t j = 0; j < lines.size(); ++j) {
-      if (column[j] == column[i] || lines[j].x0 < lines[i].x1) edges[i] = std::fmax(edges[i], ends[j]);
+      const bool beside = lines[j].page == lines[i].page && lines[j].x0 < lines[i].x1;
+      if (column[j] == column[i] || beside) edges[i] = std::fmax(edges[i], ends[j]);
     }
   }
   return edges;
