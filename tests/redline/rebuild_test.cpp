@@ -258,9 +258,8 @@ TEST(Rebuild, AScannedPageUnderALineOfTextIsKept) {
   pdf.pages[0].pictures = {{0, 0, 612, 792, scan}};
   pdf.new_page().lines({"Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page 2 of 2"});
   pdf.pages[1].pictures = {{0, 0, 612, 792, scan}};
-  const auto blocks = outline(pdf);
-  EXPECT_THAT(blocks, Contains("pictures").Times(2));
-  EXPECT_THAT(blocks, Contains(AllOf(HasSubstr("Page 1 of 2"), HasSubstr("Page 2 of 2"))));
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(EndsWith("Page 1 of 2"), "pictures", EndsWith("Page 2 of 2"), "pictures"));
 }
 
 TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
