@@ -168,12 +168,21 @@ std::optional<FontEntry> PdfObjects::font(size_t page, std::string_view name) co
     if (!font.isDictionary()) return std::nullopt;
     Handle subtype = font.getKey("/Subtype");
     Handle encoding = font.getKey("/Encoding");
+    Handle described = font;
+    if (Handle descendants = font.getKey("/DescendantFonts");
+        descendants.isArray() && descendants.getArrayNItems() > 0)
+      described = descendants.getArrayItem(0);
+    Handle descriptor = described.isDictionary() ? described.getKey("/FontDescriptor") : Handle();
+    const bool embedded =
+        descriptor.isDictionary() && (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
+                                      descriptor.hasKey("/FontFile3"));
     return FontEntry{font.isIndirect() ? font.getObjectID() : 0,
                      font.isIndirect() ? font.getGeneration() : 0,
                      subtype.isName() ? subtype.getName() : "",
                      encoding.isName() ? encoding.getName() : "",
                      page,
-                     std::string(name)};
+                     std::string(name),
+                     embedded};
   });
 }
 

@@ -42,7 +42,8 @@ struct FontEntry {
   std::string subtype;   // such as "/Type0"
   std::string encoding;  // a name, or empty
   size_t page = 0;
-  std::string name;  // under which that page finds it
+  std::string name;       // under which that page finds it
+  bool embedded = false;  // the font's program is in the file, so a reader draws no other
 };
 
 class PdfObjects {

@@ -1,12 +1,15 @@
-// Ordinary edits of PDFs (a word, a phrase, a sentence that fits), one a save, through the real core: how
-// many are kept in the PDF's own layout, and whether each kept file holds up. PDFs named on the command line
-// are used with two that LibreOffice makes here, one laid out like a Word file and one like a LaTeX paper.
+// Ordinary edits of PDFs (a word, a phrase, a sentence that fits, a word of a short line), one a save,
+// through the real core: how many are kept in the PDF's own layout, and whether each kept file holds up.
+// PDFs named on the command line are used with three that LibreOffice makes here, one laid out like a Word
+// file, one like a LaTeX paper and one like a justified court opinion.
 //
-// A kept file must pass `qpdf --check`, look the same as the original outside the words that changed on
-// every page, show the new words and no longer show the old ones.
+// A kept file must pass `qpdf --check`; rendered at 100 dpi, no pixel may change on a page other than the
+// edited one, nor on the edited page outside the lines whose words changed; no changed line may end past
+// the right edge of its column; the file shows the new words and no longer the old ones. The pages of
+// each kept file are left as PNG pictures beside it, before and after, for looking at.
 
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import type { TextItem } from "pdfjs-dist/types/src/display/api";
@@ -40,9 +43,14 @@ interface Edit {
   end: Point;
   old: string;
   text: string;
+  /** Of the edited line, in points from the top of its page. */
+  top: number;
+  bottom: number;
 }
 
-const RENDER_DPI = 50;
+const RENDER_DPI = 100;
+/** Points that a changed line may reach past the right edge of its column. */
+const MARGIN_TOLERANCE = 0.5;
 /** Points between the tops of two words of one line. */
 const LINE_TOLERANCE = 1;
 /** Of the line's characters, that a new sentence may take, so that it fits whatever its letters. */
@@ -122,19 +130,38 @@ const EDITS = [
   ["word", 0.65],
   ["phrase", 0.8],
   ["sentence", 0.95],
+  ["short line", 0.3],
+  ["short line", 0.7],
 ] as const;
+
+/** Lines too short to be running text but long enough to hold a word: headings, one-line paragraphs. */
+function shortItems(pages: Page[]): { page: number; item: number }[] {
+  const found: { page: number; item: number }[] = [];
+  for (const [index, page] of pages.entries()) {
+    for (const [at, item] of page.items.entries()) {
+      const inMargin = item.y < page.height * 0.08 || item.y > page.height * 0.92;
+      const length = chars(item.text.trim()).length;
+      if (!inMargin && length >= 8 && length < 40 && /\p{L}{4,}/u.test(item.text))
+        found.push({ page: index + 1, item: at });
+    }
+  }
+  return found;
+}
 
 /** Words, phrases and sentences of the document's own words, on body lines spread through it. */
 function editsOf(pages: Page[]): Edit[] {
-  const lines = bodyItems(pages);
+  const [lines, short] = [bodyItems(pages), shortItems(pages)];
   const vocabulary = [...new Set(wordsOf(pages))];
   const edits: Edit[] = [];
-  const at = (fraction: number) => lines[Math.floor(lines.length * fraction)];
+  const at = (fraction: number, among: typeof lines) => among[Math.floor(among.length * fraction)];
   const pointIn = (line: { page: number; item: number }, offset: number): Point => ({ ...line, offset });
   for (const [kind, fraction] of EDITS) {
-    const line = at(fraction);
+    const line = at(fraction, kind === "short line" ? short : lines);
     if (!line) continue;
-    const text = (pages[line.page - 1] as Page).items[line.item]?.text ?? "";
+    const page = pages[line.page - 1] as Page;
+    const item = page.items[line.item] as Item;
+    const text = item.text;
+    const band = { top: page.height - item.y - item.size, bottom: page.height - item.y + 0.35 * item.size };
     const words = [...text.matchAll(/\p{L}{4,}/gu)];
     if (kind === "sentence") {
       // The whole line becomes a sentence as long as it, or shorter.
@@ -151,10 +178,11 @@ function editsOf(pages: Page[]): Edit[] {
         end: pointIn(line, length),
         old: text,
         text: `${sentence}.`,
+        ...band,
       });
       continue;
     }
-    const take = kind === "word" ? 1 : 3;
+    const take = kind === "phrase" ? 3 : 1;
     const first = words[Math.floor(words.length / 2) - (take > 1 ? 1 : 0)];
     const last = words[Math.floor(words.length / 2) - (take > 1 ? 1 : 0) + take - 1];
     if (!first || !last || first.index === undefined || last.index === undefined) continue;
@@ -162,9 +190,13 @@ function editsOf(pages: Page[]): Edit[] {
     if (take === 1 && !/^\p{L}+$/u.test(old)) continue;
     const wanted = chars(old).length;
     const others = vocabulary.filter((word) => word.toLowerCase() !== old.toLowerCase());
+    // A word of a short line becomes one of the same length, as a heading's word is put right.
+    const within = kind === "short line" ? 0 : 1;
     const replacement =
       take === 1
-        ? others.find((word) => Math.abs(chars(word).length - wanted) <= 1 && word.toLowerCase() === word)
+        ? others.find(
+            (word) => Math.abs(chars(word).length - wanted) <= within && word.toLowerCase() === word,
+          )
         : others
             .slice(0, 40)
             .map((word, index) => `${word.toLowerCase()} ${(others[index + 7] ?? "").toLowerCase()}`)
@@ -177,6 +209,7 @@ function editsOf(pages: Page[]): Edit[] {
       end: pointIn(line, start + wanted),
       old,
       text: replacement,
+      ...band,
     });
   }
   return edits;
@@ -259,44 +292,97 @@ function rendered(file: string, folder: string, name: string): Gray[] {
   }
 }
 
-/** Pixels that differ outside the changed words, on all pages; or a sentence on what else differs. */
-function strayPixels(original: string, edited: string, folder: string): number | string {
+interface Look {
+  /** Pixels changed on pages other than the edited one. */
+  otherPages: number;
+  /** Pixels changed on the edited page outside the edited line. */
+  aroundEdit: number;
+  /** Lines of the edited page, other than the edited one, whose words changed. */
+  otherLines: number;
+  /** How far the furthest changed line ends past the right edge of its column, in points. */
+  pastMargin: number;
+  /** What else differs: the page count, a page's size, lines of other paragraphs. */
+  faults: string[];
+}
+
+/** The right end of the line of each changed word, against the furthest right that the old words reach
+ * across that line's width. */
+function pastMarginOf(changed: Word[], before: Word[]): number {
+  let past = 0;
+  for (const word of changed) {
+    const line = changed.filter(({ box }) => Math.abs(box[1] - word.box[1]) <= LINE_TOLERANCE);
+    const [left, right] = [
+      Math.min(...line.map(({ box }) => box[0])),
+      Math.max(...line.map(({ box }) => box[2])),
+    ];
+    const edge = Math.max(
+      ...before.filter(({ box }) => box[0] < right && box[2] > left).map(({ box }) => box[2]),
+    );
+    past = Math.max(past, right - edge);
+  }
+  return past;
+}
+
+/** What changed in the look of the pages, outside the lines of the edit. */
+function lookOf(original: string, edited: string, edit: Edit, folder: string): Look {
+  const look: Look = { otherPages: 0, aroundEdit: 0, otherLines: 0, pastMargin: 0, faults: [] };
+  const editedPage = edit.start.page;
+  // The edited line, across the whole page, in points from the top.
+  const [lineTop, lineBottom] = [edit.top - WORD_MARGIN, edit.bottom + WORD_MARGIN];
   const before = rendered(original, folder, "before");
   const after = rendered(edited, folder, "after");
-  if (before.length !== after.length) return `${before.length} pages became ${after.length}`;
+  if (before.length !== after.length) look.faults.push(`${before.length} pages became ${after.length}`);
   const oldWords = wordsByPage(original);
   const newWords = wordsByPage(edited);
   const scale = RENDER_DPI / 72;
-  let strays = 0;
   for (const [index, old] of before.entries()) {
-    const now = after[index] as Gray;
-    if (old.width !== now.width || old.height !== now.height) return `page ${index + 1} changed its size`;
+    const now = after[index];
+    if (!now) break;
+    if (old.width !== now.width || old.height !== now.height) {
+      look.faults.push(`page ${index + 1} changed its size`);
+      continue;
+    }
+    const isEdited = index + 1 === editedPage;
     const { changed, gaps } = changedWords(oldWords[index] ?? [], newWords[index] ?? []);
-    if (gaps > 0) return `lines of other paragraphs changed on page ${index + 1}`;
-    const boxes = changed.map(({ box }) =>
-      box.map((v, i) => (v + (i < 2 ? -WORD_MARGIN : WORD_MARGIN)) * scale),
+    if (gaps > 0) look.faults.push(`lines of other paragraphs changed on page ${index + 1}`);
+    if (isEdited) look.pastMargin = Math.max(look.pastMargin, pastMarginOf(changed, oldWords[index] ?? []));
+    const outside = changed.filter(
+      ({ box }) => (box[1] + box[3]) / 2 < lineTop || (box[1] + box[3]) / 2 > lineBottom,
     );
-    for (let y = 0; y < old.height; y++)
+    const tops = [...new Set(outside.map(({ box }) => Math.round(box[3])))];
+    look.otherLines += tops.length;
+    const [top, bottom] = isEdited ? [lineTop * scale, lineBottom * scale] : [1, 0];
+    let strays = 0;
+    for (let y = 0; y < old.height; y++) {
+      if (y >= top && y <= bottom) continue;
       for (let x = 0; x < old.width; x++) {
         const i = y * old.width + x;
-        if (old.pixels[i] === now.pixels[i]) continue;
-        const inside = boxes.some(
-          ([x0, y0, x1, y1]) =>
-            x >= (x0 as number) && x <= (x1 as number) && y >= (y0 as number) && y <= (y1 as number),
-        );
-        if (!inside) strays++;
+        if (old.pixels[i] !== now.pixels[i]) strays++;
       }
+    }
+    if (isEdited) look.aroundEdit += strays;
+    else look.otherPages += strays;
   }
-  return strays;
+  return look;
 }
 
-/** What is wrong with a file kept in place, or nothing. */
-function faultsOf(original: string, edited: string, edit: Edit, folder: string): string[] {
+/** What is wrong with a file kept in place, and how it looks. */
+function checkKept(
+  original: string,
+  edited: string,
+  edit: Edit,
+  folder: string,
+): { faults: string[]; look: Look } {
   const faults: string[] = [];
   const checked = run("qpdf", ["--check", edited]).code;
   if (checked > run("qpdf", ["--check", original]).code) faults.push(`qpdf --check gives ${checked}`);
-  const strays = strayPixels(original, edited, folder);
-  if (strays !== 0) faults.push(typeof strays === "string" ? strays : `${strays} pixels changed elsewhere`);
+  const look = lookOf(original, edited, edit, folder);
+  faults.push(...look.faults);
+  if (look.otherPages > 0) faults.push(`${look.otherPages} pixels changed on other pages`);
+  if (look.aroundEdit > 0)
+    faults.push(`${look.aroundEdit} pixels changed outside the edited line, ${look.otherLines} other lines`);
+  if (look.pastMargin > MARGIN_TOLERANCE)
+    faults.push(`a line ends ${look.pastMargin.toFixed(1)} pt past the margin`);
   const oldText = normal(run("pdftotext", [original, "-"]).out);
   const newText = normal(run("pdftotext", [edited, "-"]).out);
   if (!newText.includes(normal(edit.text))) faults.push("the new words are not shown");
@@ -309,7 +395,7 @@ function faultsOf(original: string, edited: string, edit: Edit, folder: string):
   );
   const left = gone.filter((word) => count(newText, word) >= count(oldText, word));
   if (left.length) faults.push(`the old words are still there: ${left.join(", ")}`);
-  return faults;
+  return { faults, look };
 }
 
 const PARAGRAPH_WORDS = [
@@ -395,8 +481,39 @@ function latexLike(): string {
   return flatDocument(styles, `${body}</text:section>`);
 }
 
+/**
+ * A justified opinion in one column: headings and one-line paragraphs with room to their right, two spaces
+ * after each full stop, sums of money, spaced dashes and footnotes.
+ */
+function opinionLike(): string {
+  const styles = `
+ <style:style style:name="Body" style:family="paragraph"><style:paragraph-properties fo:text-align="justify" fo:text-indent="1.2cm" fo:line-height="150%"/>
+  <style:text-properties fo:font-family="Liberation Serif" fo:font-size="12pt"/></style:style>
+ <style:style style:name="Heading" style:family="paragraph"><style:paragraph-properties fo:margin-top="0.4cm" fo:margin-bottom="0.3cm"/>
+  <style:text-properties fo:font-family="Liberation Serif" fo:font-size="12pt" fo:font-weight="bold"/></style:style>
+ <style:style style:name="Footnote" style:family="paragraph"><style:paragraph-properties fo:text-align="justify"/>
+  <style:text-properties fo:font-family="Liberation Serif" fo:font-size="10pt"/></style:style>`;
+  const spaced = (text: string) => escaped(text).replace(/\. /g, ".<text:s/> ");
+  let body = "";
+  const parts = ["I. BACKGROUND", "II. ANALYSIS", "III. REMEDY", "IV. CONCLUSION"];
+  for (const [n, heading] of parts.entries()) {
+    body += `<text:p text:style-name="Heading">${heading}</text:p>`;
+    for (let p = 0; p < 3; p++) {
+      const note = `<text:note text:note-class="footnote"><text:note-citation>${n * 3 + p + 1}</text:note-citation><text:note-body><text:p text:style-name="Footnote">${spaced(sentences(PARAGRAPH_WORDS, n + p * 2, 2))}</text:p></text:note-body></text:note>`;
+      const sum = `The claim is for ${(n + 1) * 400} 000$ - with interest - as the parties agreed.`;
+      body += `<text:p text:style-name="Body">${spaced(`${sentences(PARAGRAPH_WORDS, n * 3 + p, 2)} ${sum} ${sentences(PARAGRAPH_WORDS, n + p, 2)}`)}${note}</text:p>`;
+    }
+    body += `<text:p text:style-name="Body">So ordered.</text:p>`;
+  }
+  return flatDocument(styles, body);
+}
+
 function madeByLibreOffice(folder: string): string[] {
-  const sources = { "word_like.fodt": wordLike(), "latex_like.fodt": latexLike() };
+  const sources = {
+    "word_like.fodt": wordLike(),
+    "latex_like.fodt": latexLike(),
+    "opinion_like.fodt": opinionLike(),
+  };
   const profile = `file://${join(folder, "profile")}`;
   return Object.entries(sources).map(([name, source]) => {
     writeFileSync(join(folder, name), source);
@@ -413,8 +530,40 @@ function madeByLibreOffice(folder: string): string[] {
       ],
       { stdio: "ignore" },
     );
-    return join(folder, name.replace(/\.fodt$/, ".pdf"));
+    const made = join(folder, name.replace(/\.fodt$/, ".pdf"));
+    if (PICTURES) {
+      mkdirSync(PICTURES, { recursive: true });
+      copyFileSync(made, join(PICTURES, basename(made)));
+    }
+    return made;
   });
+}
+
+/** For each kind of edit. */
+interface Tally {
+  tried: number;
+  kept: number;
+  rebuilt: number;
+  refused: number;
+  /** Kept, with pixels changed outside the edited lines or on other pages. */
+  strayed: number;
+  /** Kept, with a line past the right margin. */
+  overhung: number;
+  /** Changed outside the edited line on its page, and on other pages. */
+  pixels: number;
+  otherPagePixels: number;
+  otherLines: number;
+}
+const tallies = new Map<string, Tally>();
+function tallyOf(kind: string): Tally {
+  const found = tallies.get(kind);
+  if (found) return found;
+  const made = {
+    ...{ tried: 0, kept: 0, rebuilt: 0, refused: 0, strayed: 0, overhung: 0 },
+    ...{ pixels: 0, otherPagePixels: 0, otherLines: 0 },
+  };
+  tallies.set(kind, made);
+  return made;
 }
 
 interface Outcome {
@@ -422,6 +571,22 @@ interface Outcome {
   rebuilt: string[];
   refused: string[];
   faults: string[];
+}
+
+/** Where the pictures of kept files go, when they are wanted. */
+const PICTURES = process.env.BENCH_PICTURES;
+
+function keepPictures(original: string, edited: string, page: number): void {
+  if (!PICTURES) return;
+  mkdirSync(PICTURES, { recursive: true });
+  const name = basename(edited, ".pdf");
+  for (const [file, when] of [
+    [original, "before"],
+    [edited, "after"],
+  ] as const)
+    execFileSync("pdftoppm", ["-r", String(RENDER_DPI), "-png", file, join(PICTURES, `${name}-${when}`)]);
+  writeFileSync(join(PICTURES, `${name}.page`), `${page}\n`);
+  copyFileSync(edited, join(PICTURES, `${name}.pdf`));
 }
 
 async function editEach(
@@ -438,6 +603,8 @@ async function editEach(
   const outcome: Outcome = { kept: 0, rebuilt: [], refused: [], faults: [] };
   for (const [index, edit] of editsOf(pages).entries()) {
     const saved = join(folder, `${basename(file, ".pdf")}-${index}.pdf`);
+    const tally = tallyOf(edit.kind);
+    tally.tried++;
     await app.answerDialog(saved);
     const args = {
       workspace_id,
@@ -450,15 +617,25 @@ async function editEach(
     const reply = await app
       .call<{ layout?: string; reason?: string }>("redline_rebuild_pdf", args)
       .catch((error: { message?: string }) => error.message ?? `${error}`);
+    const what = `${edit.kind} "${edit.old}" → "${edit.text}" (page ${edit.start.page})`;
     if (typeof reply === "string") {
-      outcome.refused.push(`${edit.kind}: ${reply}`);
+      tally.refused++;
+      outcome.refused.push(`${what}: ${reply}`);
     } else if (reply.layout === "kept") {
       outcome.kept++;
-      const faults = faultsOf(file, saved, edit, folder);
-      if (faults.length)
-        outcome.faults.push(`${edit.kind} "${edit.old}" → "${edit.text}": ${faults.join("; ")}`);
+      tally.kept++;
+      const { faults, look } = checkKept(file, saved, edit, folder);
+      const pixels = look.otherPages + look.aroundEdit;
+      tally.pixels += look.aroundEdit;
+      tally.otherPagePixels += look.otherPages;
+      tally.otherLines += look.otherLines;
+      if (pixels > 0 || look.faults.length) tally.strayed++;
+      if (look.pastMargin > MARGIN_TOLERANCE) tally.overhung++;
+      keepPictures(file, saved, edit.start.page);
+      if (faults.length) outcome.faults.push(`${basename(saved)} ${what}: ${faults.join("; ")}`);
     } else {
-      outcome.rebuilt.push(`${edit.kind}: ${reply.reason ?? "no reason given"}`);
+      tally.rebuilt++;
+      outcome.rebuilt.push(`${what}: ${reply.reason ?? "no reason given"}`);
     }
   }
   return outcome;
@@ -471,7 +648,7 @@ test("ordinary edits of PDFs are kept in their own layout", async ({ app }) => {
   const named = (process.env.BENCH_FILES ?? "")
     .split("\n")
     .filter((file) => file.toLowerCase().endsWith(".pdf"));
-  let [kept, tried, faulty] = [0, 0, 0];
+  let [kept, tried, faulty, clean] = [0, 0, 0, 0];
   for (const file of [...named, ...madeByLibreOffice(folder)]) {
     const outcome = await editEach(app, workspace_id, file, folder);
     if (typeof outcome === "string") {
@@ -491,8 +668,20 @@ test("ordinary edits of PDFs are kept in their own layout", async ({ app }) => {
     kept += outcome.kept;
     tried += outcome.kept + rebuilt.length + refused.length;
     faulty += faults.length;
+    clean += outcome.kept - faults.length;
   }
+  console.log("");
+  console.log(
+    `${"kind of edit".padEnd(14)}${["tried", "kept", "rebuilt", "refused", "strayed", "past edge", "px page", "px others", "lines"].map((h) => h.padStart(10)).join("")}`,
+  );
+  for (const [kind, t] of [...tallies.entries()].sort()) {
+    const cells = [t.tried, t.kept, t.rebuilt, t.refused, t.strayed, t.overhung];
+    cells.push(t.pixels, t.otherPagePixels, t.otherLines);
+    console.log(`${kind.padEnd(14)}${cells.map((c) => String(c).padStart(10)).join("")}`);
+  }
+  console.log("");
   report("edits kept in place", tried ? (100 * kept) / tried : 0, "%");
+  report("edits kept in place, nothing else changed", tried ? (100 * clean) / tried : 0, "%");
   report("edits tried", tried, "");
   report("kept files that fail a check", faulty, "", 0);
 });

@@ -214,6 +214,33 @@ TEST(InPlace, ALetterThatTheFontLacksComesFromTheStandardFontOfItsFamily) {
   EXPECT_THAT(test::lines_shown(files::read(copy)), ElementsAre("Pay the café rent now."));
 }
 
+// The file, with the font "Sans" in it.
+std::string with_sans_embedded(const TypedPdf& pdf) {
+  std::string file = pdf.file();
+  const std::string name = "/BaseFont/ABCDEF+Arial-BoldMT";
+  file.insert(file.find(name) + name.size(), "/FontDescriptor<</Type/FontDescriptor/FontFile2 9 0 R>>");
+  file.insert(file.find("trailer"), "9 0 obj <</Length 0>> stream\n\nendstream endobj\n");
+  return file;
+}
+
+TEST(InPlace, AFontOfTheFilesOwnIsNeverReplacedByAStandardFont) {
+  TypedPdf pdf;
+  pdf.line("Pay the whole rent now.", {.font = "Sans"});
+  const auto outcome = edit(pdf, {pdf.replace("whole", "café")}, with_sans_embedded(pdf));
+  ASSERT_TRUE(std::holds_alternative<Refusal>(outcome));
+  EXPECT_EQ(std::get<Refusal>(outcome), (Refusal{Reason::NoFont, "cfé"}));
+  EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "near")}, with_sans_embedded(pdf)), std::nullopt);
+}
+
+TEST(InPlace, TheLettersOfAFontAreLearntFromLinesWhoseSpacesTheReaderLeavesOut) {
+  for (const std::string operators : {"", "6 Tw"}) {
+    TypedPdf pdf;
+    pdf.line("Pay the  whole rent  now.", {.font = "Sans", .operators = operators});
+    EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "near")}, with_sans_embedded(pdf)), std::nullopt)
+        << operators;
+  }
+}
+
 TEST(InPlace, TheLinesBetweenTwoEditsStayAsTheyWere) {
   TypedPdf pdf;
   pdf.lines(kClause).line("S p a c e d, as a regenerated page is not", {.operators = "1 Tc"});
@@ -307,5 +334,121 @@ TEST(InPlace, JustifiedLinesEndFlushButForTheLast) {
   EXPECT_THAT(starts(false), ElementsAre(10, 42, 74, 10, 42));
 }
 
+const std::vector<std::string> kRagged{
+    "The tenant shall pay the whole of the rent in", "advance on the first day of each month, and",
+    "the landlord shall keep the roof and the walls", "in good repair at his own cost."};
+
+TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
+  struct Case {
+    std::string old_words, new_words;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      // No word comes up from the next line to fill the room that the edit leaves.
+      {"whole", "all", {"The tenant shall pay the all of the rent in", kRagged[1], kRagged[2], kRagged[3]}},
+      // The word that no longer fits goes down, and the line below takes it without passing any on.
+      // A line left empty takes up the lines after it.
+      {"advance on the first day of each month, and", "", {kRagged[0], kRagged[2], kRagged[3]}},
+      // The spaces of a line narrow a little before a word goes down.
+      {"each month",
+       "each calendar month",
+       {kRagged[0], "advance on the first day of each calendar",
+        "month, and the landlord shall keep the roof and", "the walls in good repair at his own cost."}},
+  };
+  for (const Case& each : cases) {
+    TypedPdf pdf;
+    pdf.lines(kRagged);
+    EXPECT_THAT(shown_after(pdf, {pdf.replace(each.old_words, each.new_words)}), ElementsAreArray(each.shown))
+        << each.new_words;
+  }
+}
+
+TEST(InPlace, AParagraphThatCouldTakeInTheEditOnlyOnAnotherPageIsRebuilt) {
+  TypedPdf pdf;
+  pdf.at(60).lines({kRagged[0], kRagged[1]}).new_page().lines({kRagged[2], kRagged[3]});
+  const auto outcome = edit(pdf, {pdf.replace("each month", "each calendar month")}, pdf.file());
+  ASSERT_TRUE(std::holds_alternative<Refusal>(outcome));
+  EXPECT_EQ(std::get<Refusal>(outcome).reason, Reason::OtherPage);
+  EXPECT_EQ(sentence_for(std::get<Refusal>(outcome)),
+            "The new wording fits its paragraph only by moving lines on another page.");
+  EXPECT_EQ(refusal(pdf, {pdf.replace("each month", "the month")}), std::nullopt);
+}
+
+TEST(InPlace, AOneLineParagraphGrowsIntoTheFreeSpaceOfItsColumn) {
+  TypedPdf pdf;
+  pdf.lines({"II. ANALYSIS"}).lines(kRagged);
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("ANALYSIS", "DISCUSSION")}), Contains("II. DISCUSSION"));
+  // Not into what stands beside it, nor past the lines of its column.
+  TypedPdf beside;
+  beside.line("II. ANALYSIS", {}).skip().draw("150 700 20 8 re f").lines(kRagged);
+  EXPECT_EQ(refusal(beside, {beside.replace("ANALYSIS", "DISCUSSION")}), Reason::TooLong);
+  EXPECT_EQ(refusal(pdf, {pdf.replace("ANALYSIS", "A DISCUSSION OF THE FACTS OF THE CASE AT LAST")}),
+            Reason::TooLong);
+}
+
+TEST(InPlace, ALineBreaksNeitherInsideANumberNorAfterASpacedDash) {
+  for (const auto& [tail, whole] :
+       {std::pair("1 200 000$", "1 200 000$"), std::pair("- and more", "- and")}) {
+    TypedPdf pdf;
+    pdf.lines({text::concat("The buyer shall pay the seller the sum of ", tail),
+               "to the account named in the schedule"});
+    const auto shown = shown_after(pdf, {pdf.replace("the seller", "the first seller")});
+    ASSERT_THAT(shown, SizeIs(2)) << tail;
+    EXPECT_THAT(shown, Contains(HasSubstr(whole))) << tail;
+  }
+}
+
+// Words of 20 points in lines 100 points wide, with spaces of 4.
+std::vector<std::vector<float>> starts_of(std::vector<Word> words, bool justified) {
+  const Slot slot{.left = 0, .right = 100};
+  std::vector<std::vector<float>> lines;
+  for (const SetLine& line : flow({{slot, slot, slot}, std::move(words), 4, justified, 1000}))
+    lines.push_back(lists::map(line.words, &SetWord::x));
+  return lines;
+}
+
+TEST(InPlace, ALineKeepsOneSpacingWithItsWideGapsAndBreaksBetweenLettersOfScriptsWithoutSpaces) {
+  std::vector<Word> words(6, {.width = 20});
+  words[3].gap = 2;  // after a full stop
+  EXPECT_THAT(starts_of(words, false),
+              ElementsAre(ElementsAre(0, 24, 48, 76), ElementsAre(0, 24), IsEmpty()));
+  // Spread to the right edge, the wide gap stays twice as wide as the others.
+  EXPECT_THAT(starts_of(words, true), ElementsAre(ElementsAre(0, 25, 50, 80), ElementsAre(0, 24), IsEmpty()));
+
+  std::vector<Word> letters(7, {.width = 20, .gap = 0});
+  EXPECT_THAT(starts_of(letters, false),
+              ElementsAre(ElementsAre(0, 20, 40, 60, 80), ElementsAre(0, 20), IsEmpty()));
+}
+
+// Where the word is drawn from top to bottom, as Poppler reads it.
+std::string heights_of(ByteView file, std::string_view word) {
+  const std::string box = box_of(file, word);
+  const auto value = [&](std::string_view key) {
+    const size_t start = box.find(key) + key.size();
+    return box.substr(start, box.find('"', start) - start);
+  };
+  return box == "not shown" ? box : text::concat(value("yMin=\""), " to ", value("yMax=\""));
+}
+
+TEST(InPlace, ARaisedFootnoteNumberStaysRaisedAndItsLineStaysOnItsBaseline) {
+  TypedPdf pdf;
+  pdf.put("The tenant shall pay the whole rent", {}).line("1", {.x = 288, .size = 6, .operators = "4 Ts"});
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "full")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), ElementsAre(HasSubstr("pay the full rent")));
+  for (const char* word : {"1", "tenant", "rent"})
+    EXPECT_EQ(heights_of(copy, word), heights_of(bytes_of(pdf.file()), word)) << word;
+}
+
+TEST(InPlace, AJustifiedLineEndsWhereTheOtherLinesOfItsPageEnd) {
+  // A paragraph runs on to a page whose lines reach further right.
+  const std::string flush = "Each of these lines is typed to the same widths.";
+  TypedPdf pdf;
+  pdf.at(84).lines({flush, "Pay the whole of the rent, and every fee due, in",
+                    "and the same lines are typed to the same widths,"});
+  pdf.new_page().line(flush + " A", {}).line("and so on.", {});
+  const float old_end = line_ends(bytes_of(pdf.file())).at(1).second;
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
+  EXPECT_NEAR(line_ends(copy).at(1).second, old_end, 0.5);
+}
 }
 }

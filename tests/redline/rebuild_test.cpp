@@ -251,6 +251,17 @@ TEST(Rebuild, PicturesStandWhereTheyStoodAndAScannedPageIsKept) {
               HasSubstr("image      23    12"));
 }
 
+TEST(Rebuild, AScannedPageUnderALineOfTextIsKept) {
+  TypedPdf pdf;
+  const std::string scan = png(4);
+  pdf.lines({"Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page 1 of 2"});
+  pdf.pages[0].pictures = {{0, 0, 612, 792, scan}};
+  pdf.new_page().lines({"Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page 2 of 2"});
+  pdf.pages[1].pictures = {{0, 0, 612, 792, scan}};
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(EndsWith("Page 1 of 2"), "pictures", EndsWith("Page 2 of 2"), "pictures"));
+}
+
 TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
   TypedPdf pdf;
   const std::string picture = png(2);

@@ -20,9 +20,13 @@ struct SetLine {
   float pinned_end = 0;
 };
 
-// One for each slot that changes; the last ones are empty when the text has shrunk. A line that would start
-// with the letter that it started with, once every edit lies before it, stays as it is, and so do the lines
-// after it. Throws `Reason::TooLong`, or what keeps a changed line from being written anew.
+// One for each slot that changes; the last ones are empty when the text has shrunk. Each word stays on its
+// own line unless that line can no longer hold it: then it goes down to the next, and only a justified line
+// left too loose, or a line left empty, takes words up from the next. The first line that neither gives nor
+// takes a word, once every edit lies before it, stays as it is, and so do the lines after it. A line set
+// flush spreads one spacing to the right edge; any other may grow into the free space of its column. Throws
+// `Reason::TooLong`, `Reason::OtherPage` when a page without an edit would change, or what keeps a changed
+// line from being written anew.
 std::vector<SetLine> flow(const Plan& plan);
 
 }

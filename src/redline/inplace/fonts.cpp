@@ -53,6 +53,43 @@ size_t code_width(const pdf::FontEntry& font) {
   return font.encoding == "/Identity-H" || font.encoding == "/Identity-V" ? 2 : 0;
 }
 
+using Drawn = std::vector<std::vector<const pdfium::DrawnChar*>>;
+
+// Each code with the letter that it draws, when that is certain. The reader may leave out spaces that the
+// codes draw, as it does where a line is spread by the width of its spaces, or the second of two; then
+// the one code that fills every such gap is the space's.
+std::vector<std::pair<std::string, char32_t>> matched(const std::vector<std::string>& units, Drawn drawn) {
+  if (units.size() != drawn.size()) {
+    std::erase_if(drawn, [](const auto& group) { return text::is_space(group.front()->value); });
+    std::map<std::string, size_t> counts;
+    for (const std::string& unit : units) ++counts[unit];
+    std::vector<std::string> spaces;
+    for (const auto& [unit, count] : counts) {
+      if (count + drawn.size() == units.size()) spaces.push_back(unit);
+    }
+    std::vector<std::pair<std::string, char32_t>> found;
+    for (const std::string& space : spaces) {
+      std::vector<std::string> letters = units;
+      std::erase(letters, space);
+      auto pairs = matched(letters, drawn);
+      if (pairs.empty()) continue;
+      if (!found.empty()) return {};  // either could be the space
+      found = std::move(pairs);
+      found.emplace_back(space, U' ');
+    }
+    return found;
+  }
+  std::map<std::string, char32_t> seen;
+  std::vector<std::pair<std::string, char32_t>> pairs;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const char32_t value = drawn[i].front()->value;
+    if (drawn[i].size() != 1 || value < 0x20) continue;
+    if (const auto [at, added] = seen.try_emplace(units[i], value); !added && at->second != value) return {};
+    pairs.emplace_back(units[i], value);
+  }
+  return pairs;
+}
+
 }
 
 void Fonts::collect(const PageReading& page) {
@@ -75,12 +112,9 @@ void Fonts::collect(const PageReading& page) {
         drawn.emplace_back();
       drawn.back().push_back(c);
     }
-    if (drawn.size() * width != shown.codes.size()) continue;
-    for (size_t i = 0; i < drawn.size(); ++i) {
-      const char32_t value = drawn[i].front()->value;
-      if (drawn[i].size() == 1 && value >= 0x20)
-        known.codes.try_emplace(value, shown.codes.substr(i * width, width));
-    }
+    std::vector<std::string> units;
+    for (size_t at = 0; at < shown.codes.size(); at += width) units.push_back(shown.codes.substr(at, width));
+    for (const auto& [unit, value] : matched(units, drawn)) known.codes.try_emplace(value, unit);
   }
 }
 
@@ -141,7 +175,11 @@ std::optional<pdfium::FontId> Fonts::same_face(pdfium::FontId font, std::string_
 pdfium::FontId Fonts::font_for(std::string_view word, pdfium::FontId font) {
   if (shows(font, word)) return font;
   if (const auto other = same_face(font, word)) return *other;
-  const char* like = standard_font_like(document_.base_name(font));
+  // A reader draws a font that the file does not hold with a standard font anyway; a font of the file's
+  // own is never silently replaced by another face.
+  const Known& known = known_[font];
+  const bool own = known.entry && known.entry->embedded;
+  const char* like = own ? nullptr : standard_font_like(document_.base_name(font));
   if (like && text::all_chars(word, [](char32_t c) { return win_ansi(c).has_value(); })) {
     const pdfium::FontId standard = document_.standard_font(like);
     standard_.try_emplace(standard, like);

@@ -22,6 +22,7 @@ struct Style {
   std::string fill_operators;
   std::string stroke_operators;
   size_t page = 0;  // where the colours' names are found
+  float raise = 0;  // above the line's baseline, as a footnote number is
 
   bool operator==(const Style&) const = default;
 };

@@ -76,6 +76,7 @@ std::string sentence_for(const Refusal& refusal) {
     case Reason::TooLong: return "The new wording does not fit in the lines of its paragraph.";
     case Reason::Decoration: return "An underline or a rule runs along a changed line.";
     case Reason::Changed: return "Writing the change into the page would have altered it elsewhere.";
+    case Reason::OtherPage: return "The new wording fits its paragraph only by moving lines on another page.";
     case Reason::Library: break;
   }
   return refusal.reason == Reason::NoFont ? "The new wording needs letters that this PDF's fonts do not have."

@@ -20,6 +20,7 @@ enum class Reason {
   TooLong,
   Decoration,  // an underline or a rule would be left behind
   Changed,     // the page no longer looks the same outside the edited lines
+  OtherPage,   // the paragraph would take in the edit only by changing lines on another page
 };
 
 struct Refusal {

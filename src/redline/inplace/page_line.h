@@ -13,7 +13,8 @@ struct Slot {
   std::vector<size_t> objects;  // indices into the page's
   float baseline = 0;
   float left = 0;    // where its first letter is drawn
-  float right = 0;   // how far its words may reach
+  float right = 0;   // how far its words may reach when set flush
+  float reach = 0;   // how far they may reach otherwise: into the free space of its column
   size_t start = 0;  // the offset in the block's text of its first letter
   // What would be left behind if the line were written anew: `Reason::Decoration` or
   // `Reason::TextInForm`.
@@ -24,6 +25,9 @@ struct Slot {
 using Styles = std::map<size_t, Style>;
 // Where the block's characters are drawn on their lines, by their offset.
 using Places = std::map<size_t, float>;
+// The characters that the page draws otherwise than the block's text reads them: a superscript digit is
+// a digit drawn raised.
+using Respelled = std::map<size_t, char32_t>;
 
 // Throws a `Reason` for a line that cannot be rewritten.
 class LineFinder {
@@ -36,7 +40,7 @@ class LineFinder {
 
   // Completes the slot, once its objects prove upright and show the line's part of the block's text.
   void read(const rebuild::TextLine& line, std::u32string_view block_text, Slot& slot, Styles& styles,
-            Places& places);
+            Places& places, Respelled& respelled);
 
   const PageReading& load(size_t page);
 

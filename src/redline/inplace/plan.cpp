@@ -4,6 +4,7 @@
 
 #include "base/lists.h"
 #include "base/text.h"
+#include "redline/geometry.h"
 #include "redline/inplace/inplace.h"
 
 namespace quelmor::redline::inplace {
@@ -14,6 +15,9 @@ using Lines = std::span<const TextLine>;
 
 constexpr float kFlushWithin = 2;
 constexpr ptrdiff_t kOtherFlushLines = 2;
+constexpr float kClearOfNeighbours = 2;
+constexpr float kWideGap = 1.5;  // of the line's ordinary gap
+constexpr float kWidestGap = 3;
 
 // A character of the edited text.
 struct Letter {
@@ -79,6 +83,36 @@ std::vector<WordPart> parts_of(Letters word, const Styles& styles, const Style*&
   return parts;
 }
 
+// Han, kana and their punctuation, which set no spaces between words: a line may break between any two.
+bool sets_no_spaces(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// The end of the word that starts at `first`: the next space, or the next letter of such a script.
+template <class It>
+It word_end(It first, It end) {
+  const auto is_space = [](const Letter& letter) { return text::is_space(letter.value); };
+  if (sets_no_spaces(first->value)) return first + 1;
+  return std::find_if(first, end, [&](const Letter& l) { return is_space(l) || sets_no_spaces(l.value); });
+}
+
+bool is_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+bool is_dash(std::u32string_view word) {
+  return word == U"-" || word == U"–" || word == U"—";
+}
+
+// A line does not break inside a number set with spaces, as "1 200 000", nor after a spaced dash, which
+// belongs to the words after it.
+bool glued(Letters before_word, Letters previous, Letters word) {
+  if (previous.empty() || lists::contains(before_word, U'\n', &Letter::value)) return false;
+  std::u32string last;
+  for (const Letter& letter : previous) last += letter.value;
+  return is_dash(last) || (is_digit(previous.back().value) && is_digit(word.front().value));
+}
+
 // The words of the first line that come before every edit stay where they are, after a tab or a bullet
 // as much as anywhere.
 std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& places, size_t edited_from) {
@@ -87,11 +121,12 @@ std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& 
   std::vector<Word> words;
   const Style* style = &styles.begin()->second;
   bool pinning = true;
+  Letters previous;
   for (auto gap = letters.begin();;) {
     const auto first = std::find_if_not(gap, letters.end(), is_space);
     if (first == letters.end()) break;
     const Letters before(gap, first);
-    gap = std::find_if(first, letters.end(), is_space);
+    gap = word_end(first, letters.end());
     const Letters word(first, gap);
     pinning =
         pinning && !lists::contains(before, U'\n', &Letter::value) &&
@@ -99,17 +134,23 @@ std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& 
         places.contains(*first->was_at);
     if (!pinning && lists::contains(before, U'\t', &Letter::value))
       throw Reason::Mismatch;  // its stop is not known
+    const bool joined = before.empty() && !words.empty();
     words.push_back({.parts = parts_of(word, styles, style),
                      .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value)),
                      .first_old = first->was_at,
-                     .pinned_at = pinning ? std::optional(places.at(*first->was_at)) : std::nullopt});
+                     .pinned_at = pinning ? std::optional(places.at(*first->was_at)) : std::nullopt,
+                     .after_tab = lists::contains(before, U'\t', &Letter::value),
+                     .gap = joined ? 0.0f : 1.0f,
+                     .glued = !joined && glued(before, previous, word)});
+    previous = word;
   }
   if (words.empty()) throw Reason::Mismatch;
   return words;
 }
 
-// For each line, the greatest of the lines' ends. Where the block runs on in a column further right, those
-// lines do not count, or the words would be set across both columns.
+// For each line, the greatest of the ends of the block's lines on its page. Where the block runs on in a
+// column further right, those lines do not count, or the words would be set across both columns; nor do
+// those of another page, whose text may stand further right, as on the back of a sheet.
 std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
   std::vector<size_t> column(lines.size());
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -118,7 +159,8 @@ std::vector<float> right_edges(Lines lines, const std::vector<float>& ends) {
   std::vector<float> edges = ends;
   for (size_t i = 0; i < lines.size(); ++i) {
     for (size_t j = 0; j < lines.size(); ++j) {
-      if (column[j] == column[i] || lines[j].x0 < lines[i].x1) edges[i] = std::fmax(edges[i], ends[j]);
+      const bool beside = lines[j].page == lines[i].page && lines[j].x0 < lines[i].x1;
+      if (column[j] == column[i] || beside) edges[i] = std::fmax(edges[i], ends[j]);
     }
   }
   return edges;
@@ -141,6 +183,41 @@ bool is_justified(Lines lines, Lines all) {
   return std::ranges::count_if(all, ends_with_it) >= kOtherFlushLines;
 }
 
+// As far right as the other lines of the page that lie across it reach, short of what stands to its right.
+float reach_of(const TextLine& line, const Slot& slot, Lines all) {
+  float edge = slot.right;
+  for (const TextLine& other : all) {
+    if (other.page == line.page && other.x0 < line.x1 && line.x0 < other.x1) edge = std::fmax(edge, other.x1);
+  }
+  return std::fmin(edge, slot.reach - kClearOfNeighbours);
+}
+
+// A gap that the page drew much wider than the others of its line, as after a full stop, stays as wide.
+void keep_wide_gaps(std::vector<Word>& words, const std::vector<Slot>& slots, const Places& places,
+                    float space) {
+  const auto home = [&](size_t offset) {
+    return std::ranges::upper_bound(slots, offset, {}, &Slot::start) - slots.begin();
+  };
+  std::map<ptrdiff_t, std::vector<std::pair<size_t, float>>> gaps;  // by line: word, width
+  for (size_t i = 1; i < words.size(); ++i) {
+    const Word &previous = words[i - 1], &word = words[i];
+    if (!previous.first_old || !word.first_old || word.gap == 0 || !places.contains(*previous.first_old) ||
+        !places.contains(*word.first_old) || home(*previous.first_old) != home(*word.first_old))
+      continue;
+    const float drawn = places.at(*word.first_old) - places.at(*previous.first_old) - previous.width;
+    gaps[home(*word.first_old)].emplace_back(i, drawn);
+  }
+  for (const auto& [line, its] : gaps) {
+    std::vector<float> widths = lists::map(its, [](const auto& gap) { return gap.second; });
+    std::ranges::sort(widths, Ascending());
+    const float normal = widths.size() >= 3 ? widths[(widths.size() - 1) / 2] : space;
+    if (normal <= 0) continue;
+    for (const auto& [word, width] : its) {
+      if (width > kWideGap * normal) words[word].gap = std::fmin(width / normal, kWidestGap);
+    }
+  }
+}
+
 }
 
 Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
@@ -149,7 +226,7 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
   const exports::Runs* runs = rebuild::runs_of(rebuilt.blocks, {block});
   if (!runs || lines.empty()) throw Reason::NoText;
   const std::u32string old_text = text::to_utf32(exports::text_of(*runs));
-  const std::vector<Letter> letters = edited_text(old_text, edits);
+  std::vector<Letter> letters = edited_text(old_text, edits);
   const size_t first = line_at(lines, edits.front().start);
 
   std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
@@ -158,12 +235,18 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
             .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end};
   Styles styles;
   Places places, elsewhere;
+  Respelled respelled;
   for (size_t i = first; i < lines.size(); ++i) {
-    finder.read(lines[i], old_text, slots[i], styles, i == first ? places : elsewhere);
+    finder.read(lines[i], old_text, slots[i], styles, i == first ? places : elsewhere, respelled);
     slots[i].right = edges[i];
+    slots[i].reach = reach_of(lines[i], slots[i], rebuilt.text_lines);
     plan.slots.push_back(std::move(slots[i]));
   }
+  elsewhere.insert(places.begin(), places.end());
 
+  for (Letter& letter : letters) {
+    if (letter.was_at && respelled.contains(*letter.was_at)) letter.value = respelled.at(*letter.was_at);
+  }
   plan.words = words_of(from_line(letters, lines[first]), styles, places, edits.front().start);
   plan.space = fonts.space_width(plan.words.front().parts.front().style);
   for (Word& word : plan.words) {
@@ -179,6 +262,7 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
       word.width += part.width;
     }
   }
+  keep_wide_gaps(plan.words, plan.slots, elsewhere, plan.space);
   return plan;
 }
 

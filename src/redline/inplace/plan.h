@@ -21,6 +21,11 @@ struct Word {
   std::optional<Refusal> unfit;     // why no font at hand can draw it, should it be drawn anew
   // Where it stays: it is one of the words of the first edited line before every edit.
   std::optional<float> pinned_at;
+  bool after_tab = false;
+  // Before it, in spaces: none between letters of a script that sets no spaces, two where the page had a
+  // wide gap, as after a full stop.
+  float gap = 1;
+  bool glued = false;  // to the word before: no line breaks between them
 };
 
 struct Plan {

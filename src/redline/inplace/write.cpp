@@ -145,12 +145,13 @@ class PageWriter {
         now.fill = style.fill_operators;
         now.stroke = style.stroke_operators;
 
-        const Affine placed{style.scale_x, 0, 0, style.scale_y, x, line.slot.baseline};
+        const float baseline = line.slot.baseline + style.raise;
+        const Affine placed{style.scale_x, 0, 0, style.scale_y, x, baseline};
         drawn += text::concat(' ', matrix(placed), " Tm <",
                               to_hex(bytes_of(fonts_.codes(part.text, style.font))), "> Tj");
         rewritten_.words.emplace_back(drawn_++, part.text);
         pdfium::NewText measured(document_, style.font, style.size, part.text);
-        measured.transform({style.scale_x, 0, 0, style.scale_y, x, line.slot.baseline});
+        measured.transform({style.scale_x, 0, 0, style.scale_y, x, baseline});
         box.take(measured.bounds());
         box.across.take(x, x + part.width);
         x += part.width;

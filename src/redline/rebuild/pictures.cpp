@@ -9,9 +9,16 @@ namespace {
 
 constexpr float kMinSide = 8;
 constexpr float kMaxDrift = 36;  // of a running picture, from page to page
+// Of a page's height, that its text must span to stand for the scan that fills the page.
+constexpr float kTextOverAScan = 0.25;
 
 bool fills_page(const auto& picture, const PdfPage& page) {
   return picture.width * picture.height > 0.8f * page.width * page.height;
+}
+
+bool sets_its_text_anew(const Extents& body, size_t page, const PdfPage& its) {
+  const auto extent = body.find(page);
+  return extent != body.end() && extent->second.length() >= kTextOverAScan * its.height;
 }
 
 bool is_on_side(const Shown& shown, bool top, const PdfPage& page, const Extents& body) {
@@ -89,14 +96,17 @@ std::vector<Shown> kept_pictures(Pages pages, const Extents& body, std::vector<B
   for (size_t page = 0; page < pages.size(); ++page) {
     for (const PdfPicture& picture : pages[page].pictures) {
       if (!(picture.width >= kMinSide && picture.height >= kMinSide)) continue;
-      // On a page without text, the picture is the page: a scanned signature, perhaps.
-      if (fills_page(picture, pages[page]) && body.contains(page)) continue;
+      // A picture that fills a page whose text is set anew is that text's scan, or its background. On a
+      // page without text, or with only a line or two above the scan, as a court stamps its filings, the
+      // picture is the page.
+      if (fills_page(picture, pages[page]) && sets_its_text_anew(body, page, pages[page])) continue;
       auto file = from_base64(picture.png);
       if (!file || !exports::is_png(*file)) continue;
 
       const size_t index = std::ranges::find(files, *file) - files.begin();
       if (index == files.size()) files.push_back(std::move(*file));
-      kept.push_back({page, index, picture.x, picture.y, picture.width, picture.height});
+      kept.push_back({page, index, picture.x, picture.y, picture.width, picture.height,
+                      fills_page(picture, pages[page])});
     }
   }
   return kept;
@@ -131,9 +141,11 @@ void merge_pictures(Rebuilt& rebuilt, Lines body, std::span<const Shown> shown) 
   const std::vector<const Line*> anchors = anchors_of(rebuilt, body);
   std::vector<std::vector<exports::Block>> before(anchors.size() + 1);
   for (const Group& group : side_by_side(shown)) {
+    // A scan that fills its page comes after the lines stamped over it.
+    const bool is_page = group.size() == 1 && group.front().is_page;
     const auto below =
-        std::ranges::find_if(anchors, [page = group.front().page, top = top_of(group)](auto* line) {
-          return line && (line->page > page || (line->page == page && line->y < top));
+        std::ranges::find_if(anchors, [page = group.front().page, top = top_of(group), is_page](auto* line) {
+          return line && (line->page > page || (line->page == page && !is_page && line->y < top));
         });
     before[below - anchors.begin()].emplace_back(block_of(group, rebuilt.look));
   }

@@ -17,6 +17,7 @@ struct Shown {
   float y = 0;
   float width = 0;
   float height = 0;
+  bool is_page = false;  // it fills its page, as a scan does
 };
 
 // Leaves out specks, what is no PNG file, and the background of a page with text. Adds each file once.

@@ -1,5 +1,7 @@
 #include "redline/rebuild/rebuild.h"
 
+#include <set>
+
 #include "base/lists.h"
 #include "redline/rebuild/paragraphs.h"
 #include "redline/rebuild/pictures.h"
@@ -15,8 +17,15 @@ bool is_title_page(const Body& body, size_t page) {
          });
 }
 
-void add_text_blocks(Rebuilt& rebuilt, const Body& body) {
+// `scanned` holds the pages that a kept scan fills: no paragraph runs on past one of them.
+void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>& scanned) {
   auto next = body.lines.begin();
+  const auto up_to_a_scan = [&](Lines::iterator end) {
+    return std::find_if(next, end, [&](const Line& line) {
+      const auto scan = scanned.lower_bound(next->page);
+      return scan != scanned.end() && *scan < line.page;
+    });
+  };
   const auto end_title_page = [&] {
     if (next != body.lines.begin() && next[-1].page != next->page && is_title_page(body, next[-1].page)) {
       rebuilt.blocks.emplace_back(exports::PageBreak());
@@ -25,7 +34,7 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body) {
   const auto add_paragraphs_up_to = [&](Lines::iterator end) {
     while (next != end) {
       end_title_page();
-      const Lines paragraph = first_paragraph({next, end}, body);
+      const Lines paragraph = first_paragraph({next, up_to_a_scan(end)}, body);
       add_paragraph(rebuilt, body, paragraph);
       next = paragraph.end();
     }
@@ -85,7 +94,11 @@ Rebuilt rebuild(Pages pages) {
   lists::append(heads, headers(pages, running_lines, body_extents));
   add_heads(rebuilt.look, std::move(heads));
 
-  add_text_blocks(rebuilt, body);
+  std::set<size_t> scanned;
+  for (const Shown& each : shown) {
+    if (each.is_page) scanned.insert(each.page);
+  }
+  add_text_blocks(rebuilt, body, scanned);
   merge_pictures(rebuilt, body_lines, shown);
   for (const Line& line : body_lines) {
     if (const auto text_line = text_line_of(line, rebuilt.placed)) rebuilt.text_lines.push_back(*text_line);
