@@ -133,10 +133,18 @@ Verdict judge(const std::string& candidate, std::span<const std::string> regions
   return possible ? Verdict::Possible : Verdict::None;
 }
 
-// "2024-05-17", "17.05.2024", "2021 10 19": a date, unless a cue says otherwise.
+// "2024-05-17", "17.05.2024", "11. 8. 2015", "2021 10 19": a date, unless a cue says otherwise.
 bool is_date_shaped(std::string_view candidate) {
-  static const Regex kDate(R"(^(?:\d{1,2}([./\- ])\d{1,2}\1\d{2,4}|\d{4}([./\- ])\d{1,2}\2\d{1,2})$)");
+  static const Regex kDate(R"(^(?:\d{1,2}(\.[ ]?|[/\- ])\d{1,2}\1\d{2,4}|\d{4}([./\- ])\d{1,2}\2\d{1,2})$)");
   return kDate.is_match(candidate);
+}
+
+// "Patent 103 36 913", "EP 0 835 663": the number of a register, after the word that names it.
+bool follows_register_word(std::string_view text, size_t start) {
+  static const dict::WordSet kWords(embedded::register_words_txt());
+  const std::string_view before = text::trim_end(text.substr(0, start));
+  const size_t word_start = before.find_last_of(" \t\n(") + 1;  // 0 where the text begins with the word
+  return kWords.contains(text::lower(before.substr(word_start)));
 }
 
 // "(37) 788-063" and "+44 (0) 20 …" have their area or trunk code in brackets; "113 (2008)" is a citation.
@@ -188,7 +196,8 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
 
       const bool cued = has_cue_before(text, match.start);
       const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");
-      const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number);
+      const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number) &&
+                           !follows_register_word(text, match.start);
       if (!cued && !marked && !grouped) continue;
 
       if (!regions) regions = suggested_regions(text, lexicon);

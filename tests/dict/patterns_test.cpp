@@ -59,6 +59,7 @@ TEST(Patterns, Dates) {
       // The months of the other languages that detection reads, as their calendars name them.
       "né le {DATE 4 août 1987}, lundi {DATE 10 février 2025}, le {DATE 1er mai}",
       "geboren {DATE 17 augustus 1983}; am {DATE 27. März 2014}; el {DATE 4 de agosto de 1987}",
+      "Urteil vom {DATE 11. 8. 2015}, Rn. 9. 8. Absatz",
       "z dnia {DATE 10 marca 2024} r., {DATE 3 settembre 2020}, {DATE 12 de dezembro de 2019}",
       "but not 5 set or 12 sete",
   });

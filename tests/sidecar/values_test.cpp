@@ -134,6 +134,9 @@ TEST(Values, LeaveOrdinaryNumbersAlone) {
       "Laws of Utah, Chapter 217, 1989 General Session; 555 U.S. 113 (2008).",
       "The number 4111 1111 1111 1111 has no card word before it.",
       "Call 123456 or 654321 for the room; order 692122 ships today.",
+      // A date as German courts write it, and the numbers of patents and trade marks.
+      "Das Urteil vom 11. 8. 2015 betrifft das Patent 103 36 913, EP 0 835 663 und die Marke 30 2011 047 "
+      "766.",
   });
 }
 
