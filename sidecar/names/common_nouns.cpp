@@ -117,6 +117,12 @@ std::string capitalised(std::string_view word) {
   return text::concat(text::upper(word.substr(0, first.end)), word.substr(first.end));
 }
 
+// A legal form as it is written: "AB", "Ab" or "a.b." may be one, but "ab" is the German for "from".
+bool is_legal_form(std::string_view word, const Lexicon& lexicon) {
+  return lexicon.traits(key_of(word)).any_of(Trait::LegalForm) &&
+         !(text::all_chars(word, text::is_lower) && dict::languages::is_function_word(word));
+}
+
 // Where a firm's name ends once the legal form just after it, perhaps after a comma, is taken in: a finder
 // that did not know the form leaves it out ("Baugenossenschaft Lausitz eG", "Têxteis Vale do Ave, Lda.",
 // "Nowak Logistyka sp. z o.o."). A full stop after the form is left, as it may end the sentence.
@@ -143,10 +149,9 @@ size_t with_legal_form_after(std::string_view text, size_t end, const Lexicon& l
     const std::string_view form =
         text::trim(text.substr(start, word_ends[words - 1] - start), [](char32_t c) { return c == '.'; });
     // "eG", "mbH": one word of a legal form in small letters and capitals, but not after a comma.
-    const bool legal_form =
-        lexicon.traits(key_of(form)).any_of(Trait::LegalForm) ||
-        (words == 1 && !comma && is_abbreviation(form) && text::starts_with(form, text::is_lower) &&
-         !dict::languages::is_function_word(form));
+    const bool legal_form = is_legal_form(form, lexicon) || (words == 1 && !comma && is_abbreviation(form) &&
+                                                             text::starts_with(form, text::is_lower) &&
+                                                             !dict::languages::is_function_word(form));
     if (legal_form) return start + form.size();
   }
   return end;
@@ -241,7 +246,7 @@ struct Reading {
     size_t start = guess.start;
     for (const std::string_view word : words) {
       const Traits traits = lexicon.traits(key_of(word));
-      if (traits.any_of(Trait::LegalForm) || lexicon.is_honorific(word)) {
+      if (is_legal_form(word, lexicon) || lexicon.is_honorific(word)) {
         return guess.start;
       }
       if (is_roman_number(word) || (in_capitals && dict::languages::is_function_word(word))) continue;

@@ -126,8 +126,10 @@ TEST(CommonNouns, ALegalFormJustAfterAFirmsNameIsTakenInInEveryLanguage) {
             "Nowak Logistyka sp. z o.o"},
            {"Razón social: Distribuidora Pacífico Norte, S.A. de C.V.", "Distribuidora Pacífico Norte",
             "Distribuidora Pacífico Norte, S.A. de C.V"},
-           // A word after a comma is no legal form for being short.
+           // A word after a comma is no legal form for being short, nor a small word of the language for
+           // being one's letters ("ab", the Swedish AB).
            {"Sold by Harlow Freight, eG said.", "Harlow Freight", "Harlow Freight"},
+           {"Die Frist läuft nach vier Jahren ab dem 1. Januar.", "Jahren", "Jahren"},
        }) {
     const std::string_view written(text);
     const auto kept =
