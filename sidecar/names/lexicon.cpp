@@ -5,9 +5,9 @@
 #include "base/text.h"
 #include "base/words.h"
 #include "embedded/names.h"
+#include "lexicon/countries.h"
 #include "lexicon/languages.h"
 #include "lexicon/word_set.h"
-#include "names/countries.h"
 
 namespace quelmor::service {
 namespace {
@@ -97,7 +97,7 @@ void Lexicon::add_vocabulary(std::string_view vocabulary) {
 }
 
 void Lexicon::add_countries() {
-  for (const CountryWord& word : country_words()) {
+  for (const dict::countries::CountryWord& word : dict::countries::country_words()) {
     const std::string key = key_of(word.written);
     Traits& traits = entries_[key];
     if (word.demonym) {

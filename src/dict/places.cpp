@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "embedded/dict.h"
+#include "lexicon/countries.h"
 #include "lexicon/word_set.h"
 
 namespace quelmor::dict::places {
@@ -13,7 +14,8 @@ bool is_public_place(std::string_view text) {
        {"the ", "state of ", "republic of ", "federal republic of ", "kingdom of ", "commonwealth of "}) {
     if (name.starts_with(style)) name.remove_prefix(style.size());
   }
-  return listed<embedded::public_places_txt>(text::trim(name));
+  // A country in the language of the text as well as in English: "Deutschland", "España".
+  return listed<embedded::public_places_txt>(text::trim(name)) || countries::is_country(name);
 }
 
 }

@@ -161,6 +161,8 @@ TEST(Guesses, OfContractLanguageAreDropped) {
                        "{ORG Sales Operations}",
                        "{MISC Agreement Parties}",
                        "{LOCATION the Federal Republic of Germany}",
+                       "in der Bundesrepublik {ORG Deutschland}",
+                       "exporta a {LOCATION España}",
                        "{PERSON Section 4}",
                        "{PERSON Services Agreement}",
                        "{PERSON Establishments}",

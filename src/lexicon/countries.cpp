@@ -1,15 +1,16 @@
-#include "names/countries.h"
+#include "lexicon/countries.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <map>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "lexicon/english.h"
 #include "lexicon/languages.h"
 
-namespace quelmor::service {
+namespace quelmor::dict::countries {
 namespace {
 
 std::string utf8_of(const icu::UnicodeString& name) {
@@ -99,6 +100,19 @@ std::vector<CountryWord> gather() {
 const std::vector<CountryWord>& country_words() {
   static const std::vector<CountryWord> words = gather();
   return words;
+}
+
+bool is_country(std::string_view words) {
+  static const auto kNames = [] {
+    std::unordered_set<std::string> names;
+    for (const CountryWord& word : country_words()) {
+      if (!word.demonym) names.insert(text::lower(word.written));
+    }
+    return names;
+  }();
+  std::string name = text::lower(text::trim(words));
+  if (name.starts_with("the ")) name.erase(0, 4);
+  return kNames.contains(name);
 }
 
 }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace quelmor::service {
+namespace quelmor::dict::countries {
 
 struct CountryWord {
   std::string written;  // "Deutschland", "Latvian"
@@ -16,5 +17,9 @@ struct CountryWord {
 // Built once. The demonyms are the names of the countries' languages, and the adjectives that English
 // makes of a country's name ("Kenya" → "Kenyan", "Japan" → "Japanese"), where English has that word.
 const std::vector<CountryWord>& country_words();
+
+// Whether the words are a country's name in English or in its own language, in any letter case:
+// "Deutschland", "ESPAÑA", "the Netherlands".
+bool is_country(std::string_view words);
 
 }
