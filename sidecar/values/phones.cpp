@@ -139,6 +139,15 @@ bool is_date_shaped(std::string_view candidate) {
   return kDate.is_match(candidate);
 }
 
+// "15-10 15-6 15-7", "3 1 0 6 1 10": scores and tables, whose groups of one digit no telephone number has
+// more than once after its first.
+bool has_scores_shape(std::string_view candidate) {
+  static const Regex kGroup(R"(\d+)");
+  const auto groups = kGroup.find_all(candidate);
+  return std::count_if(groups.begin() + (groups.empty() ? 0 : 1), groups.end(),
+                       [](const Regex::Match& group) { return group.text.size() == 1; }) >= 2;
+}
+
 // "Patent 103 36 913", "EP 0 835 663": the number of a register, after the word that names it.
 bool follows_register_word(std::string_view text, size_t start) {
   static const dict::WordSet kWords(embedded::register_words_txt());
@@ -197,7 +206,7 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
       const bool cued = has_cue_before(text, match.start);
       const bool marked = number.starts_with('+') || number.starts_with("00") || text::contains(number, "(");
       const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number) &&
-                           !follows_register_word(text, match.start);
+                           !has_scores_shape(number) && !follows_register_word(text, match.start);
       if (!cued && !marked && !grouped) continue;
 
       if (!regions) regions = suggested_regions(text, lexicon);

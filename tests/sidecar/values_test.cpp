@@ -137,6 +137,8 @@ TEST(Values, LeaveOrdinaryNumbersAlone) {
       // A date as German courts write it, and the numbers of patents and trade marks.
       "Das Urteil vom 11. 8. 2015 betrifft das Patent 103 36 913, EP 0 835 663 und die Marke 30 2011 047 "
       "766.",
+      // Scores and tables.
+      "Khan beat Cairns 15-10 15-6 15-7; Puchon 3 1 0 6 1 10, Chonan 3 0 1 13 10 9.",
   });
 }
 
