@@ -47,7 +47,7 @@ class AnswerTask {
       : state_(state),
         vault_(SameVault::kept()),
         message_(std::move(pending)),
-        audit_id_(request.audit_id),
+        audit_id_(request.audit_id()),
         request_(std::move(request)),
         stop_(std::move(stop)) {}
 

@@ -173,7 +173,7 @@ ThenDelivered<VaultCreated> vault_create(AppState& state, const VaultArgs& args)
   // was made but never reached the page.
   best_effort([&] {
     db::setting::set(vault.conn(), kRecoveryKeyUnseen, ids::now());
-    reply.recovery_key = vault.new_recovery_key().display().expose();
+    reply.recovery_key = vault.new_recovery_key().display().expose(SecretAccess::granted());
   });
   remember(state, vault);
   state.set_vault(std::move(vault));
@@ -217,7 +217,7 @@ ThenDelivered<RecoveryKeyShown> vault_recovery_key_new(AppState& state, const Ne
     } else if (!granted) {
       throw AppError("vault.passphrase", "Enter your passphrase to make a new recovery key.");
     }
-    RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose())};
+    RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose(SecretAccess::granted()))};
     const auto retire = [&state, id = vault.id(), made_at = vault.recovery_key_made_at().value_or(""),
                          seen = recovery_key_seen(state, vault.id())] {
       best_effort([&] {

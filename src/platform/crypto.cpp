@@ -56,7 +56,7 @@ std::optional<Key> hkdf_sha256(ByteView key_material, ByteView salt, std::string
 std::optional<SecretBytes> hkdf_sha256(ByteView key_material, ByteView salt, std::string_view info,
                                        size_t size) {
   SecretBytes out(size);
-  if (!derive_hkdf(out, key_material, salt, info)) return std::nullopt;
+  if (!derive_hkdf(out.expose_for_writing(), key_material, salt, info)) return std::nullopt;
   return out;
 }
 
@@ -110,7 +110,7 @@ bool seal(Bytes& out, const Key& key, std::string_view associated_data, ByteView
   if (crypto_aead_xchacha20poly1305_ietf_encrypt(&out[start + kNonceSize], nullptr, plaintext.data(),
                                                  plaintext.size(), bytes_of(associated_data).data(),
                                                  associated_data.size(), nullptr, nonce.data(),
-                                                 key.expose().data()) != 0) {
+                                                 key.expose(SecretAccess::granted()).data()) != 0) {
     out.resize(start);
     return false;
   }
@@ -122,10 +122,10 @@ std::optional<SecretBytes> unseal(const Key& key, std::string_view associated_da
   if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
   const ByteView ciphertext = sealed.subspan(kNonceSize);
   SecretBytes plaintext(ciphertext.size() - kTagSize);
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), nullptr, nullptr, ciphertext.data(),
-                                                 ciphertext.size(), bytes_of(associated_data).data(),
-                                                 associated_data.size(), sealed.data(),
-                                                 key.expose().data()) != 0) {
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+          plaintext.expose_for_writing().data(), nullptr, nullptr, ciphertext.data(), ciphertext.size(),
+          bytes_of(associated_data).data(), associated_data.size(), sealed.data(),
+          key.expose(SecretAccess::granted()).data()) != 0) {
     return std::nullopt;
   }
   return plaintext;

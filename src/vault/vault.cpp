@@ -40,7 +40,7 @@ AppError damaged() {
 
 void check_new_passphrase(const SecretString& passphrase) {
   if (passphrase.empty()) throw AppError("vault.passphrase", "A passphrase is required.");
-  if (text::count_chars(passphrase.expose()) < kShortestPassphrase) {
+  if (text::count_chars(passphrase.expose(SecretAccess::granted())) < kShortestPassphrase) {
     throw AppError("vault.passphrase",
                    "Choose a passphrase of at least 12 characters. A few words you will remember work well.");
   }

@@ -39,7 +39,7 @@ Bytes hex(std::string_view digits) {
 }
 
 std::string as_hex(const Key& key) {
-  return to_hex(key.expose());
+  return to_hex(key.expose(SecretAccess::granted()));
 }
 
 std::string chars(std::string_view digits) {
@@ -55,7 +55,7 @@ TEST(Crypto, HkdfGivesTheAnswersOfItsStandardInFull) {
     std::from_chars(c.at("L").data(), c.at("L").data() + c.at("L").size(), size);
     const auto okm = hkdf_sha256(hex(c.at("IKM")), hex(c.at("salt")), chars(c.at("info")), size);
     ASSERT_TRUE(okm);
-    EXPECT_EQ(to_hex(*okm), c.at("OKM"));
+    EXPECT_EQ(to_hex(okm->expose(SecretAccess::granted())), c.at("OKM"));
   }
 }
 
@@ -80,7 +80,7 @@ TEST(Crypto, HkdfPassesWycheproof) {
         EXPECT_FALSE(okm);
       } else {
         ASSERT_TRUE(okm);
-        EXPECT_EQ(to_hex(*okm), c["okm"].text());
+        EXPECT_EQ(to_hex(okm->expose(SecretAccess::granted())), c["okm"].text());
       }
       ++checked;
     }
@@ -142,7 +142,7 @@ TEST(Crypto, UnsealOpensTheXChaChaTestVectorLaidOutAsNonceCiphertextTag) {
   const auto opened = unseal(key, associated, sealed);
   ASSERT_TRUE(opened);
   EXPECT_EQ(
-      chars_of(*opened),
+      chars_of(opened->expose(SecretAccess::granted())),
       "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the future, sunscreen "
       "would be it.");
 
@@ -169,7 +169,7 @@ TEST(Crypto, UnsealPassesWycheproof) {
         EXPECT_FALSE(opened);
       } else {
         ASSERT_TRUE(opened);
-        EXPECT_EQ(to_hex(*opened), c["msg"].text());
+        EXPECT_EQ(to_hex(opened->expose(SecretAccess::granted())), c["msg"].text());
       }
       ++checked;
     }
@@ -182,7 +182,7 @@ TEST(Crypto, WhatSealMakesOnlyItsOwnKeyAndLabelOpen) {
   Bytes sealed;
   ASSERT_TRUE(seal(sealed, key, "quelmor/blob/v1", bytes_of("a clause")));
   EXPECT_EQ(sealed.size(), 24 + 8 + 16);
-  EXPECT_EQ(chars_of(*unseal(key, "quelmor/blob/v1", sealed)), "a clause");
+  EXPECT_EQ(chars_of(unseal(key, "quelmor/blob/v1", sealed)->expose(SecretAccess::granted())), "a clause");
   EXPECT_FALSE(unseal(Key::random(), "quelmor/blob/v1", sealed));
   EXPECT_FALSE(unseal(key, "quelmor/key-seal/v1", sealed));
 }
