@@ -210,7 +210,9 @@ std::vector<File> write(const Dispatcher& dispatcher) {
       text::concat(kHeader,
                    "\n/** A placeholder as the core writes it: group 1 is its token, group 2 its form when "
                    "it has one. */\n",
-                   "export const PLACEHOLDER_PATTERN = ", literal(placeholder::pattern_source()), ";\n");
+                   "export const PLACEHOLDER_PATTERN = ", literal(placeholder::pattern_source()), ";\n",
+                   "\n/** A token alone, as \"PERSON_1\", without brackets or groups. */\n",
+                   "export const TOKEN_PATTERN = ", literal(placeholder::kTokenPattern), ";\n");
   std::string wording = text::concat(
       kHeader, "\n/** Why a request got no answer, by the error's code, as the audit log words it. */\n",
       "export const FAILURES_IN_WORDS: Readonly<Record<string, string>> = {\n");
