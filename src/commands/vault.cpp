@@ -4,6 +4,7 @@
 #include "db/document.h"
 #include "db/setting.h"
 #include "db/workspace.h"
+#include "dict/people.h"
 #include "export/house_style.h"
 #include "vault/blobs.h"
 #include "vault/header.h"
@@ -157,7 +158,9 @@ VaultOpened opened(AppState& state, Vault vault, fs::file_time_type last_commit)
 VaultOpened vault_open(AppState& state, const VaultArgs& args) {
   const fs::path folder = vault::resolve(args.path);
   const auto changed = last_commit(folder);
-  return opened(state, vault::open_as(folder, args.passphrase, state.options().seal_costs), changed);
+  return opened(state,
+                vault::open_as(folder, args.passphrase, state.options().seal_costs, dict::people::prepare),
+                changed);
 }
 
 struct VaultCreated {
@@ -260,7 +263,9 @@ VaultOpened vault_reset_with_recovery_key(AppState& state, const ResetWithRecove
   const auto key = vault::RecoveryKey::parse(args.recovery_key);
   const fs::path folder = vault::resolve(args.path);
   const auto changed = last_commit(folder);
-  return opened(state, vault::reset(folder, key, args.passphrase, state.options().seal_costs), changed);
+  return opened(state,
+                vault::reset(folder, key, args.passphrase, state.options().seal_costs, dict::people::prepare),
+                changed);
 }
 
 }

@@ -127,6 +127,15 @@ TEST_F(VaultTest, AChangedHeaderIsRefusedWithItsReason) {
     sound.write(path);
   }
 
+  // The JSON reader's own failure is named as the header's.
+  for (std::string_view text : {"{\"format\": \"tarnwick\"", "{\"format\": 7}", "[]"}) {
+    files::replace(path / vault::kHeaderFile, path / "vault.json.tmp", bytes_of(text));
+    const AppError error = ERROR_OF(open(path));
+    EXPECT_EQ(error.code, "vault.header") << text;
+    EXPECT_EQ(error.message, "The vault header is not readable.") << text;
+  }
+  sound.write(path);
+
   change_header([](VaultHeader& h) { h.vault_id = "another"; });
   EXPECT_EQ(ERROR_OF(open(path)).code, "vault.bad_passphrase") << "the seal is bound to the id";
   EXPECT_THAT(ERROR_OF(vault.new_recovery_key()).message, HasSubstr("cannot be trusted"));
