@@ -1,7 +1,7 @@
 // The records the core sends and takes, under the core's own field names. The build writes them from
 // the core's own records (generated/records.ts): an optional field is left out when it has no value.
-// Times are RFC 3339 in UTC; the events' payloads are written too. This file names a few of them as the
-// page knows them, and holds what the core keeps as plain text.
+// Times are RFC 3339 in UTC; the events' payloads and the settings' choices are written too. This file
+// names a few of them as the page knows them.
 
 import type * as G from "./generated/records";
 
@@ -25,15 +25,3 @@ export type Suggestion = G.Suggestion & Partial<Pick<G.WordSuggestion, "changes"
 /** The parts of a person's name, as the user edits them. */
 export type NameParts = Omit<G.PersonName, "sure">;
 export type ProviderFields = Omit<G.ProviderAddArgs, "kind">;
-
-// The words the core keeps as text, and checks when they are set.
-
-export type Theme = "system" | "light" | "dark";
-export type Palette = "quelmor" | "clinic" | "ledger" | "ink";
-export type Sensitivity = "low" | "standard" | "high";
-
-export interface Settings extends Omit<G.Settings, "theme" | "palette" | "sensitivity"> {
-  theme: Theme;
-  palette: Palette;
-  sensitivity: Sensitivity;
-}
