@@ -80,7 +80,7 @@ void refuse_rejected_key(const ProviderRecord& record, const SecretString& key, 
     if (error.kind != providers::ProviderError::Kind::Auth) return;
     const std::string answered =
         error.detail.empty() ? "that it" : text::concat("with ", error.detail, ": it");
-    throw AppError("provider.auth",
+    throw AppError(std::string(wording_of(ProviderFailure::Auth).code),
                    text::concat(replacing ? "Not saved, and the key in use stays. " : "Not saved. ",
                                 "The provider answered ", answered,
                                 " does not accept this key. Check that it is whole and that "
