@@ -129,7 +129,8 @@ BENCHMARK(preview)->ArgName("reload")->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void open_vault(benchmark::State& state) {
   const Dictionary dictionary(state.range(0));
   for (auto _ : state) {
-    vault::open_as(dictionary.folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+    vault::open_as(dictionary.folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts,
+                   dict::people::prepare);
   }
 }
 BENCHMARK(open_vault)->ArgName("entries")->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);

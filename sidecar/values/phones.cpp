@@ -107,7 +107,6 @@ std::vector<std::string> suggested_regions(std::string_view text, const Lexicon&
   return regions;
 }
 
-// Whether the matcher finds the whole number, in one of the regions.
 // Whether the number is valid, or at least of a possible length, in one of the regions. A number with its
 // country code is judged by that country alone. Only a number with a cue is worth the lenient pass.
 Verdict judge(const std::string& candidate, std::span<const std::string> regions, bool cued) {

@@ -2,24 +2,20 @@
 
 #include "audit/audit.h"
 #include "base/text.h"
+#include "models/provider_failure.h"
 
 namespace quelmor::audit {
 
 const std::map<std::string, std::string, std::less<>>& failures_in_words() {
-  static const std::map<std::string, std::string, std::less<>> words{
-      {"provider.auth", "the provider rejected the API key"},
-      {"provider.rate_limited", "the key had reached its rate limit or quota"},
-      {"provider.unavailable", "the provider was busy or down"},
-      {"provider.network", "the provider could not be reached"},
-      {"provider.bad_request", "the provider rejected the request"},
-      {"provider.out_of_credit", "the key had no credit left"},
-      {"provider.refused", "the model declined to answer"},
-      {"provider.error", "the provider gave an error it did not explain"},
-      {"provider.cancelled", "the answer was stopped"},
-      {"vault.locked", "the vault locked before the answer ended"},
-      {std::string(kInterrupted), "the program ended before the answer did"},
-      {"redline.cut_off", "the answer was cut off before its end"},
-  };
+  static const auto words = [] {
+    std::map<std::string, std::string, std::less<>> words;
+    for (const ProviderFailureWording& wording : provider_failure_wordings())
+      words.emplace(wording.code, wording.in_words);
+    words.emplace("vault.locked", "the vault locked before the answer ended");
+    words.emplace(kInterrupted, "the program ended before the answer did");
+    words.emplace("redline.cut_off", "the answer was cut off before its end");
+    return words;
+  }();
   return words;
 }
 

@@ -9,17 +9,6 @@ constexpr std::chrono::seconds kWakeInterval(5);
 // The wall clock runs on during sleep while the monotonic one stands still.
 constexpr std::chrono::seconds kSleepThreshold(30);
 
-enum class LockReason { Idle, Sleep };
-constexpr auto words_of(LockReason) {
-  return std::array{"idle", "sleep"};
-}
-
-struct Locked {
-  LockReason reason;
-  uint32_t minutes;
-};
-BOOST_DESCRIBE_STRUCT(Locked, (), (reason, minutes))
-
 }
 
 Watch::Watch(AppState& state)
@@ -39,7 +28,7 @@ void Watch::wake() {
   if (!slept && idle_for < std::chrono::minutes(minutes)) return;
   state_.lock_vault();
   state_.shell().emit("vault-locked",
-                      json::encode(Locked{slept ? LockReason::Sleep : LockReason::Idle, minutes}));
+                      json::encode(VaultLocked{slept ? LockReason::Sleep : LockReason::Idle, minutes}));
 }
 
 void run(std::stop_token stop, AppState& state) {

@@ -7,6 +7,18 @@
 
 namespace quelmor::autolock {
 
+// The payload of "vault-locked".
+enum class LockReason { Idle, Sleep };
+constexpr auto words_of(LockReason) {
+  return std::array{"idle", "sleep"};
+}
+
+struct VaultLocked {
+  LockReason reason;
+  uint32_t minutes;
+};
+BOOST_DESCRIBE_STRUCT(VaultLocked, (), (reason, minutes))
+
 class Watch {
  public:
   explicit Watch(AppState& state);

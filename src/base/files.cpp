@@ -34,6 +34,13 @@ Descriptor open_file(const fs::path& path, int flags, mode_t mode = kNewFileMode
   return Descriptor(checked([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }));
 }
 
+std::span<uint8_t> writable(Bytes& bytes) {
+  return bytes;
+}
+std::span<uint8_t> writable(SecretBytes& bytes) {
+  return bytes.expose_for_writing();
+}
+
 template <class Buffer>
 Buffer read_into(const fs::path& path, size_t limit) {
   const Descriptor file = open_file(path, O_RDONLY | O_NONBLOCK);
@@ -46,7 +53,8 @@ Buffer read_into(const fs::path& path, size_t limit) {
   size_t size = 0;
   while (size < limit) {
     if (size == content.size()) content.resize(std::min(limit, 2 * size));
-    const size_t got = checked([&] { return ::read(file.get(), &content[size], content.size() - size); });
+    const size_t got =
+        checked([&] { return ::read(file.get(), writable(content).data() + size, content.size() - size); });
     if (got == 0) break;
     size += got;
   }

@@ -109,7 +109,8 @@ Shape make_shape() {
     return {Kind::Integer};
   } else if constexpr (std::floating_point<T>) {
     return {Kind::Real};
-  } else if constexpr (std::same_as<T, std::string> || std::same_as<T, SecretString>) {
+  } else if constexpr (std::same_as<T, std::string> || std::same_as<T, std::string_view> ||
+                       std::same_as<T, SecretString>) {
     return {Kind::String};
   } else if constexpr (Worded<T>) {
     const auto words = words_of(T{});

@@ -13,10 +13,11 @@
 
 namespace quelmor::json {
 
-// Callers that read anything but the vault's header catch this and word their own error.
+// A document that is not JSON, or not of the shape asked for. Its code and sentence are the reader's:
+// a caller whose user should see the failure catches it and names what could not be read.
 struct Error : AppError {
   explicit Error(std::string reason)
-      : AppError("vault.header", "The vault header is not readable."), reason(std::move(reason)) {}
+      : AppError("json.unreadable", "The data could not be read."), reason(std::move(reason)) {}
 
   std::string reason;  // names fields and expected types, never a value
 };

@@ -41,8 +41,8 @@ void* realloc_wiped(void* memory, size_t size) noexcept {
 
 Digest keyed_digest(const Key& key, ByteView bytes) {
   Digest digest;
-  crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(), key.expose().data(),
-                     key.size());
+  crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(),
+                     key.expose(SecretAccess::granted()).data(), key.size());
   return digest;
 }
 

@@ -46,23 +46,51 @@ struct WipingAllocator {
   bool operator==(const WipingAllocator&) const = default;
 };
 
-using SecretBytes = std::vector<uint8_t, WipingAllocator<uint8_t>>;
+// What a secret's `expose` asks for. Any code may name it, and every place that hands a secret on, or copies
+// it into ordinary memory, must: `expose(SecretAccess::granted())` is there for a reader to find.
+class SecretAccess {
+ public:
+  static SecretAccess granted() { return SecretAccess(); }
+
+ private:
+  SecretAccess() = default;
+};
+
+// Bytes in memory that is overwritten as it is given back. It is no range, so its bytes never pass as a
+// ByteView unless `expose` is called.
+class SecretBytes {
+ public:
+  SecretBytes() = default;
+  explicit SecretBytes(size_t size) : bytes_(size) {}
+  explicit SecretBytes(ByteView bytes) : bytes_(bytes.begin(), bytes.end()) {}
+
+  size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  void resize(size_t size) { bytes_.resize(size); }
+  void append(ByteView bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
+  ByteView expose(SecretAccess) const { return bytes_; }
+  // For the code that writes the bytes.
+  std::span<uint8_t> expose_for_writing() { return bytes_; }
+
+ private:
+  std::vector<uint8_t, WipingAllocator<uint8_t>> bytes_;
+};
 
 class SecretString {
  public:
   SecretString() = default;
   explicit SecretString(std::string_view text) { append(text); }
 
-  void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+  void append(std::string_view text) { bytes_.append(bytes_of(text)); }
   bool empty() const { return bytes_.empty(); }
-  std::string_view expose() const { return chars_of(bytes_); }
+  std::string_view expose(SecretAccess access) const { return chars_of(bytes_.expose(access)); }
 
  private:
   SecretBytes bytes_;
 };
 
-// A key of a fixed size. It starts as zeros, and its bytes leave only through `expose`, so that every
-// place that hands them on, or copies them into ordinary memory, says so.
+// A key of a fixed size. It starts as zeros, and its bytes leave only through `expose`.
 template <size_t Size>
 class SecretArray {
  public:
@@ -79,7 +107,7 @@ class SecretArray {
 
   static constexpr size_t size() { return Size; }
 
-  std::span<const uint8_t, Size> expose() const { return bytes_; }
+  std::span<const uint8_t, Size> expose(SecretAccess) const { return bytes_; }
   // For the primitive that writes the key.
   std::span<uint8_t, Size> expose_for_writing() { return bytes_; }
 

@@ -16,17 +16,17 @@ Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
                    "No model is chosen, so nothing was sent. The provider listed no models, which usually "
                    "means it did not accept the key: check it on the Model screen.");
   }
-  Outgoing outgoing{providers::adapter_for(provider, db::provider::api_key(conn, provider.id))};
-  outgoing.payload = outgoing.adapter->render_payload(request);
-  outgoing.token_map = dict::restore::token_map(conn, entry.workspace_id);
-  entry.payload_sent = outgoing.payload.body;
-  outgoing.audit_id = audit::write(conn, std::move(entry)).id;
+  Outgoing outgoing(providers::adapter_for(provider, db::provider::api_key(conn, provider.id)));
+  outgoing.payload_ = outgoing.adapter_->render_payload(request);
+  outgoing.token_map_ = dict::restore::token_map(conn, entry.workspace_id);
+  entry.payload_sent = outgoing.payload_.body;
+  outgoing.audit_id_ = audit::write(conn, std::move(entry)).id;
   return outgoing;
 }
 
 Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_piece) {
   Completed answer;
-  dict::restore::RestoreBuffer buffer(std::move(request.token_map));
+  dict::restore::RestoreBuffer buffer(std::move(request.token_map_));
   // Stops the provider at the caller's word, or once the answer is as long as it may be.
   std::stop_source enough;
   const std::stop_callback pass_stop(stop, [&] { enough.request_stop(); });
@@ -58,7 +58,7 @@ Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_p
   };
 
   try {
-    answer.ending = request.adapter->stream(request.payload, enough.get_token(), on_delta);
+    answer.ending = request.adapter_->stream(request.payload_, enough.get_token(), on_delta);
   } catch (const providers::ProviderError& error) {
     if (error.kind != providers::ProviderError::Kind::Cancelled) throw;
     answer.stopped = true;

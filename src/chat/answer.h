@@ -8,19 +8,6 @@
 
 namespace quelmor::chat {
 
-// A request that has been audited, and may now leave.
-struct Outgoing {
-  std::shared_ptr<const providers::ProviderAdapter> adapter;
-  providers::Payload payload;
-  dict::restore::TokenMap token_map;
-  int64_t audit_id = 0;
-};
-
-// The only way to an Outgoing: renders the request and appends `entry` with exactly those bytes. Call it
-// after the last placeholder was assigned. Throws "chat.no_model" for a request without a model.
-Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
-                       const providers::ChatRequest& request, audit::NewEntry entry);
-
 struct Completed {
   std::string content_real;
   std::string content_sent;  // as the provider wrote it
@@ -44,9 +31,35 @@ inline constexpr std::string_view kCutOffAtLongest =
 
 using OnPiece = std::function<void(std::string_view shown, std::string_view sent)>;
 
+class Outgoing;
+
+// Renders the request and appends `entry` with exactly those bytes. Call it after the last placeholder was
+// assigned. Throws "chat.no_model" for a request without a model.
+Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
+                       const providers::ChatRequest& request, audit::NewEntry entry);
+
 // Sends the request and waits for the end of the answer, or for `kLongestAnswer` of it. Throws the provider's
 // failure.
 Completed run_stream(Outgoing request, std::stop_token stop, const OnPiece& on_piece);
+
+// A request that has been audited, and may now leave. Only `audit_request` makes one, and only `run_stream`
+// sends what it holds, so nothing reaches a provider that the audit did not record byte for byte.
+class Outgoing {
+ public:
+  int64_t audit_id() const { return audit_id_; }
+
+ private:
+  friend Outgoing audit_request(db::Connection&, const ProviderRecord&, const providers::ChatRequest&,
+                                audit::NewEntry);
+  friend Completed run_stream(Outgoing, std::stop_token, const OnPiece&);
+  explicit Outgoing(std::shared_ptr<const providers::ProviderAdapter> adapter)
+      : adapter_(std::move(adapter)) {}
+
+  std::shared_ptr<const providers::ProviderAdapter> adapter_;
+  providers::Payload payload_;
+  dict::restore::TokenMap token_map_;
+  int64_t audit_id_ = 0;
+};
 
 // Records "failed" with the error's code, unless the vault has locked meanwhile.
 void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error);

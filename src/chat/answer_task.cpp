@@ -7,47 +7,13 @@
 namespace quelmor::chat {
 namespace {
 
-struct Delta {
-  std::string_view text_real;
-  std::string_view text_sent;
-
-  static constexpr json::Tag json_tag{"kind", "delta"};
-};
-BOOST_DESCRIBE_STRUCT(Delta, (), (text_real, text_sent))
-
-struct Usage {
-  std::optional<uint32_t> tokens_in;
-  std::optional<uint32_t> tokens_out;
-
-  static constexpr std::array json_keep_null{"tokens_in", "tokens_out"};
-};
-BOOST_DESCRIBE_STRUCT(Usage, (), (tokens_in, tokens_out))
-
-struct Finished {
-  Message message;
-  Usage usage;
-  dict::restore::TokenMap restorations;
-  std::vector<std::string> unknown_tokens;
-  bool stopped = false;
-
-  static constexpr json::Tag json_tag{"kind", "done"};
-};
-BOOST_DESCRIBE_STRUCT(Finished, (), (message, usage, restorations, unknown_tokens, stopped))
-
-struct Failed {
-  AppError error;
-
-  static constexpr json::Tag json_tag{"kind", "error"};
-};
-BOOST_DESCRIBE_STRUCT(Failed, (), (error))
-
 class AnswerTask {
  public:
   AnswerTask(AppState& state, Message pending, Outgoing request, std::stop_token stop)
       : state_(state),
         vault_(SameVault::kept()),
         message_(std::move(pending)),
-        audit_id_(request.audit_id),
+        audit_id_(request.audit_id()),
         request_(std::move(request)),
         stop_(std::move(stop)) {}
 
@@ -57,7 +23,7 @@ class AnswerTask {
     try {
       emit(store(stream()));
     } catch (...) {
-      emit(Failed{current_error()});
+      emit(AnswerFailed{current_error()});
     }
   }
 
@@ -66,13 +32,15 @@ class AnswerTask {
 
   Completed stream() try {
     OnExit unregister([&] { state_.finish_stream(message_.id); });
-    return run_stream(std::move(request_), stop_, [&](auto shown, auto sent) { emit(Delta{shown, sent}); });
+    return run_stream(std::move(request_), stop_, [&](auto shown, auto sent) {
+      emit(AnswerPiece{shown, sent});
+    });
   } catch (...) {
     audit_failure(state_, message_.workspace_id, audit_id_, current_error());
     throw;
   }
 
-  Finished store(Completed answer) {
+  AnswerDone store(Completed answer) {
     const auto outcome = answer.stopped ? audit::Outcome::Stopped : audit::Outcome::Completed;
     state_.with_conn([&](db::Connection& conn) {
       conn.transaction([&] {

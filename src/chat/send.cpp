@@ -157,8 +157,8 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
       entry_for(route, policy, pending, sent, resent_replacements(conn, route.workspace_id, chat_request)));
   db::message::insert(conn, question);
   db::message::insert(conn, pending);
-  db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id);
-  pending.audit_id = std::to_string(request.audit_id);
+  db::message::set_audit_id(conn, route.workspace_id, pending.id, request.audit_id());
+  pending.audit_id = std::to_string(request.audit_id());
   note_question(conn, conversation, route, material.question());
 
   auto documents = document_refs(conn, route.workspace_id, numbered_documents(sent.excerpts));
@@ -168,7 +168,7 @@ Prepared prepare_with_excerpts(db::Connection& conn, const SendArgs& args, const
            .new_entities = std::move(sent.question.new_entries),
            .excerpts = std::move(sent.excerpts),
            .documents = std::move(documents),
-           .audit_id = request.audit_id,
+           .audit_id = request.audit_id(),
            .stream_channel = stream_channel(pending.id)},
           std::move(pending),
           std::move(request)};

@@ -128,7 +128,7 @@ class Dispatcher {
       run();
       return {Reply::Kind::Json, "null"};
     } else if constexpr (std::same_as<Result, RawBytes>) {
-      return {Reply::Kind::Bytes, std::string(chars_of(run().bytes))};
+      return {Reply::Kind::Bytes, std::string(chars_of(run().bytes.expose(SecretAccess::granted())))};
     } else if constexpr (is_written_json<Result>) {
       return {Reply::Kind::Json, std::move(run().text)};
     } else if constexpr (is_then_delivered<Result>) {

@@ -36,7 +36,8 @@ Document document_add(AppState& state, const AddArgs& args) {
   const fs::path path = args.path;
   const SecretBytes bytes = documents::read_file(path);
   OnFailure embed_the_others([&] { embed_new_passages(state, args.workspace_id); });
-  Document document = ingest::ingest(state, args.workspace_id, {path.filename(), bytes});
+  Document document =
+      ingest::ingest(state, args.workspace_id, {path.filename(), bytes.expose(SecretAccess::granted())});
   embed_new_passages(state, args.workspace_id);
   return document;
 }
@@ -52,7 +53,8 @@ std::optional<Document> document_same(AppState& state, const AddArgs& args) {
       SecretBytes original;
       if (!best_effort([&] { original = documents::original_of(vault, args.workspace_id, stored); }))
         continue;
-      if (std::ranges::equal(original, bytes)) return std::move(stored);
+      if (std::ranges::equal(original.expose(SecretAccess::granted()), bytes.expose(SecretAccess::granted())))
+        return std::move(stored);
     }
     return std::nullopt;
   });

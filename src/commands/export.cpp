@@ -24,7 +24,8 @@ BOOST_DESCRIBE_STRUCT(ExportArgs, (), (format, blocks, suggested_name))
 Bytes word_file(AppState& state, std::span<const exports::Block> blocks) {
   const auto house_style = state.with_vault(exports::house_style::template_file);
   Bytes generated = exports::docx_with(blocks);
-  return house_style ? exports::house::apply(*house_style, generated) : generated;
+  return house_style ? exports::house::apply(house_style->expose(SecretAccess::granted()), generated)
+                     : generated;
 }
 
 Bytes build(AppState& state, const ExportArgs& args) try {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     commands::add_every_command(dispatcher);
     const fs::path folder = argv[1];
     files::make_folders(folder);
-    for (const auto& [name, text] : commands::typescript::write(dispatcher)) {
+    for (const auto& [name, text] : commands::typescript::write(dispatcher, commands::typescript::events())) {
       const fs::path path = folder / name;
       if (files::is_file(path) && chars_of(files::read(path)) == text) continue;
       files::replace(path, folder / ("." + name + ".new"), bytes_of(text));

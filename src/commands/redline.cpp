@@ -25,7 +25,8 @@ BOOST_DESCRIBE_STRUCT(Opened, (), (name, kind, blocks, version))
 Opened redline_open(AppState& state, const DocumentId& args) {
   const redline::Stored stored = redline::Stored::read(state, args);
   Opened opened{.name = stored.name, .kind = stored.kind, .version = stored.version()};
-  if (stored.kind == redline::Kind::Docx) opened.blocks = redline::docx::blocks(stored.bytes);
+  if (stored.kind == redline::Kind::Docx)
+    opened.blocks = redline::docx::blocks(stored.bytes.expose(SecretAccess::granted()));
   return opened;
 }
 
@@ -54,7 +55,8 @@ struct WordSuggestion : redline::Suggestion {
 BOOST_DESCRIBE_STRUCT(WordSuggestion, (redline::Suggestion), (changes))
 
 WordSuggestion redline_suggest(AppState& state, const SuggestArgs& args) {
-  const auto paragraphs = redline::docx::texts(redline::Stored::read(state, args).bytes);
+  const auto paragraphs =
+      redline::docx::texts(redline::Stored::read(state, args).bytes.expose(SecretAccess::granted()));
   WordSuggestion suggestion{
       redline::ask(state, args, args.provider_id, args.model,
                    redline::compose(paragraphs, args.paragraph, args.start, args.end, args.instruction))};
@@ -102,7 +104,8 @@ editor::Saved redline_save(AppState& state, const SaveArgs& args) {
     const redline::Stored stored = redline::Stored::read(state, args);
     stored.check_version(args.version);
     name = stored.stem() + " (edited)";
-    return redline::docx::with_changes(stored.bytes, args.edits, redline::docx::revision_date());
+    return redline::docx::with_changes(stored.bytes.expose(SecretAccess::granted()), args.edits,
+                                       redline::docx::revision_date());
   }();
   return editor::save_as(state.shell(), {"Save the edited copy", "Word document", "docx"}, name, copy);
 }

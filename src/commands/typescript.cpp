@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "audit/wording.h"
+#include "autolock/autolock.h"
 #include "base/text.h"
+#include "chat/answer_task.h"
 #include "models/placeholder.h"
 
 namespace quelmor::commands::typescript {
@@ -39,12 +41,14 @@ std::string literal(std::string_view word) {
 
 class Writer {
  public:
-  explicit Writer(const Dispatcher& dispatcher) : dispatcher_(dispatcher) {
+  Writer(const Dispatcher& dispatcher, std::span<const Event> events)
+      : dispatcher_(dispatcher), events_(events) {
     for (const std::string& command : dispatcher.names()) {
       const Signature& signature = dispatcher.signature(command);
       if (signature.args) reach(signature.args(), Way::Read, command);
       if (signature.reply) reach(signature.reply(), Way::Written, command);
     }
+    for (const Event& event : events_) reach(event.shape(), Way::Written, event.reached_as);
     name_records();
   }
 
@@ -58,6 +62,10 @@ class Writer {
       if (declared.written) out += interface(declared, Way::Written);
       if (declared.read && (!declared.written || differs(*declared.shape)))
         out += interface(declared, Way::Read);
+    }
+    for (const Event& event : events_) {
+      const std::string written = type(event.shape(), Way::Written);
+      if (written != event.name) out += text::concat("\nexport type ", event.name, " = ", written, ";\n");
     }
     return out;
   }
@@ -197,6 +205,7 @@ class Writer {
   }
 
   const Dispatcher& dispatcher_;
+  std::span<const Event> events_;
   std::vector<Declared> declared_;  // in the order the commands reach them
   std::map<const Shape*, size_t> index_;
   mutable std::map<const Shape*, bool> differs_;
@@ -204,13 +213,23 @@ class Writer {
 
 }
 
-std::vector<File> write(const Dispatcher& dispatcher) {
-  const Writer writer(dispatcher);
+std::span<const Event> events() {
+  static const Event kEvents[] = {
+      {"StreamEvent", &json::shape_of<chat::StreamEvent>, "chat_answer"},
+      {"VaultLocked", &json::shape_of<autolock::VaultLocked>, "vault_locked"},
+  };
+  return kEvents;
+}
+
+std::vector<File> write(const Dispatcher& dispatcher, std::span<const Event> events) {
+  const Writer writer(dispatcher, events);
   const std::string placeholder =
       text::concat(kHeader,
                    "\n/** A placeholder as the core writes it: group 1 is its token, group 2 its form when "
                    "it has one. */\n",
-                   "export const PLACEHOLDER_PATTERN = ", literal(placeholder::pattern_source()), ";\n");
+                   "export const PLACEHOLDER_PATTERN = ", literal(placeholder::pattern_source()), ";\n",
+                   "\n/** A token alone, as \"PERSON_1\", without brackets or groups. */\n",
+                   "export const TOKEN_PATTERN = ", literal(placeholder::kTokenPattern), ";\n");
   std::string wording = text::concat(
       kHeader, "\n/** Why a request got no answer, by the error's code, as the audit log words it. */\n",
       "export const FAILURES_IN_WORDS: Readonly<Record<string, string>> = {\n");

@@ -1,7 +1,8 @@
-// The commands as the page's TypeScript sees them: every record they take or give, under the core's own
-// field names, and a table of every command with its argument and its reply. The page builds against
-// these files, so a field renamed or retyped here fails the page's type check. The page also finds
-// placeholders by the core's own pattern (models/placeholder.h).
+// The commands as the page's TypeScript sees them: every record they take or give, and the payloads of
+// "vault-locked" and of an answer's stream, under the core's own field names, and a table of every command
+// with its argument and its reply. The page builds against these files, so a field renamed or retyped here
+// fails the page's type check. The page also finds placeholders by the core's own pattern
+// (models/placeholder.h).
 #pragma once
 
 #include "commands/dispatcher.h"
@@ -19,6 +20,15 @@ struct File {
 // a field that may be missing. Where a record goes both ways and the two differ, the one it reads is
 // named with "Input" after its name. Records of the same name from different areas (each area's
 // "ListArgs") are named with their area first: "DictListArgs".
-std::vector<File> write(const Dispatcher& dispatcher);
+// The events' payloads are written after the records, each under the name by which the page knows it.
+struct Event {
+  std::string_view name;
+  json::ShapeOf shape;
+  std::string_view reached_as;  // a command's name, which gives the area
+};
+std::vector<File> write(const Dispatcher& dispatcher, std::span<const Event> events = {});
+
+// What the core sends outside a command's reply: an answer's stream, and "vault-locked".
+std::span<const Event> events();
 
 }

@@ -4,6 +4,7 @@
 #include "db/document.h"
 #include "db/setting.h"
 #include "db/workspace.h"
+#include "dict/people.h"
 #include "export/house_style.h"
 #include "vault/blobs.h"
 #include "vault/header.h"
@@ -157,7 +158,9 @@ VaultOpened opened(AppState& state, Vault vault, fs::file_time_type last_commit)
 VaultOpened vault_open(AppState& state, const VaultArgs& args) {
   const fs::path folder = vault::resolve(args.path);
   const auto changed = last_commit(folder);
-  return opened(state, vault::open_as(folder, args.passphrase, state.options().seal_costs), changed);
+  return opened(state,
+                vault::open_as(folder, args.passphrase, state.options().seal_costs, dict::people::prepare),
+                changed);
 }
 
 struct VaultCreated {
@@ -173,7 +176,7 @@ ThenDelivered<VaultCreated> vault_create(AppState& state, const VaultArgs& args)
   // was made but never reached the page.
   best_effort([&] {
     db::setting::set(vault.conn(), kRecoveryKeyUnseen, ids::now());
-    reply.recovery_key = vault.new_recovery_key().display().expose();
+    reply.recovery_key = vault.new_recovery_key().display().expose(SecretAccess::granted());
   });
   remember(state, vault);
   state.set_vault(std::move(vault));
@@ -217,7 +220,7 @@ ThenDelivered<RecoveryKeyShown> vault_recovery_key_new(AppState& state, const Ne
     } else if (!granted) {
       throw AppError("vault.passphrase", "Enter your passphrase to make a new recovery key.");
     }
-    RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose())};
+    RecoveryKeyShown shown{std::string(vault.new_recovery_key().display().expose(SecretAccess::granted()))};
     const auto retire = [&state, id = vault.id(), made_at = vault.recovery_key_made_at().value_or(""),
                          seen = recovery_key_seen(state, vault.id())] {
       best_effort([&] {
@@ -260,7 +263,9 @@ VaultOpened vault_reset_with_recovery_key(AppState& state, const ResetWithRecove
   const auto key = vault::RecoveryKey::parse(args.recovery_key);
   const fs::path folder = vault::resolve(args.path);
   const auto changed = last_commit(folder);
-  return opened(state, vault::reset(folder, key, args.passphrase, state.options().seal_costs), changed);
+  return opened(state,
+                vault::reset(folder, key, args.passphrase, state.options().seal_costs, dict::people::prepare),
+                changed);
 }
 
 }

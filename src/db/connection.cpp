@@ -84,7 +84,8 @@ Statement Connection::prepare(std::string_view sql) {
 void Connection::execute_script(std::string_view sql) {
   SecretString terminated(sql);  // it may hold the key
   terminated.append({"", 1});
-  const int result = sqlite3_exec(handle_, terminated.expose().data(), nullptr, nullptr, nullptr);
+  const int result =
+      sqlite3_exec(handle_, terminated.expose(SecretAccess::granted()).data(), nullptr, nullptr, nullptr);
   if (result != SQLITE_OK) throw error_for(result, handle_);
 }
 

@@ -25,14 +25,9 @@ void count_owners(Statement rows, const Regex& placeholder, uint32_t Usage::*cou
   for (const auto& [token, owners] : owners_by_token) usage[token].*count = owners.size();
 }
 
-const Regex& token_start() {
-  static const Regex kTokenStart(R"(\[([A-Za-z]+_[0-9]+)[.\]])");
-  return kTokenStart;
-}
-
 void add_owner(std::string_view text, std::string_view owner,
                std::map<std::string, std::set<std::string>, std::less<>>& owners_by_token) {
-  for (const auto& match : token_start().find_all(text)) {
+  for (const auto& match : placeholder::loose_pattern().find_all(text)) {
     owners_by_token[text::ascii_upper(match.group(1)->text)].emplace(owner);
   }
 }
@@ -72,8 +67,9 @@ Usage usage(Connection& conn, Id workspace_id, std::string_view token) {
               AND (content_sent LIKE ?2 ESCAPE '\' OR content_sent LIKE ?3 ESCAPE '\')),
              (SELECT COUNT(DISTINCT document_id) FROM chunk WHERE workspace_id = ?1
               AND (text_tokenized LIKE ?2 ESCAPE '\' OR text_tokenized LIKE ?3 ESCAPE '\')))";
-  const std::string start = "%[" + escape_like(token);
-  return conn.query(kSql, workspace_id, start + "]%", start + ".%").one<Usage>();
+  const auto [bare, with_form] = placeholder::beginnings(token);
+  return conn.query(kSql, workspace_id, "%" + escape_like(bare) + "%", "%" + escape_like(with_form) + "%")
+      .one<Usage>();
 }
 
 UsageScan::UsageScan(Connection& conn, Id workspace_id, Id document_id,

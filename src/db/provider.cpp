@@ -31,7 +31,7 @@ void insert(Connection& conn, const ProviderRecord& record, const SecretString& 
                   (id, name, kind, base_url, region, terms, zero_retention, key_ciphertext, created_at)
                   VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9))",
                record.id, record.name, record.kind, record.base_url, record.region, record.terms,
-               record.zero_retention, api_key.expose(), record.created_at);
+               record.zero_retention, api_key.expose(SecretAccess::granted()), record.created_at);
 }
 
 void update(Connection& conn, const ProviderRecord& record) {
@@ -55,7 +55,8 @@ SecretString api_key(Connection& conn, Id id) {
 }
 
 void set_key(Connection& conn, Id id, const SecretString& api_key) {
-  conn.execute("UPDATE provider SET key_ciphertext = ?2 WHERE id = ?1", id, api_key.expose());
+  conn.execute("UPDATE provider SET key_ciphertext = ?2 WHERE id = ?1", id,
+               api_key.expose(SecretAccess::granted()));
 }
 
 }

@@ -9,7 +9,7 @@ namespace {
 // The blob-literal form hands SQLCipher the key itself, so that it derives none.
 SecretString sqlcipher_pragma(const Key& key) {
   SecretString pragma("PRAGMA key = \"x'");
-  pragma.append(secret_hex(key.expose()).expose());
+  pragma.append(secret_hex(key.expose(SecretAccess::granted())).expose(SecretAccess::granted()));
   pragma.append("'\";");
   return pragma;
 }
@@ -35,7 +35,7 @@ void set_version(Connection& conn, uint32_t version) {
 
 std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key, Access access) {
   auto conn = std::make_unique<Connection>(file, access);
-  conn->execute_script(sqlcipher_pragma(key).expose());
+  conn->execute_script(sqlcipher_pragma(key).expose(SecretAccess::granted()));
   conn->execute_script("PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;");
   // Every page read is decrypted. Up to 64 MB of them are kept, which holds the indexes of a large vault.
   conn->execute_script("PRAGMA cache_size = -65536;");

@@ -17,10 +17,6 @@ namespace {
 constexpr size_t kMostHeldBytes = 40;
 constexpr size_t kTailBytes = 24;
 
-bool may_be_in_token(char c) {
-  return text::is_ascii_alnum(c) || c == '_' || c == '.';
-}
-
 std::string_view tail_of(std::string_view shown) {
   return patterns::text_before(shown, shown.size(), kTailBytes);
 }
@@ -91,7 +87,7 @@ std::string RestoreBuffer::push(std::string_view piece) {
       shown += c;
     } else if (c == ']') {
       shown += value_of(take_pending().substr(1), shown);
-    } else if (may_be_in_token(c) && pending_.size() < kMostHeldBytes) {
+    } else if (placeholder::may_stand_inside(c) && pending_.size() < kMostHeldBytes) {
       pending_ += c;
     } else {
       shown += take_pending() + c;
@@ -114,7 +110,7 @@ std::string RestoreBuffer::value_of(const std::string& token, std::string_view s
     return surname->second;
   }
 
-  if (const auto entry = values_.find(token.substr(0, token.find('.'))); entry != values_.end()) {
+  if (const auto entry = values_.find(std::string(placeholder::token_of(token))); entry != values_.end()) {
     restorations_.insert(*entry);
     restorations_[token] = entry->second;
     note_unknown(token);

@@ -24,8 +24,9 @@ enum class ReadOutcome { Added, Updated, Unchanged };
 ReadOutcome read_one(AppState& state, const std::string& workspace_id, const Work& work, bool keep_copies) {
   const SecretBytes bytes =
       documents::read_file(work.file.abs_path, {"folder.unreadable", "The file could not be opened."});
-  const documents::SourceFile source{work.file.rel_path, crypto::sha256_hex(bytes), work.file.modified,
-                                     work.file.modified_ns};
+  const documents::SourceFile source{work.file.rel_path,
+                                     crypto::sha256_hex(bytes.expose(SecretAccess::granted())),
+                                     work.file.modified, work.file.modified_ns};
 
   if (work.earlier && !work.reread && work.earlier->source_hash == source.hash) {
     state.with_conn([&](db::Connection& conn) {
@@ -34,7 +35,7 @@ ReadOutcome read_one(AppState& state, const std::string& workspace_id, const Wor
     });
     return ReadOutcome::Unchanged;
   }
-  documents::NewFile file{work.file.name(), bytes, keep_copies, source};
+  documents::NewFile file{work.file.name(), bytes.expose(SecretAccess::granted()), keep_copies, source};
   if (work.earlier) file.replaces = work.earlier->id;
   ingest::ingest(state, workspace_id, file);
   return work.earlier ? ReadOutcome::Updated : ReadOutcome::Added;

@@ -75,7 +75,8 @@ documents::Reindexed reread(AppState& state, const std::string& workspace_id,
     const Document document = db::document::require(vault.conn(), workspace_id, document_id);
     return std::pair(document.name, documents::original_of(vault, workspace_id, document));
   });
-  const Reading reading = read(state, workspace_id, name, bytes, "No text could be found in that document.");
+  const Reading reading = read(state, workspace_id, name, bytes.expose(SecretAccess::granted()),
+                               "No text could be found in that document.");
   documents::Reindexing reindexing(workspace_id, document_id, reading.detected);
   state.in_steps([&](const vault::Vault& vault) { return reindexing.step(vault); });
   upkeep::tidy_after_deletions(state);

@@ -23,6 +23,18 @@ std::optional<Parts> parse(std::string_view inner) {
   return Parts{match->group(1)->text, match->group(2) ? match->group(2)->text : ""};
 }
 
+std::string_view token_of(std::string_view inner) {
+  return inner.substr(0, inner.find('.'));
+}
+
+bool may_stand_inside(char c) {
+  return text::is_ascii_alnum(c) || c == '_' || c == '.';
+}
+
+std::array<std::string, 2> beginnings(std::string_view token) {
+  return {written(token), text::concat('[', token, '.')};
+}
+
 std::string pattern_source(bool with_groups) {
   const std::string_view open = with_groups ? "(" : "(?:";
   return text::concat("\\[", open, kTokenPattern, ")(?:\\.", open, kFormPattern, "))?\\]");
@@ -31,6 +43,11 @@ std::string pattern_source(bool with_groups) {
 const Regex& pattern() {
   static const Regex kPattern(pattern_source());
   return kPattern;
+}
+
+const Regex& loose_pattern() {
+  static const Regex kLoose(R"(\[([A-Za-z]+_[0-9]+)[.\]])");
+  return kLoose;
 }
 
 }

@@ -4,6 +4,7 @@
 // reads or finds placeholders does it here, and the page takes its pattern from here too.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,26 @@ struct Parts {
 // The parts of what stands between the brackets, when it has the shape of a placeholder.
 std::optional<Parts> parse(std::string_view inner);
 
+// What stands before the form, whatever the shape: "PERSON_1" of "PERSON_1.first", all of "PERSON_1".
+std::string_view token_of(std::string_view inner);
+
+// Whether the character may stand between the brackets of something that is read as a placeholder once
+// it is closed: ASCII letters and digits, the underscore and the full stop.
+bool may_stand_inside(char c);
+
+// How each written placeholder of the token begins, without a form and with one: "[PERSON_1]" and
+// "[PERSON_1.".
+std::array<std::string, 2> beginnings(std::string_view token);
+
 // The source of `pattern()`, for the page; without its groups, for patterns that hold it.
 std::string pattern_source(bool with_groups = true);
 
 // A written placeholder. Group 1 is its token, group 2 its form when it has one.
 const Regex& pattern();
+
+// Whatever begins like a written placeholder, its token in letters of either case: "[person_1]",
+// "[PERSON_1.", "[PERSON_1.First]". Group 1 is the token as written. For what must not be lost while a
+// trace of a placeholder is left.
+const Regex& loose_pattern();
 
 }

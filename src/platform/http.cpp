@@ -29,11 +29,13 @@ HeaderList header_list(const std::vector<Header>& headers) {
   // Without the empty header, libcurl waits for a "100 Continue" before it sends a large body.
   HeaderList list(curl_slist_append(nullptr, "Expect:"));
   for (const Header& header : headers) {
-    if (text::any_char(header.value.expose(), text::is_control)) throw Error("a header is not valid");
+    if (text::any_char(header.value.expose(SecretAccess::granted()), text::is_control))
+      throw Error("a header is not valid");
     SecretString line(header.name + ": ");
-    line.append(header.value.expose());
+    line.append(header.value.expose(SecretAccess::granted()));
     line.append({"", 1});
-    if (!list || !curl_slist_append(list.get(), line.expose().data())) throw std::bad_alloc();
+    if (!list || !curl_slist_append(list.get(), line.expose(SecretAccess::granted()).data()))
+      throw std::bad_alloc();
   }
   return list;
 }

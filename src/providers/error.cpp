@@ -12,33 +12,7 @@ using enum ProviderError::Kind;
 constexpr size_t kLongestDetail = 40;
 
 AppError for_the_user(ProviderError::Kind kind, std::string_view detail) {
-  switch (kind) {
-    case Auth:
-      return {"provider.auth", "The provider rejected the API key. Check the key on the Model screen."};
-    case RateLimited:
-      return {"provider.rate_limited",
-              "The provider refused for now: this key has reached its rate limit or its quota. Try again "
-              "later, or choose another model."};
-    case Unavailable:
-      return {"provider.unavailable",
-              text::concat("The provider is busy or temporarily down (status ", detail,
-                           "). Nothing is wrong with your message; try again in a moment.")};
-    case Network:
-      return {"provider.network", "The provider could not be reached. Check the internet connection."};
-    case BadRequest:
-      return {"provider.bad_request",
-              text::concat("The provider rejected the request (", detail,
-                           "). If the model was changed recently, this key may not have access to it.")};
-    case OutOfCredit: return {"provider.out_of_credit", "The provider reports no credit left for this key."};
-    case Refused:
-      return {
-          "provider.refused",
-          "The model declined to answer this request. Rephrasing it, or choosing another model, may help."};
-    case Cancelled: return {"provider.cancelled", "The answer was stopped."};
-    case Other: break;
-  }
-  return {"provider.error",
-          text::concat("The provider returned an error it did not explain (", detail, ").")};
+  return {std::string(wording_of(kind).code), sentence_of(kind, detail)};
 }
 
 ProviderError rate_limited(std::optional<uint64_t> seconds) {

@@ -1,4 +1,5 @@
-// The ways in which a provider fails. Each is also the AppError that the user sees.
+// The ways in which a provider fails. Each is also the AppError that the user sees, worded as
+// models/provider_failure.h words it.
 #pragma once
 
 #include <cstdint>
@@ -6,21 +7,12 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "models/provider_failure.h"
 
 namespace quelmor::providers {
 
 struct ProviderError : AppError {
-  enum class Kind {
-    Auth,
-    RateLimited,
-    Unavailable,
-    Network,
-    BadRequest,
-    OutOfCredit,
-    Refused,
-    Cancelled,
-    Other
-  };
+  using Kind = ProviderFailure;
 
   // The detail of Unavailable is the HTTP status, that of Auth "status " and it when it came from one.
   // That of Network is never shown.

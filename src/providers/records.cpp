@@ -12,7 +12,7 @@ namespace {
 constexpr std::chrono::seconds kLongestKeyTrial{15};
 
 SecretString trimmed(const SecretString& key) {
-  return SecretString(text::trim(key.expose()));
+  return SecretString(text::trim(key.expose(SecretAccess::granted())));
 }
 
 std::optional<std::string> unless_blank(std::string_view text) {
@@ -34,7 +34,8 @@ NewProvider from_draft(const Draft& draft) {
                         .created_at = ids::now()};
   if (kind == ProviderKind::Quelmor) return {record};
 
-  if (text::is_blank(draft.api_key.expose())) throw AppError("provider.key", "An API key is required.");
+  if (text::is_blank(draft.api_key.expose(SecretAccess::granted())))
+    throw AppError("provider.key", "An API key is required.");
   record.base_url = unless_blank(draft.base_url.value_or(""));
   record.region = draft.region;
   return {record, trimmed(draft.api_key)};
@@ -73,12 +74,13 @@ ProviderRecord update(db::Connection& conn, std::string_view id, const Changes& 
 void refuse_rejected_key(const ProviderRecord& record, const SecretString& key, bool replacing) {
   if (key.empty() || record.kind == ProviderKind::Quelmor) return;
   try {
-    providers::adapter_for(record, SecretString(key.expose()))->list_models(kLongestKeyTrial);
+    providers::adapter_for(record, SecretString(key.expose(SecretAccess::granted())))
+        ->list_models(kLongestKeyTrial);
   } catch (const providers::ProviderError& error) {
     if (error.kind != providers::ProviderError::Kind::Auth) return;
     const std::string answered =
         error.detail.empty() ? "that it" : text::concat("with ", error.detail, ": it");
-    throw AppError("provider.auth",
+    throw AppError(std::string(wording_of(ProviderFailure::Auth).code),
                    text::concat(replacing ? "Not saved, and the key in use stays. " : "Not saved. ",
                                 "The provider answered ", answered,
                                 " does not accept this key. Check that it is whole and that "

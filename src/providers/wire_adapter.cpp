@@ -66,7 +66,7 @@ Ending WireAdapter::stream(const Payload& payload, std::stop_token stop, const O
   throw stop.stop_requested() ? ProviderError(Cancelled) : ProviderError(Network, error.what());
 } catch (const ProviderError& error) {
   // Some keys are short and plain enough to pass for an error type that may be shown.
-  if (error.kind != Other || !text::contains(error.detail, api_key_.expose())) throw;
+  if (error.kind != Other || !text::contains(error.detail, api_key_.expose(SecretAccess::granted()))) throw;
   throw ProviderError(Other, "no details");
 }
 
@@ -83,7 +83,7 @@ http::Request WireAdapter::request_to(std::string_view path) const {
     throw ProviderError(Network, "the base URL is neither http nor https");
   }
   return {.url = text::concat(base_, path),
-          .headers = format_.headers(api_key_.expose()),
+          .headers = format_.headers(api_key_.expose(SecretAccess::granted())),
           .connect_timeout = kConnectTimeout};
 }
 

@@ -111,7 +111,7 @@ chat::Outgoing prepare(db::Connection& conn, chat::Route route, db::Id document_
 
 chat::Completed whole_answer(AppState& state, db::Id workspace_id, chat::Outgoing request,
                              std::stop_token stop) {
-  const int64_t audit_id = request.audit_id;
+  const int64_t audit_id = request.audit_id();
   chat::Completed answer;
   try {
     answer = chat::run_stream(std::move(request), stop, [](auto, auto) {});
@@ -161,7 +161,7 @@ Suggestion ask(AppState& state, const DocumentId& id, db::Id provider_id, std::s
   });
   const OnExit finished([&] { state.finish_stream(stream_id); });
 
-  Suggestion suggestion{.audit_id = request.audit_id};
+  Suggestion suggestion{.audit_id = request.audit_id()};
   const chat::Completed answer = whole_answer(state, id.workspace_id, std::move(request), stop.get_token());
   suggestion.unknown_tokens = answer.unknown_tokens;
   suggestion.refusal = refusal(answer.content_real);

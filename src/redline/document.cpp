@@ -25,7 +25,7 @@ Stored Stored::read(AppState& state, const DocumentId& id) {
 }
 
 std::string Stored::version() const {
-  return crypto::sha256_hex(bytes);
+  return crypto::sha256_hex(bytes.expose(SecretAccess::granted()));
 }
 
 void Stored::check_version(std::string_view opened_as) const {

@@ -17,7 +17,7 @@ Revised revised_pdf(Stored original, rebuild::Pages pages, std::span<const rebui
 
   std::string reason = "This computer lacks the library that edits a PDF in place.";
   if (const pdfium::Library* library = pdfium::library()) {
-    auto outcome = inplace::apply(*library, original.bytes, rebuilt, placed);
+    auto outcome = inplace::apply(*library, original.bytes.expose(SecretAccess::granted()), rebuilt, placed);
     if (Bytes* file = std::get_if<Bytes>(&outcome)) return {std::move(*file), Layout::Kept};
     reason = inplace::sentence_for(std::get<inplace::Refusal>(outcome));
   }

@@ -14,12 +14,13 @@ namespace {
 using Terms = std::vector<std::string>;
 
 constexpr std::array kAutoLockChoices{5u, 15u, 30u, 60u};
-constexpr std::array kPalettes{"ink", "clinic", "ledger", "quelmor"};
-constexpr std::array kThemes{"system", "light", "dark"};
-
-// A setting's key is the name of its field. Texts are stored as they are, the rest as JSON.
+// A setting's key is the name of its field. Texts and words are stored as they are, the rest as JSON.
 std::string stored_form(const std::string& text) {
   return text;
+}
+template <Worded Choice>
+std::string stored_form(const Choice& choice) {
+  return std::string(to_word(choice));
 }
 std::string stored_form(const auto& value) {
   return json::write(value);
@@ -27,6 +28,10 @@ std::string stored_form(const auto& value) {
 
 void load(std::string& text, std::string_view stored) {
   text = stored;
+}
+template <Worded Choice>
+void load(Choice& choice, std::string_view stored) {
+  choice = from_word<Choice>(stored).value_or(choice);
 }
 void load(uint32_t& number, std::string_view stored) {
   number = text::to_number<uint32_t>(stored.substr(stored.starts_with('+'))).value_or(number);
@@ -41,13 +46,20 @@ void choose(T& setting, const std::optional<T>& choice, const auto& allowed, con
   if (!lists::contains(allowed, *choice)) throw refusal;
   setting = *choice;
 }
+template <Worded Choice>
+void choose(Choice& setting, const std::optional<std::string>& word, const AppError& refusal) {
+  if (!word) return;
+  const auto choice = from_word<Choice>(*word);
+  if (!choice) throw refusal;
+  setting = *choice;
+}
 
 Settings changed(Settings settings, const Changes& changes) {
   choose(settings.auto_lock_minutes, changes.auto_lock_minutes, kAutoLockChoices,
          {"settings.auto_lock", "Choose 5, 15, 30 or 60 minutes."});
-  choose(settings.palette, changes.palette, kPalettes, {"settings.palette", "That palette does not exist."});
-  choose(settings.theme, changes.theme, kThemes, {"settings.theme", "Choose system, light or dark."});
-  choose(settings.sensitivity, changes.sensitivity, words_of(Sensitivity{}),
+  choose(settings.palette, changes.palette, {"settings.palette", "That palette does not exist."});
+  choose(settings.theme, changes.theme, {"settings.theme", "Choose system, light or dark."});
+  choose(settings.sensitivity, changes.sensitivity,
          {"settings.sensitivity", "Sensitivity is low, standard or high."});
   if (changes.global_always_replace) settings.global_always_replace = clean(*changes.global_always_replace);
   if (changes.global_never_replace) settings.global_never_replace = clean(*changes.global_never_replace);
@@ -84,7 +96,7 @@ Settings get(db::Connection& conn) {
 
 Sensitivity sensitivity(db::Connection& conn) {
   return from_word<Sensitivity>(db::setting::get(conn, "sensitivity").value_or(""))
-      .value_or(Sensitivity::Standard);
+      .value_or(Settings().sensitivity);
 }
 
 Settings set(db::Connection& conn, const Changes& changes) {
@@ -121,11 +133,9 @@ Terms clean(const Terms& terms) {
 
 std::vector<std::string> loosened(const Settings& before, const Settings& after) {
   std::vector<std::string> sentences;
-  const auto old_level = from_word<Sensitivity>(before.sensitivity);
-  const auto new_level = from_word<Sensitivity>(after.sensitivity);
-  if (old_level && new_level && *new_level < *old_level) {
-    sentences.push_back("detection sensitivity lowered from " + before.sensitivity + " to " +
-                        after.sensitivity);
+  if (after.sensitivity < before.sensitivity) {
+    sentences.push_back(text::concat("detection sensitivity lowered from ", to_word(before.sensitivity),
+                                     " to ", to_word(after.sensitivity)));
   }
   if (const size_t added = lists::without(after.global_never_replace, before.global_never_replace).size()) {
     sentences.push_back(text::concat(added, " never-replace term(s) added for every workspace"));

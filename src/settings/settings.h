@@ -9,11 +9,22 @@ namespace quelmor::settings {
 
 inline constexpr uint32_t kDefaultAutoLockMinutes = 15;
 
+// The page's colours; each word names a set of them in its style sheet.
+enum class Palette { Quelmor, Clinic, Ledger, Ink };
+constexpr auto words_of(Palette) {
+  return std::array{"quelmor", "clinic", "ledger", "ink"};
+}
+
+enum class Theme { System, Light, Dark };
+constexpr auto words_of(Theme) {
+  return std::array{"system", "light", "dark"};
+}
+
 struct Settings {
   uint32_t auto_lock_minutes = kDefaultAutoLockMinutes;
-  std::string palette = "quelmor";
-  std::string theme = "system";
-  std::string sensitivity = "standard";
+  Palette palette = Palette::Quelmor;
+  Theme theme = Theme::System;
+  Sensitivity sensitivity = Sensitivity::Standard;
   std::vector<std::string> global_always_replace;
   std::vector<std::string> global_never_replace;
   std::string last_workspace_id;  // where the user was, so that the next opening starts there; none at first
@@ -22,7 +33,7 @@ BOOST_DESCRIBE_STRUCT(Settings, (),
                       (auto_lock_minutes, palette, theme, sensitivity, global_always_replace,
                        global_never_replace, last_workspace_id))
 
-// What is absent stays as it is.
+// What is absent stays as it is. A word that names no choice is refused with a sentence of its own.
 struct Changes {
   std::optional<uint32_t> auto_lock_minutes;
   std::optional<std::string> palette;

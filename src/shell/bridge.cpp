@@ -71,7 +71,7 @@ std::string body_of(WebKitURISchemeRequest* request) {
   SecretArray<16384> piece;
   const auto buffer = piece.expose_for_writing();
   for (gssize size; (size = g_input_stream_read(stream.get(), buffer.data(), buffer.size(), {}, {})) > 0;) {
-    body += chars_of(piece.expose().first(size));
+    body += chars_of(piece.expose(SecretAccess::granted()).first(size));
   }
   return body;
 }

@@ -23,7 +23,8 @@ void EventRouter::listen(const std::string& event) {
   ++listeners_[event];
   ever_heard_.insert(event);
   if (const auto held = held_.extract(event)) {
-    for (const SecretString& payload : held.mapped()) deliver_(event, payload.expose());
+    for (const SecretString& payload : held.mapped())
+      deliver_(event, payload.expose(SecretAccess::granted()));
   }
 }
 

@@ -97,7 +97,7 @@ uint16_t free_loopback_port() {
 }
 
 std::string launch_token() {
-  return to_hex(Key::random().expose());  // shown to the service in its environment
+  return to_hex(Key::random().expose(SecretAccess::granted()));  // shown to the service in its environment
 }
 
 SidecarProcess SidecarProcess::spawn_bundled(const fs::path& resources,

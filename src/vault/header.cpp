@@ -52,7 +52,13 @@ VaultHeader VaultHeader::read(const fs::path& folder) {
   const Bytes content = files::read(folder / kHeaderFile);
   if (!text::is_utf8(chars_of(content))) throw file_error(make_error_code(std::errc::illegal_byte_sequence));
 
-  auto header = json::read<VaultHeader>(chars_of(content));
+  auto header = [&] {
+    try {
+      return json::read<VaultHeader>(chars_of(content));
+    } catch (const json::Error&) {
+      throw unreadable();
+    }
+  }();
   if (header.format != kFormat) throw AppError("vault.header", "This folder is not a Quelmor AI vault.");
   if (header.version > kVersion) {
     throw AppError("vault.version", "This vault was written by a newer version of Quelmor AI.");

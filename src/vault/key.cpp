@@ -12,7 +12,7 @@ Key key::passphrase_kek(const SecretString& passphrase, const crypto::Salt& salt
       costs.m_cost < kLeastMemoryPerLane * costs.p_cost) {
     throw AppError("vault.kdf", "The key derivation settings are invalid.");
   }
-  auto kek = crypto::argon2id(passphrase.expose(), salt, costs);
+  auto kek = crypto::argon2id(passphrase.expose(SecretAccess::granted()), salt, costs);
   if (!kek) throw AppError("vault.kdf", "The key could not be derived.");
   return *kek;
 }
@@ -26,7 +26,7 @@ Key key::expand(ByteView key_material, ByteView salt, std::string_view info) {
 std::string MasterKey::seal(const Key& kek, std::string_view label) const {
   if (is_zeroed()) throw locked_error();
   Bytes sealed;
-  if (!crypto::seal(sealed, kek, label, bytes_.expose()))
+  if (!crypto::seal(sealed, kek, label, bytes_.expose(SecretAccess::granted())))
     throw AppError("vault.seal", "The vault key could not be sealed.");
   return to_hex(sealed);
 }
@@ -36,13 +36,13 @@ std::optional<MasterKey> MasterKey::unseal(const Key& kek, std::string_view labe
   const auto plain = bytes ? crypto::unseal(kek, label, *bytes) : std::nullopt;
   Key key;
   if (!plain || plain->size() != key.size()) return std::nullopt;
-  std::ranges::copy(*plain, key.expose_for_writing().begin());
+  std::ranges::copy(plain->expose(SecretAccess::granted()), key.expose_for_writing().begin());
   return MasterKey(key);
 }
 
 Key MasterKey::subkey(std::string_view info) const {
   if (is_zeroed()) throw locked_error();
-  return key::expand(bytes_.expose(), {}, info);
+  return key::expand(bytes_.expose(SecretAccess::granted()), {}, info);
 }
 
 }

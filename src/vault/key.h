@@ -36,8 +36,12 @@ class MasterKey {
   Key subkey(std::string_view info) const;
   const Key& database_key() const { return bytes_; }
 
-  bool same_as(const MasterKey& other) const { return same_secret(bytes_.expose(), other.bytes_.expose()); }
-  bool is_zeroed() const { return same_secret(bytes_.expose(), Key().expose()); }
+  bool same_as(const MasterKey& other) const {
+    return same_secret(bytes_.expose(SecretAccess::granted()), other.bytes_.expose(SecretAccess::granted()));
+  }
+  bool is_zeroed() const {
+    return same_secret(bytes_.expose(SecretAccess::granted()), Key().expose(SecretAccess::granted()));
+  }
   void wipe() { bytes_.wipe(); }
 
  private:

@@ -40,7 +40,7 @@ RecoveryKey RecoveryKey::parse(const SecretString& typed) {
   RecoveryKey key;
   const auto bytes = key.bytes_.expose_for_writing();
   size_t bit = 0;
-  for (text::Char c : text::Chars(typed.expose())) {
+  for (text::Char c : text::Chars(typed.expose(SecretAccess::granted()))) {
     if (c.value == '-' || text::is_space(c.value)) continue;
     if (bit == kSymbols * kBitsPerSymbol) throw malformed();
     const size_t value = value_of(c.value);
@@ -54,7 +54,7 @@ RecoveryKey RecoveryKey::parse(const SecretString& typed) {
 
 SecretString RecoveryKey::display() const {
   SecretString shown;
-  const auto bytes = bytes_.expose();
+  const auto bytes = bytes_.expose(SecretAccess::granted());
   for (size_t symbol = 0, bit = 0; symbol < kSymbols; ++symbol) {
     if (symbol > 0 && symbol % kSymbolsPerGroup == 0) shown.append("-");
     size_t value = 0;
@@ -66,7 +66,7 @@ SecretString RecoveryKey::display() const {
 }
 
 Key RecoveryKey::kek(std::string_view vault_id) const {
-  return key::expand(bytes_.expose(), bytes_of(vault_id), kInfoLabel);
+  return key::expand(bytes_.expose(SecretAccess::granted()), bytes_of(vault_id), kInfoLabel);
 }
 
 }

@@ -6,7 +6,6 @@
 #include "db/schema.h"
 #include "db/setting.h"
 #include "db/workspace.h"
-#include "dict/people.h"
 #include "vault/blobs.h"
 #include "vault/new_folder.h"
 
@@ -40,7 +39,7 @@ AppError damaged() {
 
 void check_new_passphrase(const SecretString& passphrase) {
   if (passphrase.empty()) throw AppError("vault.passphrase", "A passphrase is required.");
-  if (text::count_chars(passphrase.expose()) < kShortestPassphrase) {
+  if (text::count_chars(passphrase.expose(SecretAccess::granted())) < kShortestPassphrase) {
     throw AppError("vault.passphrase",
                    "Choose a passphrase of at least 12 characters. A few words you will remember work well.");
   }
@@ -124,7 +123,7 @@ std::unique_ptr<db::Connection> open_database(const fs::path& folder, const Mast
 }
 
 Vault finish_open(const fs::path& folder, const VaultHeader& header, const MasterKey& key, bool proven,
-                  Costs seal_costs) {
+                  Costs seal_costs, const Upkeep& upkeep) {
   std::optional<Limit> limit;
   if (!can_write_in(folder)) limit = Limit::ReadOnly;
   auto conn = open_database(folder, key, proven, limit ? db::Access::ReadOnly : db::Access::ReadWrite);
@@ -142,7 +141,7 @@ Vault finish_open(const fs::path& folder, const VaultHeader& header, const Maste
   if (limit && !db::schema::is_current(*conn)) throw outdated(*limit);
   write([&] { ensure_personal_workspace(*conn); });
   db::changes::start_log(*conn);
-  write([&] { dict::people::prepare(*conn); });
+  if (upkeep) write([&] { upkeep(*conn); });
   // Last, so that an open which meets damage has written nothing; and here, not in the user's work.
   write([&] { db::schema::prove_writable(*conn); });
   // An older version left them to be read by all, and a copy of them to be guessed at.
@@ -179,10 +178,11 @@ Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs s
   return Vault(place.path(), header.vault_id, key, std::move(conn), seal_costs);
 }
 
-Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs) {
+Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs,
+              const Upkeep& upkeep) {
   const VaultHeader header = read_header(folder);
-  Vault vault =
-      finish_open(folder, header, key_from(header, passphrase), header.sealed_key.has_value(), seal_costs);
+  Vault vault = finish_open(folder, header, key_from(header, passphrase), header.sealed_key.has_value(),
+                            seal_costs, upkeep);
   if (!header.sealed_key) {
     // The legacy header still opens the vault, and the next open tries again.
     best_effort([&] { vault.seal_passphrase(passphrase); });
@@ -191,7 +191,7 @@ Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal
 }
 
 Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const SecretString& passphrase,
-            Costs seal_costs) {
+            Costs seal_costs, const Upkeep& upkeep) {
   check_new_passphrase(passphrase);
   const VaultHeader header = read_header(folder);
   if (!header.recovery) throw AppError("vault.no_recovery_key", "This vault has no recovery key.");
@@ -207,7 +207,7 @@ Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const Secre
         "vault.recovery_key_wrong",
         "That recovery key does not open this vault. Check it against the one you saved for this vault.");
   }
-  Vault vault = finish_open(folder, header, *key, /*proven=*/true, seal_costs);
+  Vault vault = finish_open(folder, header, *key, /*proven=*/true, seal_costs, upkeep);
   vault.seal_passphrase(passphrase);
   return vault;
 }

@@ -2,6 +2,7 @@
 // them. A failed open or reset never removes or overwrites anything.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "db/connection.h"
@@ -66,16 +67,21 @@ class Vault {
 
 // Only tests pass other seal costs than the default.
 
+// What the floors above keep up to date in the database, run as a vault opens once its schema is current
+// and before anything else is written. A disk that refuses what it writes leaves the vault open for reading.
+using Upkeep = std::function<void(db::Connection&)>;
+
 // The folder must be empty or missing.
 Vault create_for(const fs::path& folder, const SecretString& passphrase, Costs seal_costs = kDefaultCosts);
 
 // Brings an older schema, and a legacy header, up to date. A vault on a full disk, or one that may only be
 // read, opens with its `limit` for reading; unless its schema is older, which throws "vault.disk_full" or
 // "vault.read_only".
-Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs = kDefaultCosts);
+Vault open_as(const fs::path& folder, const SecretString& passphrase, Costs seal_costs = kDefaultCosts,
+              const Upkeep& upkeep = {});
 
 // Opens with the recovery key, which stays valid, and sets a new passphrase.
 Vault reset(const fs::path& folder, const RecoveryKey& recovery_key, const SecretString& passphrase,
-            Costs seal_costs = kDefaultCosts);
+            Costs seal_costs = kDefaultCosts, const Upkeep& upkeep = {});
 
 }

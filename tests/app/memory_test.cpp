@@ -45,7 +45,7 @@ TEST(Memory, NothingOfAVaultIsLeftInMemoryOnceItHasLocked) {
   test::TestCore core;
   std::string hidden_key = masked("sk-");
   const Key random = Key::random();
-  for (uint8_t byte : random.expose())
+  for (uint8_t byte : random.expose(SecretAccess::granted()))
     hidden_key += masked(std::string(1, static_cast<char>('a' + byte % 26)));
 
   // Where nothing listens, so that the key is tried but reaches no server of this process.

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "db/provider.h"
 #include "platform/process.h"
+#include "providers/error.h"
 #include "support/test_core.h"
 
 namespace quelmor {
@@ -158,6 +159,19 @@ TEST(AuditWording, OneStatusHasOneWordingOnTheScreenAndInTheReport) {
     (one.status == Status::Sent ? entry.outcome_reason : entry.status_reason) = one.reason;
     EXPECT_EQ(audit::status_in_words(entry), one.words);
   }
+}
+
+TEST(AuditWording, EveryWayAProviderFailsIsToldAsTheUserWasToldIt) {
+  std::set<std::string> codes;
+  for (const ProviderFailureWording& wording : provider_failure_wordings()) {
+    const providers::ProviderError error(wording.failure, "status 418");
+    EXPECT_TRUE(codes.insert(error.code).second) << error.code;
+    EXPECT_EQ(audit::failure_in_words(error.code), wording.in_words) << error.code;
+    EXPECT_THAT(error.message, Not(HasSubstr("{detail}"))) << error.code;
+  }
+  EXPECT_EQ(providers::ProviderError(ProviderFailure::Unavailable, "503").message,
+            "The provider is busy or temporarily down (status 503). Nothing is wrong with your message; try "
+            "again in a moment.");
 }
 
 TEST_F(AuditTest, ThePdfReportRunsOverPagesAndShowsEveryTextAsWritten) {

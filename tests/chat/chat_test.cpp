@@ -12,6 +12,10 @@
 namespace quelmor {
 namespace {
 
+// Only an audited request may leave: nothing else can make one.
+static_assert(!std::is_default_constructible_v<chat::Outgoing>);
+static_assert(!std::is_aggregate_v<chat::Outgoing>);
+
 using End = test::StubProvider::End;
 
 class RealServiceChatTest : public testing::Test, public test::ConnectedCore {

@@ -177,6 +177,16 @@ export interface Commands {
 
 // The page's type check trusts these files, so each command must be there with both of its types, and
 // every type they name must be written.
+TEST(PageTypes, NameTheEventsAsThePageKnowsThem) {
+  const commands::Dispatcher dispatcher;
+  const auto files = commands::typescript::write(dispatcher, commands::typescript::events());
+  const std::string records = text_of(files, "records.ts");
+  EXPECT_THAT(records, HasSubstr("\nexport type StreamEvent = AnswerPiece | AnswerDone | AnswerFailed;\n"));
+  EXPECT_THAT(records,
+              HasSubstr("\nexport interface VaultLocked {\n  reason: LockReason;\n  minutes: number;\n}\n"));
+  EXPECT_THAT(records, HasSubstr("\nexport interface AnswerPiece {\n  kind: \"delta\";\n"));
+}
+
 TEST(PageTypes, NameEveryCommandWithItsArgumentAndReply) {
   commands::Dispatcher dispatcher;
   commands::add_every_command(dispatcher);

@@ -96,7 +96,14 @@ TEST_F(WorkspaceTest, LooseningTheSettingsIsAuditedInEveryWorkspace) {
       db::setting::set(conn, "auto_lock_minutes", text);
       EXPECT_EQ(settings::get(conn).auto_lock_minutes, minutes);
     }
+    EXPECT_EQ(settings::get(conn).theme, settings::Theme::Dark);
+    db::setting::set(conn, "theme", "neon");
+    db::setting::set(conn, "palette", "Ink");
+    EXPECT_EQ(settings::get(conn).theme, settings::Theme::System) << "a word that names no choice";
+    EXPECT_EQ(settings::get(conn).palette, settings::Palette::Quelmor);
   });
+  EXPECT_EQ(ERROR_OF(call("settings_set", {{"palette", "neon"}})).message, "That palette does not exist.");
+  EXPECT_EQ(call("settings_set", {{"palette", "ink"}})["palette"], "ink");
 }
 
 TEST_F(WorkspaceTest, DeletingTakesItsRowsAndFilesAndATidyingThatFailsFailsNothing) {

@@ -281,7 +281,8 @@ TEST_F(People, OpeningAVaultRenewsKeysAndNamesAndJoins) {
   conn.execute("UPDATE entity_alias SET value_key = value");
   conn.execute("UPDATE entity SET name = NULL");
 
-  auto reopened = vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  auto reopened = vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts,
+                                 dict::people::prepare);
   EXPECT_EQ(db::entity::find_by_value_key(conn, workspace_id, "mr o'brien").value().id, full.id);
   EXPECT_EQ(entry("PERSON_2").name.value().first, "Sean");
 }

@@ -91,8 +91,9 @@ TEST_F(KilledRun, IsCompletedByTheNextWithEachFileStoredOnceAndWhole) {
     const auto stored = db::document::list(conn, workspace_id);
     EXPECT_THAT(stored, AllOf(SizeIs(kFiles), Each(Field(&Document::chunks, kPassagesEach))));
     for (const Document& document : stored) {
-      EXPECT_EQ(chars_of(documents::original_of(vault, workspace_id, document)),
-                read_file(root / document.name));
+      EXPECT_EQ(
+          chars_of(documents::original_of(vault, workspace_id, document).expose(SecretAccess::granted())),
+          read_file(root / document.name));
     }
     const auto values = lists::map(db::entity::list(conn, workspace_id), &Entity::canonical_value);
     EXPECT_THAT(lists::without(values, {""}), AllOf(SizeIs(kFiles), Each(StartsWith(version))));

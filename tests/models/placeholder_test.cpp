@@ -41,5 +41,16 @@ TEST(Placeholder, IsFoundInTextWithItsTokenAndForm) {
   }
 }
 
+TEST(Placeholder, AnythingThatBeginsLikeOneIsFoundLoosely) {
+  // What decides whether an entry may be erased counts these too, so that no trace loses its meaning.
+  const std::string text = "[person_1] [PERSON_2.] [PERSON_3.First] [ORG_4] but not [ORG_5 ] [ORG] [ORG_6";
+  std::vector<std::string_view> found;
+  for (const auto& match : placeholder::loose_pattern().find_all(text)) found.push_back(match.group(1)->text);
+  EXPECT_THAT(found, ElementsAre("person_1", "PERSON_2", "PERSON_3", "ORG_4"));
+  EXPECT_THAT(placeholder::beginnings("PERSON_1"), ElementsAre("[PERSON_1]", "[PERSON_1."));
+  EXPECT_EQ(placeholder::token_of("PERSON_1.first"), "PERSON_1");
+  EXPECT_EQ(placeholder::token_of("PERSON_1"), "PERSON_1");
+}
+
 }
 }

@@ -51,7 +51,7 @@ TEST_F(VaultTest, NoFileHoldsASecretInTheClear) {
   db::document::insert(conn, {.id = "d", .workspace_id = workspace_id, .name = "Zebedee.pdf"});
   db::chunk::insert(conn, {"c", "d", workspace_id, 0, std::nullopt, "Zebedee"});
   vault::blobs::put(path, vault.blob_key(), workspace_id, bytes_of("Zebedee"));
-  const std::string recovery_key(vault.new_recovery_key().display().expose());
+  const std::string recovery_key(vault.new_recovery_key().display().expose(SecretAccess::granted()));
 
   for (const auto& [file, content] : files_under(path)) {
     for (std::string_view secret : {"ebedee", "SQLite format", "horse", recovery_key.c_str()}) {
@@ -127,6 +127,15 @@ TEST_F(VaultTest, AChangedHeaderIsRefusedWithItsReason) {
     sound.write(path);
   }
 
+  // The JSON reader's own failure is named as the header's.
+  for (std::string_view text : {"{\"format\": \"tarnwick\"", "{\"format\": 7}", "[]"}) {
+    files::replace(path / vault::kHeaderFile, path / "vault.json.tmp", bytes_of(text));
+    const AppError error = ERROR_OF(open(path));
+    EXPECT_EQ(error.code, "vault.header") << text;
+    EXPECT_EQ(error.message, "The vault header is not readable.") << text;
+  }
+  sound.write(path);
+
   change_header([](VaultHeader& h) { h.vault_id = "another"; });
   EXPECT_EQ(ERROR_OF(open(path)).code, "vault.bad_passphrase") << "the seal is bound to the id";
   EXPECT_THAT(ERROR_OF(vault.new_recovery_key()).message, HasSubstr("cannot be trusted"));
@@ -162,7 +171,7 @@ TEST_F(VaultTest, ABlobOpensOnlyUnalteredAndInItsOwnPlace) {
   const Key key = vault.blob_key();
   const std::string id = vault::blobs::put(path, key, "aa", bytes_of("contract"));
   const fs::path file = vault::blobs::path_of(path, "aa", id);
-  EXPECT_EQ(chars_of(vault::blobs::get(path, key, "aa", id)), "contract");
+  EXPECT_EQ(chars_of(vault::blobs::get(path, key, "aa", id).expose(SecretAccess::granted())), "contract");
   EXPECT_EQ(fs::file_size(file), 8u + 41u);
 
   write_file(vault::blobs::path_of(path, "bb", id), read_file(file));
@@ -256,7 +265,7 @@ TEST(KnownVaults, AreListedNewestFirstByNameAndKeepWhatIsNotTheirs) {
 
 TEST(RecoveryKey, IsReadAsPeopleTypeIt) {
   const auto reread = [](std::string_view typed) {
-    return std::string(RecoveryKey::parse(SecretString(typed)).display().expose());
+    return std::string(RecoveryKey::parse(SecretString(typed)).display().expose(SecretAccess::granted()));
   };
   EXPECT_EQ(reread("oI23 4567 89ab cdef\nghjk-mnpq-rstv-wxyl"), "0123-4567-89AB-CDEF-GHJK-MNPQ-RSTV-WXY1");
   for (const std::string& typed :
@@ -290,7 +299,8 @@ TEST(OldVaults, TheFrozenVaultStillOpensBothWays) {
     const vault::Vault vault = open(folder.path());
     const std::string workspace_id = db::workspace::list(vault.conn()).at(0).id;
     const Document document = db::document::list(vault.conn(), workspace_id).at(0);
-    EXPECT_EQ(chars_of(vault::blobs::get(vault.folder(), vault.blob_key(), workspace_id, document.blob_id)),
+    EXPECT_EQ(chars_of(vault::blobs::get(vault.folder(), vault.blob_key(), workspace_id, document.blob_id)
+                           .expose(SecretAccess::granted())),
               "Payments are due monthly.");
     EXPECT_THAT(db::chunk::holding(vault.conn(), workspace_id, "payment"), SizeIs(1));
     EXPECT_EQ(json::write(audit::verify(vault.conn(), workspace_id)), R"({"ok":true,"checked":2})");

@@ -5,6 +5,7 @@
 #include "dict/names/names.h"
 #include "lexicon/keys.h"
 #include "lexicon/nicknames.h"
+#include "models/placeholder.h"
 
 namespace quelmor::dict::names {
 namespace {
@@ -146,7 +147,7 @@ std::vector<Variant> variants(const PersonName& name, std::string_view canonical
 }
 
 std::string form_token(std::string_view token, NameForm form) {
-  return form == Full ? std::string(token) : text::concat(token, '.', to_word(form));
+  return placeholder::inner(token, form == Full ? "" : to_word(form));
 }
 
 }

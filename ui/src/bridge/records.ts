@@ -1,16 +1,11 @@
 // The records the core sends and takes, under the core's own field names. The build writes them from
 // the core's own records (generated/records.ts): an optional field is left out when it has no value.
-// Times are RFC 3339 in UTC. This file names a few of them as the page knows them, and holds what the
-// core keeps as plain text or sends outside a command's reply.
+// Times are RFC 3339 in UTC; the events' payloads and the settings' choices are written too. This file
+// names a few of them as the page knows them.
 
 import type * as G from "./generated/records";
 
 export type * from "./generated/records";
-
-export interface AppError {
-  code: string;
-  message: string;
-}
 
 /** The core's `Document`, renamed because the DOM has one too. */
 export type StoredDocument = G.Document;
@@ -30,34 +25,3 @@ export type Suggestion = G.Suggestion & Partial<Pick<G.WordSuggestion, "changes"
 /** The parts of a person's name, as the user edits them. */
 export type NameParts = Omit<G.PersonName, "sure">;
 export type ProviderFields = Omit<G.ProviderAddArgs, "kind">;
-
-// The words the core keeps as text, and checks when they are set.
-
-export type Theme = "system" | "light" | "dark";
-export type Palette = "quelmor" | "clinic" | "ledger" | "ink";
-export type Sensitivity = "low" | "standard" | "high";
-
-export interface Settings extends Omit<G.Settings, "theme" | "palette" | "sensitivity"> {
-  theme: Theme;
-  palette: Palette;
-  sensitivity: Sensitivity;
-}
-
-// Events
-
-export interface VaultLocked {
-  reason: "idle" | "sleep";
-  minutes: number;
-}
-
-export type StreamEvent =
-  | { kind: "delta"; text_real: string; text_sent: string }
-  | {
-      kind: "done";
-      message: G.Message;
-      usage: { tokens_in: number | null; tokens_out: number | null };
-      restorations: Record<string, string>;
-      unknown_tokens: string[];
-      stopped: boolean;
-    }
-  | { kind: "error"; error: AppError };

@@ -1,11 +1,12 @@
 // Finding entries by what they hold, and by their type.
 
+import { TOKEN_PATTERN } from "../bridge/generated/placeholder";
 import type { EntityType, EntityView } from "../bridge/records";
 import type { Piece } from "../lib/marks";
 import { typeLabel } from "../lib/placeholders";
 
 /** As in "person_1", which must not find "person_12". */
-const TOKEN_LIKE = /^[a-z]+_\d+$/;
+const TOKEN_LIKE = new RegExp(`^(?:${TOKEN_PATTERN})$`, "i");
 
 function normalise(text: string): string {
   return text.normalize("NFKD").replace(/\p{M}/gu, "").toLowerCase();

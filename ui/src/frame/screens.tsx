@@ -12,7 +12,8 @@ import { RedlineScreen } from "../redline/RedlineScreen";
 import { SettingsScreen } from "../settings/SettingsScreen";
 import { NewWorkspaceScreen, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { applyAppearance } from "./appearance";
-import type { ScreenId, Vault } from "./useVault";
+import type { ScreenId } from "./screen";
+import type { Vault } from "./useVault";
 
 const TITLES: Record<ScreenId, string> = {
   chat: "New chat",

@@ -3,7 +3,7 @@ import { core, events } from "../bridge/commands";
 import { ignore } from "../bridge/errors";
 import type { Progress, Workspace } from "../bridge/records";
 import { useReply } from "../lib/useReply";
-import type { ScreenId } from "./useVault";
+import type { ScreenId } from "./screen";
 
 /** Once a run reaches one of these, it has stored all the documents it is going to. */
 const PHASES_AFTER_READING: Progress["phase"][] = ["indexing", "done", "stopped"];

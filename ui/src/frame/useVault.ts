@@ -4,23 +4,11 @@ import { useChatFlow } from "../chat/useChatFlow";
 import { useEditorDocument } from "../editor/useEditorDocument";
 import type { Viewing } from "../pdf/PdfViewer";
 import { useModelChoice } from "../providers/useModelChoice";
+import type { ScreenId } from "./screen";
 import { useContents } from "./useContents";
 import { useConversations } from "./useConversations";
 import { useCatchUp, useFolder } from "./useFolder";
 import { useLists } from "./useLists";
-
-export type ScreenId =
-  | "chat"
-  | "find"
-  | "redline"
-  | "model"
-  | "dictionary"
-  | "audit"
-  | "documents"
-  | "editor"
-  | "workspace"
-  | "new-workspace"
-  | "settings";
 
 export type Vault = ReturnType<typeof useVault>;
 

@@ -20,12 +20,17 @@ function palette(value: Palette, name: string, first: string, second: string): C
   };
 }
 
-export const PALETTES = [
-  palette("quelmor", "Quelmor, blue and violet", "#1A5FE6", "#5B3FD0"),
-  palette("clinic", "Clinic, teal and violet", "#0E8F80", "#4B4FBF"),
-  palette("ledger", "Ledger, navy and amber", "#1F2D3D", "#B9772A"),
-  palette("ink", "Ink, forest and rust", "#2F6B4F", "#9A4A2E"),
-];
+/** Keyed by the core's palettes, so that one added there without its name and swatch fails the type check. */
+const PALETTE_LOOKS: Record<Palette, [name: string, first: string, second: string]> = {
+  quelmor: ["Quelmor, blue and violet", "#1A5FE6", "#5B3FD0"],
+  clinic: ["Clinic, teal and violet", "#0E8F80", "#4B4FBF"],
+  ledger: ["Ledger, navy and amber", "#1F2D3D", "#B9772A"],
+  ink: ["Ink, forest and rust", "#2F6B4F", "#9A4A2E"],
+};
+
+export const PALETTES = (Object.keys(PALETTE_LOOKS) as Palette[]).map((value) =>
+  palette(value, ...PALETTE_LOOKS[value]),
+);
 
 export const LOCK_DELAYS = [5, 15, 30, 60].map((value) => ({ value, label: `${value} minutes` }));
 

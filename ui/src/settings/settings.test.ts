@@ -1,7 +1,9 @@
+import { readFileSync } from "node:fs";
 import { afterEach, expect, test, vi } from "vitest";
 import { core } from "../bridge/commands";
 import type { HouseStyle, SearchStatus } from "../bridge/records";
 import { watchSearch } from "../documents/watchSearch";
+import { PALETTES } from "./choices";
 import { describeHouseStyle, indexedLine, namesLine } from "./wording";
 
 afterEach(() => {
@@ -62,3 +64,13 @@ test.each([
     expect(seconds).toEqual(askedAt);
   },
 );
+
+test("the style sheet colours exactly the core's palettes, the base values being clinic's", () => {
+  const colours = readFileSync(new URL("../styles/colours.css", import.meta.url), "utf8");
+  const styled = new Set([...colours.matchAll(/data-palette="([a-z]+)"/g)].map((found) => found[1]));
+  expect([...styled].sort()).toEqual(
+    PALETTES.map(({ value }) => value)
+      .filter((value) => value !== "clinic")
+      .sort(),
+  );
+});

@@ -1,7 +1,8 @@
 import { BookA, Cpu, FilePenLine, Files, Lock, ScrollText, Search, Settings, SquarePen } from "lucide-react";
 import type { ConversationSummary, Progress } from "../bridge/records";
 import { isRunning, progressPhrase } from "../documents/folderProgress";
-import type { ScreenId, Vault } from "../frame/useVault";
+import type { ScreenId } from "../frame/screen";
+import type { Vault } from "../frame/useVault";
 import { Banner, Brand, Dot, ProgressBar } from "../kit";
 import { fileName } from "../lib/text";
 import { providerLabel } from "../providers/kinds";

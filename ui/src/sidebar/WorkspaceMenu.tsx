@@ -1,7 +1,7 @@
 import { Check, ChevronsUpDown, Plus, SlidersHorizontal } from "lucide-react";
 import { type RefObject, useRef, useState } from "react";
 import type { Workspace } from "../bridge/records";
-import type { ScreenId } from "../frame/useVault";
+import type { ScreenId } from "../frame/screen";
 import { Dot } from "../kit";
 import { useFocusReturn, walkWithArrows } from "../lib/focus";
 import { useDismiss } from "../lib/useDismiss";
