@@ -226,6 +226,19 @@ TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
   EXPECT_EQ(layout_of(sparse), std::tuple("Kind|Net|Tax / Survey|100|20 / Plan||50 / Fee|250|", true, false));
 }
 
+TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
+  TypedPdf pdf;
+  pdf.row({"Kind", "Rate", "Notes"}).at(676).line("Complete", {});
+  // A cell of two lines stands round its row's one line; another is drawn after the row below it.
+  pdf.at(662).line("Standard interest", {.x = 372}).row({"Standard", "5.37%"}).line("only rate", {.x = 372});
+  pdf.at(626).row({"Fixed", "4.04%", "fixed interest"}).at(590).line("Partial", {.x = 372});
+  pdf.at(602).row({"Capped", "4.10%"}).at(578).row({"Last", "4.20%"}).at(540).lines({full("After", "it.")});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Kind|Rate|Notes / Complete|| / Standard|5.37%|Standard interest only "
+                          "rate / Fixed|4.04%|fixed interest / Capped|4.10%|Partial / Last|4.20%|",
+                          StartsWith("After")));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});
