@@ -275,6 +275,18 @@ TEST(Rebuild, AScannedPageUnderALineOfTextIsKept) {
               ElementsAre(EndsWith("Page 1 of 2"), "pictures", EndsWith("Page 2 of 2"), "pictures"));
 }
 
+TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
+  TypedPdf pdf;
+  const std::string scan = png(4);
+  for (int page = 1; page <= 3; ++page) {
+    if (page > 1) pdf.new_page();
+    pdf.at(770).line(concat("Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page ", page, " of 3"), {});
+    pdf.pages.back().pictures = {{0, 0, 612, 792, scan}};
+  }
+  EXPECT_THAT(outline(pdf), ElementsAre(EndsWith("Page 1 of 3"), "pictures", EndsWith("Page 2 of 3"),
+                                        "pictures", EndsWith("Page 3 of 3"), "pictures"));
+}
+
 TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
   TypedPdf pdf;
   const std::string picture = png(2);
