@@ -85,12 +85,14 @@ TEST(Rebuild, BrokenWordsTitlesAndAddressesAreJoinedAgain) {
   pdf.line("Balanced Property Agree-", {.size = 14}).at(682).line("ment 1.0.0", {.size = 14}).skip();
   pdf.lines({full("This", "AGREE-"), "MENT is between us.", full("Read", "https://example.org/rules/"),
              "Chapter_66/index.html for more.", full("Rates", "2008-"), "02 apply.",
-             full("See", "www.example.org."), "Then sign."});
+             full("See", "www.example.org."), "Then sign.", full("Soft", "exam\u00AD"), "ple of it.",
+             full("Unicode", "exam\u2010"), "ple of it."});
   EXPECT_THAT(
       outline(pdf),
       ElementsAre("h1 Balanced Property Agreement 1.0.0", full("This", "AGREE", 77) + "MENT is between us.",
                   full("Read", "https://example.org/rules/") + "Chapter_66/index.html for more.",
-                  full("Rates", "2008-") + "02 apply.", full("See", "www.example.org.") + " Then sign."));
+                  full("Rates", "2008-") + "02 apply.", full("See", "www.example.org.") + " Then sign.",
+                  full("Soft", "exam", 76) + "ple of it.", full("Unicode", "exam", 75) + "ple of it."));
 }
 
 TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
