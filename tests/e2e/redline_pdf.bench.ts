@@ -7,6 +7,9 @@
 // edited one, nor on the edited page outside the lines whose words changed; no changed line may end past
 // the right edge of its column; the file shows the new words and no longer the old ones. The pages of
 // each kept file are left as PNG pictures beside it, before and after, for looking at.
+//
+// Each PDF is also rebuilt whole: the rebuild must have the original's page count, and show the words of
+// each page, or its pictures when it has no words. Its pages are left as pictures as well.
 
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
@@ -508,6 +511,62 @@ function opinionLike(): string {
   return flatDocument(styles, body);
 }
 
+/** Each page's words, as Poppler reads them. */
+function pageWords(file: string): string[][] {
+  return run("pdftotext", ["-layout", file, "-"])
+    .out.split("\f")
+    .slice(0, -1)
+    .map((page) => page.match(/[\p{L}\p{N}]+/gu) ?? []);
+}
+
+/** The pictures that each page draws. */
+function picturesByPage(file: string): number[] {
+  const counts: number[] = [];
+  for (const line of run("pdfimages", ["-list", file]).out.split("\n").slice(2)) {
+    const page = Number(line.trim().split(/\s+/)[0]);
+    if (page > 0) counts[page - 1] = (counts[page - 1] ?? 0) + 1;
+  }
+  return counts;
+}
+
+/** Of a page's words, the share that a rebuild must show for the page to count as kept. */
+const SUBSTANCE_KEPT = 0.95;
+
+interface Rebuild {
+  pages: number;
+  rebuiltPages: number;
+  /** Pages whose words, or pictures when they have no words, the rebuild shows. */
+  keptPages: number;
+  lost: string[];
+}
+
+/** Whether a rebuild keeps the pages of the original: their count, and what each of them holds. */
+function checkRebuilt(original: string, rebuilt: string): Rebuild {
+  const [before, after] = [pageWords(original), pageWords(rebuilt)];
+  const shown = new Map<string, number>();
+  for (const word of after.flat()) shown.set(word, (shown.get(word) ?? 0) + 1);
+  const pictures = picturesByPage(rebuilt).reduce((sum, n) => sum + (n ?? 0), 0);
+  let picturesNeeded = 0;
+  const check: Rebuild = { pages: before.length, rebuiltPages: after.length, keptPages: 0, lost: [] };
+  for (const [index, words] of before.entries()) {
+    if (!words.length) {
+      picturesNeeded += picturesByPage(original)[index] ?? 0;
+      if (pictures >= picturesNeeded) check.keptPages++;
+      else check.lost.push(`page ${index + 1}: its pictures`);
+      continue;
+    }
+    const left = new Map(shown);
+    const found = words.filter((word) => {
+      const n = left.get(word) ?? 0;
+      left.set(word, n - 1);
+      return n > 0;
+    }).length;
+    if (found >= SUBSTANCE_KEPT * words.length) check.keptPages++;
+    else check.lost.push(`page ${index + 1}: ${Math.round((100 * found) / words.length)}% of its words`);
+  }
+  return check;
+}
+
 function madeByLibreOffice(folder: string): string[] {
   const sources = {
     "word_like.fodt": wordLike(),
@@ -571,6 +630,7 @@ interface Outcome {
   rebuilt: string[];
   refused: string[];
   faults: string[];
+  rebuild?: Rebuild | string;
 }
 
 /** Where the pictures of kept files go, when they are wanted. */
@@ -638,7 +698,37 @@ async function editEach(
       outcome.rebuilt.push(`${what}: ${reply.reason ?? "no reason given"}`);
     }
   }
+  outcome.rebuild = await rebuildOf(app, { workspace_id, document_id, version, pages }, file, folder);
   return outcome;
+}
+
+/**
+ * The whole file rebuilt: a word set after a tab, whose stop is not known, is never kept in place. Its
+ * pages, before and after, are kept as pictures when they are wanted.
+ */
+async function rebuildOf(
+  app: App,
+  document: { workspace_id: string; document_id: string; version: string; pages: Page[] },
+  file: string,
+  folder: string,
+): Promise<Rebuild | string> {
+  const [line] = bodyItems(document.pages);
+  if (!line) return "no body line to edit";
+  const item = document.pages[line.page - 1]?.items[line.item] as Item;
+  const at = { ...line, offset: chars(item.text).length };
+  const saved = join(folder, `${basename(file, ".pdf")}-rebuilt.pdf`);
+  await app.answerDialog(saved);
+  const reply = await app
+    .call<{ layout?: string }>("redline_rebuild_pdf", {
+      ...document,
+      edits: [{ start: at, end: at, text: "\tnoted" }],
+      format: "pdf",
+    })
+    .catch((error: { message?: string }) => error.message ?? `${error}`);
+  if (typeof reply === "string") return reply;
+  if (reply.layout !== "rebuilt") return `not rebuilt: ${reply.layout}`;
+  keepPictures(file, saved, 0);
+  return checkRebuilt(file, saved);
 }
 
 test("ordinary edits of PDFs are kept in their own layout", async ({ app }) => {
@@ -649,6 +739,7 @@ test("ordinary edits of PDFs are kept in their own layout", async ({ app }) => {
     .split("\n")
     .filter((file) => file.toLowerCase().endsWith(".pdf"));
   let [kept, tried, faulty, clean] = [0, 0, 0, 0];
+  const rebuilds = new Map<string, Rebuild | string>();
   for (const file of [...named, ...madeByLibreOffice(folder)]) {
     const outcome = await editEach(app, workspace_id, file, folder);
     if (typeof outcome === "string") {
@@ -656,6 +747,7 @@ test("ordinary edits of PDFs are kept in their own layout", async ({ app }) => {
       continue;
     }
     const { rebuilt, refused, faults } = outcome;
+    if (outcome.rebuild) rebuilds.set(basename(file), outcome.rebuild);
     console.log(
       `${basename(file).padEnd(28)}kept ${outcome.kept}, rebuilt ${rebuilt.length}, refused ${refused.length}`,
     );
@@ -680,6 +772,29 @@ test("ordinary edits of PDFs are kept in their own layout", async ({ app }) => {
     console.log(`${kind.padEnd(14)}${cells.map((c) => String(c).padStart(10)).join("")}`);
   }
   console.log("");
+  console.log(
+    `${"rebuilt file".padEnd(28)}${["pages", "rebuilt", "kept"].map((h) => h.padStart(10)).join("")}`,
+  );
+  let [pages, samePages, keptPages] = [0, 0, 0];
+  for (const [name, rebuild] of rebuilds) {
+    if (typeof rebuild === "string") {
+      console.log(`${name.padEnd(28)}${rebuild}`);
+      continue;
+    }
+    const cells = [rebuild.pages, rebuild.rebuiltPages, rebuild.keptPages];
+    console.log(`${name.padEnd(28)}${cells.map((c) => String(c).padStart(10)).join("")}`);
+    for (const lost of rebuild.lost) console.log(`    lost ${lost}`);
+    pages += rebuild.pages;
+    samePages += rebuild.pages === rebuild.rebuiltPages ? 1 : 0;
+    keptPages += rebuild.keptPages;
+  }
+  console.log("");
+  report(
+    "rebuilds with the original's page count",
+    rebuilds.size ? (100 * samePages) / rebuilds.size : 0,
+    "%",
+  );
+  report("pages whose substance a rebuild keeps", pages ? (100 * keptPages) / pages : 0, "%");
   report("edits kept in place", tried ? (100 * kept) / tried : 0, "%");
   report("edits kept in place, nothing else changed", tried ? (100 * clean) / tried : 0, "%");
   report("edits tried", tried, "");

@@ -133,6 +133,10 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
   TypedPdf pdf;
   pdf.lines(kClause).row({"Rent", "ten pounds"}).row({"Fee", "six pounds"});
   EXPECT_EQ(refusal(pdf, {pdf.replace("six", "two")}), Reason::TableCell);
+  // A row of cells that is no table by itself.
+  TypedPdf row;
+  row.lines(kClause).row({"Rent due", "ten pounds", "monthly"});
+  EXPECT_EQ(refusal(row, {row.replace("Rent", "Fee")}), Reason::TableCell);
   EXPECT_EQ(refusal(pdf, {pdf.replace("the whole", ""), pdf.replace("whole of", "")}), Reason::Mismatch);
   EXPECT_EQ(refusal(pdf, {pdf.replace("whole", "")}, "%PDF-1.4 and no more"), Reason::Library);
 }

@@ -85,12 +85,14 @@ TEST(Rebuild, BrokenWordsTitlesAndAddressesAreJoinedAgain) {
   pdf.line("Balanced Property Agree-", {.size = 14}).at(682).line("ment 1.0.0", {.size = 14}).skip();
   pdf.lines({full("This", "AGREE-"), "MENT is between us.", full("Read", "https://example.org/rules/"),
              "Chapter_66/index.html for more.", full("Rates", "2008-"), "02 apply.",
-             full("See", "www.example.org."), "Then sign."});
+             full("See", "www.example.org."), "Then sign.", full("Soft", "exam\u00AD"), "ple of it.",
+             full("Unicode", "exam\u2010"), "ple of it."});
   EXPECT_THAT(
       outline(pdf),
       ElementsAre("h1 Balanced Property Agreement 1.0.0", full("This", "AGREE", 77) + "MENT is between us.",
                   full("Read", "https://example.org/rules/") + "Chapter_66/index.html for more.",
-                  full("Rates", "2008-") + "02 apply.", full("See", "www.example.org.") + " Then sign."));
+                  full("Rates", "2008-") + "02 apply.", full("See", "www.example.org.") + " Then sign.",
+                  full("Soft", "exam", 76) + "ple of it.", full("Unicode", "exam", 75) + "ple of it."));
 }
 
 TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
@@ -226,6 +228,19 @@ TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
   EXPECT_EQ(layout_of(sparse), std::tuple("Kind|Net|Tax / Survey|100|20 / Plan||50 / Fee|250|", true, false));
 }
 
+TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
+  TypedPdf pdf;
+  pdf.row({"Kind", "Rate", "Notes"}).at(676).line("Complete", {});
+  // A cell of two lines stands round its row's one line; another is drawn after the row below it.
+  pdf.at(662).line("Standard interest", {.x = 372}).row({"Standard", "5.37%"}).line("only rate", {.x = 372});
+  pdf.at(626).row({"Fixed", "4.04%", "fixed interest"}).at(590).line("Partial", {.x = 372});
+  pdf.at(602).row({"Capped", "4.10%"}).at(578).row({"Last", "4.20%"}).at(540).lines({full("After", "it.")});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Kind|Rate|Notes / Complete|| / Standard|5.37%|Standard interest only "
+                          "rate / Fixed|4.04%|fixed interest / Capped|4.10%|Partial / Last|4.20%|",
+                          StartsWith("After")));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});
@@ -260,6 +275,18 @@ TEST(Rebuild, AScannedPageUnderALineOfTextIsKept) {
   pdf.pages[1].pictures = {{0, 0, 612, 792, scan}};
   EXPECT_THAT(outline(pdf),
               ElementsAre(EndsWith("Page 1 of 2"), "pictures", EndsWith("Page 2 of 2"), "pictures"));
+}
+
+TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
+  TypedPdf pdf;
+  const std::string scan = png(4);
+  for (int page = 1; page <= 3; ++page) {
+    if (page > 1) pdf.new_page();
+    pdf.at(770).line(concat("Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page ", page, " of 3"), {});
+    pdf.pages.back().pictures = {{0, 0, 612, 792, scan}};
+  }
+  EXPECT_THAT(outline(pdf), ElementsAre(EndsWith("Page 1 of 3"), "pictures", EndsWith("Page 2 of 3"),
+                                        "pictures", EndsWith("Page 3 of 3"), "pictures"));
 }
 
 TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {

@@ -132,8 +132,9 @@ std::vector<Word> words_of(Letters letters, const Styles& styles, const Places& 
         pinning && !lists::contains(before, U'\n', &Letter::value) &&
         std::ranges::all_of(word, [&](const Letter& l) { return l.was_at && *l.was_at < edited_from; }) &&
         places.contains(*first->was_at);
-    if (!pinning && lists::contains(before, U'\t', &Letter::value))
-      throw Reason::Mismatch;  // its stop is not known
+    // A tab's stop is not known. Between the page's own words it stands between cells, as of a table.
+    if (const auto tab = std::ranges::find(before, U'\t', &Letter::value); !pinning && tab != before.end())
+      throw tab->was_at ? Reason::TableCell : Reason::Mismatch;
     const bool joined = before.empty() && !words.empty();
     words.push_back({.parts = parts_of(word, styles, style),
                      .line_breaks = static_cast<size_t>(std::ranges::count(before, U'\n', &Letter::value)),

@@ -58,19 +58,55 @@ size_t best_column(Extent ink, std::span<const Extent> bounds) {
   return best;
 }
 
+// Of its size, how far a line of one segment may lie from a row's first line to be part of that row.
+constexpr float kRowReach = 1.25f;
+
+// The lines of each row, from the top: a line of one segment belongs to the row whose first line is
+// nearest, above or below it, as a cell's two lines stand round a row's one; alone, it is a row of its own.
+std::vector<std::vector<const Line*>> lines_of_rows(const FoundTable& table) {
+  std::vector<const Line*> lines = lists::map(table.lines, [](const Line& line) { return &line; });
+  std::ranges::stable_sort(lines, Descending(), &Line::y);
+  const auto nearest = [&](const Line& line, const std::vector<const Line*>& firsts) {
+    const auto distance = [&](const Line* first) { return std::abs(first->y - line.y); };
+    const auto found = std::ranges::min_element(firsts, {}, distance);
+    return found != firsts.end() && distance(*found) <= kRowReach * line.size ? *found : nullptr;
+  };
+
+  std::vector<const Line*> firsts;
+  std::ranges::copy_if(lines, std::back_inserter(firsts),
+                       [](const Line* line) { return line->segments().size() != 1; });
+  if (firsts.empty()) firsts.push_back(lines.front());
+  const std::vector<const Line*> of_many = firsts;
+  for (const Line* line : lines) {
+    if (!lists::contains(firsts, line) && !nearest(*line, of_many)) firsts.push_back(line);
+  }
+  std::ranges::stable_sort(firsts, Descending(), &Line::y);
+
+  std::vector<std::vector<const Line*>> rows(firsts.size());
+  for (const Line* line : lines) {
+    const bool opens = lists::contains(firsts, line);
+    const Line* first = opens ? line : nearest(*line, firsts);
+    if (!first) first = firsts.front();
+    rows[std::ranges::find(firsts, first) - firsts.begin()].push_back(line);
+  }
+  return rows;
+}
+
 std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   static const Regex kSignatureCue(R"((?i)^\s*((by|name|title|its|date|signature|signed)\s*:|by\s+/s/))");
   const std::vector<Extent> bounds = bounds_of(table, body);
   std::vector<Row> rows;
-  for (const Line& line : table.lines) {
-    const std::vector<Segment> segments = line.segments();
-    if (segments.size() != 1 || rows.empty()) rows.emplace_back().cells.resize(bounds.size());
-    Row& row = rows.back();
-    row.bold &= line.bold();
-    for (size_t k = 0; k < segments.size(); ++k) {
-      const size_t column = segments.size() == bounds.size() ? k : best_column(segments[k].ink, bounds);
-      row.cells[column].push_back({&line, segments[k]});
-      row.signature |= kSignatureCue.is_match(segments[k].text());
+  for (const auto& lines : lines_of_rows(table)) {
+    Row& row = rows.emplace_back();
+    row.cells.resize(bounds.size());
+    for (const Line* line : lines) {
+      const std::vector<Segment> segments = line->segments();
+      row.bold &= line->bold();
+      for (size_t k = 0; k < segments.size(); ++k) {
+        const size_t column = segments.size() == bounds.size() ? k : best_column(segments[k].ink, bounds);
+        row.cells[column].push_back({line, segments[k]});
+        row.signature |= kSignatureCue.is_match(segments[k].text());
+      }
     }
   }
   return rows;

@@ -26,9 +26,9 @@ void BlockText::separate(char separator) {
   add_run({&separator, 1}, runs_.back().bold, runs_.back().italic);
 }
 
-void BlockText::drop_hyphen() {
-  text_.pop_back();
-  runs_.back().text.pop_back();
+void BlockText::drop_hyphen(size_t bytes) {
+  text_.resize(text_.size() - bytes);
+  runs_.back().text.resize(runs_.back().text.size() - bytes);
   if (runs_.back().text.empty()) runs_.pop_back();
   offsets_.back().second.back() = --length_;
 }

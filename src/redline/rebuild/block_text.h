@@ -19,8 +19,8 @@ class BlockText {
   void separate(char separator, const Piece& like);
   void separate(char separator);
 
-  // Takes back the last character, which is the hyphen that ended a piece.
-  void drop_hyphen();
+  // Takes back the last character, which is the hyphen that ended a piece, of so many bytes.
+  void drop_hyphen(size_t bytes);
 
   // Notes the spots.
   exports::Runs finish(const Holder& holder, Spots& spots) &&;

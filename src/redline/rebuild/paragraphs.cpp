@@ -78,10 +78,20 @@ bool is_capitals(std::string_view word) {
   return text::count_chars(word) >= 2 && text::all_chars(word, text::is_upper);
 }
 
+// The hyphen at the end of the text, or nothing: a word processor may write a soft hyphen where it broke a
+// word, or the hyphen of Unicode.
+std::string_view hyphen_ending(std::string_view text) {
+  for (const std::string_view hyphen : {"-", "\u00AD", "\u2010"}) {
+    if (text.ends_with(hyphen)) return hyphen;
+  }
+  return {};
+}
+
 // "agree-" and "ment", or "AGREE-" and "MENT".
 bool is_broken_word(std::string_view text, const Line& line) {
-  if (!text.ends_with('-')) return false;
-  const std::string_view before = text.substr(0, text.size() - 1);
+  const std::string_view hyphen = hyphen_ending(text);
+  if (hyphen.empty()) return false;
+  const std::string_view before = text.substr(0, text.size() - hyphen.size());
   if (!text::ends_with(before, text::is_letter)) return false;
   if (starts_low(line)) return true;
   static const Regex kLetters(R"(\p{L}+$)");
@@ -104,7 +114,7 @@ bool is_broken_number(std::string_view text, const Line& line) {
 
 void join(BlockText& text, const Line& above, const Line& line, const Body& body) {
   if (is_broken_address(text.text(), line) || is_broken_number(text.text(), line)) return;
-  if (is_broken_word(text.text(), line)) return text.drop_hyphen();
+  if (is_broken_word(text.text(), line)) return text.drop_hyphen(hyphen_ending(text.text()).size());
   if (text::ends_with(text.text(), text::is_space)) return;
   const bool wrapped = above.right >= body.width.low + 0.7f * body.width.length();
   text.separate(!wrapped && share_left_edge(above, line) ? '\n' : ' ');

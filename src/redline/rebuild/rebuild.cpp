@@ -78,7 +78,10 @@ std::optional<TextLine> text_line_of(const Line& line, const Spots& spots) {
 
 Rebuilt rebuild(Pages pages) {
   std::vector<Line> all = lines(pages);
-  const std::vector<bool> is_running = running(pages, all);
+  std::vector<bool> is_running = running(pages, all);
+  // What repeats on every page, as a court's stamp over its scans, is not the whole text: when nothing else
+  // is, it is the body.
+  if (std::ranges::all_of(is_running, std::identity())) is_running.assign(all.size(), false);
   const Extents body_extents = extents(all, is_running);
   std::vector<Line> running_lines, body_lines;
   for (size_t i = 0; i < all.size(); ++i)
