@@ -242,7 +242,7 @@ struct Reading {
     }
     // The article before the guess makes a noun of its first word only: "der Stadtwerke Görlitz".
     bool made_a_noun = !in_capitals && dict::languages::marks_a_noun(before, language);
-    bool after_small_word = false;
+    bool after_small_word = false, after_capital = false;
     size_t start = guess.start;
     for (const std::string_view word : words) {
       const Traits traits = lexicon.traits(key_of(word));
@@ -253,19 +253,25 @@ struct Reading {
       if (!in_capitals && !text::starts_with(word, text::is_upper)) {
         // "eG", "mbH": the legal form that ends a firm's whole name.
         if (is_abbreviation(word) && !dict::languages::is_function_word(word)) return guess.start;
-        after_small_word = true;
+        after_small_word = true, after_capital = false;
         continue;
       }
       if (after_small_word) start = text::offset_in(text, word), after_small_word = false;
       // A person's initial: courts write a party so ("der Kläger K", "Prof. Dr. T.").
       if (guess.type == EntityType::Person && text::count_chars(word, text::is_letter) == 1) return start;
       if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return start;
-      // In capitals, the lists of surnames and places tell a name only of a word that the language does not
-      // use in small letters: "FICHE" is a surname somewhere, and "fiche" a word of French.
-      if (!made_a_noun && traits.any_of({kPersonName, kPlaceName}) &&
+      // Of a word that the language knows, the lists of surnames and small places hold too many of its
+      // nouns to tell a name on their own ("unangemessenen Dauer", "in Kraft", "Bücher" as "Bucher"): they
+      // tell one only after another name's word ("Jürgen Weber"); a first name or a large place always
+      // does. In capitals, the lists tell a name only of a word that the language does not use in small
+      // letters: "FICHE" is a surname somewhere, and "fiche" a word of French.
+      const bool listed = in_capitals || after_capital ? traits.any_of({kPersonName, kPlaceName})
+                                                       : traits.any_of({Trait::GivenName, Trait::MajorPlace});
+      if (!made_a_noun && listed &&
           !(in_capitals && !traits.any_of(Trait::GivenName) && spelling.knows(dictionary, text::lower(word))))
         return start;
       made_a_noun = false;
+      after_capital = true;
     }
     return std::nullopt;
   }

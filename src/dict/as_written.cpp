@@ -110,9 +110,10 @@ std::vector<Span> citations(std::string_view text) {
   // Each kind alone: one alternation of them all would be searched for at nearly every position.
   static const std::vector<Regex> kKinds = [] {
     std::vector<Regex> kinds;
-    for (const char* name : {"MARGINAL_NUMBER", "COURT_FILE_NUMBER", "GERMAN_STATUTE", "CODE_ARTICLE",
-                             "NUMBERED_LAW", "GERMAN_DECISION", "JOURNAL", "NEUTRAL_CITATION", "US_CITATION",
-                             "FRENCH_DECISION", "OTHER_DECISION"}) {
+    for (const char* name :
+         {"MARGINAL_NUMBER", "COURT_FILE_NUMBER", "GERMAN_STATUTE", "CODE_ARTICLE", "NUMBERED_LAW",
+          "GERMAN_DECISION", "JOURNAL", "GAZETTE", "COLLECTION", "LITERATURE", "STATUTE_NAME",
+          "NEUTRAL_CITATION", "US_CITATION", "FRENCH_DECISION", "OTHER_DECISION"}) {
       kinds.push_back(patterns::compile(name));
     }
     return kinds;

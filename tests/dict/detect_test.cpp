@@ -109,6 +109,22 @@ TEST(Guesses, InsideACitationOfALawOrAPublishedDecisionAreDropped) {
            "art. 2043 c.c., Cass. civ., sez. III, n. 12345/2020",
            "artikel 6:162 {ORG BW}, {ID ECLI:NL:HR:2019:1234}",
            "el artículo 24 de la {ORG Constitución}, la {ORG Ley} 39/2015, {ORG STS} 1234/2019",
+           // German decisions, reports, gazettes and commentaries, also with their commas apart as in text
+           // split into words.
+           "({ORG BGH} {ORG GRUR} 2012, 1139 Rn. 23 - {ORG Weinkaraffe}; {ORG BVerfGE} 76, 253 <255>)",
+           "{ORG BFH}-Urteil vom {DATE 26. Januar 1970} IV R 144/66, {ORG BFHE} 97, 466, {ORG BStBl} II "
+           "1970, 264",
+           "{ORG BGH} , Beschluss vom {DATE 18. Juli 2003} - IXa ZB 146/03 - , juris , Rn. 11",
+           "{ORG BGH} , {ORG GRUR} 2014 , 569 , Rn. 10 – {ORG HOT}; {PERSON Wittreck}, {ORG DRiZ} 2007, S. "
+           "356",
+           "{ORG BSG} {ORG SozR} 4-3500 § 98 Nr 3; {ORG BGBl} I S. 2854; {ORG BFH} / {ORG NV} 2002 , 943",
+           "Urteil des {ORG Hessischen Finanzgerichts} vom {DATE 24. März 2015} 4 K 1187/11",
+           "{ORG Senatsurteil} vom {DATE 30. November 2016} VI R 49/14 und vom {DATE 14. Mai 2002} VIII R "
+           "30/98",
+           "{PERSON Greger}, in: {PERSON Zöller}, {ORG ZPO}, 31. Aufl. 2016, § 398 Rn. 5",
+           "{PERSON Killat} in {PERSON Herrmann}/{PERSON Heuer}/{PERSON Raupach}, § 85 {ORG EStG} Rz 6",
+           "{PERSON Eichmann} / v. {PERSON Falckenstein} / {PERSON Kühne} , a. a. O. , § 37 Rn. 11",
+           "nach dem {ORG EStG}, dem {ORG MarkenG} und dem {ORG SGB} II",
        }) {
     const Marked marked(cited);
     EXPECT_EQ(found(cited), marked.text);
@@ -117,6 +133,8 @@ TEST(Guesses, InsideACitationOfALawOrAPublishedDecisionAreDropped) {
   EXPECT_EQ(found("{PERSON Smith} v {PERSON Jones} [2019] EWCA Civ 1234"),
             "{PERSON Smith} v {PERSON Jones} [2019] EWCA Civ 1234");
   EXPECT_EQ(found("§ 5 des Vertrags mit {ORG Kestrel GmbH}"), "§ 5 des Vertrags mit {ORG Kestrel GmbH}");
+  EXPECT_EQ(found("Am {DATE 3. Mai 2019} sprach {PERSON Jürgen Weber} mit {ORG Kestrel GmbH}."),
+            "Am {DATE 3. Mai 2019} sprach {PERSON Jürgen Weber} mit {ORG Kestrel GmbH}.");
 }
 
 // "de", "von", "Sehr", "Montag" and "Sra." stand for nobody, in any of the languages that detection reads;
