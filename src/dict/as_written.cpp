@@ -111,8 +111,8 @@ std::vector<Span> citations(std::string_view text) {
   static const std::vector<Regex> kKinds = [] {
     std::vector<Regex> kinds;
     for (const char* name :
-         {"MARGINAL_NUMBER", "COURT_FILE_NUMBER", "GERMAN_STATUTE", "CODE_ARTICLE", "NUMBERED_LAW",
-          "GERMAN_DECISION", "JOURNAL", "GAZETTE", "COLLECTION", "LITERATURE", "STATUTE_NAME",
+         {"MARGINAL_NUMBER", "COURT_FILE_NUMBER", "GERMAN_STATUTE", "CODE_ARTICLE", "NAMED_LAW",
+          "NUMBERED_LAW", "GERMAN_DECISION", "JOURNAL", "GAZETTE", "COLLECTION", "LITERATURE", "STATUTE_NAME",
           "NEUTRAL_CITATION", "US_CITATION", "FRENCH_DECISION", "OTHER_DECISION"}) {
       kinds.push_back(patterns::compile(name));
     }

@@ -125,6 +125,11 @@ TEST(Guesses, InsideACitationOfALawOrAPublishedDecisionAreDropped) {
            "{PERSON Killat} in {PERSON Herrmann}/{PERSON Heuer}/{PERSON Raupach}, § 85 {ORG EStG} Rz 6",
            "{PERSON Eichmann} / v. {PERSON Falckenstein} / {PERSON Kühne} , a. a. O. , § 37 Rn. 11",
            "nach dem {ORG EStG}, dem {ORG MarkenG} und dem {ORG SGB} II",
+           "{ORG Lei Orgânica do Distrito Federal}, a {ORG Lei Distrital} n.º 5.815/2017 e a {ORG LEI}/DF Nº "
+           "2.872/2002",
+           "art . 100 , inciso IV , e art . 71 , § 1º , {ORG LODF}; inciso XXI do art. 54 da {ORG "
+           "Constituição do "
+           "Estado do Paraná}",
        }) {
     const Marked marked(cited);
     EXPECT_EQ(found(cited), marked.text);

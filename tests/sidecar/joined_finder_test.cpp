@@ -95,6 +95,22 @@ TEST(JoinedFinder, CutsWordsInLowerCaseFromTheEdgesOfANameButAPersonsParticle) {
   EXPECT_THAT(found(joined, "Ganó el Barcelona 3 a 1."), ElementsAre("O:Barcelona"));
 }
 
+// The kinds of court and of proceedings name nothing without their seat or their parties, whatever a model
+// taught on news makes of them.
+TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
+  const FixedModel model({{"FG", EntityType::Org},
+                          {"LSG", EntityType::Org},
+                          {"LG Düsseldorf", EntityType::Org},
+                          {"Ação Direta de Inconstitucionalidade", EntityType::Org},
+                          {"Câmara Legislativa", EntityType::Org}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Das FG hat der Beschwerde abgeholfen, das LSG und das LG Düsseldorf nicht."),
+              ElementsAre("O:LG Düsseldorf"));
+  EXPECT_THAT(
+      found(joined, "Trata-se de Ação Direta de Inconstitucionalidade proposta pela Câmara Legislativa."),
+      ElementsAre("O:Câmara Legislativa"));
+}
+
 // The model read only the start of the text, or nothing.
 class ShortModel final : public ModelReader {
  public:
