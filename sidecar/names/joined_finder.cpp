@@ -157,9 +157,12 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   for (size_t i = 0; i < by_model.size(); ++i) {
     if (!model_taken[i] && !is_no_name(text, by_model[i], false)) joined.push_back(by_model[i]);
   }
+  // What is left of a guess once its edges are cut may be no name either: "Acórdão atacado" is "Acórdão".
   std::vector<Guess> whole;
   for (const Guess& guess : joined) {
-    if (const auto trimmed_guess = trimmed(text, guess)) whole.push_back(*trimmed_guess);
+    const auto trimmed_guess = trimmed(text, guess);
+    if (trimmed_guess && (guess.end > reading.read_to || !is_no_name(text, *trimmed_guess, true)))
+      whole.push_back(*trimmed_guess);
   }
   joined = std::move(whole);
   std::ranges::sort(joined, {}, &Guess::start);

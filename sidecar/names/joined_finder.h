@@ -16,7 +16,7 @@
 // - no guess begins or ends with a number, a greeting or a form label, nor ends with a day or a month
 //   (function words and words of the law may: "El Salvador", "Tribunal Supremo"); none begins with a word
 //   in lower case, but for a person's particle ("van Iersel"), nor ends with one; one word in lower case
-//   alone is no name;
+//   alone is no name, nor is what is left of a guess that only such words made ("Acórdão atacado");
 // - in a language that writes its nouns with a capital, what is left must show a name (common_nouns.h).
 // Where the model's time ran out, the rest of the text has the rules' guesses alone; where the model
 // failed, the whole text has.

@@ -129,7 +129,9 @@ TEST(Guesses, InsideACitationOfALawOrAPublishedDecisionAreDropped) {
            "2.872/2002",
            "art . 100 , inciso IV , e art . 71 , § 1º , {ORG LODF}; inciso XXI do art. 54 da {ORG "
            "Constituição do "
-           "Estado do Paraná}",
+           "Estado do Paraná}, a {ORG Constituição da República} e o {ORG Projeto de Lei Complementar} "
+           "1/2016",
+           "a {ORG MP} n° 2.200-2/2001, a {ORG ACO} 2821 A GR / MT e a {ORG ACO} 830/PR",
        }) {
     const Marked marked(cited);
     EXPECT_EQ(found(cited), marked.text);

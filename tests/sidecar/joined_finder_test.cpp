@@ -102,13 +102,16 @@ TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
                           {"LSG", EntityType::Org},
                           {"LG Düsseldorf", EntityType::Org},
                           {"Ação Direta de Inconstitucionalidade", EntityType::Org},
-                          {"Câmara Legislativa", EntityType::Org}});
+                          {"Câmara Legislativa", EntityType::Org},
+                          {"Acórdão atacado", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "Das FG hat der Beschwerde abgeholfen, das LSG und das LG Düsseldorf nicht."),
               ElementsAre("O:LG Düsseldorf"));
   EXPECT_THAT(
       found(joined, "Trata-se de Ação Direta de Inconstitucionalidade proposta pela Câmara Legislativa."),
       ElementsAre("O:Câmara Legislativa"));
+  // Nor is what is left of a guess once the words in small letters at its edge are cut.
+  EXPECT_THAT(found(joined, "Evidente clareza no Acórdão atacado."), IsEmpty());
 }
 
 // The model read only the start of the text, or nothing.
