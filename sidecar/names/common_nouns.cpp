@@ -305,14 +305,20 @@ std::optional<std::string> language_by_dictionary(std::string_view text, const S
 std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess> guesses,
                                         const Lexicon& lexicon, const Spelling& spelling) {
   // Written in capitals, and not as initials ("J.S.", "AT&T") or a short abbreviation ("IOC", "NMBS"), which
-  // show a name in any language.
+  // show a name in any language; the small words of one letter of a heading are capitals too ("DECRETA E EU
+  // SANCIONO", "O GOVERNADOR DO DISTRITO").
   const auto in_capitals = [&](const Guess& guess) {
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    const auto is_long = [](std::string_view word) { return text::count_chars(word, text::is_upper) >= 2; };
+    const auto is_one_letter_word = [](std::string_view word) {
+      return text::count_chars(word, text::is_letter) == 1 && dict::languages::is_function_word(word);
+    };
     return (words.size() > 1 || (words.size() == 1 && text::count_chars(words[0], text::is_letter) >
                                                           kMostLettersOfAbbreviation)) &&
-           !text::any_char(written, text::is_lower) && std::ranges::all_of(words, [](std::string_view word) {
-             return text::count_chars(word, text::is_upper) >= 2;
+           !text::any_char(written, text::is_lower) && std::ranges::any_of(words, is_long) &&
+           std::ranges::all_of(words, [&](std::string_view word) {
+             return is_long(word) || (words.size() > 2 && is_one_letter_word(word));
            });
   };
   for (Guess& guess : guesses) {

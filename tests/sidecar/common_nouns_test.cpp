@@ -67,6 +67,11 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Trata-se de AÇÃO CÍVEL ORIGINÁRIA proposta pelo Estado de MATO GROSSO contra a União, e o relator é "
        "RICARDO LEWANDOWSKI.",
        "RICARDO LEWANDOWSKI", Person, 0.9F, true},
+      // The small words of one letter of a heading are in capitals too.
+      {"O GOVERNADOR DO DISTRITO FEDERAL, FAÇO SABER QUE A CÂMARA LEGISLATIVA DECRETA E EU SANCIONO A LEI:",
+       "DECRETA E EU SANCIONO", Person, 0.7F, false},
+      {"O GOVERNADOR DO DISTRITO FEDERAL, FAÇO SABER QUE A CÂMARA LEGISLATIVA DECRETA E EU SANCIONO A LEI:",
+       "O GOVERNADOR DO DISTRITO", Person, 0.5F, false},
       // A short abbreviation is a name, though the dictionary knows it.
       {"A denúncia contra o MATO foi arquivada pelo tribunal.", "MATO", Org, 0.9F, true},
   };
