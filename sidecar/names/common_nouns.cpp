@@ -259,7 +259,11 @@ struct Reading {
       if (after_small_word) start = text::offset_in(text, word), after_small_word = false;
       // A person's initial: courts write a party so ("der Kläger K", "Prof. Dr. T.").
       if (guess.type == EntityType::Person && text::count_chars(word, text::is_letter) == 1) return start;
-      if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return start;
+      // In a heading, the words of the language before a first name are no part of the name: "GABINETE DA
+      // DESEMBARGADORA MARIA IVATÔNIA".
+      const size_t name_from =
+          in_capitals && traits.any_of(Trait::GivenName) ? text::offset_in(text, word) : start;
+      if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return name_from;
       // Of a word that the language knows, the lists of surnames and small places hold too many of its
       // nouns to tell a name on their own ("unangemessenen Dauer", "in Kraft", "Bücher" as "Bucher"): they
       // tell one only after another name's word ("Jürgen Weber"); a first name or a large place always
@@ -269,7 +273,7 @@ struct Reading {
                                                        : traits.any_of({Trait::GivenName, Trait::MajorPlace});
       if (!made_a_noun && listed &&
           !(in_capitals && !traits.any_of(Trait::GivenName) && spelling.knows(dictionary, text::lower(word))))
-        return start;
+        return name_from;
       made_a_noun = false;
       after_capital = true;
     }

@@ -26,6 +26,50 @@ std::optional<EntityType> type_of(std::string_view label) {
   return std::nullopt;  // MISC, and whatever else a model knows
 }
 
+struct Word {
+  size_t start = 0, end = 0;
+  bool in_capitals = false;
+};
+
+}
+
+std::string as_model_reads(std::string_view text) {
+  std::vector<Word> words;
+  for (size_t at = 0; at < text.size();) {
+    const text::Char c = text::char_at(text, at);
+    if (!text::is_letter(c.value)) {
+      at = c.end;
+      continue;
+    }
+    Word word{at, at, true};
+    size_t letters = 0;
+    for (; word.end < text.size(); ++letters) {
+      const text::Char next = text::char_at(text, word.end);
+      if (!text::is_letter(next.value)) break;
+      word.in_capitals = word.in_capitals && text::is_upper(next.value);
+      word.end = next.end;
+    }
+    word.in_capitals = word.in_capitals && letters >= 2;
+    words.push_back(word);
+    at = word.end;
+  }
+  const auto on_one_line = [&](const Word& a, const Word& b) {
+    return text.substr(a.end, b.start - a.end).find('\n') == std::string_view::npos;
+  };
+  std::string seen(text);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const bool among_capitals =
+        (i > 0 && words[i - 1].in_capitals && on_one_line(words[i - 1], words[i])) ||
+        (i + 1 < words.size() && words[i + 1].in_capitals && on_one_line(words[i], words[i + 1]));
+    if (!words[i].in_capitals || !among_capitals) continue;
+    for (size_t at = text::char_at(text, words[i].start).end; at < words[i].end;) {
+      const text::Char c = text::char_at(text, at);
+      const std::string small = text::lower(text.substr(c.start, c.end - c.start));
+      if (small.size() == c.end - c.start) seen.replace(c.start, small.size(), small);
+      at = c.end;
+    }
+  }
+  return seen;
 }
 
 ModelFinder::ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue)
@@ -47,7 +91,7 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
     cut = text::char_before(text, cut).start;
   }
   if (cut == 0) cut = text::floor_boundary(text, std::min(text.size(), kMostBytesRead));
-  const std::vector<model::Piece> pieces = tokenizer_.tokenize(text.substr(0, cut));
+  const std::vector<model::Piece> pieces = tokenizer_.tokenize(as_model_reads(text.substr(0, cut)));
   const size_t labels = types_.size();
   const size_t window = std::min(kWindowTokens, classifier_.encoder().config().max_positions) - 2;
   const size_t margin = std::min(kOverlapTokens, window / 4);

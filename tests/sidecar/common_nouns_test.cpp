@@ -80,6 +80,12 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
     const auto kept = without_common_nouns(each.text, guess_of(each), lexicon(), spelling);
     EXPECT_EQ(!kept.empty(), each.kept) << each.term << " in: " << each.text;
   }
+  // In a heading, the words of the language before a first name are no part of the name.
+  const Case heading{"O processo foi ao GABINETE DA DESEMBARGADORA MARIA IVATÔNIA, que é a relatora.",
+                     "GABINETE DA DESEMBARGADORA MARIA IVATÔNIA", EntityType::Org, 0.9F, true};
+  const auto kept = without_common_nouns(heading.text, guess_of(heading), lexicon(), spelling);
+  ASSERT_EQ(kept.size(), 1U);
+  EXPECT_EQ(heading.text.substr(kept[0].start, kept[0].end - kept[0].start), "MARIA IVATÔNIA");
 }
 
 // Where every word of a sentence or a line opens with a capital, a word of the language is no name unless

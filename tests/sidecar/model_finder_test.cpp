@@ -19,6 +19,24 @@ void expect_on_words(std::string_view text, const ModelReading& reading) {
   }
 }
 
+// A model taught on news reads "MARIA IVATÔNIA" in a court's heading as no one; it is given the heading as
+// "Maria Ivatônia", byte for byte where the original stands.
+TEST(ModelFinder, IsGivenAHeadingInCapitalsWithACapitalAtTheHeadOfEachWord) {
+  for (auto [written, seen] : {
+           std::pair{"GABINETE DA DESEMBARGADORA MARIA IVATÔNIA",
+                     "Gabinete Da Desembargadora Maria Ivatônia"},
+           // Alone among small letters, a word in capitals is an abbreviation or a name as it stands.
+           {"Das BGH hat die NATO angerufen.", "Das BGH hat die NATO angerufen."},
+           // A heading ends with its line; a letter of one letter is no heading.
+           {"Das BGH\nNATO hat A B angerufen.", "Das BGH\nNATO hat A B angerufen."},
+           // A letter whose small form has another length stays.
+           {"İSTANBUL ŞUBESİ", "İstanbul Şubesİ"},
+           {"", ""},
+       }) {
+    EXPECT_EQ(as_model_reads(written), seen);
+  }
+}
+
 TEST(ModelFinder, ReadsAShortTextWholeAndALongOneUpToWhereAWordEnds) {
   model::WorkQueue queue(1);
   const ModelFinder finder(kTinyModel, queue);
