@@ -126,13 +126,21 @@ bool is_legal_form(std::string_view word, const Lexicon& lexicon) {
 // Where a firm's name ends once the legal form just after it, perhaps after a comma, is taken in: a finder
 // that did not know the form leaves it out ("Baugenossenschaft Lausitz eG", "Têxteis Vale do Ave, Lda.",
 // "Nowak Logistyka sp. z o.o."). A full stop after the form is left, as it may end the sentence.
-size_t with_legal_form_after(std::string_view text, size_t end, const Lexicon& lexicon) {
+size_t with_legal_form_after(std::string_view text, size_t begin, size_t end, const Lexicon& lexicon) {
   constexpr size_t kMostWordsOfForm = 4;
   size_t start = end;
   const bool comma = start < text.size() && text[start] == ',';
   start += comma;
   while (start < text.size() && text[start] == ' ') ++start;
-  if (start == end) return end;
+  // A finder may end the name within its form, at the form's first full stop: "Zanella S" of "Zanella
+  // S.n.c.", "Logistyka Sp" of "Logistyka Sp. z o.o.".
+  if (start == end && end < text.size() && text[end] == '.') {
+    const size_t space = text.substr(begin, end - begin).rfind(' ');
+    if (space == std::string_view::npos) return end;
+    start = begin + space + 1;
+  } else if (start == end) {
+    return end;
+  }
   // The words of letters and full stops that follow, a space apart.
   std::vector<size_t> word_ends;
   for (size_t at = start; word_ends.size() < kMostWordsOfForm;) {
@@ -152,7 +160,7 @@ size_t with_legal_form_after(std::string_view text, size_t end, const Lexicon& l
     const bool legal_form = is_legal_form(form, lexicon) || (words == 1 && !comma && is_abbreviation(form) &&
                                                              text::starts_with(form, text::is_lower) &&
                                                              !dict::languages::is_function_word(form));
-    if (legal_form) return start + form.size();
+    if (legal_form && start + form.size() > end) return start + form.size();
   }
   return end;
 }
@@ -326,7 +334,20 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
            });
   };
   for (Guess& guess : guesses) {
-    if (guess.type == EntityType::Org) guess.end = with_legal_form_after(text, guess.end, lexicon);
+    // A legal form after a name makes a firm of it, whatever the finder took it for ("Quinta do Vale Fundo,
+    // Lda."), but for one written in small letters ("a Delaware corporation") or one before another name,
+    // which is no legal form there ("Adare, Co. Limerick").
+    const size_t end = with_legal_form_after(text, guess.start, guess.end, lexicon);
+    if (end == guess.end) continue;
+    const std::string_view form = text::trim_start(text.substr(guess.end, end - guess.end),
+                                                   [](char32_t c) { return c == ',' || c == ' '; });
+    const std::string_view after =
+        text::trim_start(text.substr(end), [](char32_t c) { return c == '.' || c == ' '; });
+    if (guess.type == EntityType::Org ||
+        (text::starts_with(form, text::is_upper) && !text::starts_with(after, text::is_upper))) {
+      guess.end = end;
+      guess.type = EntityType::Org;
+    }
   }
   auto language = dict::languages::language_of(text);
   if (!language) language = language_by_dictionary(text, spelling);

@@ -42,6 +42,18 @@ bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon
          lexicon.is_honorific(word_before(text, guess.start));
 }
 
+// A name goes on through a hyphen to a capital: a model that reads "Brouwer-Smit" as three words may end
+// it at "Brouwer".
+size_t through_hyphens(std::string_view text, size_t end) {
+  while (end + 1 < text.size() && text[end] == '-' && text::is_upper(text::char_at(text, end + 1).value)) {
+    size_t after = end + 1;
+    while (after < text.size() && text::is_letter(text::char_at(text, after).value))
+      after = text::char_at(text, after).end;
+    end = after;
+  }
+  return end;
+}
+
 }
 
 JoinedFinder::JoinedFinder(const RuleFinder& rules, const ModelReader& model)
@@ -160,9 +172,10 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   // What is left of a guess once its edges are cut may be no name either: "Acórdão atacado" is "Acórdão".
   std::vector<Guess> whole;
   for (const Guess& guess : joined) {
-    const auto trimmed_guess = trimmed(text, guess);
-    if (trimmed_guess && (guess.end > reading.read_to || !is_no_name(text, *trimmed_guess, true)))
-      whole.push_back(*trimmed_guess);
+    auto trimmed_guess = trimmed(text, guess);
+    if (!trimmed_guess || (guess.end <= reading.read_to && is_no_name(text, *trimmed_guess, true))) continue;
+    trimmed_guess->end = through_hyphens(text, trimmed_guess->end);
+    whole.push_back(*trimmed_guess);
   }
   joined = std::move(whole);
   std::ranges::sort(joined, {}, &Guess::start);

@@ -33,9 +33,10 @@ struct Shapes {
   std::string street_word = "(?&street_word)";
   std::string street_ending = "(?&street_ending)";
   std::string unit_word = "(?&unit_word)";
-  // "12", "99a", "2/5", "s/n" (no number)
+  // "12", "99a", "2/5", "58/B", "112-2hg", "s/n" (no number)
   std::string house =
-      R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]?|-\p{Lu}\p{Ll}{0,3}|[ ](?:bis|ter|quater)\b)?|s/n)\b\.?)";
+      R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]{0,3}|[/\-][A-Za-z]{1,2}|-\p{Lu}\p{Ll}{0,3}|[ ](?:bis|ter|quater)\b)?)"
+      R"(|s/n)\b\.?)";
   std::string postcode =
       R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
@@ -47,19 +48,22 @@ struct Shapes {
     return text::concat("(?:", street_ending, "|", street_word, "|", capitalised_name(), "|", particle, ")");
   }
   std::string unit() const {
-    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3º B", "3ος", "Ισ." for the
-    // ground floor), or a staircase and flat.
+    // A unit word and its number, a floor ("2.em", "1e verdieping", "8 étage", "3. OG links", "3º B", "3ος",
+    // "Ισ." for the ground floor), or a staircase and flat.
     const std::string floor =
         R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|r/c|όροφος|ισόγειο)"
         R"(|ισ|ημιώροφος|ημ)\b\.?)";
     return text::concat(
         "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)",
-        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, "|", floor,
+        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, R"((?:[ \t]+(?i:links|rechts|mitte|li|re)\b\.?)?|)",
+        floor,
         R"(|\d{1,2}ος\b|\d{1,2}\.?[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto|esq|dt)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
-  // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line.
+  // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line; a small word stands
+  // within a town ("Frankfurt am Main"), never at its end ("Aachen zum 31. Mai").
   std::string town() const {
-    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle, ")){0,4}",
+    return text::concat(capitalised, R"((?:(?:[ \t]+|-))", "(?:", capitalised, "|", particle,
+                        R"((?=(?:[ \t]+)", particle, R"()?(?:[ \t]+|-)\p{Lu}))){0,4})",
                         R"((?:(?:[ \t]+\p{Ll}[\p{Ll}'’]*+){1,2}(?=[ \t]*(?:\n|$)))?)");
   }
   // "AZ", "Ontario", "New South Wales", "Newfoundland and Labrador", "Co. Clare", "Estado de México"
@@ -78,9 +82,11 @@ const Shapes& shapes() {
 const Regex& street_line() {
   static const Regex kStreet = [] {
     const Shapes& s = shapes();
-    // The number comes before a name: "1 of the Rules of Court" is no street.
-    const std::string name = text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4}(?:)",
-                                          s.street_word, "|", s.capitalised_name(), ")");
+    // The number comes before a name: "1 of the Rules of Court" is no street. A street's word that ends
+    // it is written with its capital there: "3. OG links" is the left flat of a floor.
+    const std::string name =
+        text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4}(?:(?=\p{Lu}))", s.street_word,
+                     "|", s.capitalised_name(), ")");
     // Some write the house number on both sides: "6750 Koskikatu 25".
     const std::string number_first =
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
@@ -108,8 +114,10 @@ const Regex& town_line() {
         text::concat(R"((?:(?i:col|colonia|bairro|barrio|fracc)\.?[ \t]+)?)", s.capitalised,
                      R"((?:[ \t]+(?:)", s.capitalised, "|", s.particle, R"()){0,3},[ \t]*+)");
     const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
+    // "Natal/RN, CEP 59020-030": a region after a slash, and the postcode's own label.
     const std::string town_first =
-        text::concat(s.town(), R"((?:,?[ \t]+|[ \t]+-[ \t]+)(?:)", s.region(), R"(,?[ \t]+)?)", s.postcode);
+        text::concat(s.town(), R"((?:,?[ \t]+|[ \t]+-[ \t]+|/)(?:)", s.region(),
+                     R"(,?[ \t]+)?(?:(?:CEP|C\.?P\.?|PLZ)[ \t]*:?[ \t]*)?)", s.postcode);
     return Regex(
         text::concat(s.lists, R"(\G)", gap, "(?:", district, ")?(?:", postcode_first, "|", town_first, ")"));
   }();
@@ -283,15 +291,29 @@ bool is_premises(std::string_view line, const Lexicon& lexicon) {
       text::words(line).size() > kMostWords || text::contains(line, "@") || names_a_date(line, lexicon)) {
     return false;
   }
+  // A sentence's words before its street ("wohnt 3. OG,") are no line of premises, which opens with a
+  // capital, a number or a unit's word.
+  static const Regex kOpening = [] {
+    const Shapes& s = shapes();
+    return Regex(text::concat(s.lists, R"(^(?:\p{Lu}|\p{N}|)", s.unit_word, ")"));
+  }();
+  if (!kOpening.is_match(line)) return false;
   return text::any_char(line, text::is_ascii_digit) || kPremises.is_match(line);
 }
 
-// "wohnhaft Stiege 2, Tür 14, Favoritenstraße 118", "Hinterhaus, 2. OG, Bergstraße 7": units and the part
-// of a building that a sentence names before the street, each with its comma.
+// "wohnhaft Stiege 2, Tür 14, Favoritenstraße 118", "Hinterhaus, 2. OG, Bergstraße 7", "Gewerbegebiet Nord,
+// Halle 7, Industriestraße 22": units, the part of a building and the estate that a sentence names before
+// the street, each with its comma.
 const Regex& units_before() {
   static const Regex kUnits = [] {
     const Shapes& s = shapes();
-    const std::string part = R"((?:Hinterhaus|Vorderhaus|Seitenflügel|Gartenhaus|Quergebäude))";
+    // The estate or park that a firm's premises stand in, with its name: "Gewerbegebiet Nord".
+    const std::string estate = text::concat(
+        R"((?:Gewerbegebiet|Gewerbepark|Industriegebiet|Industriepark|Zona[ ]Industriale|Polígono[ ]Industrial)",
+        R"(|Polígono|Zone[ ]Industrielle|Zone[ ]Artisanale|Parc[ ]d['’]Activités|Business[ ]Park)",
+        R"(|Industrial[ ]Estate|Trading[ ]Estate)(?:[ \t]+)", s.capitalised, "){0,3}");
+    const std::string part =
+        text::concat(R"((?:Hinterhaus|Vorderhaus|Seitenflügel|Gartenhaus|Quergebäude|)", estate, ")");
     return Regex(
         text::concat(s.lists, R"((?<![\p{L}\p{N}])(?:(?:)", s.unit(), "|", part, R"()[ \t]*,[ \t]*)+$)"));
   }();

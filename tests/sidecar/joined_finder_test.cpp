@@ -114,6 +114,21 @@ TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
   EXPECT_THAT(found(joined, "Evidente clareza no Acórdão atacado."), IsEmpty());
 }
 
+// A name goes on through a hyphen, and takes in the legal form that the model cut at its first full stop or
+// left after a comma; a legal form makes a firm of what the model took for a place.
+TEST(JoinedFinder, TakesInADoubleNameAndALegalForm) {
+  const FixedModel model({{"Annelies Brouwer", EntityType::Person},
+                          {"Ferramenta Zanella S", EntityType::Org},
+                          {"Quinta do Vale Fundo", EntityType::Location}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "De akte wordt verleden bij notaris mr. Annelies Brouwer-Smit te Utrecht."),
+              Contains("P:Annelies Brouwer-Smit"));
+  EXPECT_THAT(found(joined, "Spett.le Ferramenta Zanella S.n.c., via dei Mille 58"),
+              Contains("O:Ferramenta Zanella S.n.c"));
+  EXPECT_THAT(found(joined, "Na qualidade de mandatário da Quinta do Vale Fundo, Lda., venho informar."),
+              Contains("O:Quinta do Vale Fundo, Lda"));
+}
+
 // The model read only the start of the text, or nothing.
 class ShortModel final : public ModelReader {
  public:

@@ -64,6 +64,13 @@ TEST(Values, Addresses) {
       "Domicilio fiscal: A[Av. Insurgentes Sur 1602, Piso 8, Col. Crédito Constructor, 03940 Ciudad de "
       "México]",
       "Auftraggeber: Heinz Stolle, A[Hinterhaus, 2. OG, Bergstraße 7, 69120 Heidelberg]",
+      // A floor's side, an estate and a hall before the street; a house number's letter after a slash or
+      // a dash; a region after a slash and the postcode's label.
+      "die Wohnung im A[3. OG links, Auf der Hüls 118, 52068 Aachen] zum 31.05.2025",
+      "Anschrift: A[Gewerbegebiet Nord, Halle 7, Industriestraße 22, 33602 Bielefeld].",
+      "Spett.le Ferramenta Zanella\nA[Via dei Mille 58/B, 36100 Vicenza]\n",
+      "het pand aan de A[Kerkstraat 112-2hg, 1017 GP Amsterdam] vindt plaats.",
+      "residente na A[Rua Potengi, 1450, apto 802, Petrópolis, Natal/RN, CEP 59020-030].",
   });
 }
 
