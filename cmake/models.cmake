@@ -22,8 +22,10 @@ set(MODEL_bert-base-NER dslim/bert-base-NER d1a3e8f13f8c3566299d95fcfc9a8d2382a9
     model.safetensors b04492186cfb45a64908487a17a9f8d6ddec3a403ef39db5bca688f0fa702a34)
 
 # The embedding models; the service prefers the first of these that it finds (sidecar/meaning/model_embedder.h).
-set(QUELMOR_EMBED_MODELS all-MiniLM-L6-v2 multi-qa-MiniLM-L6-cos-v1 e5-small-v2
-    paraphrase-multilingual-MiniLM-L12-v2)
+# The first reads fifty languages: a lawyer's folder often holds several, and a question finds the clause that
+# answers it in another language (bench/retrieval_bench.cpp).
+set(QUELMOR_EMBED_MODELS paraphrase-multilingual-MiniLM-L12-v2 all-MiniLM-L6-v2 multi-qa-MiniLM-L6-cos-v1
+    e5-small-v2)
 list(GET QUELMOR_EMBED_MODELS 0 QUELMOR_DEFAULT_EMBED_MODEL)
 
 set(MODEL_multi-qa-MiniLM-L6-cos-v1 sentence-transformers/multi-qa-MiniLM-L6-cos-v1

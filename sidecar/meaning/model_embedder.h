@@ -26,14 +26,15 @@ struct EmbedModel {
   float threshold;
 };
 
-// By preference; the first is the one that the build fetches (cmake/models.cmake pins them all). The
-// thresholds are those at which closeness best tells the judged answers of the retrieval benchmark's
-// questions from the rest.
+// By preference; the first is the one that the build fetches (cmake/models.cmake pins them all): it reads
+// fifty languages, and finds the clause that answers a question in another language, for a little less on
+// English alone. The thresholds are those at which closeness best tells the judged answers of the retrieval
+// benchmark's questions from the rest.
 inline constexpr std::array<EmbedModel, 4> kEmbedModels{{
+    {"paraphrase-multilingual-MiniLM-L12-v2", "", "", 0.50F},
     {"all-MiniLM-L6-v2", "", "", 0.49F},
     {"multi-qa-MiniLM-L6-cos-v1", "", "", 0.44F},
     {"e5-small-v2", "query: ", "passage: ", 0.83F},
-    {"paraphrase-multilingual-MiniLM-L12-v2", "", "", 0.5F},
 }};
 
 struct EmbedModelFolder {

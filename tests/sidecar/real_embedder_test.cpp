@@ -57,7 +57,11 @@ TEST(RealEmbedder, CutsTextsOfManyLanguagesAsTheModelsOwnTokenizer) {
   if (!models || !std::filesystem::is_directory(folder))
     GTEST_SKIP() << "Skipped: the bundle holds no such model.";
   model::WorkQueue queue(1);
-  const ModelEmbedder embedder(folder, kEmbedModels[3], queue);
+  const ModelEmbedder embedder(
+      folder,
+      *std::ranges::find(kEmbedModels, std::string_view("paraphrase-multilingual-MiniLM-L12-v2"),
+                         &EmbedModel::name),
+      queue);
   const struct {
     std::string text;
     std::vector<int32_t> ids;
