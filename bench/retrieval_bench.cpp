@@ -1,9 +1,10 @@
 // Search quality on judged test collections (texts, questions, and which texts answer each): nDCG@10 and
 // recall@100 of a plain full-text BM25 over the same texts, of each embedding model found alone (the cosine
 // of question and text), and of the product's document search by words alone and with each model's
-// meaning; and each model's time to embed a question and a text on two threads. One collection of
-// abstracts is read where the samples lie, and nothing of it is kept; the other, short clauses in four
-// languages with questions in their own words, lies beside this file.
+// meaning; and each model's time to embed a question and a text on two threads, and to index 60,000 passages
+// of about 1,000 bytes at the pace of a batch of 64. One collection of abstracts is read where the samples
+// lie, and nothing of it is kept; the other, short clauses in four languages with questions in their own
+// words and in others, each judged against every clause that answers it, lies beside this file.
 #include <malloc.h>
 
 #include <algorithm>
@@ -159,7 +160,27 @@ struct Embedded {
   float threshold = 0;
   std::vector<std::vector<float>> abstracts, questions;
   double query_ms = 0, short_query_ms = 0, passage_ms = 0, megabytes = 0;
+  double index_60k_minutes = 0;
 };
+
+constexpr size_t kIndexedPassageBytes = 1000;
+constexpr size_t kIndexBatch = 64;  // as the indexer sends them
+constexpr double kPassagesToIndex = 60'000;
+
+// Passages of about 1,000 bytes cut from the collection's texts, at a blank.
+std::vector<std::string> thousand_byte_passages(const Collection& c) {
+  std::string all;
+  for (const Record& a : c.abstracts) all += a.text + " ";
+  std::vector<std::string> passages;
+  for (size_t at = 0; passages.size() < kIndexBatch && at < all.size();) {
+    size_t end = std::min(all.size(), at + kIndexedPassageBytes);
+    while (end < all.size() && all[end] != ' ') ++end;
+    passages.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  while (!passages.empty() && passages.size() < kIndexBatch) passages.push_back(passages.front());
+  return passages;
+}
 
 const Embedded& embedded(const Collection& c, const service::EmbedModel& model) {
   static std::map<std::pair<std::string_view, std::string_view>, Embedded> made;
@@ -193,6 +214,9 @@ const Embedded& embedded(const Collection& c, const service::EmbedModel& model) 
         }));
   }
   e.short_query_ms = bench::median(short_ms);
+  const auto batch = thousand_byte_passages(c);
+  const double batch_seconds = bench::seconds_of([&] { embedder.embed(batch, Embedder::Use::Passage); });
+  e.index_60k_minutes = batch_seconds / static_cast<double>(batch.size()) * kPassagesToIndex / 60;
   e.megabytes = bench::megabytes_of("VmRSS") - before;
   e.query_ms = bench::median(query_ms);
   e.passage_ms = bench::median(passage_ms);
@@ -243,6 +267,7 @@ void measure_meaning(benchmark::State& state, const Collection* collection,
     state.counters["short_query_ms"] = e.short_query_ms;
     state.counters["passage_ms"] = e.passage_ms;
     state.counters["model_MB"] = e.megabytes;
+    state.counters["index_60k_min"] = e.index_60k_minutes;
     state.counters["threshold"] = best_threshold;
     state.counters["F1"] = best_f1;
   }

@@ -139,14 +139,32 @@ void long_question(benchmark::State& state) {
 }
 BENCHMARK(long_question)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The vault opened again: its caches are empty.
+// What the list and its parts take on the heap, each allocation with the allocator's 16 bytes; the process's
+// memory would not fall by it when the list goes, since the allocator keeps most of what is freed.
+double megabytes_held(const std::vector<db::embedding::Embedded>& vectors) {
+  constexpr size_t kAllocatorBytes = 16;
+  constexpr size_t kShortestOnHeap = 16;
+  const auto text = [](const std::string& s) {
+    return s.size() < kShortestOnHeap ? 0 : s.capacity() + 1 + kAllocatorBytes;
+  };
+  size_t bytes = vectors.capacity() * sizeof(db::embedding::Embedded);
+  for (const auto& [chunk_id, document_id, vector] : vectors) {
+    bytes += text(chunk_id) + text(document_id) + vector.values.capacity() + kAllocatorBytes;
+  }
+  return static_cast<double>(bytes) / 1e6;
+}
+
+// The vault opened again: its caches are empty. Then again, for the first search by words alone; and the
+// memory that the cached vectors hold, beside all that the two searches added (pages read, passages known).
 void first_after_opening(benchmark::State& state) {
   Large& l = large();
+  const auto open = [&] {
+    return vault::open_as(l.vault.folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  };
   for (auto _ : state) {
     malloc_trim(0);
     const double before = bench::megabytes_of("VmRSS");
-    const vault::Vault again =
-        vault::open_as(l.vault.folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+    const vault::Vault again = open();
     state.counters["first_find_ms"] =
         1000 * bench::seconds_of([&] {
           documents::find_documents(again.conn(), l.vault.workspace_id, l.queries[1], l.meaning(), 20);
@@ -155,7 +173,16 @@ void first_after_opening(benchmark::State& state) {
         1000 * bench::seconds_of([&] {
           documents::find_documents(again.conn(), l.vault.workspace_id, l.queries[2], l.meaning(), 20);
         });
-    state.counters["vectors_MB"] = bench::megabytes_of("VmRSS") - before;
+    malloc_trim(0);
+    state.counters["searched_MB"] = bench::megabytes_of("VmRSS") - before;
+    state.counters["vectors_MB"] =
+        megabytes_held(*db::embedding::all_cached(again.conn(), l.vault.workspace_id, Large::kModel));
+
+    const vault::Vault by_words = open();
+    state.counters["first_find_by_words_ms"] =
+        1000 * bench::seconds_of([&] {
+          documents::find_documents(by_words.conn(), l.vault.workspace_id, l.queries[1], std::nullopt, 20);
+        });
   }
 }
 BENCHMARK(first_after_opening)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,10 @@ set(MODEL_bert-base-NER dslim/bert-base-NER d1a3e8f13f8c3566299d95fcfc9a8d2382a9
     model.safetensors b04492186cfb45a64908487a17a9f8d6ddec3a403ef39db5bca688f0fa702a34)
 
 # The embedding models; the service prefers the first of these that it finds (sidecar/meaning/model_embedder.h).
-set(QUELMOR_EMBED_MODELS all-MiniLM-L6-v2 multi-qa-MiniLM-L6-cos-v1 e5-small-v2)
+# The first reads fifty languages: a lawyer's folder often holds several, and a question finds the clause that
+# answers it in another language (bench/retrieval_bench.cpp).
+set(QUELMOR_EMBED_MODELS paraphrase-multilingual-MiniLM-L12-v2 all-MiniLM-L6-v2 multi-qa-MiniLM-L6-cos-v1
+    e5-small-v2)
 list(GET QUELMOR_EMBED_MODELS 0 QUELMOR_DEFAULT_EMBED_MODEL)
 
 set(MODEL_multi-qa-MiniLM-L6-cos-v1 sentence-transformers/multi-qa-MiniLM-L6-cos-v1
@@ -44,6 +47,13 @@ set(MODEL_e5-small-v2 intfloat/e5-small-v2 ffb93f3bd4047442299a41ebb6fa998a38507
     vocab.txt 07eced375cec144d27c900241f3e339478dec958f92fddbc551f295c992038a3
     sentence_bert_config.json 948201d8329907aae938fa62f9ceeed53f5694dacc2b87b9f3b78b37ee986529
     model.safetensors 45bfa60070649aae2244fbc9d508537779b93b6f353c17b0f95ceccb1c5116c1)
+# Of fifty languages, with a SentencePiece vocabulary (tokenizer.json) in place of vocab.txt.
+set(MODEL_paraphrase-multilingual-MiniLM-L12-v2 sentence-transformers/paraphrase-multilingual-MiniLM-L12-v2
+    e8f8c211226b894fcb81acc59f3b34ba3efd5f42
+    config.json 6300193cb75e01cf80c96decef7187dfb33094d97cc1490b7ead6ff134476e4e
+    tokenizer.json 2c3387be76557bd40970cec13153b3bbf80407865484b209e655e5e4729076b8
+    sentence_bert_config.json 70f4448f31320443fe3557cacea5abf2dcc4915dda8c80646bec9f3bb0aa5a1f
+    model.safetensors eaa086f0ffee582aeb45b36e34cdd1fe2d6de2bef61f8a559a1bbc9bd955917b)
 
 # Leaves the files pinned as MODEL_<name> in <destination>/<name>, fetching only those missing or changed.
 function(quelmor_fetch_model name destination)

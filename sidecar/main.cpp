@@ -52,10 +52,13 @@ void return_large_blocks() {
 }
 
 // The application takes this file to mean that the computer has been checked. What was measured is kept in
-// it, so that the next start runs as fast at once.
-void write_runner_file(const fs::path& path, std::string_view runner, std::optional<int> threads) try {
+// it, so that the next start runs as fast at once, with the embedding model that was timed, so that another
+// model is timed again and the check never shows one model's figures for another's.
+void write_runner_file(const fs::path& path, std::string_view runner, std::optional<int> threads,
+                       std::string_view embedder) try {
   json::Object record{{"runner", runner}, {"version", files::environment("TW_APP_VERSION").value_or("")}};
   if (threads) record.emplace_back("threads", *threads);
+  if (!embedder.empty()) record.emplace_back("embedder", embedder);
   files::make_private_folders(path.parent_path());
   files::replace(path, fs::path(path).concat(".new"), bytes_of(json::dump(record)));
 } catch (const AppError&) {
@@ -65,6 +68,7 @@ void write_runner_file(const fs::path& path, std::string_view runner, std::optio
 struct Measured {
   std::string runner;
   int threads = 0;
+  std::string embedder;  // the model that was timed
 };
 
 // What an earlier start measured; nothing when it measured nothing, or the file is not its own.
@@ -73,7 +77,9 @@ std::optional<Measured> measured_before(const fs::path& path) {
   best_effort([&] {
     const json::Value record = json::parse(chars_of(files::read(path, 4096)));
     const auto threads = json::decode<int>(record["threads"]);
-    if (threads > 0) measured = Measured{std::string(record["runner"].text()), threads};
+    const auto embedder = json::decode<std::optional<std::string>>(record["embedder"]);
+    if (threads > 0)
+      measured = Measured{std::string(record["runner"].text()), threads, embedder.value_or("")};
   });
   return measured;
 }
@@ -123,7 +129,7 @@ int serve() {
 
   std::optional<fs::path> runner_file;
   if (const auto path = files::environment("TW_RUNNER_FILE")) runner_file = *path;
-  const auto before = runner_file ? measured_before(*runner_file) : std::nullopt;
+  auto before = runner_file ? measured_before(*runner_file) : std::nullopt;
   const RuleFinder rules;
   const ValueRuleFinder values(rules.lexicon());
   model::WorkQueue queue(before ? before->threads : model::model_threads());
@@ -132,17 +138,21 @@ int serve() {
       model ? std::make_unique<JoinedFinder>(rules, *model) : nullptr;
   const NameFinder& finder = joined ? static_cast<const NameFinder&>(*joined) : rules;
   const std::unique_ptr<ModelEmbedder> embedder = load_embed_model(queue);
+  const std::string embedder_name = embedder ? embedder->model().name : "";
+  // What was measured of another model, or of none, says nothing of this one.
+  if (before && before->embedder != embedder_name) before.reset();
   // Without a model to time, the processor runs the rules as fast as it can anyway.
   const bool to_measure = runner_file && !before && embedder;
   Machine machine(before ? before->runner : std::string(kRunner), to_measure);
-  if (runner_file && !before && !embedder) write_runner_file(*runner_file, kRunner, std::nullopt);
+  if (runner_file && !before && !embedder) write_runner_file(*runner_file, kRunner, std::nullopt, "");
   const std::jthread timing([&] {
     if (!to_measure) return;
     std::optional<Timed> timed;
     best_effort([&] { timed = time_encoder(*embedder, queue, model::model_threads()); });
     // A model that fails here fails its requests too, and says why there; the next start times it again.
     const std::string runner = timed ? timed->runner() : std::string(kRunner);
-    write_runner_file(*runner_file, runner, timed ? std::optional(timed->threads) : std::nullopt);
+    write_runner_file(*runner_file, runner, timed ? std::optional(timed->threads) : std::nullopt,
+                      embedder_name);
     machine.measured(runner);
   });
   AnswerCache answers;

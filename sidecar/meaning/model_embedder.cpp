@@ -52,6 +52,13 @@ void mean_of_rows(const model::Matrix& states, std::vector<float>& out) {
   for (float& v : out) v = static_cast<float>(v / length);
 }
 
+// A folder without vocab.txt holds a SentencePiece vocabulary.
+std::variant<model::WordPiece, model::Unigram> tokenizer_of(const fs::path& folder) {
+  if (!fs::exists(folder / "vocab.txt") && fs::exists(folder / "tokenizer.json"))
+    return model::Unigram(folder);
+  return model::WordPiece(folder);
+}
+
 }
 
 std::optional<EmbedModelFolder> embed_model_folder() {
@@ -65,10 +72,11 @@ std::optional<EmbedModelFolder> embed_model_folder() {
 
 ModelEmbedder::ModelEmbedder(const std::filesystem::path& folder, const EmbedModel& model,
                              model::WorkQueue& queue)
-    : encoder_(folder), tokenizer_(folder), queue_(queue), model_(model) {
+    : encoder_(folder), tokenizer_(tokenizer_of(folder)), queue_(queue), model_(model) {
   const model::EncoderConfig& config = encoder_.config();
-  if (tokenizer_.size() > config.vocabulary) {
-    throw AppError("model.refused", text::concat("The tokenizer file ", (folder / "vocab.txt").string(),
+  if (std::visit([](const auto& pieces) { return pieces.size(); }, tokenizer_) > config.vocabulary) {
+    const char* file = std::holds_alternative<model::WordPiece>(tokenizer_) ? "vocab.txt" : "tokenizer.json";
+    throw AppError("model.refused", text::concat("The tokenizer file ", (folder / file).string(),
                                                  " holds more pieces than the model knows."));
   }
   dim_ = static_cast<uint32_t>(config.hidden);
@@ -82,13 +90,24 @@ ModelEmbedder::ModelEmbedder(const std::filesystem::path& folder, const EmbedMod
 }
 
 std::vector<int32_t> ModelEmbedder::ids(std::string_view text, Use use) const {
-  const std::string_view prefix = use == Use::Query ? model_.query_prefix : model_.passage_prefix;
-  const std::vector<model::Piece> pieces = tokenizer_.tokenize(text::concat(prefix, text));
-  std::vector<int32_t> ids{tokenizer_.first()};
+  const std::string prefixed =
+      text::concat(use == Use::Query ? model_.query_prefix : model_.passage_prefix, text);
   const size_t room = max_tokens_ - 2;
-  for (size_t i = 0; i < pieces.size() && i < room; ++i) ids.push_back(pieces[i].id);
-  ids.push_back(tokenizer_.last());
-  return ids;
+  return std::visit(
+      [&](const auto& tokenizer) {
+        std::vector<int32_t> ids{tokenizer.first()};
+        for (const auto& piece : tokenizer.tokenize(prefixed)) {
+          if (ids.size() > room) break;
+          if constexpr (std::same_as<std::decay_t<decltype(piece)>, model::Piece>) {
+            ids.push_back(piece.id);
+          } else {
+            ids.push_back(piece);
+          }
+        }
+        ids.push_back(tokenizer.last());
+        return ids;
+      },
+      tokenizer_);
 }
 
 std::vector<std::vector<float>> ModelEmbedder::embed(std::span<const std::string> texts, Use use) const {

@@ -1,13 +1,16 @@
 // Sentence vectors from an encoder of the BERT family: the text, after the model's prefix for its use, is
-// cut to the model's longest sequence, encoded, and the last hidden states of all its tokens ([CLS] and
-// [SEP] among them) are averaged and scaled to length 1.
+// cut to the model's longest sequence, encoded, and the last hidden states of all its tokens (the first and
+// last marks among them) are averaged and scaled to length 1. The model's pieces are WordPiece ones (its
+// vocab.txt) or, for a SentencePiece vocabulary of many languages, Unigram ones (its tokenizer.json).
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <variant>
 
 #include "model/encoder.h"
+#include "model/unigram.h"
 #include "model/wordpiece.h"
 #include "model/work_queue.h"
 #include "server/engines.h"
@@ -23,10 +26,12 @@ struct EmbedModel {
   float threshold;
 };
 
-// By preference; the first is the one that the build fetches (cmake/models.cmake pins them all). The
-// thresholds are those at which closeness best tells the judged answers of the retrieval benchmark's
-// questions from the rest.
-inline constexpr std::array<EmbedModel, 3> kEmbedModels{{
+// By preference; the first is the one that the build fetches (cmake/models.cmake pins them all): it reads
+// fifty languages, and finds the clause that answers a question in another language, for a little less on
+// English alone. The thresholds are those at which closeness best tells the judged answers of the retrieval
+// benchmark's questions from the rest.
+inline constexpr std::array<EmbedModel, 4> kEmbedModels{{
+    {"paraphrase-multilingual-MiniLM-L12-v2", "", "", 0.50F},
     {"all-MiniLM-L6-v2", "", "", 0.49F},
     {"multi-qa-MiniLM-L6-cos-v1", "", "", 0.44F},
     {"e5-small-v2", "query: ", "passage: ", 0.83F},
@@ -43,7 +48,8 @@ std::optional<EmbedModelFolder> embed_model_folder();
 
 class ModelEmbedder final : public Embedder {
  public:
-  // Reads config.json, model.safetensors, vocab.txt and tokenizer_config.json of the folder, and, where
+  // Reads config.json, model.safetensors, and vocab.txt with tokenizer_config.json or else tokenizer.json, of
+  // the folder, and, where
   // present, sentence_bert_config.json (the longest sequence) and revision (which becomes part of the
   // name, so that vectors of another revision are never taken for this one's). Throws "model.refused",
   // naming the file, when one is missing, truncated or of another shape. The queue must outlive the
@@ -55,12 +61,13 @@ class ModelEmbedder final : public Embedder {
   // Throws "model.failed" when the model answers a vector that is not a number.
   std::vector<std::vector<float>> embed(std::span<const std::string> texts, Use use) const override;
 
-  // The token ids that the model reads for a text: [CLS], the pieces that fit, [SEP].
+  // The token ids that the model reads for a text: the first mark ([CLS] or <s>), the pieces that fit, the
+  // last ([SEP] or </s>).
   std::vector<int32_t> ids(std::string_view text, Use use) const;
 
  private:
   model::Encoder encoder_;
-  model::WordPiece tokenizer_;
+  std::variant<model::WordPiece, model::Unigram> tokenizer_;
   model::WorkQueue& queue_;
   EmbedModel model_;
   std::string name_;

@@ -199,6 +199,28 @@ PassageNotes::Owner owner_of(Connection& conn, PassageNotes& notes, int64_t inde
           std::make_shared<const Hit>(Hit{std::move(chunk_id), std::move(document_id)})};
 }
 
+// From this many passages unknown to a search, all of the workspace's are learnt at once.
+constexpr size_t kOwnersLearnedAtOnce = 256;
+
+// Every passage of the workspace's documents as they now read, by its row, which is its row in the index
+// too, from the index of passages by document: a search that finds much of a large workspace then reads no
+// passage's words back to learn whose they are. A row of the index that is not numbered as its passage is
+// learnt from the index, one at a time, as before.
+void learn_owners(Connection& conn, PassageNotes& notes, Id workspace_id) {
+  if (!notes.learnt.insert(std::string(workspace_id)).second) return;
+  constexpr auto kSql = R"(
+      SELECT c.rowid, c.id, c.document_id FROM document d
+      CROSS JOIN chunk c INDEXED BY chunk_by_document
+      ON c.workspace_id = d.workspace_id AND c.document_id = d.id AND c.generation = d.generation
+      WHERE d.workspace_id = ?1)";
+  const size_t workspace = notes.place_of_workspace(workspace_id);
+  for (auto rows = conn.query(kSql, workspace_id); rows.next();) {
+    notes.owners.try_emplace(
+        rows.column<int64_t>(0), workspace,
+        std::make_shared<const Hit>(Hit{rows.column<std::string>(1), rows.column<std::string>(2)}));
+  }
+}
+
 // The index holds a workspace's id as one word.
 std::string workspace_word(Id workspace_id) {
   std::string word(workspace_id);
@@ -317,20 +339,27 @@ Matches matching(Connection& conn, Id workspace_id, std::span<const std::string>
                    text::join(lists::map(terms, phrase), " OR "), ")");
   PassageNotes& notes = PassageNotes::of(conn);
   const size_t workspace = notes.place_of_workspace(workspace_id);
-  Matches matches;
+  std::vector<std::pair<int64_t, PassageTerms>> found;
+  size_t unknown = 0;
   constexpr auto kSql = "SELECT rowid, passage_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
+    unknown += notes.owners.contains(row) ? 0 : 1;
+    found.emplace_back(row, PassageTerms::read(chars_of(rows.column<ByteView>(1))));
+  }
+  if (unknown >= kOwnersLearnedAtOnce) learn_owners(conn, notes, workspace_id);
+
+  Matches matches;
+  for (auto& [row, terms] : found) {
     auto known = notes.owners.find(row);
     if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
     const PassageNotes::Owner& owner = known->second;
     // The first row gives the terms' shares, whichever workspace it is of.
-    PassageTerms found = PassageTerms::read(chars_of(rows.column<ByteView>(1)));
-    if (!found.shares.empty()) matches.rarity = std::move(found.shares);
+    if (!terms.shares.empty()) matches.rarity = std::move(terms.shares);
     if (owner.workspace != workspace) continue;
     Match& match = matches.passages.emplace_back(owner.passage);
-    match.terms.assign(found.terms.begin(), found.terms.end());
-    match.words = found.head.words;
+    match.terms.assign(terms.terms.begin(), terms.terms.end());
+    match.words = terms.head.words;
   }
   return matches;
 }

@@ -1,6 +1,8 @@
 #include "db/embedding.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "db/chunk.h"
@@ -34,15 +36,7 @@ struct Cached {
 
 static_assert(std::endian::native == std::endian::little, "vectors are stored as little-endian floats");
 
-ByteView to_bytes(std::span<const float> vector) {
-  return {reinterpret_cast<const uint8_t*>(vector.data()), vector.size_bytes()};
-}
-
-std::vector<float> from_bytes(ByteView bytes) {
-  std::vector<float> vector(bytes.size() / sizeof(float));
-  if (!vector.empty()) std::memcpy(vector.data(), bytes.data(), vector.size() * sizeof(float));
-  return vector;
-}
+constexpr float kLargestValue = 127;
 
 Embedded build(const Statement& row) {
   return {row.column<std::string>(0), row.column<std::string>(1), from_bytes(row.column<ByteView>(2))};
@@ -57,12 +51,58 @@ Stamp stamp_of(Connection& conn, Id workspace_id, std::string_view model) {
 
 }
 
+Compact Compact::of(std::span<const float> vector) {
+  Compact compact{.values = std::vector<int8_t>(vector.size())};
+  if (!std::ranges::all_of(vector, [](float value) { return std::isfinite(value); })) {
+    compact.scale = std::numeric_limits<float>::quiet_NaN();
+    return compact;
+  }
+  float largest = 0;
+  for (const float value : vector) largest = std::max(largest, std::abs(value));
+  if (largest == 0) return compact;
+  compact.scale = largest / kLargestValue;
+  for (size_t i = 0; i < vector.size(); ++i) {
+    compact.values[i] =
+        static_cast<int8_t>(std::clamp(std::round(vector[i] / compact.scale), -kLargestValue, kLargestValue));
+  }
+  return compact;
+}
+
+std::vector<float> Compact::floats() const {
+  std::vector<float> vector(values.size());
+  for (size_t i = 0; i < values.size(); ++i) vector[i] = static_cast<float>(values[i]) * scale;
+  return vector;
+}
+
+Bytes to_bytes(const Compact& vector) {
+  const size_t padding = (4 - vector.values.size() % 4) % 4;
+  Bytes bytes(vector.values.size() + sizeof(float) + padding + 1, 0);
+  std::memcpy(bytes.data(), vector.values.data(), vector.values.size());
+  std::memcpy(bytes.data() + vector.values.size(), &vector.scale, sizeof(float));
+  bytes.back() = static_cast<uint8_t>(padding);
+  return bytes;
+}
+
+Compact from_bytes(ByteView bytes) {
+  if (bytes.size() % 4 == 0) {
+    std::vector<float> floats(bytes.size() / sizeof(float));
+    if (!floats.empty()) std::memcpy(floats.data(), bytes.data(), bytes.size());
+    return Compact::of(floats);
+  }
+  const size_t padding = bytes.empty() ? 0 : bytes.back();
+  if (bytes.size() % 4 != 1 || padding > 3 || bytes.size() < sizeof(float) + padding + 1) return {};
+  Compact vector{.values = std::vector<int8_t>(bytes.size() - sizeof(float) - padding - 1)};
+  std::memcpy(vector.values.data(), bytes.data(), vector.values.size());
+  std::memcpy(&vector.scale, bytes.data() + vector.values.size(), sizeof(float));
+  return vector;
+}
+
 void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view model,
             std::span<const float> vector) {
   conn.execute(R"(INSERT INTO chunk_embedding (chunk_id, workspace_id, model, vector)
                   SELECT id, workspace_id, ?3, ?4 FROM chunk WHERE id = ?1 AND workspace_id = ?2
                   ON CONFLICT (chunk_id, model) DO UPDATE SET vector = excluded.vector)",
-               chunk_id, workspace_id, model, to_bytes(vector));
+               chunk_id, workspace_id, model, to_bytes(Compact::of(vector)));
 }
 
 std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view model) {

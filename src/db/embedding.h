@@ -6,13 +6,32 @@
 
 namespace quelmor::db::embedding {
 
+// A vector as it is stored and cached: each value a whole multiple of one scale, in a byte. A cosine of two
+// vectors of length 1 stays within about a thousandth of the exact one, in a quarter of the room, so that a
+// workspace's vectors are read quickly and held in little memory.
+struct Compact {
+  std::vector<int8_t> values;
+  float scale = 0;  // NaN when the vector held a value that is not a finite number: it is close to nothing
+
+  static Compact of(std::span<const float> vector);
+  std::vector<float> floats() const;
+  size_t size() const { return values.size(); }
+};
+
+// As stored: the values, the scale as a little-endian float, and 1 to 4 bytes that make the length one more
+// than a multiple of four, the last of which counts the others. A blob of a multiple of four bytes is a
+// vector of 4-byte floats, as vaults stored them before; any other length holds nothing.
+Bytes to_bytes(const Compact& vector);
+Compact from_bytes(ByteView bytes);
+
 struct Embedded {
   std::string chunk_id;
   std::string document_id;
-  std::vector<float> vector;
+  Compact vector;
 };
 
-// Replaces the passage's vector for that model, if it has one. Does nothing when the passage is gone.
+// Replaces the passage's vector for that model, if it has one. Does nothing when the passage is gone. The
+// vector is stored compact.
 void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view model,
             std::span<const float> vector);
 

@@ -25,7 +25,9 @@ size_t PassageNotes::place_of_workspace(std::string_view id) {
 
 // The index gives the numbers of deleted rows out again.
 void PassageNotes::note_delete(Connection& conn) {
-  conn.attached<PassageNotes>().owners.clear();
+  auto& notes = conn.attached<PassageNotes>();
+  notes.owners.clear();
+  notes.learnt.clear();
 }
 
 }

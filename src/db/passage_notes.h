@@ -24,6 +24,7 @@ struct PassageNotes {
   // each passage that it finds here, so the ids of its workspace are compared as numbers.
   boost::unordered_flat_map<int64_t, Owner> owners;
   std::vector<std::string> workspaces;
+  std::set<std::string, std::less<>> learnt;  // the workspaces whose passages `owners` all hold
 
   // Its place in `workspaces`, where it is added when it is new.
   size_t place_of_workspace(std::string_view id);

@@ -42,16 +42,18 @@ Spread spread_of(const std::vector<float>& scores) {
 // Sixteen products at a time, summed in as many lanes: the processor adds them in vector registers, and no
 // addition waits for the one before it. A workspace has tens of thousands of vectors to weigh. The two are of
 // one size.
-float dot(std::span<const float> a, std::span<const float> b) {
+float dot(const db::embedding::Compact& a, std::span<const float> b) {
   using Lanes = simd::fixed_size_simd<float, 16>;
+  using Bytes = simd::fixed_size_simd<int8_t, Lanes::size()>;
   Lanes sums = 0;
   size_t i = 0;
   for (; i + Lanes::size() <= a.size(); i += Lanes::size()) {
-    sums += Lanes(&a[i], simd::element_aligned) * Lanes(&b[i], simd::element_aligned);
+    sums += simd::static_simd_cast<Lanes>(Bytes(&a.values[i], simd::element_aligned)) *
+            Lanes(&b[i], simd::element_aligned);
   }
   float sum = simd::reduce(sums);
-  for (; i < a.size(); ++i) sum += a[i] * b[i];
-  return sum;
+  for (; i < a.size(); ++i) sum += static_cast<float>(a.values[i]) * b[i];
+  return sum * a.scale;
 }
 
 // How many passages of a sample of the workspace hold each stem. Kept with the connection until anything is
@@ -126,8 +128,11 @@ std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
   std::vector<float> scores;
   for (const auto& passage : *stored) {
     if (passage.vector.size() != meaning->vector.size()) continue;
+    const float score = dot(passage.vector, meaning->vector);
+    // A vector that is not a number is close to nothing, and leaves the others' spread as it is.
+    if (!std::isfinite(score)) continue;
     passages.push_back(&passage);
-    scores.push_back(dot(passage.vector, meaning->vector));
+    scores.push_back(score);
   }
   if (scores.empty()) return {};
 

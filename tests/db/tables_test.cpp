@@ -15,7 +15,7 @@ namespace quelmor {
 namespace {
 
 using db::entity::Usage;
-using testing::Pair;
+using testing::FloatNear, testing::Pair, testing::UnorderedElementsAreArray;
 
 class TablesTest : public test::VaultTest {
  protected:
@@ -120,7 +120,8 @@ TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
   EXPECT_THAT(cached_ids(), ElementsAre("old0"));
   EXPECT_EQ(db::embedding::all_cached(conn, workspace_id, "m"),
             db::embedding::all_cached(conn, workspace_id, "m"));
-  EXPECT_THAT(db::embedding::all(conn, workspace_id, "m").at(0).vector, ElementsAre(1.f, -2.f));
+  EXPECT_THAT(db::embedding::all(conn, workspace_id, "m").at(0).vector.floats(),
+              ElementsAre(FloatNear(1.f, 0.01f), -2.f));
 
   db::document::remove(conn, workspace_id, "old");
   add_document("new", {"timbuktu", "later"}, workspace_id);
@@ -131,6 +132,77 @@ TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
   EXPECT_THAT(db::embedding::missing(conn, workspace_id, "m", 64), ElementsAre(Field(&Chunk::id, "new1")));
   EXPECT_THAT(conn.query("SELECT text_real FROM chunk_fts").all<std::string>(),
               ElementsAre("timbuktu", "later"));
+}
+
+// A search that finds many passages learns whose they are from the passages' own index, which holds the
+// numbers that their words have in the full-text index; a vault whose index numbered them otherwise has them
+// numbered again when it opens.
+TEST_F(TablesTest, ASearchThatFindsManyPassagesTellsWhoseTheyAre) {
+  db::workspace::insert(conn, {.id = "other"});
+  add_document("o", {"rent"}, "other");
+  add_document("d", std::vector<std::string>(300, "rent"), workspace_id);
+  conn.execute("UPDATE chunk SET rowid = rowid + 1000 WHERE document_id = 'd' AND ordinal % 2 = 0");
+  conn.execute("PRAGMA user_version = 19");
+
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::Connection& opened = again.conn();
+  add_document("e", {"rent", "rent"}, workspace_id);
+  const auto numbered_alike = [](db::Connection& on) {
+    return on
+        .query("SELECT COUNT(*) FROM chunk_fts f JOIN chunk c ON c.id = f.chunk_id AND c.rowid = f.rowid")
+        .one<size_t>();
+  };
+  EXPECT_EQ(numbered_alike(opened), 303u);
+  EXPECT_EQ(opened.query("SELECT COUNT(*) FROM chunk_fts").one<size_t>(), 303u);
+
+  const auto found = db::chunk::holding(opened, workspace_id, "rent");
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) expected.push_back(text::concat("d", i));
+  expected.insert(expected.end(), {"e0", "e1"});
+  EXPECT_THAT(lists::map(found, &db::chunk::Hit::chunk_id), UnorderedElementsAreArray(expected));
+  for (const auto& [chunk_id, document_id] : found) EXPECT_EQ(document_id, chunk_id.substr(0, 1));
+
+  add_document("f", {"rent"}, workspace_id);
+  EXPECT_THAT(lists::map(db::chunk::holding(opened, workspace_id, "rent"), &db::chunk::Hit::chunk_id),
+              Contains("f0"));
+  EXPECT_THAT(lists::map(db::chunk::holding(opened, "other", "rent"), &db::chunk::Hit::chunk_id),
+              ElementsAre("o0"));
+}
+
+// A vector is stored as a byte a number and one scale; a vault's earlier vectors of 4-byte floats still read.
+TEST_F(TablesTest, VectorsAreStoredCompactAndEarlierOnesStillRead) {
+  const std::vector<float> exact{0.5f, -0.25f, 0.125f, -0.0625f, 0.8f};
+  const auto stored = db::embedding::to_bytes(db::embedding::Compact::of(exact));
+  EXPECT_EQ(stored.size(), 5 + 4 + 3 + 1) << "the values, the scale, three bytes more and their count";
+  const auto read = db::embedding::from_bytes(stored).floats();
+  const auto earlier = db::embedding::from_bytes(
+      {reinterpret_cast<const uint8_t*>(exact.data()), exact.size() * sizeof(float)});
+  ASSERT_THAT(read, SizeIs(exact.size()));
+  for (size_t i = 0; i < exact.size(); ++i) {
+    EXPECT_NEAR(read[i], exact[i], 0.8f / 254) << i;
+    EXPECT_NEAR(earlier.floats()[i], exact[i], 0.8f / 254) << i;
+  }
+
+  const struct {
+    std::vector<uint8_t> bytes;
+    size_t numbers;
+  } kBlobs[] = {
+      {{}, 0},
+      {{1, 2}, 0},           // no form: neither floats nor compact
+      {{1, 0, 0, 0, 7}, 0},  // counts more bytes than it has
+      {{5, 0, 0, 128, 63, 0, 0, 0, 3}, 1},
+      {{1, 2, 3, 0, 0, 128, 63, 1, 1}, 3},
+  };
+  for (const auto& [bytes, numbers] : kBlobs) {
+    EXPECT_EQ(db::embedding::from_bytes(bytes).size(), numbers) << bytes.size();
+  }
+  EXPECT_THAT(db::embedding::from_bytes(std::vector<uint8_t>{1, 2, 3, 0, 0, 128, 63, 1, 1}).floats(),
+              ElementsAre(1, 2, 3));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(db::embedding::Compact::of(std::vector{1.f, nan}).scale));
+  EXPECT_THAT(db::embedding::Compact::of(std::vector{0.f, 0.f}).floats(), ElementsAre(0, 0));
 }
 
 // The cached list is taken again without counting while nothing was written; any write, here or by another

@@ -256,6 +256,28 @@ TEST_F(Search, EveryNumberOfAVectorCountsTowardsCloseness) {
   EXPECT_THAT(lists::map(close, &documents::Close::chunk_id), ElementsAre(passages[0].id));
 }
 
+// A vector that is not a number, stored before the service refused them, is close to nothing and leaves the
+// others' standing as it was.
+TEST_F(Search, AVectorThatIsNotANumberIsCloseToNothing) {
+  service.has_no_embedder();
+  const std::string id = add("three.txt", "first\fsecond\fthird");
+  const auto passages = stored(db::chunk::list_for_document, id);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  stored(db::embedding::insert, passages[0].id, "m", std::vector{1.f, 0.f});
+  stored(db::embedding::insert, passages[1].id, "m", std::vector{nan, 0.f});
+  stored(db::embedding::insert, passages[2].id, "m", std::vector{0.f, 1.f});
+
+  for (const std::vector<float>& question : {std::vector{1.f, 0.f}, std::vector{nan, 1.f}}) {
+    const documents::Meaning meaning{"m", question, 0.5F};
+    const auto close = stored(documents::close_passages, std::optional(meaning));
+    if (std::isnan(question[0])) {
+      EXPECT_THAT(close, IsEmpty());
+    } else {
+      EXPECT_THAT(lists::map(close, &documents::Close::chunk_id), ElementsAre(passages[0].id));
+    }
+  }
+}
+
 TEST_F(Search, WholeDocumentsAreLimitedInCharacters) {
   const std::string large = add("large.txt", repeated(repeated("é", 800) + "\f", 300));
   EXPECT_THAT(stored(documents::whole_documents, Ids{"gone", large}), SizeIs(300));

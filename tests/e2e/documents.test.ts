@@ -144,3 +144,17 @@ test("choosing a folder from Documents lands on the folder, ready to choose", as
   await expect.poll(landed).toBe("Choose… in view");
   await photograph(app, "workspace/to-folder");
 });
+
+test("the Documents screen shows how far indexing has come", async ({ app, skip }) => {
+  const workspace_id = await createWorkingVault(app);
+  const { model } = await app.call<{ model?: string }>("search_status", { workspace_id });
+  if (!model) skip("the bundle holds no embedding model");
+  const clause = (n: number) =>
+    `Clause ${n}. The tenant shall keep the premises in good repair and condition, ${"and shall return them as they were found at the start of the term, fair wear and tear excepted, ".repeat(8)}`;
+  const pages = Array.from({ length: 1500 }, (_, n) => clause(n + 1)).join("\f");
+  await app.call("document_add", { workspace_id, path: writeText(app, "Long lease.txt", pages) });
+  await app.reload();
+  await app.click("Documents");
+  await expect.poll(() => app.text(), { timeout: 30_000 }).toMatch(/Indexing [\d,]+ of 1,500 passages/);
+  await photograph(app, "documents/indexing");
+});

@@ -74,6 +74,19 @@ TEST_F(MachineTest, TheFirstStartTimesTheModelAndTheNextKeepsWhatItFound) {
   unlock();
   call("machine_start");
   EXPECT_EQ(call("search_status")["runner"], runner) << "not timed again";
+
+  // As an earlier start left it when another model was timed, or before the file named the model.
+  for (const std::string_view other : {R"("embedder":"another@0123456789ab",)", ""}) {
+    call("vault_lock");
+    test::write_file(*state.runner_file(),
+                     text::concat(R"({"runner":"processor, 9 threads, 1 ms a question, 1 ms a passage",)",
+                                  other, R"("threads":9})"));
+    unlock();
+    call("machine_start");
+    EXPECT_THAT(std::string(call("machine_timed")["runner"].text()), Not(HasSubstr("9 threads"))) << other;
+    EXPECT_THAT(std::string(chars_of(files::read(*state.runner_file()))),
+                HasSubstr(text::concat(R"("embedder":")", service::embed_model_folder()->model.name)));
+  }
 }
 
 // Nothing that it was given of the vault outlives a lock: the service goes, with whatever it was reading.

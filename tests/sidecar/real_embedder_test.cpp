@@ -1,6 +1,7 @@
-// The embedding model that the bundle ships, where ./dev has fetched it: a question is closer to the
+// The embedding models that the bundle holds, where ./dev has fetched them: a question is closer to the
 // passage that answers it than to the others.
 #include "meaning/model_embedder.h"
+#include "model/models_folder.h"
 #include "support/expect.h"
 
 namespace quelmor::service {
@@ -12,29 +13,69 @@ float dot(const std::vector<float>& a, const std::vector<float>& b) {
   return sum;
 }
 
+// Each model that the bundle holds.
 TEST(RealEmbedder, PutsTheAnsweringPassageFirst) {
-  const auto found = embed_model_folder();
-  if (!found) GTEST_SKIP() << "Skipped: the bundle holds no embedding model; ./dev bench fetches them.";
-  model::WorkQueue queue(2);
-  const ModelEmbedder embedder(found->folder, found->model, queue);
-  const std::vector<std::string> passages{
-      "The tenant shall pay the rent on the first day of each month.",
-      "The court dismissed the appeal and ordered the appellant to pay costs.",
-      "Bananas are a good source of potassium.",
-  };
-  const auto vectors = embedder.embed(passages, Embedder::Use::Passage);
-  struct Case {
-    std::string question;
-    size_t answer;
-  };
-  for (const auto& [question, answer] : std::vector<Case>{
-           {"When is the rent due?", 0}, {"Was the appeal rejected?", 1}, {"which fruit has potassium", 2}}) {
-    const auto asked = embedder.embed(std::vector{question}, Embedder::Use::Query).at(0);
-    for (size_t i = 0; i < passages.size(); ++i) {
-      if (i == answer) continue;
-      EXPECT_GT(dot(asked, vectors[answer]), dot(asked, vectors[i])) << question << " / " << i;
+  const auto models = model::models_folder();
+  size_t present = 0;
+  for (const EmbedModel& model : kEmbedModels) {
+    if (!models || !std::filesystem::is_directory(*models / model.name)) continue;
+    ++present;
+    model::WorkQueue queue(2);
+    const ModelEmbedder embedder(*models / model.name, model, queue);
+    const std::vector<std::string> passages{
+        "The tenant shall pay the rent on the first day of each month.",
+        "The court dismissed the appeal and ordered the appellant to pay costs.",
+        "Bananas are a good source of potassium.",
+    };
+    const auto vectors = embedder.embed(passages, Embedder::Use::Passage);
+    struct Case {
+      std::string question;
+      size_t answer;
+      bool in_another_language = false;  // asked only of the model of many languages
+    };
+    for (const auto& [question, answer, in_another_language] :
+         std::vector<Case>{{"When is the rent due?", 0},
+                           {"Was the appeal rejected?", 1},
+                           {"which fruit has potassium", 2},
+                           {"Wann ist die Miete f\u00e4llig?", 0, true}}) {
+      if (in_another_language && model.name != "paraphrase-multilingual-MiniLM-L12-v2") continue;
+      const auto asked = embedder.embed(std::vector{question}, Embedder::Use::Query).at(0);
+      for (size_t i = 0; i < passages.size(); ++i) {
+        if (i == answer) continue;
+        EXPECT_GT(dot(asked, vectors[answer]), dot(asked, vectors[i]))
+            << model.name << ": " << question << " / " << i;
+      }
     }
   }
+  if (present == 0) GTEST_SKIP() << "Skipped: the bundle holds no embedding model; ./dev bench fetches them.";
+}
+
+// The pieces of the model of many languages are those that its own tokenizer gives.
+TEST(RealEmbedder, CutsTextsOfManyLanguagesAsTheModelsOwnTokenizer) {
+  const auto models = model::models_folder();
+  const std::filesystem::path folder = models.value_or("") / "paraphrase-multilingual-MiniLM-L12-v2";
+  if (!models || !std::filesystem::is_directory(folder))
+    GTEST_SKIP() << "Skipped: the bundle holds no such model.";
+  model::WorkQueue queue(1);
+  const ModelEmbedder embedder(
+      folder,
+      *std::ranges::find(kEmbedModels, std::string_view("paraphrase-multilingual-MiniLM-L12-v2"),
+                         &EmbedModel::name),
+      queue);
+  const struct {
+    std::string text;
+    std::vector<int32_t> ids;
+  } kTexts[] = {
+      {"Der Mieter zahlt die Miete am ersten Werktag jedes Monats.",
+       {0, 1310, 77356, 56, 6, 57292, 18, 68, 77356, 13, 444, 13911, 34371, 6936, 68702, 49860, 7, 5, 2}},
+      {"Le locataire paie le loyer \u00e0 l'avance; r\u00e9siliation du bail.",
+       {0,  636,   64040, 44386, 249,   478,  95,  459,   8889, 253, 96,
+        25, 95013, 74,    3537,  21050, 2320, 115, 97910, 5,    2}},
+      {"\uff26\uff55\uff4c\uff4c width \u2460, na\u00efve caf\u00e9 \u4e2d\u6587\u6d4b\u8bd5 \u0663 "
+       "\u03a9mega",
+       {0, 9312, 6, 146984, 106, 4, 24, 9392, 272, 26216, 6, 32095, 49125, 6, 58684, 6, 20723, 87849, 2}},
+  };
+  for (const auto& [text, ids] : kTexts) EXPECT_EQ(embedder.ids(text, Embedder::Use::Query), ids) << text;
 }
 
 }

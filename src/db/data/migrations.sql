@@ -249,3 +249,22 @@ CREATE VIRTUAL TABLE chunk_fts USING fts5(
 INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('secure-delete', 1);
 INSERT INTO chunk_fts (rowid, text_real, chunk_id, workspace)
   SELECT rowid, text_real, id, replace(workspace_id, '-', '') FROM chunk;
+
+-- step 20
+-- A passage's words are numbered in the index as the passage is in its table, so that a search learns whose
+-- words it found from the index of passages by document, which now holds their ids, without reading the
+-- passages back. Those numbered otherwise before are numbered again.
+CREATE TEMP TABLE renumbered AS
+  SELECT f.rowid AS was, c.rowid AS row, c.text_real, c.id, c.workspace_id
+  FROM chunk_fts f JOIN chunk c ON c.id = f.chunk_id WHERE f.rowid <> c.rowid;
+DELETE FROM chunk_fts WHERE rowid IN (SELECT was FROM renumbered);
+INSERT OR REPLACE INTO chunk_fts (rowid, text_real, chunk_id, workspace)
+  SELECT row, text_real, id, replace(workspace_id, '-', '') FROM renumbered;
+DROP TABLE renumbered;
+DROP TRIGGER chunk_fts_insert;
+CREATE TRIGGER chunk_fts_insert AFTER INSERT ON chunk BEGIN
+  INSERT OR REPLACE INTO chunk_fts (rowid, text_real, chunk_id, workspace)
+  VALUES (new.rowid, new.text_real, new.id, replace(new.workspace_id, '-', ''));
+END;
+DROP INDEX chunk_by_document;
+CREATE INDEX chunk_by_document ON chunk (workspace_id, document_id, generation, ordinal, id);
