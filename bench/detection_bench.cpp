@@ -55,6 +55,21 @@ SidecarProcess start_service() {
   return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
 }
 
+// The bundle without its models, whose service runs its rules alone.
+class WithoutModels {
+ public:
+  WithoutModels() {
+    for (const auto& entry : fs::directory_iterator(dict::sidecar::bundled().value())) {
+      if (entry.path().filename() != "models")
+        fs::create_symlink(entry.path(), resources_ / entry.path().filename());
+    }
+  }
+  SidecarProcess start_service() const { return SidecarProcess::spawn_bundled(resources_.path(), std::nullopt); }
+
+ private:
+  test::TempFolder resources_;
+};
+
 // "[ADDR_3]" → "ADDR"
 std::string kind_of(std::string_view token) {
   token = text::trim_start(token, text::one_of<'['>);
@@ -283,9 +298,16 @@ std::string generated_prose(size_t bytes) {
 }
 
 // A new question each time, which the service reads anew too, once what the program loads at its first
-// question is loaded. Beside it, `regex_pass` over the same text.
+// question is loaded: with the service's rules alone (0) and with its named-entity model (1). Beside it,
+// `regex_pass` over the same text.
 void chat_preview(benchmark::State& state) {
+  const WithoutModels bundle;
+  std::optional<SidecarProcess> rules_alone;
   test::ConnectedCore core;
+  if (!state.range(0)) {
+    rules_alone = bundle.start_service();
+    core.state.use_detector(rules_alone->client());
+  }
   const std::string prose = generated_prose(100'000);
   if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
   const auto preview = [&](size_t number) {
@@ -298,7 +320,13 @@ void chat_preview(benchmark::State& state) {
   for (auto _ : state) preview(++asked);
   state.SetBytesProcessed(state.iterations() * prose.size());
 }
-BENCHMARK(chat_preview)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(chat_preview)
+    ->ArgName("model")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The anchor of chat_preview: one pass of PCRE2, compiled to machine code, over the same text with a pattern
 // each for e-mail addresses, telephone numbers, IBANs, dates and names after a title.
@@ -339,13 +367,8 @@ std::string hand_written_prose(size_t bytes) {
 // but identity, account and card numbers. The service runs its rules alone, whose cost the identifiers are
 // measured against; the model's own is measured apart.
 void identifiers_share(benchmark::State& state) {
-  // The bundle without its models.
-  const test::TempFolder resources;
-  for (const auto& entry : fs::directory_iterator(dict::sidecar::bundled().value())) {
-    if (entry.path().filename() != "models")
-      fs::create_symlink(entry.path(), resources / entry.path().filename());
-  }
-  const SidecarProcess service = SidecarProcess::spawn_bundled(resources.path(), std::nullopt);
+  const WithoutModels bundle;
+  const SidecarProcess service = bundle.start_service();
   SidecarClient client = service.client();
   const std::string text = hand_written_prose(100'000);
   Policy policy;
