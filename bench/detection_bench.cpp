@@ -64,7 +64,9 @@ class WithoutModels {
         fs::create_symlink(entry.path(), resources_ / entry.path().filename());
     }
   }
-  SidecarProcess start_service() const { return SidecarProcess::spawn_bundled(resources_.path(), std::nullopt); }
+  SidecarProcess start_service() const {
+    return SidecarProcess::spawn_bundled(resources_.path(), std::nullopt);
+  }
 
  private:
   test::TempFolder resources_;
