@@ -1,10 +1,12 @@
 #include <future>
 #include <latch>
+#include <mutex>
 
 #include "base/text.h"
 #include "names/rule_finder.h"
 #include "server/routes.h"
 #include "service_test.h"
+#include "support/connected_core.h"
 #include "support/loopback_server.h"
 #include "support/memory.h"
 #include "support/temp_folder.h"
@@ -125,17 +127,30 @@ TEST(Service, ServesItsEnginesWhileManyExtractionsRun) {
   released.count_down();
 }
 
+// Takes the first word of a text for a person, and counts the texts that it reads.
+class Counting final : public NameFinder {
+ public:
+  std::string name() const override { return "counting"; }
+  std::vector<Guess> find(std::string_view text) const override {
+    const std::scoped_lock lock(mutex_);
+    ++reads;
+    read_.emplace_back(text);
+    return {{0, text.find(' '), EntityType::Person, 0.9F}};
+  }
+  size_t reads_of(std::string_view text) const {
+    const std::scoped_lock lock(mutex_);
+    return std::ranges::count(read_, text);
+  }
+  mutable int reads = 0;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<std::string> read_;
+};
+
 // A question is counted, previewed and sent: the finders read it once, and each answer is the same.
 TEST(Service, ReadsATextOnceForTheSameCategories) {
-  class Counting final : public NameFinder {
-   public:
-    std::string name() const override { return "counting"; }
-    std::vector<Guess> find(std::string_view text) const override {
-      ++reads;
-      return {{0, text.find(' '), EntityType::Person, 0.9F}};
-    }
-    mutable int reads = 0;
-  } finder;
+  const Counting finder;
   AnswerCache answers;
   const Service service{.token = "token", .finder = finder, .answers = &answers};
   const auto asked = [&](std::string text, std::vector<EntityType> categories) {
@@ -150,6 +165,30 @@ TEST(Service, ReadsATextOnceForTheSameCategories) {
   asked("Okafor called.", {EntityType::Person, EntityType::Org});
   asked("Okafor called again.", {EntityType::Person});
   EXPECT_EQ(finder.reads, 3);
+}
+
+// The same, as the application asks: while it is typed, when it is previewed and when it is sent.
+TEST(Service, ReadsAQuestionOnceThatIsCountedPreviewedAndSent) {
+  const Counting finder;
+  AnswerCache answers;
+  const test::LoopbackServer server([&](httplib::Server& routes) {
+    add_routes(routes, {.token = "token", .finder = finder, .answers = &answers});
+  });
+  test::ConnectedCore core;
+  core.state.use_detector(SidecarClient(server.url(), "token", [] { return true; }));
+  const std::string question = "Okafor asks whether the rent is due on Friday.";
+  EXPECT_EQ(core.in_workspace("chat_detect", {{"text", question}})["identities"], 1);
+  const auto conversation_id = core.in_workspace("conversation_create")["id"];
+  EXPECT_EQ(
+      core.call("chat_preview", {{"conversation_id", conversation_id}, {"text", question}})["content_sent"],
+      "[PERSON_1] asks whether the rent is due on Friday.");
+  core.call("chat_send", {{"conversation_id", conversation_id},
+                          {"text", question},
+                          {"provider_id", core.provider_id},
+                          {"model", "m"}});
+  core.settle();
+  EXPECT_THAT(core.turns_received(), Contains("[PERSON_1] asks whether the rent is due on Friday."));
+  EXPECT_EQ(finder.reads_of(question), 1);
 }
 
 // A question is counted, previewed and sent, and then the vault stays open: what the service was given and
