@@ -29,6 +29,7 @@
 #include "dict/identifiers/national.h"
 #include "dict/tokenize/tokenize.h"
 #include "marked.h"
+#include "measure.h"
 #include "sidecar/process.h"
 #include "support/connected_core.h"
 #include "support/marked_letters.h"
@@ -327,6 +328,44 @@ BENCHMARK(chat_preview)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A document of 100 KB sent whole, a new one each time, previewed once it has been added: with the service's
+// rules alone (0) and with its named-entity model (1). Beside it, what adding the document took.
+void whole_document_preview(benchmark::State& state) {
+  const WithoutModels bundle;
+  std::optional<SidecarProcess> rules_alone;
+  test::ConnectedCore core;
+  if (!state.range(0)) {
+    rules_alone = bundle.start_service();
+    core.state.use_detector(rules_alone->client());
+  }
+  const std::string prose = generated_prose(100'000);
+  if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
+  size_t added = 0;
+  double adding_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string id;
+    adding_ms += 1000 * bench::seconds_of([&] {
+                   id = core.add_document(text::concat("lease", ++added, ".txt"),
+                                          text::concat("Lease number ", added, "\n\n", prose));
+                 });
+    const auto conversation_id = core.in_workspace("conversation_create")["id"];
+    state.ResumeTiming();
+    core.call("chat_preview", {{"conversation_id", conversation_id},
+                               {"text", "What is due?"},
+                               {"whole_document_ids", json::Array{id}}});
+  }
+  state.counters["adding_ms"] = adding_ms / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * prose.size());
+}
+BENCHMARK(whole_document_preview)
+    ->ArgName("model")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
