@@ -1,10 +1,22 @@
 #include "chat/material.h"
 
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include "base/text.h"
 #include "documents/detection.h"
 #include "lexicon/keys.h"
 
 namespace quelmor::chat {
+namespace {
+
+// Each text is a request of its own to the service, which reads two side by side while the core runs its
+// own patterns and filters over the answers it has; more would only wait for the same two cores.
+constexpr size_t kDetectingAtOnce = 2;
+
+}
 
 Material::Material(std::string workspace_id, std::string_view question)
     : workspace_id_(std::move(workspace_id)), given_(question) {
@@ -32,11 +44,34 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
 void Material::detect(AppState& state, const Policy& policy) {
   const Sensitivity sensitivity = state.sensitivity();
   auto service = state.detector();
-  question_spans_ = dict::detect(question_, policy, service, sensitivity);
-  for (ExcerptInput& input : inputs_) {
-    input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
-                                  contexts_.at(input.chunk.document_id));
+  // The question first, then the passages in their order, each taken by whichever thread is free.
+  std::atomic<size_t> next = 0;
+  std::atomic<bool> failed = false;
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  const auto detect_the_rest = [&] {
+    try {
+      for (size_t i = next++; i <= inputs_.size() && !failed; i = next++) {
+        if (i == 0) {
+          question_spans_ = dict::detect(question_, policy, service, sensitivity);
+          continue;
+        }
+        ExcerptInput& input = inputs_[i - 1];
+        input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
+                                      contexts_.at(input.chunk.document_id));
+      }
+    } catch (...) {
+      const std::scoped_lock lock(failure_mutex);
+      if (!failed.exchange(true)) failure = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t helper = 1; helper < std::min(kDetectingAtOnce, inputs_.size() + 1); ++helper)
+      helpers.emplace_back(detect_the_rest);
+    detect_the_rest();
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& policy) const {
