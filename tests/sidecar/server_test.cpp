@@ -141,6 +141,19 @@ class Counting final : public NameFinder {
     const std::scoped_lock lock(mutex_);
     return std::ranges::count(read_, text);
   }
+  // The texts read more than once.
+  std::vector<std::string> read_again() const {
+    const std::scoped_lock lock(mutex_);
+    std::vector<std::string> again;
+    for (const std::string& text : read_) {
+      if (std::ranges::count(read_, text) > 1 && std::ranges::count(again, text) == 0) again.push_back(text);
+    }
+    return again;
+  }
+  size_t texts_read() const {
+    const std::scoped_lock lock(mutex_);
+    return read_.size();
+  }
   mutable int reads = 0;
 
  private:
@@ -165,30 +178,55 @@ TEST(Service, ReadsATextOnceForTheSameCategories) {
   asked("Okafor called.", {EntityType::Person, EntityType::Org});
   asked("Okafor called again.", {EntityType::Person});
   EXPECT_EQ(finder.reads, 3);
+
+  // The passages of a long document, as it is added, previewed whole and sent whole.
+  constexpr int kPassages = 2000;
+  for (int time = 0; time < 3; ++time) {
+    for (int passage = 0; passage < kPassages; ++passage)
+      asked(text::concat("Passage ", passage, " of the lease."), {EntityType::Person});
+  }
+  EXPECT_EQ(finder.reads, 3 + kPassages);
 }
 
-// The same, as the application asks: while it is typed, when it is previewed and when it is sent.
-TEST(Service, ReadsAQuestionOnceThatIsCountedPreviewedAndSent) {
+// The same, as the application asks: a document as it is added, and a question about it as it is typed,
+// previewed and sent with the document whole.
+TEST(Service, ReadsAQuestionAndADocumentOnceThatAreCountedPreviewedAndSent) {
   const Counting finder;
   AnswerCache answers;
   const test::LoopbackServer server([&](httplib::Server& routes) {
-    add_routes(routes, {.token = "token", .finder = finder, .answers = &answers});
+    const Extractor as_text = [](std::string_view, std::string_view content) {
+      return Extracted{"txt", {std::string(content)}};
+    };
+    add_routes(routes, {.token = "token", .finder = finder, .extract = as_text, .answers = &answers});
   });
   test::ConnectedCore core;
   core.state.use_detector(SidecarClient(server.url(), "token", [] { return true; }));
+  std::string lease;
+  for (int clause = 1; clause <= 40; ++clause)
+    lease += text::concat("Clause ", clause,
+                          ". The tenant shall pay the rent on the first day of each month.\n\n");
+  const json::Array whole{core.add_document("lease.txt", lease)};
+  const size_t passages = finder.texts_read();
+  ASSERT_GT(passages, 2);
+
   const std::string question = "Okafor asks whether the rent is due on Friday.";
   EXPECT_EQ(core.in_workspace("chat_detect", {{"text", question}})["identities"], 1);
   const auto conversation_id = core.in_workspace("conversation_create")["id"];
-  EXPECT_EQ(
-      core.call("chat_preview", {{"conversation_id", conversation_id}, {"text", question}})["content_sent"],
-      "[PERSON_1] asks whether the rent is due on Friday.");
+  const auto preview =
+      core.call("chat_preview",
+                {{"conversation_id", conversation_id}, {"text", question}, {"whole_document_ids", whole}});
+  EXPECT_THAT(preview["content_sent"].text(), Not(HasSubstr("Okafor")));
+  EXPECT_EQ(preview["excerpts"].items().size(), passages);
   core.call("chat_send", {{"conversation_id", conversation_id},
                           {"text", question},
+                          {"whole_document_ids", whole},
                           {"provider_id", core.provider_id},
                           {"model", "m"}});
   core.settle();
-  EXPECT_THAT(core.turns_received(), Contains("[PERSON_1] asks whether the rent is due on Friday."));
+  EXPECT_THAT(core.turns_received().back(), HasSubstr(preview["content_sent"].text()));
   EXPECT_EQ(finder.reads_of(question), 1);
+  EXPECT_THAT(finder.read_again(), IsEmpty());
+  EXPECT_EQ(finder.texts_read(), passages + 1);
 }
 
 // A question is counted, previewed and sent, and then the vault stays open: what the service was given and
