@@ -2,8 +2,9 @@
 // the common countries and of others elsewhere, are always measured; files given to `./dev bench detection`
 // are measured too: a .jsonl of marked texts, one object a line as the generator writes them, or a document
 // (e-mail, Word, PDF, text), of which only the placeholders made are counted, since nobody has marked its
-// values. Beside each figure stands the one measured before the finders of numbers and addresses, or for the
-// texts in Cyrillic and Greek before the finder of names read those letters (bench/detection_before.txt).
+// values; a PDF is also timed as it is added, beside pdftotext. Beside each figure stands the one measured
+// before the finders of numbers and addresses, or for the texts in Cyrillic and Greek before the finder of
+// names read those letters (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
@@ -288,6 +289,26 @@ void count_in_document(benchmark::State& state, const fs::path& file) {
   state.SetLabel(label);
 }
 
+// A PDF added as a document, with the service's rules alone, beside pdftotext's reading of the same file.
+void adding(benchmark::State& state, const fs::path& file) {
+  const WithoutModels bundle;
+  const SidecarProcess rules_alone = bundle.start_service();
+  test::ConnectedCore core;
+  core.state.use_detector(rules_alone.client());
+  const std::string content = test::read_file(file);
+  double seconds = 0, reference = 0;
+  size_t added = 0;
+  for (auto _ : state) {
+    seconds += bench::seconds_of(
+        [&] { core.add_document(text::concat(++added, "-", file.filename().string()), content); });
+    state.PauseTiming();
+    reference += bench::seconds_of([&] { process::run({"pdftotext", {file, "-"}}, ""); });
+    state.ResumeTiming();
+  }
+  state.counters["pdftotext_ms"] = 1000 * reference / static_cast<double>(state.iterations());
+  state.counters["times_pdftotext"] = seconds / reference;
+}
+
 // 100 KB of the generated texts, as one question.
 std::string generated_prose(size_t bytes) {
   const auto file = files::environment("DETECTION_TEXTS");
@@ -533,6 +554,12 @@ BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillise
   const std::string given = files::environment("BENCH_FILES").value_or("");
   for (const fs::path file : text::lines(given)) {
     const std::string name = text::concat("detection/", file.filename().string());
+    if (file.extension() == ".pdf") {
+      benchmark::RegisterBenchmark(text::concat("adding/", file.filename().string()).c_str(), adding, file)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
     if (file.extension() == ".jsonl") {
       benchmark::RegisterBenchmark(name.c_str(), measure_marked, file, true)->Iterations(1)->UseRealTime();
     } else {
