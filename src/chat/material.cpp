@@ -1,22 +1,11 @@
 #include "chat/material.h"
 
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
-
+#include "base/side_by_side.h"
 #include "base/text.h"
 #include "documents/detection.h"
 #include "lexicon/keys.h"
 
 namespace quelmor::chat {
-namespace {
-
-// Each text is a request of its own to the service, which reads two side by side while the core runs its
-// own patterns and filters over the answers it has; more would only wait for the same two cores.
-constexpr size_t kDetectingAtOnce = 2;
-
-}
 
 Material::Material(std::string workspace_id, std::string_view question)
     : workspace_id_(std::move(workspace_id)), given_(question) {
@@ -44,34 +33,16 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
 void Material::detect(AppState& state, const Policy& policy) {
   const Sensitivity sensitivity = state.sensitivity();
   auto service = state.detector();
-  // The question first, then the passages in their order, each taken by whichever thread is free.
-  std::atomic<size_t> next = 0;
-  std::atomic<bool> failed = false;
-  std::exception_ptr failure;
-  std::mutex failure_mutex;
-  const auto detect_the_rest = [&] {
-    try {
-      for (size_t i = next++; i <= inputs_.size() && !failed; i = next++) {
-        if (i == 0) {
-          question_spans_ = dict::detect(question_, policy, service, sensitivity);
-          continue;
-        }
-        ExcerptInput& input = inputs_[i - 1];
-        input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
-                                      contexts_.at(input.chunk.document_id));
-      }
-    } catch (...) {
-      const std::scoped_lock lock(failure_mutex);
-      if (!failed.exchange(true)) failure = std::current_exception();
+  // The question first, then the passages in their order.
+  side_by_side(inputs_.size() + 1, dict::kTextsAtOnce, [&](size_t i) {
+    if (i == 0) {
+      question_spans_ = dict::detect(question_, policy, service, sensitivity);
+      return;
     }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (size_t helper = 1; helper < std::min(kDetectingAtOnce, inputs_.size() + 1); ++helper)
-      helpers.emplace_back(detect_the_rest);
-    detect_the_rest();
-  }
-  if (failure) std::rethrow_exception(failure);
+    ExcerptInput& input = inputs_[i - 1];
+    input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
+                                  contexts_.at(input.chunk.document_id));
+  });
 }
 
 Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& policy) const {
