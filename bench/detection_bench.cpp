@@ -2,8 +2,9 @@
 // the common countries and of others elsewhere, are always measured; files given to `./dev bench detection`
 // are measured too: a .jsonl of marked texts, one object a line as the generator writes them, or a document
 // (e-mail, Word, PDF, text), of which only the placeholders made are counted, since nobody has marked its
-// values. Beside each figure stands the one measured before the finders of numbers and addresses, or for the
-// texts in Cyrillic and Greek before the finder of names read those letters (bench/detection_before.txt).
+// values; a PDF is also timed as it is added, beside pdftotext. Beside each figure stands the one measured
+// before the finders of numbers and addresses, or for the texts in Cyrillic and Greek before the finder of
+// names read those letters (bench/detection_before.txt).
 //
 // hidden: the share of planted values of which every word left as part of a placeholder.
 // precision: the share of placeholders that stand for a stretch within some planted value.
@@ -29,6 +30,7 @@
 #include "dict/identifiers/national.h"
 #include "dict/tokenize/tokenize.h"
 #include "marked.h"
+#include "measure.h"
 #include "sidecar/process.h"
 #include "support/connected_core.h"
 #include "support/marked_letters.h"
@@ -54,6 +56,23 @@ constexpr std::string_view kCitation = "CITATION";
 SidecarProcess start_service() {
   return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
 }
+
+// The bundle without its models, whose service runs its rules alone.
+class WithoutModels {
+ public:
+  WithoutModels() {
+    for (const auto& entry : fs::directory_iterator(dict::sidecar::bundled().value())) {
+      if (entry.path().filename() != "models")
+        fs::create_symlink(entry.path(), resources_ / entry.path().filename());
+    }
+  }
+  SidecarProcess start_service() const {
+    return SidecarProcess::spawn_bundled(resources_.path(), std::nullopt);
+  }
+
+ private:
+  test::TempFolder resources_;
+};
 
 // "[ADDR_3]" → "ADDR"
 std::string kind_of(std::string_view token) {
@@ -270,6 +289,26 @@ void count_in_document(benchmark::State& state, const fs::path& file) {
   state.SetLabel(label);
 }
 
+// A PDF added as a document, with the service's rules alone, beside pdftotext's reading of the same file.
+void adding(benchmark::State& state, const fs::path& file) {
+  const WithoutModels bundle;
+  const SidecarProcess rules_alone = bundle.start_service();
+  test::ConnectedCore core;
+  core.state.use_detector(rules_alone.client());
+  const std::string content = test::read_file(file);
+  double seconds = 0, reference = 0;
+  size_t added = 0;
+  for (auto _ : state) {
+    seconds += bench::seconds_of(
+        [&] { core.add_document(text::concat(++added, "-", file.filename().string()), content); });
+    state.PauseTiming();
+    reference += bench::seconds_of([&] { process::run({"pdftotext", {file, "-"}}, ""); });
+    state.ResumeTiming();
+  }
+  state.counters["pdftotext_ms"] = 1000 * reference / static_cast<double>(state.iterations());
+  state.counters["times_pdftotext"] = seconds / reference;
+}
+
 // 100 KB of the generated texts, as one question.
 std::string generated_prose(size_t bytes) {
   const auto file = files::environment("DETECTION_TEXTS");
@@ -283,9 +322,16 @@ std::string generated_prose(size_t bytes) {
 }
 
 // A new question each time, which the service reads anew too, once what the program loads at its first
-// question is loaded. Beside it, `regex_pass` over the same text.
+// question is loaded: with the service's rules alone (0) and with its named-entity model (1). Beside it,
+// `regex_pass` over the same text.
 void chat_preview(benchmark::State& state) {
+  const WithoutModels bundle;
+  std::optional<SidecarProcess> rules_alone;
   test::ConnectedCore core;
+  if (!state.range(0)) {
+    rules_alone = bundle.start_service();
+    core.state.use_detector(rules_alone->client());
+  }
   const std::string prose = generated_prose(100'000);
   if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
   const auto preview = [&](size_t number) {
@@ -298,7 +344,51 @@ void chat_preview(benchmark::State& state) {
   for (auto _ : state) preview(++asked);
   state.SetBytesProcessed(state.iterations() * prose.size());
 }
-BENCHMARK(chat_preview)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(chat_preview)
+    ->ArgName("model")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A document of 100 KB sent whole, a new one each time, previewed once it has been added: with the service's
+// rules alone (0) and with its named-entity model (1). Beside it, what adding the document took.
+void whole_document_preview(benchmark::State& state) {
+  const WithoutModels bundle;
+  std::optional<SidecarProcess> rules_alone;
+  test::ConnectedCore core;
+  if (!state.range(0)) {
+    rules_alone = bundle.start_service();
+    core.state.use_detector(rules_alone->client());
+  }
+  const std::string prose = generated_prose(100'000);
+  if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
+  size_t added = 0;
+  double adding_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string id;
+    adding_ms += 1000 * bench::seconds_of([&] {
+                   id = core.add_document(text::concat("lease", ++added, ".txt"),
+                                          text::concat("Lease number ", added, "\n\n", prose));
+                 });
+    const auto conversation_id = core.in_workspace("conversation_create")["id"];
+    state.ResumeTiming();
+    core.call("chat_preview", {{"conversation_id", conversation_id},
+                               {"text", "What is due?"},
+                               {"whole_document_ids", json::Array{id}}});
+  }
+  state.counters["adding_ms"] = adding_ms / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * prose.size());
+}
+BENCHMARK(whole_document_preview)
+    ->ArgName("model")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The anchor of chat_preview: one pass of PCRE2, compiled to machine code, over the same text with a pattern
 // each for e-mail addresses, telephone numbers, IBANs, dates and names after a title.
@@ -339,13 +429,8 @@ std::string hand_written_prose(size_t bytes) {
 // but identity, account and card numbers. The service runs its rules alone, whose cost the identifiers are
 // measured against; the model's own is measured apart.
 void identifiers_share(benchmark::State& state) {
-  // The bundle without its models.
-  const test::TempFolder resources;
-  for (const auto& entry : fs::directory_iterator(dict::sidecar::bundled().value())) {
-    if (entry.path().filename() != "models")
-      fs::create_symlink(entry.path(), resources / entry.path().filename());
-  }
-  const SidecarProcess service = SidecarProcess::spawn_bundled(resources.path(), std::nullopt);
+  const WithoutModels bundle;
+  const SidecarProcess service = bundle.start_service();
   SidecarClient client = service.client();
   const std::string text = hand_written_prose(100'000);
   Policy policy;
@@ -469,6 +554,12 @@ BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillise
   const std::string given = files::environment("BENCH_FILES").value_or("");
   for (const fs::path file : text::lines(given)) {
     const std::string name = text::concat("detection/", file.filename().string());
+    if (file.extension() == ".pdf") {
+      benchmark::RegisterBenchmark(text::concat("adding/", file.filename().string()).c_str(), adding, file)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
     if (file.extension() == ".jsonl") {
       benchmark::RegisterBenchmark(name.c_str(), measure_marked, file, true)->Iterations(1)->UseRealTime();
     } else {

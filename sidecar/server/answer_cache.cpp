@@ -5,10 +5,10 @@
 namespace quelmor::service {
 namespace {
 
-// A few questions with their passages; a whole document is read once anyway. The texts themselves are not
-// kept, but so many guesses are.
+// The passages of a long document, read once when it is added and again when it is previewed and sent whole,
+// and a few questions beside them. The texts themselves are not kept, only their guesses, which are small.
 constexpr size_t kMostBytes = 8 << 20;
-constexpr size_t kMostAnswers = 32;
+constexpr size_t kMostAnswers = 8192;
 
 }
 

@@ -1,6 +1,7 @@
 #include "server/routes.h"
 
 #include <condition_variable>
+#include <future>
 
 #include "base/json.h"
 #include "base/lists.h"
@@ -84,9 +85,19 @@ std::vector<Guess> guesses_in(const Service& service, const DetectRequest& reque
   if (service.answers) {
     if (auto known = service.answers->find(request.text, request.categories)) return std::move(*known);
   }
-  std::vector<Guess> guesses = service.finder.find(request.text);
+  // The values' rules and the finder of names read the text apart from each other, so on two cores they read
+  // it side by side. The values' thread wipes what its frames copied of the text, as the request's does.
+  std::future<std::vector<Guess>> values;
   if (service.values) {
-    std::ranges::move(service.values->find(request.text, request.categories), std::back_inserter(guesses));
+    values = std::async(std::launch::async, [&] {
+      std::vector<Guess> found = service.values->find(request.text, request.categories);
+      wipe_stack_below();
+      return found;
+    });
+  }
+  std::vector<Guess> guesses = service.finder.find(request.text);
+  if (values.valid()) {
+    std::ranges::move(values.get(), std::back_inserter(guesses));
     std::ranges::stable_sort(guesses, {}, &Guess::start);
   }
   if (service.answers) service.answers->keep(request.text, request.categories, guesses);

@@ -1,5 +1,6 @@
 #include "chat/material.h"
 
+#include "base/side_by_side.h"
 #include "base/text.h"
 #include "documents/detection.h"
 #include "lexicon/keys.h"
@@ -32,11 +33,16 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
 void Material::detect(AppState& state, const Policy& policy) {
   const Sensitivity sensitivity = state.sensitivity();
   auto service = state.detector();
-  question_spans_ = dict::detect(question_, policy, service, sensitivity);
-  for (ExcerptInput& input : inputs_) {
+  // The question first, then the passages in their order.
+  side_by_side(inputs_.size() + 1, dict::kTextsAtOnce, [&](size_t i) {
+    if (i == 0) {
+      question_spans_ = dict::detect(question_, policy, service, sensitivity);
+      return;
+    }
+    ExcerptInput& input = inputs_[i - 1];
     input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
                                   contexts_.at(input.chunk.document_id));
-  }
+  });
 }
 
 Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& policy) const {

@@ -1,6 +1,7 @@
 #include "documents/detection.h"
 
 #include "base/lists.h"
+#include "base/side_by_side.h"
 #include "db/chunk.h"
 #include "db/document.h"
 #include "dict/share.h"
@@ -22,17 +23,18 @@ dict::DetectContext context_of(std::span<const std::string> texts, std::span<con
 Detected detect_weighed(std::vector<Piece> pieces, dict::Detector& detector, const Policy& policy,
                         Sensitivity sensitivity) {
   const auto texts = lists::map(pieces, &Piece::text);
-  auto guesses = lists::map(texts, [&](const std::string& text) {
-    return dict::model_guesses(detector, text, sensitivity, policy);
-  });
+  std::vector<std::vector<dict::Span>> guesses(texts.size());
+  side_by_side(texts.size(), dict::kTextsAtOnce,
+               [&](size_t i) { guesses[i] = dict::model_guesses(detector, texts[i], sensitivity, policy); });
 
   Detected detected{.pieces = std::move(pieces),
                     .weak_values = dict::share::weak_values(texts, guesses),
                     .never_replace = policy.never_replace};
   const dict::DetectContext context = context_of(texts, detected.weak_values);
-  for (size_t i = 0; i < texts.size(); ++i) {
-    detected.spans.push_back(dict::detect_given(texts[i], policy, std::move(guesses[i]), context));
-  }
+  detected.spans.resize(texts.size());
+  side_by_side(texts.size(), dict::kTextsAtOnce, [&](size_t i) {
+    detected.spans[i] = dict::detect_given(texts[i], policy, std::move(guesses[i]), context);
+  });
   return detected;
 }
 

@@ -9,6 +9,7 @@
 
 namespace quelmor::dict {
 
+// Any number of texts may be asked about at once, from as many threads.
 class Detector {
  public:
   virtual ~Detector() = default;
@@ -17,5 +18,9 @@ class Detector {
   virtual std::vector<Span> detect(std::string_view text, Sensitivity sensitivity,
                                    std::span<const EntityType> categories) = 0;
 };
+
+// The texts of one request or one document that are best asked about at once: the service reads two side by
+// side while the core judges the answers it has; more only wait for the same two cores.
+inline constexpr size_t kTextsAtOnce = 2;
 
 }

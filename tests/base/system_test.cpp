@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/ids.h"
 #include "base/regex.h"
+#include "base/side_by_side.h"
 #include "base/task_pool.h"
 #include "support/expect.h"
 #include "support/temp_folder.h"
@@ -55,6 +56,37 @@ TEST(TaskPool, EveryTaskStartsHoweverManyAreBlocked) {
   }
   pool.wait_until_idle();
   EXPECT_EQ(finished, kTasks);
+}
+
+TEST(SideBySide, RunsEveryJobOnceOnTwoThreads) {
+  std::latch both_running(2);
+  std::vector<int> runs(50);
+  side_by_side(runs.size(), 2, [&](size_t i) {
+    if (i < 2) both_running.arrive_and_wait();
+    ++runs[i];
+  });
+  EXPECT_EQ(std::ranges::count(runs, 1), runs.size());
+}
+
+// A job that fails is no success: its exception comes out once the job under way beside it has ended, and
+// the jobs after it are not begun.
+TEST(SideBySide, AFailureEndsTheWorkAndComesOut) {
+  std::atomic<int> begun = 0;
+  std::atomic<bool> other_ended = false;
+  const auto work = [&] {
+    side_by_side(100, 2, [&](size_t i) {
+      ++begun;
+      if (i == 0) {
+        std::this_thread::sleep_for(50ms);
+        other_ended = true;
+      }
+      if (i == 1) throw AppError("sidecar.unavailable", "stopped");
+      if (i > 1) std::this_thread::sleep_for(1ms);
+    });
+  };
+  EXPECT_EQ(ERROR_OF(work()).code, "sidecar.unavailable");
+  EXPECT_TRUE(other_ended);
+  EXPECT_LT(begun, 100);
 }
 
 }

@@ -1,10 +1,12 @@
 #include <future>
 #include <latch>
+#include <mutex>
 
 #include "base/text.h"
 #include "names/rule_finder.h"
 #include "server/routes.h"
 #include "service_test.h"
+#include "support/connected_core.h"
 #include "support/loopback_server.h"
 #include "support/memory.h"
 #include "support/temp_folder.h"
@@ -125,17 +127,43 @@ TEST(Service, ServesItsEnginesWhileManyExtractionsRun) {
   released.count_down();
 }
 
+// Takes the first word of a text for a person, and counts the texts that it reads.
+class Counting final : public NameFinder {
+ public:
+  std::string name() const override { return "counting"; }
+  std::vector<Guess> find(std::string_view text) const override {
+    const std::scoped_lock lock(mutex_);
+    ++reads;
+    read_.emplace_back(text);
+    return {{0, text.find(' '), EntityType::Person, 0.9F}};
+  }
+  size_t reads_of(std::string_view text) const {
+    const std::scoped_lock lock(mutex_);
+    return std::ranges::count(read_, text);
+  }
+  // The texts read more than once.
+  std::vector<std::string> read_again() const {
+    const std::scoped_lock lock(mutex_);
+    std::vector<std::string> again;
+    for (const std::string& text : read_) {
+      if (std::ranges::count(read_, text) > 1 && std::ranges::count(again, text) == 0) again.push_back(text);
+    }
+    return again;
+  }
+  size_t texts_read() const {
+    const std::scoped_lock lock(mutex_);
+    return read_.size();
+  }
+  mutable int reads = 0;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<std::string> read_;
+};
+
 // A question is counted, previewed and sent: the finders read it once, and each answer is the same.
 TEST(Service, ReadsATextOnceForTheSameCategories) {
-  class Counting final : public NameFinder {
-   public:
-    std::string name() const override { return "counting"; }
-    std::vector<Guess> find(std::string_view text) const override {
-      ++reads;
-      return {{0, text.find(' '), EntityType::Person, 0.9F}};
-    }
-    mutable int reads = 0;
-  } finder;
+  const Counting finder;
   AnswerCache answers;
   const Service service{.token = "token", .finder = finder, .answers = &answers};
   const auto asked = [&](std::string text, std::vector<EntityType> categories) {
@@ -150,6 +178,55 @@ TEST(Service, ReadsATextOnceForTheSameCategories) {
   asked("Okafor called.", {EntityType::Person, EntityType::Org});
   asked("Okafor called again.", {EntityType::Person});
   EXPECT_EQ(finder.reads, 3);
+
+  // The passages of a long document, as it is added, previewed whole and sent whole.
+  constexpr int kPassages = 2000;
+  for (int time = 0; time < 3; ++time) {
+    for (int passage = 0; passage < kPassages; ++passage)
+      asked(text::concat("Passage ", passage, " of the lease."), {EntityType::Person});
+  }
+  EXPECT_EQ(finder.reads, 3 + kPassages);
+}
+
+// The same, as the application asks: a document as it is added, and a question about it as it is typed,
+// previewed and sent with the document whole.
+TEST(Service, ReadsAQuestionAndADocumentOnceThatAreCountedPreviewedAndSent) {
+  const Counting finder;
+  AnswerCache answers;
+  const test::LoopbackServer server([&](httplib::Server& routes) {
+    const Extractor as_text = [](std::string_view, std::string_view content) {
+      return Extracted{"txt", {std::string(content)}};
+    };
+    add_routes(routes, {.token = "token", .finder = finder, .extract = as_text, .answers = &answers});
+  });
+  test::ConnectedCore core;
+  core.state.use_detector(SidecarClient(server.url(), "token", [] { return true; }));
+  std::string lease;
+  for (int clause = 1; clause <= 40; ++clause)
+    lease += text::concat("Clause ", clause,
+                          ". The tenant shall pay the rent on the first day of each month.\n\n");
+  const json::Array whole{core.add_document("lease.txt", lease)};
+  const size_t passages = finder.texts_read();
+  ASSERT_GT(passages, 2);
+
+  const std::string question = "Okafor asks whether the rent is due on Friday.";
+  EXPECT_EQ(core.in_workspace("chat_detect", {{"text", question}})["identities"], 1);
+  const auto conversation_id = core.in_workspace("conversation_create")["id"];
+  const auto preview =
+      core.call("chat_preview",
+                {{"conversation_id", conversation_id}, {"text", question}, {"whole_document_ids", whole}});
+  EXPECT_THAT(preview["content_sent"].text(), Not(HasSubstr("Okafor")));
+  EXPECT_EQ(preview["excerpts"].items().size(), passages);
+  core.call("chat_send", {{"conversation_id", conversation_id},
+                          {"text", question},
+                          {"whole_document_ids", whole},
+                          {"provider_id", core.provider_id},
+                          {"model", "m"}});
+  core.settle();
+  EXPECT_THAT(core.turns_received().back(), HasSubstr(preview["content_sent"].text()));
+  EXPECT_EQ(finder.reads_of(question), 1);
+  EXPECT_THAT(finder.read_again(), IsEmpty());
+  EXPECT_EQ(finder.texts_read(), passages + 1);
 }
 
 // A question is counted, previewed and sent, and then the vault stays open: what the service was given and
