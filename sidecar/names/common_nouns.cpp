@@ -244,6 +244,10 @@ struct Reading {
     }
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
     if (std::ranges::all_of(words, is_roman_number)) return std::nullopt;
+    // A legal form written with full stops between its letters ends a firm's name: "Hofmann
+    // Elektrotechnik e.K.".
+    if (const auto tokens = text::words(written); !tokens.empty() && is_legal_form(tokens.back(), lexicon))
+      return guess.start;
     // A name of several words that the lists know whole: "MATO GROSSO", "Frankfurt am Main".
     if (words.size() > 1 && lexicon.traits(key_of(written)).any_of({kPersonName, kPlaceName})) {
       return guess.start;

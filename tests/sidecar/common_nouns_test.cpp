@@ -52,6 +52,7 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Org, 0.9F, false},
       {"Die Klage gegen die Koch GmbH ist in der Sache zulässig.", "Koch GmbH", Org, 0.9F, true},
       {"Die Klage gegen die Koch Handel eG ist in der Sache zulässig.", "Koch Handel eG", Org, 0.9F, true},
+      {"Die Klage gegen die Hofmann Handel e.K. ist zulässig.", "Hofmann Handel e.K.", Org, 0.9F, true},
       {"Die Klage gegen das BGH ist in der Sache zulässig.", "BGH", Org, 0.9F, true},
       // A town that a finder is sure of, though the dictionary knows it.
       {"Die Klage ist in München bei dem Gericht anhängig.", "München", Location, 0.9F, true},
