@@ -52,10 +52,10 @@ Floors floors_for(std::string_view language, bool with_model) {
   // The model was taught on English news: it finds more firms, but takes more capitalised words of the other
   // languages for names.
   static const std::map<std::string_view, Floors> kWithModel{
-      {"en", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},  {"de", {0.9, 0.8, 0.9, 0.9, 0.9, 0.9}},
+      {"en", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},  {"de", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},
       {"fr", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},  {"es", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},
-      {"it", {0.9, 0.9, 0.9, 0.9, 0.85, 0.9}}, {"nl", {0.8, 0.9, 0.9, 0.9, 0.9, 0.9}},
-      {"pt", {0.9, 0.7, 0.9, 0.9, 0.9, 0.9}},  {"pl", {0.85, 0.45, 0.9, 0.9, 0.9, 0.9}},
+      {"it", {0.9, 0.9, 0.9, 0.9, 0.85, 0.9}}, {"nl", {0.85, 0.9, 0.9, 0.9, 0.9, 0.9}},
+      {"pt", {0.9, 0.9, 0.9, 0.9, 0.9, 0.9}},  {"pl", {0.85, 0.45, 0.9, 0.9, 0.9, 0.9}},
   };
   return (with_model ? kWithModel : kRules).at(language);
 }
