@@ -192,6 +192,36 @@ test("a reopened chat tells what left and to whom, whatever has changed since", 
   await photograph(app, "chat/unreachable");
 });
 
+test("a tooltip goes with the button it was about, though the pointer rests", async ({ app }) => {
+  const { provider } = await startChatting(app);
+  let finish = () => {};
+  const finished = new Promise<void>((done) => {
+    finish = done;
+  });
+  provider.answers(
+    (async function* () {
+      yield "The rent is due";
+      await finished;
+      yield " on the first.";
+    })(),
+  );
+  await ask(app, "When is the rent due?");
+  await app.waitForText("The rent is due Writing…");
+  // The pointer comes to rest on Stop, whose name is its tooltip.
+  const restOnStop = async () => {
+    await app.hover("Stop");
+    await expect.poll(() => app.texts(".tip:not([hidden])")).toEqual(["Stop"]);
+  };
+  await photograph(app, "chat/tip", restOnStop);
+  // The answer ends by itself: Stop gives way to Send under the pointer, and its tooltip goes with it.
+  finish();
+  await app.waitForText("The rent is due on the first.");
+  await expect.poll(() => app.texts(".tip:not([hidden])")).toEqual([]);
+  // No tooltip of the toolkit's own was ever shown, to stay behind.
+  expect(app.desktop.popups()).toBe(0);
+  await photograph(app, "chat/tip-gone");
+});
+
 test("a provider that lists no models leaves none to ask, and nothing is sent", async ({ app }) => {
   const workspace_id = await createVault(app);
   const provider = await StubProvider.start();

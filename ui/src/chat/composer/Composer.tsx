@@ -89,7 +89,7 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
           ref={documentsButton}
           icon={Paperclip}
           label="Choose documents"
-          title={DOCUMENTS_HINT}
+          data-tip={DOCUMENTS_HINT}
           aria-expanded={picking}
           disabled={!mayPick}
           onClick={() => setPicking(!picking)}
@@ -97,7 +97,7 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
         {workspace && (
           <span
             className="composer-workspace cut"
-            title={`Asked in the workspace ${workspace.name}, under its policy and with its documents`}
+            data-tip={`Asked in the workspace ${workspace.name}, under its policy and with its documents`}
           >
             <Dot colour={workspace.colour} />
             {workspace.name}
