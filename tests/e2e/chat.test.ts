@@ -222,6 +222,30 @@ test("a tooltip goes with the button it was about, though the pointer rests", as
   await photograph(app, "chat/tip-gone");
 });
 
+test("a refusal in the chat goes once what it refused has changed", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const [{ policy }] = await app.call<[{ policy: object }]>("workspace_list");
+  await app.call("workspace_update", { id: workspace_id, policy: { ...policy, local_only: true } });
+  await app.reload();
+  await ask(app, "When is the rent due?");
+  const refusal = "This workspace is local-only, so a cloud provider cannot be used.";
+  await app.waitForText(refusal);
+  await photograph(app, "chat/refused-by-policy");
+
+  await app.click({ css: ".side-workspace > button" });
+  await app.click({ label: "Workspace settings", css: "[role=menuitem]" });
+  await app.click("Local-only");
+  await app.click("Save");
+  await app.waitForText("Saved.");
+  // Back in the chat the question waits in the draft, and nothing says it cannot leave.
+  await app.click({ label: "When is the rent due?", css: ".side-button" });
+  await expect.poll(() => app.texts("[aria-label=Message]")).toEqual(["When is the rent due?"]);
+  expect(await app.text()).not.toContain(refusal);
+  await photograph(app, "chat/refusal-gone");
+  await ask(app, "When is the rent due?");
+  await app.waitForText("Noted.");
+});
+
 test("a provider that lists no models leaves none to ask, and nothing is sent", async ({ app }) => {
   const workspace_id = await createVault(app);
   const provider = await StubProvider.start();

@@ -1,5 +1,5 @@
 import { ArrowUp, Paperclip, Square } from "lucide-react";
-import { type RefObject, useMemo, useRef, useState } from "react";
+import { type RefObject, useEffect, useMemo, useRef, useState } from "react";
 import { core } from "../../bridge/commands";
 import { messageOf } from "../../bridge/errors";
 import type { NameFound } from "../../bridge/records";
@@ -38,6 +38,9 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
   const documentsButton = useRef<HTMLButtonElement>(null);
   const [picking, setPicking] = useState(false);
   const { identityCount, names } = useAnalysis(workspace?.id, draft, contents.entries);
+  useEffect(() => {
+    if (identityCount !== undefined) chat.serviceAnswered();
+  }, [chat, identityCount]);
   const pieces = useMemo(() => cutAtSpans(draft, names), [draft, names]);
   const held = isHeld(state);
   const mayPick = !held && step.phase !== "streaming";
