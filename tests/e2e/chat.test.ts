@@ -246,6 +246,27 @@ test("a refusal in the chat goes once what it refused has changed", async ({ app
   await app.waitForText("Noted.");
 });
 
+test("the warning that no model can be asked goes once the provider's key is corrected", async ({ app }) => {
+  const { provider } = await startChatting(app);
+  provider.revoke();
+  await app.reload();
+  const warning = "No model to ask: the provider listed none";
+  await app.waitForText(warning);
+  await app.type("Message", "When is the rent due?");
+  provider.issue("sk-new-key");
+  await app.click({ label: "Model", css: ".side-button" });
+  await app.click("Edit Chambers");
+  await app.type("API key", "sk-new-key");
+  await app.click("Save changes");
+  await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available"]);
+  await app.click("New chat");
+  await expect.poll(() => app.text("select")).toBe("large");
+  expect(await app.text()).not.toContain(warning);
+  await photograph(app, "chat/key-corrected");
+  await ask(app, "When is the rent due?");
+  await app.waitForText("Noted.");
+});
+
 test("a provider that lists no models leaves none to ask, and nothing is sent", async ({ app }) => {
   const workspace_id = await createVault(app);
   const provider = await StubProvider.start();
