@@ -220,6 +220,13 @@ test("a tooltip goes with the button it was about, though the pointer rests", as
   // No tooltip of the toolkit's own was ever shown, to stay behind.
   expect(app.desktop.popups()).toBe(0);
   await photograph(app, "chat/tip-gone");
+  // A long tooltip wraps, and stays inside the window.
+  await photograph(app, "chat/tip-long", async () => {
+    // A tooltip comes to a pointer that moves onto its control, so it comes from elsewhere.
+    await app.hover("New chat");
+    await app.hover("Find a document");
+    await expect.poll(() => app.text(".tip:not([hidden])")).toContain("Nothing is sent.");
+  });
 });
 
 test("a refusal in the chat goes once what it refused has changed", async ({ app }) => {
