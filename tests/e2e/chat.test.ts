@@ -192,6 +192,88 @@ test("a reopened chat tells what left and to whom, whatever has changed since", 
   await photograph(app, "chat/unreachable");
 });
 
+test("a tooltip goes with the button it was about, though the pointer rests", async ({ app }) => {
+  const { provider } = await startChatting(app);
+  let finish = () => {};
+  const finished = new Promise<void>((done) => {
+    finish = done;
+  });
+  provider.answers(
+    (async function* () {
+      yield "The rent is due";
+      await finished;
+      yield " on the first.";
+    })(),
+  );
+  await ask(app, "When is the rent due?");
+  await app.waitForText("The rent is due Writing…");
+  // The pointer comes to rest on Stop, whose name is its tooltip.
+  const restOnStop = async () => {
+    await app.hover("Stop");
+    await expect.poll(() => app.texts(".tip:not([hidden])")).toEqual(["Stop"]);
+  };
+  await photograph(app, "chat/tip", restOnStop);
+  // The answer ends by itself: Stop gives way to Send under the pointer, and its tooltip goes with it.
+  finish();
+  await app.waitForText("The rent is due on the first.");
+  await expect.poll(() => app.texts(".tip:not([hidden])")).toEqual([]);
+  // No tooltip of the toolkit's own was ever shown, to stay behind.
+  expect(app.desktop.popups()).toBe(0);
+  await photograph(app, "chat/tip-gone");
+  // A long tooltip wraps, and stays inside the window.
+  await photograph(app, "chat/tip-long", async () => {
+    // A tooltip comes to a pointer that moves onto its control, so it comes from elsewhere.
+    await app.hover("New chat");
+    await app.hover("Find a document");
+    await expect.poll(() => app.text(".tip:not([hidden])")).toContain("Nothing is sent.");
+  });
+});
+
+test("a refusal in the chat goes once what it refused has changed", async ({ app }) => {
+  const { workspace_id } = await startChatting(app);
+  const [{ policy }] = await app.call<[{ policy: object }]>("workspace_list");
+  await app.call("workspace_update", { id: workspace_id, policy: { ...policy, local_only: true } });
+  await app.reload();
+  await ask(app, "When is the rent due?");
+  const refusal = "This workspace is local-only, so a cloud provider cannot be used.";
+  await app.waitForText(refusal);
+  await photograph(app, "chat/refused-by-policy");
+
+  await app.click({ css: ".side-workspace > button" });
+  await app.click({ label: "Workspace settings", css: "[role=menuitem]" });
+  await app.click("Local-only");
+  await app.click("Save");
+  await app.waitForText("Saved.");
+  // Back in the chat the question waits in the draft, and nothing says it cannot leave.
+  await app.click({ label: "When is the rent due?", css: ".side-button" });
+  await expect.poll(() => app.texts("[aria-label=Message]")).toEqual(["When is the rent due?"]);
+  expect(await app.text()).not.toContain(refusal);
+  await photograph(app, "chat/refusal-gone");
+  await ask(app, "When is the rent due?");
+  await app.waitForText("Noted.");
+});
+
+test("the warning that no model can be asked goes once the provider's key is corrected", async ({ app }) => {
+  const { provider } = await startChatting(app);
+  provider.revoke();
+  await app.reload();
+  const warning = "No model to ask: the provider listed none";
+  await app.waitForText(warning);
+  await app.type("Message", "When is the rent due?");
+  provider.issue("sk-new-key");
+  await app.click({ label: "Model", css: ".side-button" });
+  await app.click("Edit Chambers");
+  await app.type("API key", "sk-new-key");
+  await app.click("Save changes");
+  await expect.poll(() => app.texts(".provider-test")).toEqual(["2 models available"]);
+  await app.click("New chat");
+  await expect.poll(() => app.text("select")).toBe("large");
+  expect(await app.text()).not.toContain(warning);
+  await photograph(app, "chat/key-corrected");
+  await ask(app, "When is the rent due?");
+  await app.waitForText("Noted.");
+});
+
 test("a provider that lists no models leaves none to ask, and nothing is sent", async ({ app }) => {
   const workspace_id = await createVault(app);
   const provider = await StubProvider.start();

@@ -52,6 +52,10 @@ test("terms that are being typed outlast the saving of another setting", async (
     global_always_replace: ["Kestrel", "Harrow"],
   });
   await photograph(app, "settings/terms");
+  // Typing again makes the word that the terms were saved untrue.
+  await app.type("Never replace in every workspace", "Supreme Court");
+  await app.waitForNoText("The terms apply from the next message or document.");
+  await photograph(app, "settings/terms-typed-again");
 });
 
 test("changing the passphrase needs the current one", async ({ app }) => {

@@ -47,6 +47,10 @@ test("a workspace is made from a preset and a folder, changed, and deleted by it
     detection_categories: expect.arrayContaining(["date"]),
   });
   await photograph(app, "workspace/policy");
+  // The word that they were saved holds only until they are edited again.
+  await app.click("Places");
+  await app.waitForNoText("Saved.");
+  await photograph(app, "workspace/edited-after-save");
 
   await app.type("Type the workspace name to confirm", "harrow");
   expect(await app.texts("button:disabled")).toContain("Delete workspace");

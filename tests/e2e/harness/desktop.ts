@@ -1,6 +1,6 @@
 // A desktop of one's own: a virtual screen and an empty home folder, shared with no other test.
 
-import { type ChildProcess, spawn } from "node:child_process";
+import { type ChildProcess, execFileSync, spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -67,6 +67,19 @@ export class Desktop {
       // The whole group has ended by itself.
     }
     await exited;
+  }
+
+  /**
+   * How many of the toolkit's own popups are on the screen, tooltips among them. The page draws its
+   * tooltips itself, so that none outlives what it was about.
+   */
+  popups(): number {
+    const info = (...args: string[]) =>
+      execFileSync("xwininfo", [...args, "-display", this.display], { encoding: "utf8" });
+    const windows = [...info("-root", "-children").matchAll(/^\s+(0x[0-9a-f]+)/gm)];
+    return windows
+      .map(([, id]) => info("-id", id as string))
+      .filter((one) => /Map State: IsViewable/.test(one) && /Override Redirect State: yes/.test(one)).length;
   }
 
   async stop(): Promise<void> {

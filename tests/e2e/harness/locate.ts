@@ -1,6 +1,6 @@
 /**
- * A control by what a person reads: its text, label, placeholder or tooltip. A whole match is preferred to a
- * part, and a control to plain text. `css` chooses the candidates instead; `within` is the CSS selector of
+ * A control by what a person reads: its text, label, placeholder or tooltip (`data-tip`). A whole match is
+ * preferred to a part, and a control to plain text. `css` chooses the candidates instead; `within` is the CSS selector of
  * an ancestor; `nth` counts equally good matches from 0.
  */
 export type Target = string | { label?: string; css?: string; within?: string; nth?: number };
@@ -18,7 +18,7 @@ export function locate(target: Exclude<Target, string>, editable: boolean) {
 
   const namesOf = (element: HTMLElement) =>
     [
-      ...["aria-label", "placeholder", "title"].map((name) => element.getAttribute(name)),
+      ...["aria-label", "placeholder", "data-tip"].map((name) => element.getAttribute(name)),
       ...[...((element as HTMLInputElement).labels ?? [])].map((each) => each.innerText),
       document.getElementById(element.getAttribute("aria-labelledby") ?? "")?.innerText,
       ...(element.matches(FIELDS) ? [] : [element.textContent, element.innerText]),

@@ -21,12 +21,14 @@ function setTheme(theme: string | null): void {
 
 /**
  * Photographs the page, light and dark, in the smallest window and the usual one, as
- * build/screenshots/<name>-<width>-<theme>.png. Fails if anything is too wide for either.
+ * build/screenshots/<name>-<width>-<theme>.png. Fails if anything is too wide for either. `inEachSize` is
+ * done again once the window has its size, as resting the pointer on what has moved.
  */
-export async function photograph(app: App, name: string): Promise<void> {
+export async function photograph(app: App, name: string, inEachSize?: () => Promise<void>): Promise<void> {
   const themeBefore = await app.evaluate(() => document.documentElement.getAttribute("data-theme"));
   for (const [width, height] of SIZES) {
     await app.resize(width, height);
+    await inEachSize?.();
     for (const theme of ["light", "dark"]) {
       await app.evaluate(setTheme, theme);
       await app.screenshot(`${name}-${width}-${theme}`);

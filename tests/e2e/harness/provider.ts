@@ -29,6 +29,7 @@ export class StubProvider {
   readonly received: Buffer[] = [];
   private readonly script: [Answer, FinishReason][] = [];
   private revoked = false;
+  private issued = GOOD_KEY;
   private readonly server = createServer((request, response) => this.serve(request, response));
 
   /** Runs until the test ends. */
@@ -65,13 +66,19 @@ export class StubProvider {
     this.revoked = true;
   }
 
+  /** From now on only `key` is accepted, as a key that the provider's owner gave in place of the old one. */
+  issue(key: string): void {
+    this.issued = key;
+    this.revoked = false;
+  }
+
   stop(): void {
     this.server.close();
     this.server.closeAllConnections();
   }
 
   private async serve(request: IncomingMessage, response: ServerResponse): Promise<void> {
-    const accepted = !this.revoked && request.headers.authorization === `Bearer ${GOOD_KEY}`;
+    const accepted = !this.revoked && request.headers.authorization === `Bearer ${this.issued}`;
     if (accepted && request.method === "POST") {
       this.bodies.push(await text(request));
       return stream(...(this.script.shift() ?? [["Noted."], "stop"]), response);

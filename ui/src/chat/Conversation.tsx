@@ -51,7 +51,7 @@ export function Conversation({ vault, state, turns, children }: ConversationProp
       {providerView && (
         <Banner tone="token" className="provider-banner">
           <span
-            title={carried.passed.length > 0 ? `Sent as written: ${carried.passed.join(", ")}` : undefined}
+            data-tip={carried.passed.length > 0 ? `Sent as written: ${carried.passed.join(", ")}` : undefined}
           >
             {carried.text}
           </span>

@@ -89,7 +89,7 @@ function SentPassages(props: { excerpts: Excerpt[]; providerView: boolean; onSho
         <button
           key={excerpt.chunk_id}
           type="button"
-          title="Show it where it is in the document"
+          data-tip="Show it where it is in the document"
           onClick={() => onShow(excerpt)}
         >
           <b>{labels[index]}</b>

@@ -43,6 +43,18 @@ export function useChatFlow(surroundings: Surroundings): ChatFlow {
       }),
   );
 
+  // A question refused under the policy, providers or model of a moment ago may leave under today's.
+  const { lists, choice } = surroundings;
+  const leavesUnder = JSON.stringify([
+    lists.workspace?.policy,
+    lists.providers,
+    choice.provider?.id,
+    choice.model,
+  ]);
+  useLayoutEffect(() => {
+    if (leavesUnder) flow.surroundingsChanged();
+  }, [flow, leavesUnder]);
+
   const { visit } = surroundings.conversations;
   useLayoutEffect(() => {
     flow.enter(visit.workspaceId, visit.id);

@@ -26,7 +26,7 @@ export function EntryRow({ entry, terms, onEdit, onDelete, onSplit }: EntryRowPr
         {hint && (
           <p
             className="note"
-            title="Sent to the model beside the token, so it knows what kind of thing this is"
+            data-tip="Sent to the model beside the token, so it knows what kind of thing this is"
           >
             Told to the model: <i>{hint}</i>
           </p>
@@ -74,7 +74,7 @@ function OtherNames({ entry, onSplit }: Pick<EntryRowProps, "entry" | "onSplit">
               type="button"
               className="entry-split"
               aria-label={`${objection}: ${name}`}
-              title={`${objection}: give "${name}" its own placeholder`}
+              data-tip={`${objection}: give "${name}" its own placeholder`}
               onClick={() => onSplit(name)}
             >
               <X />

@@ -22,7 +22,7 @@ export function DocumentRow({ document, actions }: { document: StoredDocument; a
           small
           variant="quiet"
           aria-label={`Read ${name} again`}
-          title="Read it again with the current name detection"
+          data-tip="Read it again with the current name detection"
           disabled={actions.rereadingId !== undefined}
           onClick={() => actions.reread([document])}
         >

@@ -75,7 +75,7 @@ export function EditorScreen({ held: { title, html, dirty }, onChange, onClose }
               small
               variant="quiet"
               aria-label={label}
-              title={label}
+              data-tip={label}
               onMouseDown={(event) => event.preventDefault()}
               onClick={() => apply(command)}
             >

@@ -31,7 +31,7 @@ export function Result({ found, pattern, onAsk, onView, onOpen }: ResultProps) {
           small
           icon={Eye}
           label={`View ${name}`}
-          title="View here"
+          data-tip="View here"
           onClick={() => onView(passages[0])}
         />
       )}
@@ -41,14 +41,14 @@ export function Result({ found, pattern, onAsk, onView, onOpen }: ResultProps) {
             small
             icon={ExternalLink}
             label={`Open ${name}`}
-            title="Open in its own app"
+            data-tip="Open in its own app"
             onClick={() => onOpen(false)}
           />
           <IconButton
             small
             icon={FolderOpen}
             label={`Show ${name} in its folder`}
-            title="Show in its folder"
+            data-tip="Show in its folder"
             onClick={() => onOpen(true)}
           />
         </>

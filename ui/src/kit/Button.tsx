@@ -46,14 +46,14 @@ export function Button(props: ButtonProps) {
   );
 }
 
-/** A square button whose `label` is its name and, unless a `title` is given, its tooltip. */
+/** A square button whose `label` is its name and, unless a `data-tip` is given, its tooltip. */
 export function IconButton({ label, className, ...rest }: ButtonProps & { icon: LucideIcon; label: string }) {
   return (
     <Button
       variant="quiet"
       className={classes("button-icon", className)}
       aria-label={label}
-      title={label}
+      data-tip={label}
       {...rest}
     />
   );

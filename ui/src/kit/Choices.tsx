@@ -54,7 +54,7 @@ export function Segmented<Value>({
         <button
           key={String(choice.value)}
           type="button"
-          title={choice.hint}
+          data-tip={choice.hint}
           onClick={() => onChange(choice.value)}
           {...state(choice.value === value)}
         >

@@ -144,7 +144,7 @@ function Item({ item, onChoose }: { item: MenuItem; onChoose(): void }) {
       className={classes("menu-item", item.danger && "warning")}
       aria-haspopup={item.items && "menu"}
       disabled={item.disabled}
-      title={hint}
+      data-tip={hint}
       onClick={onChoose}
     >
       <span className="cut">{item.label}</span>

@@ -78,7 +78,7 @@ export function Row({ label, detail, leading, control, children, className, role
       <div className="row-line">
         {leading}
         <div className="row-text">
-          <b className="cut" title={label}>
+          <b className="cut" data-tip={label}>
             {label}
           </b>
           {detail && <div className="row-detail">{detail}</div>}

@@ -8,4 +8,5 @@ export { ConfirmDialog, Dialog } from "./Dialog";
 export { Banner, Dot, EmptyState, Marked, ProgressBar, Spinner, Tag } from "./Feedback";
 export { Checkbox, Form, SearchField, SecretField, Select, TextArea, TextField } from "./Fields";
 export { Card, Dock, Figures, Notices, Page, Row, Rows } from "./Layout";
+export { bindTips } from "./Tips";
 export { WindowedList, WindowedTable } from "./Windowed";

@@ -17,7 +17,7 @@ const HINTS: Record<Chip["state"], string | undefined> = {
 export function PlaceholderChip({ token, real, state }: Chip) {
   const shown = state === "unlisted" || state === "invented" ? `${real} ⚠` : real;
   return (
-    <span className={`t ${state}`} data-token={token} data-real={real} title={HINTS[state]}>
+    <span className={`t ${state}`} data-token={token} data-real={real} data-tip={HINTS[state]}>
       {state === "known" || state === "unlisted" ? (
         <>
           <span className="real">{shown}</span>

@@ -45,7 +45,7 @@ function InertLink({ href = "", node, children }: ComponentProps<"a"> & ExtraPro
   // A bare address is given its scheme by the parser, and is not worth repeating for that.
   const saysTarget = text.includes(href) || href === `mailto:${text}` || href === `http://${text}`;
   return (
-    <span className="md-link" title={href}>
+    <span className="md-link" data-tip={href}>
       {children}
       {!saysTarget && ` (${href})`}
     </span>

@@ -79,7 +79,7 @@ function Viewer({ document, page, passage, note, backTo = "the results", onClose
           Back
         </Button>
         <div className="document-title">
-          <b className="cut" title={name}>
+          <b className="cut" data-tip={name}>
             {name}
           </b>
           {subtitle && <span className="note">{subtitle}</span>}
@@ -107,7 +107,7 @@ function Viewer({ document, page, passage, note, backTo = "the results", onClose
               small
               variant="quiet"
               className="pdf-zoom"
-              title="Fit to width"
+              data-tip="Fit to width"
               onClick={() => setZoom(undefined)}
             >
               {Math.round(scale * 100)}%
@@ -125,7 +125,7 @@ function Viewer({ document, page, passage, note, backTo = "the results", onClose
             small
             icon={ExternalLink}
             label={`Open ${name} in its own app`}
-            title="Open in its own app"
+            data-tip="Open in its own app"
             onClick={() => opening.run(() => core.documentOpen({ workspace_id, id, reveal: false }))}
           />
         )}

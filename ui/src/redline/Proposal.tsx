@@ -30,7 +30,7 @@ export function Proposal({ change, keep, drop, deletion }: ProposalProps) {
         </>
       )}
       {unknown.length > 0 && (
-        <span className="warning" title="The model wrote a placeholder that stands for no name here.">
+        <span className="warning" data-tip="The model wrote a placeholder that stands for no name here.">
           {` ⚠ ${unknown.map((token) => `[${token}]`).join(", ")} has no name`}
         </span>
       )}

@@ -35,7 +35,7 @@ export function RevisionFrame<Place extends object>(props: RevisionFrameProps<Pl
       <header className="document-bar redline-bar">
         <div className="document-title">
           <span className="cluster">
-            <b className="cut" title={opened.name}>
+            <b className="cut" data-tip={opened.name}>
               {opened.name}
             </b>
             {props.badge}

@@ -23,7 +23,7 @@ export function ExcerptCard({ parts, withNames, unfolded, children, ...on }: Exc
   return (
     <section className="rvcard">
       <header>
-        <b className="cut" title={name}>
+        <b className="cut" data-tip={name}>
           {name}
         </b>
         <span className="note">{whole ? `whole document: ${sizeOf(parts)}` : pageWords}</span>
@@ -69,7 +69,7 @@ const ExcerptText = memo(({ excerpt, withNames }: { excerpt: Excerpt; withNames:
       <mark
         key={at}
         className={`ty-${kindOfToken(token).typeClass}`}
-        title={withNames ? `Sent as [${token}]` : undefined}
+        data-tip={withNames ? `Sent as [${token}]` : undefined}
       >
         {text}
       </mark>

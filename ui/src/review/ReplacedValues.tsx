@@ -36,7 +36,7 @@ function Value({ entityId, token, spellings, busy, confirmingId, ...on }: Replac
     <>
       <div className={`rvvalue ty-${typeClass}`}>
         <Dot colour="var(--ty)" />
-        <span className="cut" title={spellings.join(", ")}>
+        <span className="cut" data-tip={spellings.join(", ")}>
           {spellings.join(", ")}
         </span>
         <span className="note">→</span>

@@ -11,6 +11,8 @@ import { SearchRow } from "./SearchRow";
 import { TermRows } from "./TermRows";
 import "./settings.css";
 
+const TERMS_SAVED = "Saved. The terms apply from the next message or document.";
+
 interface SettingsScreenProps {
   vaultPath: string;
   workspace: Workspace | undefined;
@@ -64,7 +66,10 @@ export function SettingsScreen({ vaultPath, workspace, onSaved }: SettingsScreen
             <SensitivityRow settings={settings} save={save} />
             <TermRows
               saved={settings}
-              onSave={(terms) => save(terms, "Saved. The terms apply from the next message or document.")}
+              onSave={(terms) => save(terms, TERMS_SAVED)}
+              onEdit={() => {
+                if (status === TERMS_SAVED) setStatus(undefined);
+              }}
             />
           </Rows>
         </>

@@ -9,6 +9,8 @@ interface TermRowsProps {
   saved: Terms;
   /** Resolves with the terms as the core kept them, or with nothing when it refused. */
   onSave(terms: Terms): Promise<Terms | undefined>;
+  /** The terms typed differ from those last saved, so what was said of that save no longer holds. */
+  onEdit(): void;
 }
 
 const textsOf = (terms: Terms) => ({
@@ -17,8 +19,12 @@ const textsOf = (terms: Terms) => ({
 });
 
 /** The boxes are filled on mounting and after their own save; no other setting touches them. */
-export function TermRows({ saved, onSave }: TermRowsProps) {
+export function TermRows({ saved, onSave, onEdit }: TermRowsProps) {
   const [typed, setTyped] = useState(textsOf(saved));
+  const type = (fields: Partial<typeof typed>) => {
+    setTyped({ ...typed, ...fields });
+    onEdit();
+  };
   const terms = { global_always_replace: termsOf(typed.always), global_never_replace: termsOf(typed.never) };
   const [now, before] = [textsOf(terms), textsOf(saved)];
   const changed = now.always !== before.always || now.never !== before.never;
@@ -38,7 +44,7 @@ export function TermRows({ saved, onSave }: TermRowsProps) {
           label="Always replace in every workspace"
           rows={3}
           value={typed.always}
-          onChange={(always) => setTyped({ ...typed, always })}
+          onChange={(always) => type({ always })}
         />
       </Row>
       <Row
@@ -49,7 +55,7 @@ export function TermRows({ saved, onSave }: TermRowsProps) {
           label="Never replace in every workspace"
           rows={3}
           value={typed.never}
-          onChange={(never) => setTyped({ ...typed, never })}
+          onChange={(never) => type({ never })}
         />
         <div>
           <Button variant="primary" disabled={!changed} onClick={save}>

@@ -38,14 +38,14 @@ export function Sidebar({ vault, lockError, onLock }: SidebarProps) {
       <SideButton
         icon={Search}
         label="Find a document"
-        title="Find a document by describing it (Ctrl+K). Nothing is sent."
+        data-tip="Find a document by describing it (Ctrl+K). Nothing is sent."
         value={<kbd>Ctrl+K</kbd>}
         {...leadsTo("find")}
       />
       <SideButton
         icon={FilePenLine}
         label="Edit a document"
-        title="Highlight text in a Word document, describe the change, and save it as tracked changes"
+        data-tip="Highlight text in a Word document, describe the change, and save it as tracked changes"
         {...leadsTo("redline")}
       />
 
@@ -77,13 +77,13 @@ export function Sidebar({ vault, lockError, onLock }: SidebarProps) {
         {...leadsTo("documents")}
       />
       <SideButton icon={Settings} label="Settings" {...leadsTo("settings")} />
-      <SideButton icon={Lock} label="Lock vault" title="Lock vault (Ctrl+L)" onClick={onLock} />
+      <SideButton icon={Lock} label="Lock vault" data-tip="Lock vault (Ctrl+L)" onClick={onLock} />
       <Banner tone="error">{lockError}</Banner>
 
       {progress && isRunning(progress) && (
         <FolderPill progress={progress} onClick={() => show("documents")} />
       )}
-      <p className="side-vault" title={vault.path}>
+      <p className="side-vault" data-tip={vault.path}>
         <Dot colour="var(--ok)" />
         <span className="cut">{fileName(vault.path) || "No vault"}</span>, open
       </p>
@@ -99,7 +99,7 @@ function FolderPill({ progress, onClick }: { progress: Progress; onClick(): void
   const { done, total } = progress;
   const percent = total === 0 ? UNCOUNTED_PERCENT : Math.max(LEAST_PERCENT, (done / total) * 100);
   return (
-    <button type="button" className="side-pill" title={phrase} onClick={onClick}>
+    <button type="button" className="side-pill" data-tip={phrase} onClick={onClick}>
       <span className="cut">{phrase}</span>
       <ProgressBar percent={percent} label="Folder" />
     </button>

@@ -19,7 +19,7 @@ function KnownVaults({ form, chosen }: { form: VaultForm; chosen: KnownVault }) 
     <div className="vault-location stack">
       <Select label="Your vaults" choices={choices} value={chosen.path} onChange={form.choose} />
       <div className="vault-path note">
-        <span className="cut" title={chosen.path}>
+        <span className="cut" data-tip={chosen.path}>
           {chosen.path}
         </span>
         {!chosen.found && (
@@ -64,7 +64,7 @@ function NewVault({ form }: { form: VaultForm }) {
         onChange={form.typeName}
       />
       <div className="vault-path note">
-        <span className="cut" title={form.newPath}>
+        <span className="cut" data-tip={form.newPath}>
           {form.name ? `Saved as ${form.newPath}` : `Kept in ${form.folder}`}
         </span>
         <ChangeFolder form={form} variant="link" />

@@ -119,7 +119,7 @@ export function FolderRow({ choice, change, onPick }: FolderRowProps) {
     >
       <div className="workspace-folder">
         <Folder />
-        <span className={path ? "cut" : "muted"} title={path ?? undefined}>
+        <span className={path ? "cut" : "muted"} data-tip={path ?? undefined}>
           {path ?? "No folder"}
         </span>
         {path && (

@@ -11,20 +11,33 @@ import { useFolderChoice } from "./useFolderChoice";
 import "./workspace.css";
 
 /** The form's state, and the rows that both screens begin with. */
-function useForm(workspace: Workspace | undefined) {
+/** `onEdit` hears of each edit that the user makes. */
+function useForm(workspace: Workspace | undefined, onEdit?: () => void) {
   const [draft, setDraft] = useState(() => draftOf(workspace));
   const action = useAction();
-  // A refusal of what was saved goes once that is edited.
+  // A refusal of what was saved goes once that is edited, and so does the word that it was saved.
+  const edited = () => {
+    action.setError(undefined);
+    onEdit?.();
+  };
   const change = (fields: Partial<Draft>) => {
     setDraft((old) => ({ ...old, ...fields }));
-    action.setError(undefined);
+    edited();
   };
   const folder = useFolderChoice(workspace?.id);
+  const changeFolder: typeof folder.change = (fields) => {
+    folder.change(fields);
+    edited();
+  };
+  const pickFolder = () =>
+    action.run(async () => {
+      if (await folder.pick()) onEdit?.();
+    });
   const basics = (
     <Rows>
       <IdentityRows draft={draft} change={change} fixedName={isPersonal(workspace)} />
       <PurposeRow draft={draft} change={change} />
-      <FolderRow choice={folder.choice} change={folder.change} onPick={() => action.run(folder.pick)} />
+      <FolderRow choice={folder.choice} change={changeFolder} onPick={pickFolder} />
     </Rows>
   );
   return { draft, change, folder, action, basics, canSubmit: !!draft.name.trim() && !action.busy };
@@ -101,14 +114,14 @@ export function WorkspaceScreen({
   onSaved,
   onDeleted,
 }: WorkspaceScreenProps) {
-  const { draft, change, folder, action, basics, canSubmit } = useForm(workspace);
+  const [status, setStatus] = useState<string>();
+  const { draft, change, folder, action, basics, canSubmit } = useForm(workspace, () => setStatus(undefined));
   useEffect(() => {
     if (!toFolder) return;
     const row = document.querySelector<HTMLElement>(".workspace-folder");
     row?.scrollIntoView({ block: "center" });
     row?.querySelector<HTMLButtonElement>("button:last-of-type")?.focus({ preventScroll: true });
   }, [toFolder]);
-  const [status, setStatus] = useState<string>();
   const { id } = workspace;
 
   async function save() {

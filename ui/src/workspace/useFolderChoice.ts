@@ -21,9 +21,11 @@ export function useFolderChoice(workspaceId: string | undefined) {
   const choice = { ...stored, ...edits };
   const change = (fields: Partial<FolderChoice>) => setEdits((old) => ({ ...old, ...fields }));
 
-  async function pick() {
+  /** Resolves with whether a folder was chosen. */
+  async function pick(): Promise<boolean> {
     const { path } = await core.folderPick();
     if (path) change({ path });
+    return !!path;
   }
 
   /** Resolves with whether a new folder is now being read. */

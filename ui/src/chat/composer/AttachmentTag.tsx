@@ -23,11 +23,11 @@ export function AttachmentTag({ attachment, document, actions, disabled }: Attac
   const Icon = iconOfDocument(document?.mime);
   const failed = status === "failed";
   return (
-    <Tag className="attachment" tone={failed ? "warning" : "plain"} title={failed ? error : KEPT_HINT}>
+    <Tag className="attachment" tone={failed ? "warning" : "plain"} data-tip={failed ? error : KEPT_HINT}>
       {status === "reading" ? <Spinner /> : <Icon />}
       <span className="cut">{name}</span>
       {scanNote && (
-        <span className="warning" title={scanNote}>
+        <span className="warning" data-tip={scanNote}>
           · read from a scan
         </span>
       )}
@@ -36,7 +36,7 @@ export function AttachmentTag({ attachment, document, actions, disabled }: Attac
       {status === "ready" && (
         <Button
           aria-pressed={whole}
-          title={whole ? WHOLE_HINT : PASSAGES_HINT}
+          data-tip={whole ? WHOLE_HINT : PASSAGES_HINT}
           disabled={disabled}
           onClick={() => actions.setWhole(key, !whole)}
         >

@@ -1,5 +1,5 @@
 import { ArrowUp, Paperclip, Square } from "lucide-react";
-import { type RefObject, useMemo, useRef, useState } from "react";
+import { type RefObject, useEffect, useMemo, useRef, useState } from "react";
 import { core } from "../../bridge/commands";
 import { messageOf } from "../../bridge/errors";
 import type { NameFound } from "../../bridge/records";
@@ -38,6 +38,9 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
   const documentsButton = useRef<HTMLButtonElement>(null);
   const [picking, setPicking] = useState(false);
   const { identityCount, names } = useAnalysis(workspace?.id, draft, contents.entries);
+  useEffect(() => {
+    if (identityCount !== undefined) chat.serviceAnswered();
+  }, [chat, identityCount]);
   const pieces = useMemo(() => cutAtSpans(draft, names), [draft, names]);
   const held = isHeld(state);
   const mayPick = !held && step.phase !== "streaming";
@@ -89,7 +92,7 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
           ref={documentsButton}
           icon={Paperclip}
           label="Choose documents"
-          title={DOCUMENTS_HINT}
+          data-tip={DOCUMENTS_HINT}
           aria-expanded={picking}
           disabled={!mayPick}
           onClick={() => setPicking(!picking)}
@@ -97,7 +100,7 @@ export function Composer({ vault, state, box, placeholder }: ComposerProps) {
         {workspace && (
           <span
             className="composer-workspace cut"
-            title={`Asked in the workspace ${workspace.name}, under its policy and with its documents`}
+            data-tip={`Asked in the workspace ${workspace.name}, under its policy and with its documents`}
           >
             <Dot colour={workspace.colour} />
             {workspace.name}

@@ -53,7 +53,7 @@ function Name({ text, name, onLink }: { text: string; name: NameFound; onLink: L
         <Select
           small
           label={`Who is ${text}?`}
-          title="Remembered for this workspace; change it in the Dictionary."
+          data-tip="Remembered for this workspace; change it in the Dictionary."
           choices={[{ value: entityId, label: full }, SOMEONE_ELSE]}
           value={entityId}
           onChange={link}

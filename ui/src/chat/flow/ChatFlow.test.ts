@@ -236,6 +236,30 @@ test("a refused question returns to the draft, unless the user has moved on", as
   expect(state()).toMatchObject({ draft: "", attachments: [], error: undefined, step: { phase: "idle" } });
 });
 
+test("a refusal goes once what it refused has changed, a failure of the service once the service answers", async () => {
+  const SERVICE_DOWN = { code: "sidecar.unavailable", message: "The service did not start." };
+  await review();
+  await reply("chat_send", REFUSAL, "reject");
+  flow.serviceAnswered();
+  expect(state().error).toBe("Local only.");
+  flow.surroundingsChanged();
+  expect(state().error).toBeUndefined();
+
+  ask("Who signs?");
+  await reply("chat_preview", SERVICE_DOWN, "reject");
+  flow.surroundingsChanged();
+  expect(state().error).toBe("The service did not start.");
+  flow.serviceAnswered();
+  expect(state().error).toBeUndefined();
+
+  // Another failure, told since, is not the refusal's to take away.
+  await review();
+  await reply("chat_send", REFUSAL, "reject");
+  flow.showError("Only a PDF can be shown here.");
+  flow.surroundingsChanged();
+  expect(state().error).toBe("Only a PDF can be shown here.");
+});
+
 test("many pieces make one frame, and nothing else is sent meanwhile", async () => {
   await review();
   await startAnswer();

@@ -2,7 +2,7 @@
 // ends it wherever it stands, since the bridge then leaves every call unanswered.
 
 import { core } from "../../bridge/commands";
-import { ignore, messageOf } from "../../bridge/errors";
+import { ignore, messageOf, toAppError } from "../../bridge/errors";
 import type { Conversation, SendStarted, StoredDocument } from "../../bridge/records";
 import { Store } from "../../lib/store";
 import { idsOf, keptOf, passagesKey } from "../../review/summary";
@@ -43,6 +43,8 @@ export class ChatFlow {
    * that goes back to the draft, or is left, takes it away again, so no empty chat is left over.
    */
   private unsent?: string;
+  /** Why the last question did not leave, while `error` still tells it. */
+  private refusal?: { code: string; error: string };
 
   constructor(private readonly host: ChatHost) {}
 
@@ -55,7 +57,8 @@ export class ChatFlow {
     if (workspaceId !== this.state.workspaceId) this.attachments.clear();
     if (!conversationId || conversationId !== this.state.conversationId) {
       this.withdraw();
-      this.store.set({ workspaceId, conversationId, turns: [], audit: [], error: undefined });
+      this.store.set({ workspaceId, conversationId, turns: [], audit: [] });
+      this.tell(undefined);
     }
     this.transcript.read();
   }
@@ -120,6 +123,29 @@ export class ChatFlow {
   }
 
   showError(error: string): void {
+    this.tell(error);
+  }
+
+  /**
+   * What a question leaves under has changed: the workspace's policy, the providers or the model chosen. A
+   * refusal of the last question was about what no longer holds, and goes; the detection service's own
+   * failure stays until the service answers again.
+   */
+  surroundingsChanged(): void {
+    if (this.isTold() && !isServiceFailure(this.refusal?.code)) this.tell(undefined);
+  }
+
+  /** The detection service has answered, so a failure of its own is over. */
+  serviceAnswered(): void {
+    if (this.isTold() && isServiceFailure(this.refusal?.code)) this.tell(undefined);
+  }
+
+  private isTold(): boolean {
+    return this.refusal !== undefined && this.refusal.error === this.state.error;
+  }
+
+  private tell(error: string | undefined, refusedWith?: string): void {
+    this.refusal = error && refusedWith ? { code: refusedWith, error } : undefined;
     this.store.set({ error });
   }
 
@@ -145,7 +171,8 @@ export class ChatFlow {
   private async check(workspaceId: string): Promise<void> {
     const signal = this.newAttempt();
     const draft = { text: this.state.draft, ...this.attachments.chosen() };
-    this.store.set({ step: { phase: "checking" }, error: undefined });
+    this.store.set({ step: { phase: "checking" } });
+    this.tell(undefined);
     try {
       const conversation_id =
         this.state.conversationId ?? (await this.create(workspaceId, draft.text, signal));
@@ -157,7 +184,9 @@ export class ChatFlow {
       if (excerpts.length === 0) return this.dispatch(question);
       this.store.set({ step: { phase: "review", question, excerpts, removed: [], preview: "current" } });
     } catch (failure) {
-      if (!signal.aborted) this.store.set({ step: IDLE, error: messageOf(failure) });
+      if (signal.aborted) return;
+      this.store.set({ step: IDLE });
+      this.tell(messageOf(failure), toAppError(failure).code);
     }
   }
 
@@ -194,7 +223,8 @@ export class ChatFlow {
     if (!choice) return;
     const { attachments } = this.state;
     const step = { phase: "sending", conversationId: conversation_id, text } as const;
-    this.store.set({ step, draft: "", attachments: [], error: undefined });
+    this.store.set({ step, draft: "", attachments: [] });
+    this.tell(undefined);
     await core.chatSend({ conversation_id, text, ...choice, ...passages }).then(
       (started) => this.receive(started),
       (failure) => this.takeBack(conversation_id, { draft: text, attachments }, failure),
@@ -213,8 +243,8 @@ export class ChatFlow {
     this.store.set({
       draft: draft ? `${refused.draft}\n${draft}` : refused.draft,
       attachments: [...refused.attachments, ...addedSince],
-      error: messageOf(failure),
     });
+    this.tell(messageOf(failure), toAppError(failure).code);
     // A request that the policy refused is recorded there.
     this.transcript.readAudit().catch(ignore);
   }
@@ -242,3 +272,5 @@ export class ChatFlow {
     if (step.phase === "streaming") this.store.set({ step: { ...step, ...fields } });
   }
 }
+
+const isServiceFailure = (code = "") => code.startsWith("sidecar.");

@@ -61,7 +61,7 @@ export function PdfRedline(props: RedlineProps) {
       <Button
         small
         variant={format === "pdf" && !rebuild ? "primary" : undefined}
-        title={title}
+        data-tip={title}
         disabled={revision.kept.length === 0 || revision.saving}
         busy={busy}
         onClick={() => revision.save(() => save(format, rebuild))}
