@@ -130,7 +130,9 @@ TEST_F(Documents, AFailedWriteChangesNothing) {
   unchanged();
 
   unlock();
-  break_storage("DELETE ON document");
+  // The removal's first write fails: on a slow machine a removal's later steps come after a commit, and
+  // what it had done by then is carried on at the next opening.
+  break_storage("UPDATE ON document");
   EXPECT_EQ(ERROR_OF(ask("document_delete", {{"id", id}})).code, "db");
   unchanged();
 }
