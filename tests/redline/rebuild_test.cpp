@@ -305,6 +305,17 @@ TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
   EXPECT_THAT(groups, ElementsAre(2, 1, 1, 1));
 }
 
+TEST(Rebuild, AFlagIsDrawnInAFaceThatHasIt) {
+  TypedPdf pdf;
+  pdf.lines({"Rates in \U0001F1E6\U0001F1FA and \U0001F1F3\U0001F1FF."});
+  const std::string rebuilt(chars_of(rebuild::pdf(rebuild(pdf.pages), {}, "t")));
+  // A face of coloured letters draws each flag as a small picture with its own mask, not as an empty box.
+  const std::string listed = test::samples::through({"pdfimages", {"-list", "-"}}, rebuilt);
+  size_t pictures = 0;
+  for (const std::string_view line : text::split(listed, "\n")) pictures += line.find(" smask ") != line.npos;
+  EXPECT_EQ(pictures, 2);
+}
+
 TEST(Rebuild, AnEditLiesInOrderInOneBlockAndOverlapsNoOther) {
   TypedPdf pdf;
   pdf.lines({"Café opens", "at nine."}).lines({full("Closed"), "Sundays."});
