@@ -289,6 +289,36 @@ TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
                                         "pictures", EndsWith("Page 3 of 3"), "pictures"));
 }
 
+TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
+  // As the viewer reads a letter that LibreOffice set from right to left: whole lines, ending at the right
+  // margin, under a title repeated at the top of every page.
+  const std::string head = "عقد سري بين الطرفين";
+  const std::vector<std::pair<std::string, float>> body[] = {
+      {{"أبرمت هذه الاتفاقية بين شركة النور وشركة الأمل في مدينة القاهرة. يلتزم الطرف الثاني", 59.8f},
+       {"بالحفاظ على سرية المعلومات.", 420.4f}},
+      {{"تسري هذه الاتفاقية لمدة ثلاث سنوات من تاريخ التوقيع.", 144.4f}},
+      {{"وقع الطرفان على هذه الاتفاقية في نسختين أصليتين.", 136.8f}}};
+  std::vector<PdfPage> pages;
+  for (const auto& lines : body) {
+    PdfPage& page = pages.emplace_back(PdfPage{595.3f, 841.9f});
+    page.items.push_back({head, 245, 775, 105.4f, 11, false, false, "DejaVuSans"});
+    for (float y = 742.4f; const auto& [text, x] : lines) {
+      page.items.push_back({text, x, y, 538.5f - x, 11, false, false, "DejaVuSans"});
+      y -= 12.8f;
+    }
+  }
+  const Rebuilt rebuilt = rebuild(pages);
+  EXPECT_THAT(spelled(rebuilt.look.header.at(0).center), head);
+  // Each page's lines are one paragraph, set from the right edge as they were.
+  ASSERT_EQ(rebuilt.blocks.size(), 3);
+  for (size_t page = 0; page < 3; ++page) {
+    const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[page]);
+    EXPECT_EQ(text_of(paragraph.runs),
+              text::join(lists::map(body[page], [](const auto& line) { return line.first; }), " "));
+    EXPECT_EQ(paragraph.indent, std::nullopt) << page;
+  }
+}
+
 TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
   TypedPdf pdf;
   const std::string picture = png(2);
