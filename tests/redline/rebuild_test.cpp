@@ -241,6 +241,18 @@ TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
                           StartsWith("After")));
 }
 
+TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {
+  TypedPdf pdf;
+  // No row fills every column, so each column reaches from its start to the next one's.
+  pdf.row({"Kind", "Rate"}).row({"Fixed", "", "fixed interest"});
+  // A cell of two lines starts short of its column; its first line reaches well into it, its second barely.
+  pdf.at(674).put("Standard interest", {.x = 362}).at(668).row({"Standard", "5.37%"});
+  pdf.at(662).put("on", {.x = 362}).at(650).row({"Capped", "", "capped"});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Kind|Rate| / Fixed||fixed interest / Standard|5.37%|Standard interest "
+                          "on / Capped||capped"));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});

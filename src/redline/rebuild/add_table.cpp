@@ -8,6 +8,8 @@ namespace quelmor::redline::rebuild {
 namespace {
 
 constexpr size_t kRuledFromPercentFull = 85;
+// Points between two left edges that are one.
+constexpr float kSameEdge = 2;
 
 // A cell's share of one line.
 struct Entry {
@@ -99,11 +101,19 @@ std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   for (const auto& lines : lines_of_rows(table)) {
     Row& row = rows.emplace_back();
     row.cells.resize(bounds.size());
+    // The lines of a cell's text share its left edge, however far each of them reaches.
+    std::vector<std::pair<float, size_t>> edges;
+    const auto column_of = [&](const Extent& ink) {
+      const auto same = std::ranges::find_if(
+          edges, [&](const auto& edge) { return std::abs(edge.first - ink.low) <= kSameEdge; });
+      return same != edges.end() ? same->second : best_column(ink, bounds);
+    };
     for (const Line* line : lines) {
       const std::vector<Segment> segments = line->segments();
       row.bold &= line->bold();
       for (size_t k = 0; k < segments.size(); ++k) {
-        const size_t column = segments.size() == bounds.size() ? k : best_column(segments[k].ink, bounds);
+        const size_t column = segments.size() == bounds.size() ? k : column_of(segments[k].ink);
+        edges.emplace_back(segments[k].ink.low, column);
         row.cells[column].push_back({line, segments[k]});
         row.signature |= kSignatureCue.is_match(segments[k].text());
       }
