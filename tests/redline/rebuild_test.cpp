@@ -111,6 +111,21 @@ TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
   EXPECT_THAT(outline(pdf, {edit}), ElementsAre("Total 273.879.750¹|Open / Less 12.000a|Due"));
 }
 
+TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
+  TypedPdf pdf;
+  pdf.lines({full("The court held"), full("that the claim was filed"), full("too late and"), "so ordered."});
+  // The first note is drawn last, above the two drawn before it.
+  const auto note = [&](float y, std::string_view number) {
+    pdf.at(y).line(concat(number, " See the record, which the parties filed"), {.size = 8});
+    pdf.line("with the brief.", {.size = 8});
+  };
+  note(110, "2");
+  note(90, "3");
+  note(130, "1");
+  EXPECT_THAT(outline(pdf), ElementsAre(StartsWith("The court"), StartsWith("1 See"), StartsWith("2 See"),
+                                        StartsWith("3 See")));
+}
+
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   TypedPdf pdf;
   pdf.lines(std::vector(20, full("Fees", "are:")));
