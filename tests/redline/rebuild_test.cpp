@@ -342,7 +342,9 @@ TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
     const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[page]);
     EXPECT_EQ(text_of(paragraph.runs),
               text::join(lists::map(body[page], [](const auto& line) { return line.first; }), " "));
-    EXPECT_EQ(paragraph.indent, std::nullopt) << page;
+    ASSERT_TRUE(paragraph.indent) << page;
+    EXPECT_EQ(std::tuple(paragraph.indent->left, paragraph.indent->first, paragraph.indent->align),
+              std::tuple(0, 0, Align::Right));
   }
 }
 

@@ -175,9 +175,10 @@ std::optional<uint8_t> heading_level(std::string_view text, Lines lines, const B
 
 std::optional<exports::Indent> indent_of(Lines lines, const Body& body) {
   if (const Align align = body.align(lines.front()); align != Align::Left) return {{.align = align}};
-  // Written from right to left and ending at the right edge, its left edge is only where its words ran out.
+  // Written from right to left and ending at the right edge, it is set flush right, and its left edge is only
+  // where its words ran out.
   if (is_right_to_left(lines.front()) && std::abs(lines.front().right - body.width.high) <= kSameEdge)
-    return std::nullopt;
+    return {{.align = Align::Right}};
   const Lines later = lines.size() > 1 ? lines.subspan(1) : lines;
   const float edge = std::ranges::min(lists::map(later, &Line::left), Ascending());
   const float left = edge - body.width.low;
