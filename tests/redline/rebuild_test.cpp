@@ -268,6 +268,16 @@ TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {
                           "on / Capped||capped"));
 }
 
+TEST(Rebuild, TwoCellsThatStandCloseAreTwoCells) {
+  TypedPdf pdf;
+  pdf.row({"Kind", "Rate", "Notes"}).row({"Fixed", "4.04%", "fixed interest"});
+  // Its first cell ends closer to the second than two letters' height.
+  pdf.put("Standard variable rate", {}).put("5.37%", {.x = 222}).row({"", "", "variable"});
+  pdf.row({"Capped", "4.10%", "capped"});
+  EXPECT_THAT(outline(pdf), ElementsAre("Kind|Rate|Notes / Fixed|4.04%|fixed interest / Standard variable "
+                                        "rate|5.37%|variable / Capped|4.10%|capped"));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});

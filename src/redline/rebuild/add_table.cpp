@@ -94,6 +94,24 @@ std::vector<std::vector<const Line*>> lines_of_rows(const FoundTable& table) {
   return rows;
 }
 
+// A line's segments, cut again where a piece begins at a column's start after a gap: two cells that stand
+// closer than the gap between segments are still two.
+std::vector<Segment> cells_of(const Line& line, std::span<const float> starts) {
+  std::vector<Segment> cells;
+  for (const Segment& segment : line.segments()) {
+    const size_t first = cells.size();
+    for (const Piece* piece : segment.pieces) {
+      const bool cuts =
+          cells.size() > first && !piece->blank && piece->x0 > cells.back().ink.high &&
+          std::ranges::any_of(starts, [&](float start) { return std::abs(piece->x0 - start) <= kSameEdge; });
+      if (cells.size() == first || cuts) cells.push_back({.ink = {piece->x0, piece->x1}});
+      if (!piece->blank) cells.back().ink.high = std::fmax(cells.back().ink.high, piece->x1);
+      cells.back().pieces.push_back(piece);
+    }
+  }
+  return cells;
+}
+
 std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   static const Regex kSignatureCue(R"((?i)^\s*((by|name|title|its|date|signature|signed)\s*:|by\s+/s/))");
   const std::vector<Extent> bounds = bounds_of(table, body);
@@ -109,7 +127,7 @@ std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
       return same != edges.end() ? same->second : best_column(ink, bounds);
     };
     for (const Line* line : lines) {
-      const std::vector<Segment> segments = line->segments();
+      const std::vector<Segment> segments = cells_of(*line, table.starts);
       row.bold &= line->bold();
       for (size_t k = 0; k < segments.size(); ++k) {
         const size_t column = segments.size() == bounds.size() ? k : column_of(segments[k].ink);
