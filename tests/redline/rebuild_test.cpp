@@ -111,6 +111,21 @@ TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
   EXPECT_THAT(outline(pdf, {edit}), ElementsAre("Total 273.879.750¹|Open / Less 12.000a|Due"));
 }
 
+TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
+  TypedPdf pdf;
+  pdf.lines({full("The court held"), full("that the claim was filed"), full("too late and"), "so ordered."});
+  // The first note is drawn last, above the two drawn before it.
+  const auto note = [&](float y, std::string_view number) {
+    pdf.at(y).line(concat(number, " See the record, which the parties filed"), {.size = 8});
+    pdf.line("with the brief.", {.size = 8});
+  };
+  note(110, "2");
+  note(90, "3");
+  note(130, "1");
+  EXPECT_THAT(outline(pdf), ElementsAre(StartsWith("The court"), StartsWith("1 See"), StartsWith("2 See"),
+                                        StartsWith("3 See")));
+}
+
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   TypedPdf pdf;
   pdf.lines(std::vector(20, full("Fees", "are:")));
@@ -241,6 +256,28 @@ TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
                           StartsWith("After")));
 }
 
+TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {
+  TypedPdf pdf;
+  // No row fills every column, so each column reaches from its start to the next one's.
+  pdf.row({"Kind", "Rate"}).row({"Fixed", "", "fixed interest"});
+  // A cell of two lines starts short of its column; its first line reaches well into it, its second barely.
+  pdf.at(674).put("Standard interest", {.x = 362}).at(668).row({"Standard", "5.37%"});
+  pdf.at(662).put("on", {.x = 362}).at(650).row({"Capped", "", "capped"});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Kind|Rate| / Fixed||fixed interest / Standard|5.37%|Standard interest "
+                          "on / Capped||capped"));
+}
+
+TEST(Rebuild, TwoCellsThatStandCloseAreTwoCells) {
+  TypedPdf pdf;
+  pdf.row({"Kind", "Rate", "Notes"}).row({"Fixed", "4.04%", "fixed interest"});
+  // Its first cell ends closer to the second than two letters' height.
+  pdf.put("Standard variable rate", {}).put("5.37%", {.x = 222}).row({"", "", "variable"});
+  pdf.row({"Capped", "4.10%", "capped"});
+  EXPECT_THAT(outline(pdf), ElementsAre("Kind|Rate|Notes / Fixed|4.04%|fixed interest / Standard variable "
+                                        "rate|5.37%|variable / Capped|4.10%|capped"));
+}
+
 TEST(Rebuild, SignatureLinesAreATableWithoutAHeader) {
   TypedPdf pdf;
   pdf.row({"BUYER", "SELLER"}, true).row({"By: A", "By: B"}).row({"Name: Ann", "Name: Bo"});
@@ -289,6 +326,38 @@ TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
                                         "pictures", EndsWith("Page 3 of 3"), "pictures"));
 }
 
+TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
+  // As the viewer reads a letter that LibreOffice set from right to left: whole lines, ending at the right
+  // margin, under a title repeated at the top of every page.
+  const std::string head = "عقد سري بين الطرفين";
+  const std::vector<std::pair<std::string, float>> body[] = {
+      {{"أبرمت هذه الاتفاقية بين شركة النور وشركة الأمل في مدينة القاهرة. يلتزم الطرف الثاني", 59.8f},
+       {"بالحفاظ على سرية المعلومات.", 420.4f}},
+      {{"تسري هذه الاتفاقية لمدة ثلاث سنوات من تاريخ التوقيع.", 144.4f}},
+      {{"وقع الطرفان على هذه الاتفاقية في نسختين أصليتين.", 136.8f}}};
+  std::vector<PdfPage> pages;
+  for (const auto& lines : body) {
+    PdfPage& page = pages.emplace_back(PdfPage{595.3f, 841.9f});
+    page.items.push_back({head, 245, 775, 105.4f, 11, false, false, "DejaVuSans"});
+    for (float y = 742.4f; const auto& [text, x] : lines) {
+      page.items.push_back({text, x, y, 538.5f - x, 11, false, false, "DejaVuSans"});
+      y -= 12.8f;
+    }
+  }
+  const Rebuilt rebuilt = rebuild(pages);
+  EXPECT_THAT(spelled(rebuilt.look.header.at(0).center), head);
+  // Each page's lines are one paragraph, set from the right edge as they were.
+  ASSERT_EQ(rebuilt.blocks.size(), 3);
+  for (size_t page = 0; page < 3; ++page) {
+    const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[page]);
+    EXPECT_EQ(text_of(paragraph.runs),
+              text::join(lists::map(body[page], [](const auto& line) { return line.first; }), " "));
+    ASSERT_TRUE(paragraph.indent) << page;
+    EXPECT_EQ(std::tuple(paragraph.indent->left, paragraph.indent->first, paragraph.indent->align),
+              std::tuple(0, 0, Align::Right));
+  }
+}
+
 TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
   TypedPdf pdf;
   const std::string picture = png(2);
@@ -303,6 +372,17 @@ TEST(Rebuild, PicturesSideBySideAreOneBlockAndTouchingOnesAreNot) {
   EXPECT_THAT(outline(pdf), ElementsAre(StartsWith("Above"), "pictures", "pictures", "pictures", "pictures",
                                         StartsWith("Below")));
   EXPECT_THAT(groups, ElementsAre(2, 1, 1, 1));
+}
+
+TEST(Rebuild, AFlagIsDrawnInAFaceThatHasIt) {
+  TypedPdf pdf;
+  pdf.lines({"Rates in \U0001F1E6\U0001F1FA and \U0001F1F3\U0001F1FF."});
+  const std::string rebuilt(chars_of(rebuild::pdf(rebuild(pdf.pages), {}, "t")));
+  // A face of coloured letters draws each flag as a small picture with its own mask, not as an empty box.
+  const std::string listed = test::samples::through({"pdfimages", {"-list", "-"}}, rebuilt);
+  size_t pictures = 0;
+  for (const std::string_view line : text::split(listed, "\n")) pictures += line.find(" smask ") != line.npos;
+  EXPECT_EQ(pictures, 2);
 }
 
 TEST(Rebuild, AnEditLiesInOrderInOneBlockAndOverlapsNoOther) {

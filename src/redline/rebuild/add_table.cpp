@@ -8,6 +8,8 @@ namespace quelmor::redline::rebuild {
 namespace {
 
 constexpr size_t kRuledFromPercentFull = 85;
+// Points between two left edges that are one.
+constexpr float kSameEdge = 2;
 
 // A cell's share of one line.
 struct Entry {
@@ -92,6 +94,24 @@ std::vector<std::vector<const Line*>> lines_of_rows(const FoundTable& table) {
   return rows;
 }
 
+// A line's segments, cut again where a piece begins at a column's start after a gap: two cells that stand
+// closer than the gap between segments are still two.
+std::vector<Segment> cells_of(const Line& line, std::span<const float> starts) {
+  std::vector<Segment> cells;
+  for (const Segment& segment : line.segments()) {
+    const size_t first = cells.size();
+    for (const Piece* piece : segment.pieces) {
+      const bool cuts =
+          cells.size() > first && !piece->blank && piece->x0 > cells.back().ink.high &&
+          std::ranges::any_of(starts, [&](float start) { return std::abs(piece->x0 - start) <= kSameEdge; });
+      if (cells.size() == first || cuts) cells.push_back({.ink = {piece->x0, piece->x1}});
+      if (!piece->blank) cells.back().ink.high = std::fmax(cells.back().ink.high, piece->x1);
+      cells.back().pieces.push_back(piece);
+    }
+  }
+  return cells;
+}
+
 std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   static const Regex kSignatureCue(R"((?i)^\s*((by|name|title|its|date|signature|signed)\s*:|by\s+/s/))");
   const std::vector<Extent> bounds = bounds_of(table, body);
@@ -99,11 +119,19 @@ std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   for (const auto& lines : lines_of_rows(table)) {
     Row& row = rows.emplace_back();
     row.cells.resize(bounds.size());
+    // The lines of a cell's text share its left edge, however far each of them reaches.
+    std::vector<std::pair<float, size_t>> edges;
+    const auto column_of = [&](const Extent& ink) {
+      const auto same = std::ranges::find_if(
+          edges, [&](const auto& edge) { return std::abs(edge.first - ink.low) <= kSameEdge; });
+      return same != edges.end() ? same->second : best_column(ink, bounds);
+    };
     for (const Line* line : lines) {
-      const std::vector<Segment> segments = line->segments();
+      const std::vector<Segment> segments = cells_of(*line, table.starts);
       row.bold &= line->bold();
       for (size_t k = 0; k < segments.size(); ++k) {
-        const size_t column = segments.size() == bounds.size() ? k : best_column(segments[k].ink, bounds);
+        const size_t column = segments.size() == bounds.size() ? k : column_of(segments[k].ink);
+        edges.emplace_back(segments[k].ink.low, column);
         row.cells[column].push_back({line, segments[k]});
         row.signature |= kSignatureCue.is_match(segments[k].text());
       }

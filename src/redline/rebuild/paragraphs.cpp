@@ -1,5 +1,7 @@
 #include "redline/rebuild/paragraphs.h"
 
+#include <unicode/uchar.h>
+
 #include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
@@ -47,9 +49,25 @@ bool share_left_edge(const Line& a, const Line& b) {
   return std::abs(a.left - b.left) <= kSameEdge;
 }
 
+// As its first letter of a direction says.
+bool is_right_to_left(const Line& line) {
+  const std::string text = line.text();
+  for (const text::Char c : text::Chars(text)) {
+    const UCharDirection direction = u_charDirection(c.value);
+    if (direction == U_LEFT_TO_RIGHT) return false;
+    if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) return true;
+  }
+  return false;
+}
+
 bool breaks(const Line& above, const Line& line, const Body& body) {
-  if (has_tab(above) || has_tab(line) || body.align(above) != Align::Left) return true;
-  if (body.align(line) != Align::Left && !share_left_edge(above, line)) return true;
+  if (has_tab(above) || has_tab(line)) return true;
+  // A paragraph written from right to left is set from the right edge, where its short last line ends too.
+  const bool backwards = is_right_to_left(above) && is_right_to_left(line);
+  if (backwards ? std::abs(above.right - line.right) > kSameEdge
+                : body.align(above) != Align::Left ||
+                      (body.align(line) != Align::Left && !share_left_edge(above, line)))
+    return true;
 
   const bool ends = ends_a_clause(above);
   if (above.page != line.page) return (ends && !starts_low(line)) || starts_with_marker(line);
@@ -58,7 +76,8 @@ bool breaks(const Line& above, const Line& line, const Body& body) {
   const float scale = std::fmax(1.0f, std::fmin(above.size, line.size) / body.size);
   if (above.y - line.y > 1.5f * body.pitch * scale || std::abs(line.size - above.size) > 0.15f * body.size)
     return true;
-  const bool is_short = above.right < body.width.high - 3 * body.size;
+  const bool is_short =
+      backwards ? above.left > body.width.low + 3 * body.size : above.right < body.width.high - 3 * body.size;
   if (ends && is_short) return true;
   return (ends || is_short) && (starts_with_marker(line) || (above.bold() && !line.bold()));
 }
@@ -156,6 +175,10 @@ std::optional<uint8_t> heading_level(std::string_view text, Lines lines, const B
 
 std::optional<exports::Indent> indent_of(Lines lines, const Body& body) {
   if (const Align align = body.align(lines.front()); align != Align::Left) return {{.align = align}};
+  // Written from right to left and ending at the right edge, it is set flush right, and its left edge is only
+  // where its words ran out.
+  if (is_right_to_left(lines.front()) && std::abs(lines.front().right - body.width.high) <= kSameEdge)
+    return {{.align = Align::Right}};
   const Lines later = lines.size() > 1 ? lines.subspan(1) : lines;
   const float edge = std::ranges::min(lists::map(later, &Line::left), Ascending());
   const float left = edge - body.width.low;

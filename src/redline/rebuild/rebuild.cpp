@@ -74,6 +74,39 @@ std::optional<TextLine> text_line_of(const Line& line, const Spots& spots) {
   return found;
 }
 
+// Of the body's size, the largest that a note at the foot of a page is set in.
+constexpr float kNoteAtMost = 0.9f;
+
+// The notes at the foot of each page, set smaller than its text and below all of it, read from the top down,
+// whatever order the PDF draws them in. Notes of a page in two columns stand in both halves: they keep the
+// order they have.
+void order_notes(std::vector<Line>& lines, const Body& body) {
+  const auto is_small = [&](const Line& line) { return line.size < kNoteAtMost * body.size; };
+  for (auto page = lines.begin(); page != lines.end();) {
+    const auto end =
+        std::find_if(page, lines.end(), [&](const Line& line) { return line.page != page->page; });
+    float lowest_text = std::numeric_limits<float>::infinity();
+    for (const Line& line : std::span(page, end)) {
+      if (!line.blank && !is_small(line)) lowest_text = std::fmin(lowest_text, line.y);
+    }
+    std::vector<Line*> notes;
+    for (Line& line : std::span(page, end)) {
+      if (!line.blank && is_small(line) && line.y < lowest_text) notes.push_back(&line);
+    }
+    const float middle = body.pages[page->page].width / 2;
+    const bool one_column = std::ranges::all_of(notes, [&](const Line* line) {
+      const auto first = std::ranges::find(line->pieces, false, &Piece::blank);
+      return first == line->pieces.end() || first->item->x < middle;
+    });
+    if (one_column) {
+      std::vector<Line> in_order = lists::map(notes, [](Line* line) { return std::move(*line); });
+      std::ranges::stable_sort(in_order, Descending(), &Line::y);
+      for (size_t k = 0; k < notes.size(); ++k) *notes[k] = std::move(in_order[k]);
+    }
+    page = end;
+  }
+}
+
 }
 
 Rebuilt rebuild(Pages pages) {
@@ -90,6 +123,7 @@ Rebuilt rebuild(Pages pages) {
     throw AppError("redline.no_text", "This PDF has no text to rebuild. A scanned PDF cannot be edited yet.");
   }
 
+  order_notes(body_lines, Body(pages, body_lines));
   const Body body(pages, body_lines);
   Rebuilt rebuilt{.look = body.look()};
   std::vector<Shown> shown = kept_pictures(pages, body_extents, rebuilt.look.pictures);
