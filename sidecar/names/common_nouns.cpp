@@ -174,6 +174,15 @@ bool opens_a_sentence(std::string_view text, size_t start) {
   return at < start && text::one_of<'.', '!', '?'>(static_cast<unsigned char>(text[at - 1]));
 }
 
+// Only space before the guess on its line, and only space or punctuation after it.
+bool is_alone_on_line(std::string_view text, const Guess& guess) {
+  const size_t line_start = guess.start == 0 ? 0 : text.rfind('\n', guess.start - 1) + 1;
+  const size_t line_end = std::min(text.find('\n', guess.end), text.size());
+  return text::is_blank(text.substr(line_start, guess.start - line_start)) &&
+         text::all_chars(text.substr(guess.end, line_end - guess.end),
+                         [](char32_t c) { return !text::is_alnum(c); });
+}
+
 struct Reading {
   const Lexicon& lexicon;
   const Spelling& spelling;
@@ -255,6 +264,9 @@ struct Reading {
     // The article before the guess makes a noun of its first word only: "der Stadtwerke Görlitz".
     bool made_a_noun = !in_capitals && dict::languages::marks_a_noun(before, language);
     bool after_small_word = false, after_capital = false;
+    // A name alone on its line, as under a letter or in a court's list of its judges ("Koch", "Jäger"), is
+    // no noun of a sentence.
+    const bool alone_on_line = is_alone_on_line(text, guess);
     size_t start = guess.start;
     for (const std::string_view word : words) {
       const Traits traits = lexicon.traits(key_of(word));
@@ -281,8 +293,9 @@ struct Reading {
       // tell one only after another name's word ("Jürgen Weber"); a first name or a large place always
       // does. In capitals, the lists tell a name only of a word that the language does not use in small
       // letters: "FICHE" is a surname somewhere, and "fiche" a word of French.
-      const bool listed = in_capitals || after_capital ? traits.any_of({kPersonName, kPlaceName})
-                                                       : traits.any_of({Trait::GivenName, Trait::MajorPlace});
+      const bool listed = in_capitals || after_capital || alone_on_line
+                              ? traits.any_of({kPersonName, kPlaceName})
+                              : traits.any_of({Trait::GivenName, Trait::MajorPlace});
       if (!made_a_noun && listed &&
           !(in_capitals && !traits.any_of(Trait::GivenName) && spelling.knows(dictionary, text::lower(word))))
         return name_from;

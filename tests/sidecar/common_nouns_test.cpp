@@ -46,6 +46,7 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Das hat Vogelsang so gesagt, und es ist gut so.", "Vogelsang", Person, 0.9F, true},
       // A surname that is a noun tells a name only after another name's word.
       {"Das führt zu einer unangemessenen Dauer des Verfahrens.", "Dauer", Org, 0.9F, false},
+      {"Die Revision wird zurückgewiesen.\nDauer\nRichter am Bundesgerichtshof", "Dauer", Person, 0.9F, true},
       {"Das hat Jürgen Weber so gesagt, und es ist gut so.", "Jürgen Weber", Person, 0.9F, true},
       // A letter that the dictionary knows, but a court's way of writing a party.
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Person, 0.9F, true},
