@@ -18,8 +18,36 @@ interface Hovered {
 const same = (one: Hovered | null, other: Hovered | null) =>
   one?.element === other?.element && one?.text === other?.text && one?.disabled === other?.disabled;
 
+/**
+ * Gives each element's `data-tip` to assistive technologies as its description, as a `title` was, now and as
+ * the page changes, unless it only repeats the element's name.
+ */
+export function describeTips(root: HTMLElement): MutationObserver {
+  const describe = (element: Element) => {
+    const text = element.getAttribute("data-tip");
+    // A tip that says what the element's name says is no description of it.
+    if (text && text !== element.getAttribute("aria-label")) element.setAttribute("aria-description", text);
+    else element.removeAttribute("aria-description");
+  };
+  const describeAll = (node: Node) => {
+    if (!(node instanceof Element)) return;
+    if (node.hasAttribute("data-tip")) describe(node);
+    for (const element of node.querySelectorAll("[data-tip]")) describe(element);
+  };
+  describeAll(root);
+  const observer = new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.type === "attributes") describe(change.target as Element);
+      else for (const node of change.addedNodes) describeAll(node);
+    }
+  });
+  observer.observe(root, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-tip"] });
+  return observer;
+}
+
 /** Shows `data-tip` of what the pointer rests on. Called once, for the whole page. */
 export function bindTips(): void {
+  describeTips(document.body);
   const tip = document.createElement("div");
   tip.className = "tip";
   tip.setAttribute("role", "tooltip");
