@@ -321,17 +321,25 @@ std::string generated_prose(size_t bytes) {
   return prose;
 }
 
+// A core with the bundle's service and its named-entity model, or with a service of the rules alone.
+struct CoreBeside {
+  explicit CoreBeside(bool with_model) {
+    if (with_model) return;
+    rules_alone = bundle.start_service();
+    core.state.use_detector(rules_alone->client());
+  }
+
+  const WithoutModels bundle;
+  std::optional<SidecarProcess> rules_alone;
+  test::ConnectedCore core;  // ends before the service it asks
+};
+
 // A new question each time, which the service reads anew too, once what the program loads at its first
 // question is loaded: with the service's rules alone (0) and with its named-entity model (1). Beside it,
 // `regex_pass` over the same text.
 void chat_preview(benchmark::State& state) {
-  const WithoutModels bundle;
-  std::optional<SidecarProcess> rules_alone;
-  test::ConnectedCore core;
-  if (!state.range(0)) {
-    rules_alone = bundle.start_service();
-    core.state.use_detector(rules_alone->client());
-  }
+  CoreBeside service(state.range(0) != 0);
+  test::ConnectedCore& core = service.core;
   const std::string prose = generated_prose(100'000);
   if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
   const auto preview = [&](size_t number) {
@@ -355,13 +363,8 @@ BENCHMARK(chat_preview)
 // A document of 100 KB sent whole, a new one each time, previewed once it has been added: with the service's
 // rules alone (0) and with its named-entity model (1). Beside it, what adding the document took.
 void whole_document_preview(benchmark::State& state) {
-  const WithoutModels bundle;
-  std::optional<SidecarProcess> rules_alone;
-  test::ConnectedCore core;
-  if (!state.range(0)) {
-    rules_alone = bundle.start_service();
-    core.state.use_detector(rules_alone->client());
-  }
+  CoreBeside service(state.range(0) != 0);
+  test::ConnectedCore& core = service.core;
   const std::string prose = generated_prose(100'000);
   if (prose.empty()) return state.SkipWithError("DETECTION_TEXTS names no generated texts");
   size_t added = 0;
