@@ -40,7 +40,7 @@
 namespace quelmor {
 namespace {
 
-using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
+using sidecar::SidecarClient, sidecar::SidecarProcess;
 
 using bench::Mark, bench::MarkedText, bench::Share;
 
@@ -54,14 +54,14 @@ struct Figures {
 constexpr std::string_view kCitation = "CITATION";
 
 SidecarProcess start_service() {
-  return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
+  return SidecarProcess::spawn_bundled(sidecar::bundled().value(), std::nullopt);
 }
 
 // The bundle without its models, whose service runs its rules alone.
 class WithoutModels {
  public:
   WithoutModels() {
-    for (const auto& entry : fs::directory_iterator(dict::sidecar::bundled().value())) {
+    for (const auto& entry : fs::directory_iterator(sidecar::bundled().value())) {
       if (entry.path().filename() != "models")
         fs::create_symlink(entry.path(), resources_ / entry.path().filename());
     }

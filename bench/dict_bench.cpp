@@ -18,7 +18,7 @@ constexpr size_t kPassageBytes = 1600;
 
 // Three hundred first names and two thousand surnames, so that a large dictionary is full of namesakes.
 std::string person(size_t number) {
-  static const auto names = entries_of(embedded::first_names_txt());
+  static const auto names = lexicon::entries_of(embedded::first_names_txt());
   const std::string_view first = names[number % 299 * 24];
   return text::concat(text::upper(first.substr(0, 1)), first.substr(1), ' ',
                       made_up_word(5000 + number % 2003));

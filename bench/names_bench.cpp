@@ -32,7 +32,7 @@
 namespace quelmor {
 namespace {
 
-using bench::Kind, bench::LabelledSet, bench::LabelledText, bench::Share, service::Guess;
+using bench::Kind, bench::LabelledSet, bench::LabelledText, bench::Share, sidecar::Guess;
 
 constexpr int kThreads = 2;
 
@@ -44,9 +44,9 @@ const fs::path& models_folder() {
 // A model's guesses of each text kept, so that the quality of the model and of the joined engine costs one
 // reading. With NAMES_GUESSES naming a folder they are kept there between runs too, a file a model, to try
 // changes to the joining quickly. Only readings of a whole text are kept. The speed is measured without them.
-class Remembering final : public service::NameFinder, public service::ModelReader {
+class Remembering final : public sidecar::NameFinder, public sidecar::ModelReader {
  public:
-  Remembering(const service::ModelFinder& finder, const std::string& model) : finder_(finder) {
+  Remembering(const sidecar::ModelFinder& finder, const std::string& model) : finder_(finder) {
     if (const auto folder = files::environment("NAMES_GUESSES")) file_ = fs::path(*folder) / (model + ".txt");
     if (file_.empty() || !files::is_file(file_)) return;
     const std::string kept = test::read_file(file_);
@@ -74,42 +74,42 @@ class Remembering final : public service::NameFinder, public service::ModelReade
   }
   std::string name() const override { return finder_.name(); }
   std::vector<Guess> find(std::string_view text) const override { return read(text).guesses; }
-  service::ModelReading read(std::string_view text) const override {
+  sidecar::ModelReading read(std::string_view text) const override {
     const size_t key = std::hash<std::string_view>()(text);
     if (const auto found = known_.find(key); found != known_.end()) return {found->second, text.size()};
-    service::ModelReading reading = finder_.read(text);
+    sidecar::ModelReading reading = finder_.read(text);
     if (reading.read_to == text.size()) known_.emplace(key, reading.guesses);
     return reading;
   }
 
  private:
-  const service::ModelFinder& finder_;
+  const sidecar::ModelFinder& finder_;
   fs::path file_;
   mutable std::map<size_t, std::vector<Guess>> known_;
 };
 
 struct Candidate {
-  Candidate(std::string name, const service::RuleFinder& rules, model::WorkQueue& queue)
+  Candidate(std::string name, const sidecar::RuleFinder& rules, model::WorkQueue& queue)
       : name(std::move(name)),
         model(models_folder() / this->name, queue),
         remembered(model, this->name),
         joined(rules, model),
         joined_remembered(rules, remembered) {}
   std::string name;
-  service::ModelFinder model;
+  sidecar::ModelFinder model;
   Remembering remembered;
-  service::JoinedFinder joined, joined_remembered;
+  sidecar::JoinedFinder joined, joined_remembered;
 };
 
 struct Engines {
   Engines() {
-    for (const std::string_view name : service::kNameModels) {
+    for (const std::string_view name : sidecar::kNameModels) {
       if (files::is_folder(models_folder() / name)) {
         candidates.push_back(std::make_unique<Candidate>(std::string(name), rules, queue));
       }
     }
   }
-  const service::RuleFinder rules;
+  const sidecar::RuleFinder rules;
   model::WorkQueue queue{kThreads};
   std::vector<std::unique_ptr<Candidate>> candidates;
 };
@@ -125,7 +125,7 @@ Kind kind_of(EntityType type) {
 
 // The bands of score that the three sensitivities add, from "low" up.
 constexpr std::array<std::pair<float, const char*>, 3> kBands{
-    {{service::kSure, "P_sure"}, {service::kLikely, "P_likely"}, {service::kPossible, "P_possible"}}};
+    {{sidecar::kSure, "P_sure"}, {sidecar::kLikely, "P_likely"}, {sidecar::kPossible, "P_possible"}}};
 
 struct Figures {
   std::map<Kind, Share> recall, precision;
@@ -152,7 +152,7 @@ void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figure
            std::string_view where) {
   std::vector<bool> guessed(sample.text.size() + 1), named(sample.text.size() + 1);
   for (const Guess& guess : guesses) {
-    if (guess.score >= service::kLikely)
+    if (guess.score >= sidecar::kLikely)
       std::fill(guessed.begin() + guess.start, guessed.begin() + guess.end, true);
   }
   for (const auto& name : sample.names) std::fill(named.begin() + name.start, named.begin() + name.end, true);
@@ -162,7 +162,7 @@ void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figure
     for (const auto word :
          text::words(std::string_view(sample.text).substr(guess.start, guess.end - guess.start), not_alnum)) {
       const bool hit = named[word.data() - sample.text.data()];
-      if (guess.score >= service::kLikely) {
+      if (guess.score >= sidecar::kLikely) {
         figures.precision[kind_of(guess.type)].count(hit);
         figures.all.count(hit);
       }
@@ -192,7 +192,7 @@ double figure(const Share& share) {
   return share.total == 0 ? 0 : share.hits / share.total;
 }
 
-void measure_quality(benchmark::State& state, const service::NameFinder* finder, const LabelledSet* set,
+void measure_quality(benchmark::State& state, const sidecar::NameFinder* finder, const LabelledSet* set,
                      const std::string& where) {
   Figures figures;
   for (auto _ : state) {
@@ -222,10 +222,10 @@ std::string news_of(size_t bytes) {
   return text.substr(0, text::floor_boundary(text, bytes));
 }
 
-void measure_speed(benchmark::State& state, const service::NameFinder* finder, size_t bytes) {
+void measure_speed(benchmark::State& state, const sidecar::NameFinder* finder, size_t bytes) {
   const std::string text = news_of(bytes);
   // The share of the text that a model read before its time ran out.
-  const auto* model = dynamic_cast<const service::ModelReader*>(finder);
+  const auto* model = dynamic_cast<const sidecar::ModelReader*>(finder);
   for (auto _ : state) {
     if (model) {
       state.counters["read"] =
@@ -244,7 +244,7 @@ void measure_service(benchmark::State& state, const std::string& name) {
   const fs::path resources = files::resources_folder().value();
   const std::string text = news_of(100 << 10);
   for (auto _ : state) {
-    const auto service = dict::sidecar::SidecarProcess::start(
+    const auto service = sidecar::SidecarProcess::start(
         {.program = resources / "sidecar/tw-sidecar",
          .folder = resources,
          .env = {{"TW_MODELS_DIR", models.path()}, {"OMP_NUM_THREADS", text::concat(kThreads)}}},
@@ -264,7 +264,7 @@ void measure_service(benchmark::State& state, const std::string& name) {
 [[maybe_unused]] const bool kRegistered = [] {
   const auto sets = std::make_shared<std::vector<LabelledSet>>(bench::development_sets(SHARED_SAMPLES));
   Engines& all = engines();
-  std::vector<std::pair<std::string, const service::NameFinder*>> finders{{"rules", &all.rules}},
+  std::vector<std::pair<std::string, const sidecar::NameFinder*>> finders{{"rules", &all.rules}},
       remembered{{"rules", &all.rules}};
   for (const auto& candidate : all.candidates) {
     finders.emplace_back(candidate->name, &candidate->model);

@@ -27,7 +27,7 @@
 namespace quelmor {
 namespace {
 
-using service::Embedder;
+using sidecar::Embedder;
 
 constexpr int kThreads = 2;
 const fs::path kAbstracts = fs::path(SHARED_SAMPLES) / "retrieval";
@@ -182,14 +182,14 @@ std::vector<std::string> thousand_byte_passages(const Collection& c) {
   return passages;
 }
 
-const Embedded& embedded(const Collection& c, const service::EmbedModel& model) {
+const Embedded& embedded(const Collection& c, const sidecar::EmbedModel& model) {
   static std::map<std::pair<std::string_view, std::string_view>, Embedded> made;
   const std::pair key{std::string_view(c.name), model.name};
   if (const auto found = made.find(key); found != made.end()) return found->second;
   malloc_trim(0);
   const double before = bench::megabytes_of("VmRSS");
   model::WorkQueue queue(kThreads);
-  const service::ModelEmbedder embedder(files::resources_folder().value() / "models" / model.name, model,
+  const sidecar::ModelEmbedder embedder(files::resources_folder().value() / "models" / model.name, model,
                                         queue);
   Embedded e{.name = embedder.model().name, .threshold = embedder.model().threshold};
   std::vector<double> query_ms, passage_ms;
@@ -232,7 +232,7 @@ float dot(const std::vector<float>& a, const std::vector<float>& b) {
 // The cosine of each question with every abstract; also the threshold at which closeness best tells the
 // judged abstracts from the rest (by F1 over all pairs).
 void measure_meaning(benchmark::State& state, const Collection* collection,
-                     const service::EmbedModel* model) {
+                     const sidecar::EmbedModel* model) {
   const Collection& c = *collection;
   std::vector<std::vector<std::string>> rankings;
   double best_f1 = 0, best_threshold = 0;
@@ -276,7 +276,7 @@ void measure_meaning(benchmark::State& state, const Collection* collection,
 
 // The product's document search over a vault of one document a abstract, each one passage, with the
 // model's vectors stored, or by words alone without a model.
-void measure_find(benchmark::State& state, const Collection* collection, const service::EmbedModel* model) {
+void measure_find(benchmark::State& state, const Collection* collection, const sidecar::EmbedModel* model) {
   const Collection& c = *collection;
   test::TestVault vault;
   db::Connection& conn = vault.conn;
@@ -311,10 +311,10 @@ void measure_find(benchmark::State& state, const Collection* collection, const s
   report(state, judge(c, rankings));
 }
 
-std::vector<const service::EmbedModel*> present_models() {
-  std::vector<const service::EmbedModel*> present;
+std::vector<const sidecar::EmbedModel*> present_models() {
+  std::vector<const sidecar::EmbedModel*> present;
   const auto resources = files::resources_folder();
-  for (const service::EmbedModel& model : service::kEmbedModels) {
+  for (const sidecar::EmbedModel& model : sidecar::kEmbedModels) {
     if (resources && files::is_folder(*resources / "models" / model.name)) present.push_back(&model);
   }
   return present;
@@ -329,7 +329,7 @@ std::vector<const service::EmbedModel*> present_models() {
     benchmark::RegisterBenchmark(named("find/words").c_str(), measure_find, &c, nullptr)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    for (const service::EmbedModel* model : present_models()) {
+    for (const sidecar::EmbedModel* model : present_models()) {
       benchmark::RegisterBenchmark(named(text::concat("meaning/", model->name)).c_str(), measure_meaning, &c,
                                    model)
           ->Iterations(1)

@@ -15,12 +15,12 @@
 namespace quelmor {
 namespace {
 
-using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
+using sidecar::SidecarClient, sidecar::SidecarProcess;
 
 constexpr std::array kNames{EntityType::Person, EntityType::Org, EntityType::Location};
 
 SidecarProcess start_service() {
-  return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
+  return SidecarProcess::spawn_bundled(sidecar::bundled().value(), std::nullopt);
 }
 
 std::string passage() {
@@ -93,7 +93,7 @@ void score(SidecarClient& client, const MarkedText& sample, std::map<std::string
     std::fill(marked.begin() + mark.start, marked.begin() + mark.end, true);
   for (const std::string_view paragraph : text::split(sample.text, "\n\n")) {
     const size_t offset = paragraph.data() - sample.text.data();
-    for (const dict::Span& guess : client.detect(paragraph, Sensitivity::Standard, kNames)) {
+    for (const Span& guess : client.detect(paragraph, Sensitivity::Standard, kNames)) {
       std::fill_n(guessed.begin() + offset + guess.start, guess.text.size(), true);
       for (const size_t word : word_starts(paragraph, guess.start, guess.end))
         shares["precision"].count(marked[offset + word]);

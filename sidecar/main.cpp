@@ -26,7 +26,7 @@
 #include "server/routes.h"
 #include "values/value_finder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // An orphan gets a new parent. The application also has the kernel kill its children, but whatever else
@@ -172,7 +172,7 @@ int serve() {
 }
 
 int main(int argc, char** argv) {
-  using namespace quelmor::service;
+  using namespace quelmor::sidecar;
   // A worker does not wait for the parsers' libraries to tidy up.
   if (argc >= 2 && argv[1] == kWorkerFlag) _exit(worker_main(std::span(argv + 2, argv + argc)));
   quelmor::model::wait_passively(argv);

@@ -7,7 +7,7 @@
 
 #include "base/regex.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using namespace std::chrono;

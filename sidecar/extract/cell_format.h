@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 enum class CellFormat { Number, Percent, Date, Time, DateAndTime };
 

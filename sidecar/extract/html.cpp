@@ -11,7 +11,7 @@
 #include "extract/layout.h"
 #include "extract/readers.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 constexpr std::array kUnseen{"head", "script", "style"};

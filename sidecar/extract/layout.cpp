@@ -8,7 +8,7 @@
 #include "lexicon/english.h"
 #include "lexicon/given_names.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // The PDF viewer recognises a label up to this length when it looks for a row on its page.
@@ -31,8 +31,9 @@ bool is_plain_heading(std::string_view cell) {
   const auto words = text::words(lower);
   return words.size() <= kMaxWords && std::ranges::all_of(words, [](std::string_view word) {
            return word.size() <= 2 || word.starts_with('(') ||
-                  (dict::english::is_one_ordinary_word(word) &&
-                   (dict::given_names::is_common_word(word) || !dict::given_names::is_first_name(word)));
+                  (lexicon::english::is_one_ordinary_word(word) &&
+                   (lexicon::given_names::is_common_word(word) ||
+                    !lexicon::given_names::is_first_name(word)));
          });
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // The cells that hold something, by column.
 class Row {

@@ -8,7 +8,7 @@
 #include "extract/readers.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 template <typename T>

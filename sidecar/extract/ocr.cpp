@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "platform/process.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 constexpr size_t kMaxPagesAtOnce = 8;

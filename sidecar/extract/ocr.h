@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // The text of each of `count` pictures, several at a time; nothing for one that could not be
 // recognised, as when there is no Tesseract. `draw` gives a picture as a PNM file. It is called

@@ -7,7 +7,7 @@
 
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using namespace std::string_view_literals;

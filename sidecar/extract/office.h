@@ -10,7 +10,7 @@
 #include "platform/xml.h"
 #include "platform/zip.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // Every operation throws a refusal when what it needs is missing or malformed.
 class OfficeFile {

@@ -19,7 +19,7 @@
 #include "extract/readers.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 constexpr double kPointsAnInch = 72;

@@ -6,7 +6,7 @@
 
 #include "base/regex.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // Wide line spacing and column breaks cut a paragraph into blocks, perhaps inside a name.

@@ -8,7 +8,7 @@
 
 #include "extract/layout.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // Words that follow each other without a wide gap; so a table's cell is a line of its own.
 struct Line {

@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "extract/pdf_page.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 constexpr size_t kMinRows = 3;

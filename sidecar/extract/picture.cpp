@@ -10,7 +10,7 @@
 #include "extract/readers.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 void destroy(PIX* picture) {

@@ -9,7 +9,7 @@
 #include "extract/readers.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // Without a byte-order mark, UTF-16 shows in the zero half of most Latin letters.

@@ -7,7 +7,7 @@
 
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 using Reader = Extracted(std::string_view bytes);
 

@@ -15,7 +15,7 @@
 #include "base/files.h"
 #include "extract/worker.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using files::Descriptor;

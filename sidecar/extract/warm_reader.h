@@ -11,7 +11,7 @@
 
 #include "platform/process.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // Forks the waiting process. Call it while the service has one thread, before it holds anything secret.
 void start_warm_reader();

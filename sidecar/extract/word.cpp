@@ -10,7 +10,7 @@
 #include "extract/word_numbers.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // Deleted text, tab stops, and the second copy of a text box that is kept for older programs.

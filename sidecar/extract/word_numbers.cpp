@@ -5,7 +5,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "extract/office.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 class ListNumbers {
  public:

@@ -9,7 +9,7 @@
 #include "extract/readers.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // What the sheets of a workbook share.

@@ -18,10 +18,8 @@
 #include "platform/process.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
-
-using dict::sidecar::ErrorBody;
 
 enum ExitCode { kRead = 0, kMisused = 2, kRefused = 10, kOverLimit = kWorkerOverLimit };
 

@@ -8,7 +8,7 @@
 
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // What a worker may take before it gives up on a file.
 struct WorkerLimits {

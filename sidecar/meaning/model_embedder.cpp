@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "model/models_folder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 struct SentenceConfig {

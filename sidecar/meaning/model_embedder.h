@@ -15,7 +15,7 @@
 #include "model/work_queue.h"
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // What a model's folder does not say: the prefixes that its training put before questions and
 // passages, and the similarity from which a passage counts as close to a question.

@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "model/matrix.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 constexpr int kTries = 5;

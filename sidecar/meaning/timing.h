@@ -6,7 +6,7 @@
 #include "model/work_queue.h"
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 struct Timed {
   int threads = 1;

@@ -5,7 +5,7 @@
 #include "lexicon/given_names.h"
 #include "names/rules.h"
 
-namespace quelmor::service::rules {
+namespace quelmor::sidecar::rules {
 namespace {
 
 Match single_word(const Words& words, Position at) {
@@ -21,7 +21,7 @@ Match single_word(const Words& words, Position at) {
     return as(EntityType::Person, word.is(kPersonName) ? kSure : kProbable);
   }
   if (word.is(Trait::MajorPlace) &&
-      !(word.is(Trait::GivenName) && dict::given_names::is_first_name(word.key))) {
+      !(word.is(Trait::GivenName) && lexicon::given_names::is_first_name(word.key))) {
     return as(EntityType::Location, word.is(kPersonName) ? kProbable : kSure);
   }
   if (word.is(kPersonName)) return as(EntityType::Person, kProbable);
@@ -29,12 +29,13 @@ Match single_word(const Words& words, Position at) {
 
   if (word.shape == Shape::Capitals) {
     constexpr size_t kShortestAcronym = 3;
-    const bool plain = word.key.size() >= kShortestAcronym && !dict::english::is_an_english_word(word.key);
+    const bool plain = word.key.size() >= kShortestAcronym && !lexicon::english::is_an_english_word(word.key);
     const bool alone = words[at - 1].shape != Shape::Capitals && words[at + 1].shape != Shape::Capitals;
     return as(EntityType::Org, plain || (alone && word.key.size() >= kShortestAcronym) ? kLikely : kPossible);
   }
   // A rare English word, such as "Indemnitee", whose capital has another explanation.
-  if ((word.opens_sentence || follows_determiner(words, at)) && dict::english::is_an_english_word(word.key)) {
+  if ((word.opens_sentence || follows_determiner(words, at)) &&
+      lexicon::english::is_an_english_word(word.key)) {
     return as(EntityType::Org, kPossible);
   }
   return as(located && words[at - 1].key != "from" ? EntityType::Location : EntityType::Org, kLikely);

@@ -12,7 +12,7 @@
 #include "base/utf8.h"
 #include "lexicon/languages.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // One dictionary, which hunspell does not promise to read from two threads at once. Hunspell takes words in
 // the dictionary's own encoding ("SET ISO8859-2" of the Polish one): other words than UTF-8 are converted.
@@ -120,7 +120,7 @@ std::string capitalised(std::string_view word) {
 // A legal form as it is written: "AB", "Ab" or "a.b." may be one, but "ab" is the German for "from".
 bool is_legal_form(std::string_view word, const Lexicon& lexicon) {
   return lexicon.traits(key_of(word)).any_of(Trait::LegalForm) &&
-         !(text::all_chars(word, text::is_lower) && dict::languages::is_function_word(word));
+         !(text::all_chars(word, text::is_lower) && lexicon::languages::is_function_word(word));
 }
 
 // Where a firm's name ends once the legal form just after it, perhaps after a comma, is taken in: a finder
@@ -159,7 +159,7 @@ size_t with_legal_form_after(std::string_view text, size_t begin, size_t end, co
     // "eG", "mbH": one word of a legal form in small letters and capitals, but not after a comma.
     const bool legal_form = is_legal_form(form, lexicon) || (words == 1 && !comma && is_abbreviation(form) &&
                                                              text::starts_with(form, text::is_lower) &&
-                                                             !dict::languages::is_function_word(form));
+                                                             !lexicon::languages::is_function_word(form));
     if (legal_form && start + form.size() > end) return start + form.size();
   }
   return end;
@@ -262,7 +262,7 @@ struct Reading {
       return guess.start;
     }
     // The article before the guess makes a noun of its first word only: "der Stadtwerke Görlitz".
-    bool made_a_noun = !in_capitals && dict::languages::marks_a_noun(before, language);
+    bool made_a_noun = !in_capitals && lexicon::languages::marks_a_noun(before, language);
     bool after_small_word = false, after_capital = false;
     // A name alone on its line, as under a letter or in a court's list of its judges ("Koch", "Jäger"), is
     // no noun of a sentence.
@@ -273,10 +273,10 @@ struct Reading {
       if (is_legal_form(word, lexicon) || lexicon.is_honorific(word)) {
         return guess.start;
       }
-      if (is_roman_number(word) || (in_capitals && dict::languages::is_function_word(word))) continue;
+      if (is_roman_number(word) || (in_capitals && lexicon::languages::is_function_word(word))) continue;
       if (!in_capitals && !text::starts_with(word, text::is_upper)) {
         // "eG", "mbH": the legal form that ends a firm's whole name.
-        if (is_abbreviation(word) && !dict::languages::is_function_word(word)) return guess.start;
+        if (is_abbreviation(word) && !lexicon::languages::is_function_word(word)) return guess.start;
         after_small_word = true, after_capital = false;
         continue;
       }
@@ -321,8 +321,8 @@ std::optional<std::string> language_by_dictionary(std::string_view text, const S
   if (words.size() < kFewestWords) return std::nullopt;
   std::optional<std::string> best;
   size_t most = words.size() / 2;
-  for (const std::string& language : dict::languages::locales()) {
-    const auto dictionary = dict::languages::spelling_of(language);
+  for (const std::string& language : lexicon::languages::locales()) {
+    const auto dictionary = lexicon::languages::spelling_of(language);
     if (!dictionary || !spelling.has(*dictionary)) continue;
     const auto known = static_cast<size_t>(std::ranges::count_if(
         words, [&](const std::string& word) { return spelling.knows(*dictionary, word); }));
@@ -341,7 +341,7 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
     const auto is_long = [](std::string_view word) { return text::count_chars(word, text::is_upper) >= 2; };
     const auto is_one_letter_word = [](std::string_view word) {
-      return text::count_chars(word, text::is_letter) == 1 && dict::languages::is_function_word(word);
+      return text::count_chars(word, text::is_letter) == 1 && lexicon::languages::is_function_word(word);
     };
     return (words.size() > 1 || (words.size() == 1 && text::count_chars(words[0], text::is_letter) >
                                                           kMostLettersOfAbbreviation)) &&
@@ -366,11 +366,11 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
       guess.type = EntityType::Org;
     }
   }
-  auto language = dict::languages::language_of(text);
+  auto language = lexicon::languages::language_of(text);
   if (!language) language = language_by_dictionary(text, spelling);
   if (!language) return guesses;
-  const bool nouns_capitalised = dict::languages::capitalises_nouns(*language);
-  const auto dictionary = dict::languages::spelling_of(*language);
+  const bool nouns_capitalised = lexicon::languages::capitalises_nouns(*language);
+  const auto dictionary = lexicon::languages::spelling_of(*language);
   if (!dictionary || !spelling.has(*dictionary)) return guesses;
   const Reading reading{lexicon, spelling, *language, *dictionary};
   // "Ms Field objected. Field later agreed.": the words that guesses within a sentence take for names.

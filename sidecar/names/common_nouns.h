@@ -29,7 +29,7 @@
 #include "names/lexicon.h"
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // Where Debian installs the dictionaries of its hunspell-* packages.
 inline const std::filesystem::path kSystemDictionaries = "/usr/share/hunspell";

@@ -7,7 +7,7 @@
 #include "base/utf8.h"
 #include "lexicon/languages.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // A word of this many letters or fewer ("de", "El", "Sra") is a name only where the model says so.
@@ -130,8 +130,8 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
     return by_rules;  // a model that failed has no vote
   }
   const std::vector<Guess>& by_model = reading.guesses;
-  const auto language = dict::languages::language_of(text);
-  const bool nouns_capitalised = language && dict::languages::capitalises_nouns(*language);
+  const auto language = lexicon::languages::language_of(text);
+  const bool nouns_capitalised = language && lexicon::languages::capitalises_nouns(*language);
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());
   for (const Guess& rule : by_rules) {

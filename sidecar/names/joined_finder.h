@@ -26,7 +26,7 @@
 #include "names/model_finder.h"
 #include "names/rule_finder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 class JoinedFinder final : public NameFinder {
  public:

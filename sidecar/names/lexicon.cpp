@@ -9,7 +9,7 @@
 #include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 constexpr size_t kExpectedEntries = 170'000;
@@ -74,7 +74,7 @@ Lexicon::Lexicon() {
 }
 
 void Lexicon::add_list(std::string_view list, Trait trait, Traits unless) {
-  for (const std::string_view line : dict::entries_of(list)) {
+  for (const std::string_view line : lexicon::entries_of(list)) {
     Traits& traits = entries_[key_of(line)];
     if (!traits.any_of(unless)) traits.add(trait);
   }
@@ -82,7 +82,7 @@ void Lexicon::add_list(std::string_view list, Trait trait, Traits unless) {
 
 void Lexicon::add_vocabulary(std::string_view vocabulary) {
   std::optional<Trait> section;
-  for (const std::string_view line : dict::entries_of(vocabulary)) {
+  for (const std::string_view line : lexicon::entries_of(vocabulary)) {
     if (line.starts_with('[')) {
       section = from_word<Trait>(line.substr(1, line.size() - 2));
     } else {
@@ -97,7 +97,7 @@ void Lexicon::add_vocabulary(std::string_view vocabulary) {
 }
 
 void Lexicon::add_countries() {
-  for (const dict::countries::CountryWord& word : dict::countries::country_words()) {
+  for (const lexicon::countries::CountryWord& word : lexicon::countries::country_words()) {
     const std::string key = key_of(word.written);
     Traits& traits = entries_[key];
     if (word.demonym) {
@@ -121,7 +121,7 @@ Traits Lexicon::traits(const std::string& key) const {
 }
 
 bool Lexicon::is_honorific(std::string_view word) const {
-  return dict::languages::is_honorific(word) || traits(key_of(word)).any_of(Trait::Honorific);
+  return lexicon::languages::is_honorific(word) || traits(key_of(word)).any_of(Trait::Honorific);
 }
 
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 enum class Trait {
   // From the derived lists.

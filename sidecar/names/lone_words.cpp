@@ -2,10 +2,10 @@
 
 #include "lexicon/languages.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 std::optional<LoneWord> lone_word(std::string_view word) {
-  namespace languages = dict::languages;
+  namespace languages = lexicon::languages;
   if (languages::is_function_word(word)) return LoneWord::Function;
   if (languages::is_law_word(word)) return LoneWord::Legal;
   if (languages::is_calendar_word(word)) return LoneWord::Calendar;

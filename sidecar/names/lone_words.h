@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 enum class LoneWord { Function, Greeting, Calendar, Legal };
 

@@ -2,7 +2,7 @@
 
 #include "model/models_folder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 std::optional<std::filesystem::path> name_model_folder() {
   return model::first_model_of(kNameModels);

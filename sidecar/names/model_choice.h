@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // By preference; the first is the one that the build fetches (cmake/models.cmake pins them all).
 inline constexpr std::array<std::string_view, 2> kNameModels{"distilbert-NER", "bert-base-NER"};

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // The tokens of a window, [CLS] and [SEP] included, and how many of them at each end are read again by the

@@ -14,7 +14,7 @@
 #include "model/work_queue.h"
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // The application gives up on a detection after 30 seconds.
 inline constexpr std::chrono::seconds kModelSeconds{20};

@@ -5,7 +5,7 @@
 #include "base/lists.h"
 #include "names/rules.h"
 
-namespace quelmor::service::rules {
+namespace quelmor::sidecar::rules {
 namespace {
 
 Match organisation(Position first, Position end, float score) {

@@ -1,6 +1,6 @@
 #include "names/rules.h"
 
-namespace quelmor::service::rules {
+namespace quelmor::sidecar::rules {
 namespace {
 
 constexpr Position kMaxPersonWords = 6;

@@ -2,7 +2,7 @@
 
 #include "names/rules.h"
 
-namespace quelmor::service::rules {
+namespace quelmor::sidecar::rules {
 namespace {
 
 Match place(Position first, Position end, float score) {

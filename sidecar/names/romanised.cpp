@@ -11,7 +11,7 @@
 
 #include "base/text.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 enum class Script { Other, Cyrillic, Greek };

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 class Romanised {
  public:

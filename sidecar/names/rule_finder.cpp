@@ -6,7 +6,7 @@
 
 #include "names/rules.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using rules::Match;

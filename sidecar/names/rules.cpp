@@ -1,6 +1,6 @@
 #include "names/rules.h"
 
-namespace quelmor::service::rules {
+namespace quelmor::sidecar::rules {
 
 bool is_name_part(const Word& word) {
   if (word.shape == Shape::Initials) return true;

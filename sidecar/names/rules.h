@@ -6,7 +6,7 @@
 #include "names/words.h"
 #include "server/engines.h"
 
-namespace quelmor::service::rules {
+namespace quelmor::sidecar::rules {
 
 struct Match {
   Position first;  // after the word asked about when that is a title, before it in "5th Chamber"

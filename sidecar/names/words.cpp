@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "lexicon/english.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 char32_t peek(std::string_view text, size_t offset) {
@@ -78,7 +78,7 @@ bool is_ending(std::string_view letters) {
 // "Çan" and "Bär" share their keys with English words, but unlike "café" they are none.
 bool is_foreign(std::string_view written) {
   return text::any_char(written, [](char32_t c) { return c >= 0x80 && text::is_letter(c); }) &&
-         !dict::english::is_one_ordinary_word(written);
+         !lexicon::english::is_one_ordinary_word(written);
 }
 
 Shape shape_of(std::string_view written) {

@@ -10,7 +10,7 @@
 #include "names/lexicon.h"
 #include "names/romanised.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 enum class Shape {
   Lower,

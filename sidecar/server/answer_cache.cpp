@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // The passages of a long document, read once when it is added and again when it is previewed and sent whole,

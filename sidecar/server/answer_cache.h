@@ -15,7 +15,7 @@
 #include "base/secret.h"
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 class AnswerCache {
  public:

@@ -9,7 +9,7 @@
 
 #include "sidecar/protocol.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 struct Guess {
   size_t start;  // UTF-8 bytes
@@ -59,7 +59,7 @@ class Embedder {
   virtual std::vector<std::vector<float>> embed(std::span<const std::string> texts, Use use) const = 0;
 };
 
-using Extracted = dict::sidecar::ExtractResponse;
+using Extracted = sidecar::ExtractResponse;
 
 // Throws a refusal (refusal.h) for a file that it cannot read.
 using Extractor = std::function<Extracted(std::string_view filename, std::string_view bytes)>;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 class Machine {
  public:

@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 
-namespace quelmor::service::refusal {
+namespace quelmor::sidecar::refusal {
 
 inline AppError unsupported() {
   return {"unsupported",

@@ -9,10 +9,8 @@
 #include "base/text.h"
 #include "server/refusal.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
-
-using namespace dict::sidecar;
 using httplib::Request, httplib::Response;
 using Outcome = httplib::Server::HandlerResponse;
 

@@ -10,7 +10,7 @@
 #include "server/engines.h"
 #include "server/machine.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 // The engines must outlive the server.
 struct Service {
@@ -31,6 +31,6 @@ void add_routes(httplib::Server& server, Service service);
 
 // What /detect answers: the guesses of the asked categories at the asked sensitivity, as offsets into the
 // request's text. No text is refused for what it says.
-dict::sidecar::DetectResponse detect(const Service& service, const dict::sidecar::DetectRequest& request);
+sidecar::DetectResponse detect(const Service& service, const sidecar::DetectRequest& request);
 
 }

@@ -10,7 +10,7 @@
 #include "lexicon/word_set.h"
 #include "values/word_lists.h"
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 namespace {
 
 constexpr float kConfirmed = 0.85F;  // a street word, a town line or a label says it is an address
@@ -224,7 +224,7 @@ bool is_small_word_before_number(std::string_view street) {
   const size_t space = street.find_first_of(" \t");
   if (space == std::string_view::npos) return false;
   const std::string_view word = street.substr(0, space);
-  return text::all_chars(word, text::is_lower) && dict::languages::is_function_word(word) &&
+  return text::all_chars(word, text::is_lower) && lexicon::languages::is_function_word(word) &&
          text::starts_with(text::trim_start(street.substr(space)), text::is_ascii_digit);
 }
 

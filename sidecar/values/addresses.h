@@ -6,7 +6,7 @@
 #include "names/lexicon.h"
 #include "values/numbers.h"
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 
 void find_addresses(std::string_view text, const Lexicon& lexicon, Claims& claims,
                     std::vector<Guess>& guesses);

@@ -11,7 +11,7 @@
 #include "lexicon/word_set.h"
 #include "values/word_lists.h"
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 namespace {
 
 // How far before a number its cue may stand, in bytes: "Card number (Visa): 4111 …".

@@ -7,7 +7,7 @@
 #include "names/lexicon.h"
 #include "server/engines.h"
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 
 // Marks the bytes that a guess covers, so that no later finder claims them.
 class Claims {

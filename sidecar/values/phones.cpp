@@ -12,7 +12,7 @@
 #include "values/numbers.h"
 #include "values/word_lists.h"
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 namespace {
 
 using i18n::phonenumbers::PhoneNumberUtil;
@@ -149,7 +149,7 @@ bool has_scores_shape(std::string_view candidate) {
 
 // "Patent 103 36 913", "EP 0 835 663": the number of a register, after the word that names it.
 bool follows_register_word(std::string_view text, size_t start) {
-  static const dict::WordSet kWords(embedded::register_words_txt());
+  static const lexicon::WordSet kWords(embedded::register_words_txt());
   const std::string_view before = text::trim_end(text.substr(0, start));
   const size_t word_start = before.find_last_of(" \t\n(") + 1;  // 0 where the text begins with the word
   return kWords.contains(text::lower(before.substr(word_start)));

@@ -7,7 +7,7 @@
 #include "values/addresses.h"
 #include "values/numbers.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 std::vector<Guess> ValueRuleFinder::find(std::string_view text, std::span<const EntityType> wanted) const {
   using enum EntityType;

@@ -7,7 +7,7 @@
 #include "names/lexicon.h"
 #include "server/engines.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 
 class ValueRuleFinder final : public ValueFinder {
  public:

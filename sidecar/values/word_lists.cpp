@@ -7,7 +7,7 @@
 #include "base/utf8.h"
 #include "lexicon/word_set.h"
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 namespace {
 
 // The entries of a list, character by character, so that the pattern tries each character once where
@@ -51,7 +51,7 @@ struct Trie {
 std::string alternation_of(std::string_view list, Entries entries) {
   const bool endings = entries == Entries::Endings;
   Trie trie;
-  for (const std::string_view entry : dict::entries_of(list)) {
+  for (const std::string_view entry : lexicon::entries_of(list)) {
     if (entry.starts_with('-') == endings) trie.add(endings ? entry.substr(1) : entry);
   }
   return trie.pattern();

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelmor::service::values {
+namespace quelmor::sidecar::values {
 
 enum class Entries {
   Words,    // the whole words and phrases of the list

@@ -139,9 +139,9 @@ class AppState {
 
   // A client of the detection service, which the first caller starts and waits for, and which a caller
   // after it has stopped starts again. Never call it, or the client, inside a step under the vault's lock.
-  dict::sidecar::SidecarClient detector() { return detector_.client(runner_file(), !Background::active()); }
+  sidecar::SidecarClient detector() { return detector_.client(runner_file(), !Background::active()); }
   // For tests: a stub in place of the service.
-  void use_detector(dict::sidecar::SidecarClient client) { detector_.use(std::move(client)); }
+  void use_detector(sidecar::SidecarClient client) { detector_.use(std::move(client)); }
 
   // Where the detection service notes how it runs on this machine.
   void set_runner_file(fs::path path) { *runner_file_.lock() = std::move(path); }
@@ -170,7 +170,7 @@ class AppState {
   Guarded<std::vector<std::pair<std::string, std::string>>> new_conversations_;  // workspace, conversation
   JobRegistry<IndexJob> index_jobs_;
   JobRegistry<FolderJob> folder_jobs_;
-  dict::sidecar::Slot detector_;
+  sidecar::Slot detector_;
   Guarded<std::optional<fs::path>> runner_file_;
   Guarded<std::optional<std::string>> recovery_grant_;
   TaskPool tasks_;  // last, so that its tasks end before anything that they use

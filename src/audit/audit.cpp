@@ -13,7 +13,7 @@ json::Value with_sorted_keys(json::Value record) {
 }
 
 // Every stored hash depends on these members and their order.
-std::string canonical_text(const Entry& entry) {
+std::string canonical_text(const AuditEntry& entry) {
   json::Object members;
   const auto add = [&](const char* key, const auto& value) {
     members.emplace_back(key, json::encode(value));
@@ -39,8 +39,8 @@ std::string canonical_text(const Entry& entry) {
 
 }
 
-Entry write(db::Connection& conn, NewEntry new_entry) {
-  Entry entry{std::move(new_entry)};
+AuditEntry write(db::Connection& conn, NewAuditEntry new_entry) {
+  AuditEntry entry{std::move(new_entry)};
   conn.transaction([&] {
     entry.id = db::audit::next_id(conn);
     entry.ts = ids::now();
@@ -51,26 +51,26 @@ Entry write(db::Connection& conn, NewEntry new_entry) {
   return entry;
 }
 
-std::string entry_hash(const Entry& entry) {
+std::string entry_hash(const AuditEntry& entry) {
   return crypto::sha256_hex(bytes_of(canonical_text(entry)));
 }
 
 void record_outcome(db::Connection& conn, db::Id workspace_id, int64_t id, std::string_view answer,
-                    Outcome outcome, std::optional<std::string_view> reason) {
+                    AuditOutcome outcome, std::optional<std::string_view> reason) {
   db::audit::set_outcome(conn, workspace_id, id, crypto::sha256_hex(bytes_of(answer)), outcome, reason);
 }
 
 void record_interrupted(db::Connection& conn) {
   conn.transaction([&] {
     for (const auto& [workspace_id, id] : db::audit::unfinished(conn))
-      record_outcome(conn, workspace_id, id, "", Outcome::Failed, kInterrupted);
+      record_outcome(conn, workspace_id, id, "", AuditOutcome::Failed, kInterrupted);
   });
 }
 
 Verification verify(db::Connection& conn, db::Id workspace_id) {
   Verification result;
   std::string expected(kChainStart);
-  db::audit::for_each(conn, workspace_id, {}, [&](Entry&& entry) {
+  db::audit::for_each(conn, workspace_id, {}, [&](AuditEntry&& entry) {
     result.ok = entry.prev_hash == expected && entry_hash(entry) == entry.entry_hash;
     if (result.ok) {
       expected = std::move(entry.entry_hash);

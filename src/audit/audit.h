@@ -11,14 +11,14 @@ namespace quelmor::audit {
 inline constexpr std::string_view kChainStart = "genesis";
 
 // Appends to the workspace's chain, and returns the entry complete.
-Entry write(db::Connection& conn, NewEntry entry);
+AuditEntry write(db::Connection& conn, NewAuditEntry entry);
 
 // The SHA-256 of the chained fields in their canonical text.
-std::string entry_hash(const Entry& entry);
+std::string entry_hash(const AuditEntry& entry);
 
 // `answer` is the text as the provider sent it; only its hash is kept.
 void record_outcome(db::Connection& conn, db::Id workspace_id, int64_t id, std::string_view answer,
-                    Outcome outcome, std::optional<std::string_view> reason = std::nullopt);
+                    AuditOutcome outcome, std::optional<std::string_view> reason = std::nullopt);
 
 // What a request is recorded as when its answer never ended, as when the program was killed meanwhile.
 inline constexpr std::string_view kInterrupted = "interrupted";

@@ -61,7 +61,7 @@ bool Range::holds(std::string_view timestamp) const {
   return (!from || day >= *from) && (!to || day <= *to);
 }
 
-std::string Report::provider_name(const Entry& entry) const {
+std::string Report::provider_name(const AuditEntry& entry) const {
   const auto found = provider_names.find(entry.provider_id.value_or(""));
   return found == provider_names.end() ? "a removed provider" : found->second;
 }
@@ -79,11 +79,11 @@ Report gather(db::Connection& conn, db::Id workspace_id, Range range, std::strin
                 .verification = verify(conn, workspace_id),
                 .last_entry_hash = db::audit::last_entry_hash(conn, workspace_id),
                 .chain_ids = db::audit::chain_ids(conn, workspace_id)};
-  db::audit::for_each(conn, workspace_id, {.with_payloads = with_payloads}, [&](Entry&& entry) {
+  db::audit::for_each(conn, workspace_id, {.with_payloads = with_payloads}, [&](AuditEntry&& entry) {
     if (report.range.holds(entry.ts)) report.entries.push_back(std::move(entry));
     return true;
   });
-  for (const Entry& entry : report.entries) {
+  for (const AuditEntry& entry : report.entries) {
     if (!entry.provider_id || report.provider_names.contains(*entry.provider_id)) continue;
     if (auto provider = db::provider::get(conn, *entry.provider_id))
       report.provider_names[provider->id] = provider->name;

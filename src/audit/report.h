@@ -20,7 +20,7 @@ struct Range {
 BOOST_DESCRIBE_STRUCT(Range, (), (from, to))
 
 struct Report {
-  std::string provider_name(const Entry& entry) const;
+  std::string provider_name(const AuditEntry& entry) const;
   // In the workspace's own chain, from 1; ids are shared by all workspaces.
   size_t place_of(int64_t id) const;
 
@@ -28,7 +28,7 @@ struct Report {
   std::string workspace_name;
   std::string exported_at;
   Range range;
-  std::vector<Entry> entries;                         // those of the range
+  std::vector<AuditEntry> entries;                    // those of the range
   std::map<std::string, std::string> provider_names;  // of the providers that still exist
 
   // These describe the whole chain, whatever the range.

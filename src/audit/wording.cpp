@@ -25,16 +25,16 @@ std::string failure_in_words(std::string_view code) {
   return known != words.end() ? known->second : text::concat("an error the program calls ", code);
 }
 
-std::string status_in_words(const Entry& entry) {
-  if (entry.status == Status::Policy) return "Policy loosened";
-  if (entry.status == Status::Blocked) {
+std::string status_in_words(const AuditEntry& entry) {
+  if (entry.status == AuditStatus::Policy) return "Policy loosened";
+  if (entry.status == AuditStatus::Blocked) {
     return entry.status_reason ? "Blocked. " + *entry.status_reason : "Blocked";
   }
-  if (entry.outcome == Outcome::Failed) {
+  if (entry.outcome == AuditOutcome::Failed) {
     return entry.outcome_reason ? "Failed: " + failure_in_words(*entry.outcome_reason) : "Failed";
   }
-  if (entry.outcome == Outcome::Completed) return "Sent";
-  return entry.outcome == Outcome::Stopped ? "Stopped" : "Sending";
+  if (entry.outcome == AuditOutcome::Completed) return "Sent";
+  return entry.outcome == AuditOutcome::Stopped ? "Stopped" : "Sending";
 }
 
 }

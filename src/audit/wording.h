@@ -15,6 +15,6 @@ const std::map<std::string, std::string, std::less<>>& failures_in_words();
 std::string failure_in_words(std::string_view code);
 
 // "Sent", "Failed: the provider rejected the API key", "Blocked. {reason}", "Policy loosened"…
-std::string status_in_words(const Entry& entry);
+std::string status_in_words(const AuditEntry& entry);
 
 }

@@ -9,7 +9,7 @@
 namespace quelmor::chat {
 
 Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
-                       const providers::ChatRequest& request, audit::NewEntry entry) {
+                       const providers::ChatRequest& request, NewAuditEntry entry) {
   // A provider takes a request without a model as a bad one, so the user would learn nothing from it.
   if (text::is_blank(request.model)) {
     throw AppError("chat.no_model",
@@ -81,7 +81,7 @@ std::optional<AnswerEnding> early_ending(const Completed& answer) {
 void audit_failure(AppState& state, db::Id workspace_id, int64_t audit_id, const AppError& error) {
   best_effort([&] {
     state.with_conn([&](db::Connection& conn) {
-      audit::record_outcome(conn, workspace_id, audit_id, "", audit::Outcome::Failed, error.code);
+      audit::record_outcome(conn, workspace_id, audit_id, "", AuditOutcome::Failed, error.code);
     });
   });
 }

@@ -36,7 +36,7 @@ class Outgoing;
 // Renders the request and appends `entry` with exactly those bytes. Call it after the last placeholder was
 // assigned. Throws "chat.no_model" for a request without a model.
 Outgoing audit_request(db::Connection& conn, const ProviderRecord& provider,
-                       const providers::ChatRequest& request, audit::NewEntry entry);
+                       const providers::ChatRequest& request, NewAuditEntry entry);
 
 // Sends the request and waits for the end of the answer, or for `kLongestAnswer` of it. Throws the provider's
 // failure.
@@ -50,7 +50,7 @@ class Outgoing {
 
  private:
   friend Outgoing audit_request(db::Connection&, const ProviderRecord&, const providers::ChatRequest&,
-                                audit::NewEntry);
+                                NewAuditEntry);
   friend Completed run_stream(Outgoing, std::stop_token, const OnPiece&);
   explicit Outgoing(std::shared_ptr<const providers::ProviderAdapter> adapter)
       : adapter_(std::move(adapter)) {}

@@ -41,7 +41,7 @@ class AnswerTask {
   }
 
   AnswerDone store(Completed answer) {
-    const auto outcome = answer.stopped ? audit::Outcome::Stopped : audit::Outcome::Completed;
+    const auto outcome = answer.stopped ? AuditOutcome::Stopped : AuditOutcome::Completed;
     state_.with_conn([&](db::Connection& conn) {
       conn.transaction([&] {
         db::message::finish(conn, message_.workspace_id, message_.id, answer.content_real,

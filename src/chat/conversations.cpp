@@ -20,7 +20,7 @@ constexpr size_t kTitleChars = 60;
 
 providers::ChatMessage resent(db::Connection& conn, const Message& message, const Policy& policy) {
   const bool has_sent_text = message.content_sent && !message.content_sent->empty();
-  const std::string text = has_sent_text ? *message.content_sent : dict::canonical(message.content_real);
+  const std::string text = has_sent_text ? *message.content_sent : lexicon::canonical(message.content_real);
   const std::string searched = dict::tokenize::with_placeholders_blanked(text);
   const auto listed = dict::detect_local(searched, {.detection_categories = {},
                                                     .always_replace = policy.always_replace,
@@ -78,7 +78,7 @@ std::vector<DocumentRef> document_refs(db::Connection& conn, db::Id workspace_id
 ByMessage<DocumentRef> answer_documents(db::Connection& conn, const Conversation& conversation) {
   ByMessage<DocumentRef> documents;
   const db::audit::Filter filter{.conversation_id = conversation.id, .with_payloads = false};
-  for (const audit::Entry& entry : db::audit::list_filtered(conn, conversation.workspace_id, filter)) {
+  for (const AuditEntry& entry : db::audit::list_filtered(conn, conversation.workspace_id, filter)) {
     if (!entry.message_id || entry.context.file_ids.empty()) continue;
     documents[*entry.message_id] = document_refs(conn, conversation.workspace_id, entry.context.file_ids);
   }
@@ -92,7 +92,7 @@ ByMessage<Replacement> highlights_all(db::Connection& conn, db::Id workspace_id,
   ByMessage<Replacement> highlights;
   for (const Message& message : messages) {
     if (message.role != Role::User) continue;
-    for (const dict::Span& span :
+    for (const Span& span :
          dict::tokenize::spans_in(dictionary, message.content_real, {}, policy.never_replace)) {
       if (const Entity* entity = dictionary.linked(span.text))
         highlights[message.id].push_back({span.start, span.end, entity->token, entity->id});

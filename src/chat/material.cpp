@@ -9,7 +9,7 @@ namespace quelmor::chat {
 
 Material::Material(std::string workspace_id, std::string_view question)
     : workspace_id_(std::move(workspace_id)), given_(question) {
-  const std::string canonical = dict::canonical(given_);
+  const std::string canonical = lexicon::canonical(given_);
   const std::string_view trimmed = text::trim(canonical);
   question_ = trimmed;
   question_offset_ = trimmed.data() - canonical.data();
@@ -20,7 +20,7 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
     const std::string& document_id = passage.chunk.document_id;
     if (!contexts_.contains(document_id))
       contexts_[document_id] = documents::stored_context(conn, workspace_id_, document_id);
-    passage.chunk.text_real = dict::composed(passage.chunk.text_real);
+    passage.chunk.text_real = lexicon::composed(passage.chunk.text_real);
     // A file stored twice offers the same passage twice; it is sent once.
     const auto same_text = [&](const ExcerptInput& held) {
       return held.chunk.text_real == passage.chunk.text_real;
@@ -34,7 +34,7 @@ void Material::detect(AppState& state, const Policy& policy) {
   const Sensitivity sensitivity = state.sensitivity();
   auto service = state.detector();
   // The question first, then the passages in their order.
-  side_by_side(inputs_.size() + 1, dict::kTextsAtOnce, [&](size_t i) {
+  side_by_side(inputs_.size() + 1, sidecar::kTextsAtOnce, [&](size_t i) {
     if (i == 0) {
       question_spans_ = dict::detect(question_, policy, service, sensitivity);
       return;
@@ -46,12 +46,12 @@ void Material::detect(AppState& state, const Policy& policy) {
 }
 
 Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& policy) const {
-  const auto replace = [&](std::string_view text, std::span<const dict::Span> spans) {
+  const auto replace = [&](std::string_view text, std::span<const Span> spans) {
     return dict::tokenize::tokenize(conn, workspace_id_, text, spans, policy.never_replace);
   };
   return conn.transaction([&] {
     Tokenized result{replace(question_, question_spans_)};
-    const dict::CanonicalText written(given_);
+    const lexicon::CanonicalText written(given_);
     for (Replacement& replacement : result.question.replacements) {
       replacement.start = written.written_start(question_offset_ + replacement.start);
       replacement.end = written.written_end(question_offset_ + replacement.end);

@@ -13,7 +13,7 @@ struct ExcerptInput {
   Chunk chunk;  // its text is canonical
   std::string document_name;
   bool whole = false;  // its document is sent whole
-  std::vector<dict::Span> spans;
+  std::vector<Span> spans;
 };
 
 // A passage in the form in which it is sent.
@@ -60,7 +60,7 @@ class Material {
   std::string given_;
   std::string question_;
   size_t question_offset_ = 0;  // of the trimmed question, in the canonical one
-  std::vector<dict::Span> question_spans_;
+  std::vector<Span> question_spans_;
   std::vector<ExcerptInput> inputs_;
   std::map<std::string, dict::DetectContext> contexts_;  // by document
 };

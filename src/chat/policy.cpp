@@ -9,8 +9,8 @@ namespace quelmor::chat {
 namespace {
 
 [[noreturn]] void refuse(db::Connection& conn, const Route& route, const AppError& refusal,
-                         audit::Context context = {}) {
-  audit::NewEntry entry = route.entry(audit::Status::Blocked);
+                         AuditContext context = {}) {
+  NewAuditEntry entry = route.entry(AuditStatus::Blocked);
   entry.context = std::move(context);
   entry.status_reason = refusal.message;
   audit::write(conn, std::move(entry));
@@ -19,7 +19,7 @@ namespace {
 
 }
 
-audit::NewEntry Route::entry(audit::Status status) const {
+NewAuditEntry Route::entry(AuditStatus status) const {
   return {.workspace_id = workspace_id,
           .conversation_id = conversation_id,
           .provider_id = provider.id,

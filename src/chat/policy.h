@@ -11,7 +11,7 @@ namespace quelmor::chat {
 // Where a request is to go, and from where.
 struct Route {
   // An audit entry with the route filled in.
-  audit::NewEntry entry(audit::Status status) const;
+  NewAuditEntry entry(AuditStatus status) const;
 
   std::string workspace_id;
   std::optional<std::string> conversation_id;  // a redline request has none

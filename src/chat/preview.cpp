@@ -56,7 +56,7 @@ DetectCount detect_count(AppState& state, const DetectArgs& args) {
 
   std::set<std::string> keys;
   for (const auto& name : names)
-    keys.insert(dict::value_key(args.text.substr(name.start, name.end - name.start)));
+    keys.insert(lexicon::value_key(args.text.substr(name.start, name.end - name.start)));
   return {keys.size(), std::move(names)};
 }
 

@@ -85,7 +85,8 @@ std::vector<std::string> passed_clear(std::span<const std::string> never_replace
     const dict::Folded folded(text);
     for (const std::string& term : never_replace) {
       if (lists::contains(found, term)) continue;
-      if (std::ranges::any_of(folded.find_all(dict::value_key(term)), &dict::Folded::Occurrence::whole_word))
+      if (std::ranges::any_of(folded.find_all(lexicon::value_key(term)),
+                              &dict::Folded::Occurrence::whole_word))
         found.push_back(term);
     }
   };
@@ -111,10 +112,10 @@ std::vector<Replacement> resent_replacements(db::Connection& conn, std::string_v
   return replacements;
 }
 
-audit::NewEntry entry_for(const Route& route, const Policy& policy, const Message& pending,
-                          const Material::Tokenized& sent, std::span<const Replacement> resent) {
+NewAuditEntry entry_for(const Route& route, const Policy& policy, const Message& pending,
+                        const Material::Tokenized& sent, std::span<const Replacement> resent) {
   const auto first_chosen = std::ranges::find(sent.excerpts, false, &Excerpt::whole);
-  audit::NewEntry entry = route.entry(audit::Status::Sent);
+  NewAuditEntry entry = route.entry(AuditStatus::Sent);
   entry.message_id = pending.id;
   entry.context = {.chunk_ids = lists::map(sent.excerpts, &Excerpt::chunk_id),
                    .file_ids = numbered_documents(sent.excerpts),
@@ -125,7 +126,7 @@ audit::NewEntry entry_for(const Route& route, const Policy& policy, const Messag
   for (const Excerpt& excerpt : sent.excerpts)
     replacements.insert(replacements.end(), excerpt.replacements.begin(), excerpt.replacements.end());
   replacements.insert(replacements.end(), resent.begin(), resent.end());
-  entry.replaced = audit::Replaced::from_replacements(replacements);
+  entry.replaced = AuditReplaced::from_replacements(replacements);
   entry.passed_clear = passed_clear(policy.never_replace, sent);
   return entry;
 }

@@ -25,9 +25,9 @@ struct AuditSummary {
   std::optional<std::string> message_id;
   std::string model;
   std::string region;
-  audit::Status status;
+  AuditStatus status;
   std::optional<std::string> status_reason;
-  std::optional<audit::Outcome> outcome;
+  std::optional<AuditOutcome> outcome;
   std::optional<std::string> outcome_reason;
   uint64_t replaced_total = 0;
   std::vector<std::string> tokens;
@@ -42,7 +42,7 @@ BOOST_DESCRIBE_STRUCT(AuditSummary, (),
                        status_reason, outcome, outcome_reason, replaced_total, tokens, passed_clear, excerpts,
                        documents, place))
 
-AuditSummary summarise(const audit::Entry& entry) {
+AuditSummary summarise(const AuditEntry& entry) {
   return {.id = entry.id,
           .ts = entry.ts,
           .workspace_id = entry.workspace_id,
@@ -72,7 +72,7 @@ ListResult audit_list(AppState& state, const ListArgs& args) {
   ListResult result;
   state.with_conn([&](db::Connection& conn) {
     const std::vector<int64_t> chain = db::audit::chain_ids(conn, args.workspace_id);
-    db::audit::for_each(conn, args.workspace_id, filter, [&](const audit::Entry& entry) {
+    db::audit::for_each(conn, args.workspace_id, filter, [&](const AuditEntry& entry) {
       AuditSummary& row = result.entries.emplace_back(summarise(entry));
       row.place = std::ranges::lower_bound(chain, entry.id) - chain.begin() + 1;
       result.cursor = entry.id;
@@ -88,7 +88,7 @@ struct GetArgs {
 };
 BOOST_DESCRIBE_STRUCT(GetArgs, (), (workspace_id, id))
 
-audit::Entry audit_get(AppState& state, const GetArgs& args) {
+AuditEntry audit_get(AppState& state, const GetArgs& args) {
   auto entry =
       state.with_conn([&](db::Connection& conn) { return db::audit::get(conn, args.workspace_id, args.id); });
   if (!entry) throw AppError("audit.not_found", "That audit entry does not exist.");

@@ -68,7 +68,7 @@ PersonName typed_name(const NameArgs& name) {
 // A description may be sent to a model, so the names in it must become entries first.
 struct DescribedTerms {
   std::string text;
-  std::vector<dict::Span> spans;
+  std::vector<Span> spans;
   std::vector<std::string> never_replace;
 };
 
@@ -77,7 +77,7 @@ std::optional<DescribedTerms> detect_in_description(AppState& state, const Updat
   if (!description) return std::nullopt;
   const Policy policy = state.with_conn(
       [&](db::Connection& conn) { return settings::effective_policy_of(conn, args.workspace_id); });
-  const std::string text = dict::canonical(*description);
+  const std::string text = lexicon::canonical(*description);
   auto detector = state.detector();
   return DescribedTerms{text, dict::detect(text, policy, detector, state.sensitivity()),
                         policy.never_replace};
@@ -85,13 +85,14 @@ std::optional<DescribedTerms> detect_in_description(AppState& state, const Updat
 
 // An alias that this or another entry holds already stays where it is.
 void offer_alias(db::Connection& conn, const EntryArgs& entry, std::string_view value) {
-  const std::string key = dict::value_key(value);
+  const std::string key = lexicon::value_key(value);
   if (key.empty() || db::entity::find_by_value_key(conn, entry.workspace_id, key)) return;
   dict::assign::add_alias(conn, entry.workspace_id, entry.entity_id, value, AliasSource::User);
 }
 
 void change_value(db::Connection& conn, const EntryArgs& entry, std::string_view value) {
-  if (dict::value_key(value).empty()) throw AppError("dict.empty_value", "A dictionary entry needs a value.");
+  if (lexicon::value_key(value).empty())
+    throw AppError("dict.empty_value", "A dictionary entry needs a value.");
   const Entity before = db::entity::require(conn, entry.workspace_id, entry.entity_id);
   db::entity::set_canonical_value(conn, entry.workspace_id, entry.entity_id, value);
 

@@ -31,11 +31,11 @@ std::map<std::string, Texts> other_names(db::Connection& conn, db::Id workspace_
 
 Texts not_shown_yet(const Texts& names, const EntityView& view) {
   if (names.empty()) return {};
-  std::set keys{dict::value_key(view.canonical_value)};
-  for (const std::string& alias : view.aliases) keys.insert(dict::value_key(alias));
+  std::set keys{lexicon::value_key(view.canonical_value)};
+  for (const std::string& alias : view.aliases) keys.insert(lexicon::value_key(alias));
   Texts kept;
   for (const std::string& name : names) {
-    if (keys.insert(dict::value_key(name)).second) kept.push_back(name);
+    if (keys.insert(lexicon::value_key(name)).second) kept.push_back(name);
   }
   return kept;
 }

@@ -6,14 +6,11 @@
 
 namespace quelmor::db::audit {
 
-using quelmor::audit::Entry;
-using quelmor::audit::Outcome;
-
-void insert(Connection& conn, const Entry& entry);
+void insert(Connection& conn, const AuditEntry& entry);
 // One more than the highest id of any workspace.
 int64_t next_id(Connection& conn);
 std::optional<std::string> last_entry_hash(Connection& conn, Id workspace_id);
-std::optional<Entry> get(Connection& conn, Id workspace_id, int64_t id);
+std::optional<AuditEntry> get(Connection& conn, Id workspace_id, int64_t id);
 // The ids of the workspace's chain, in order.
 std::vector<int64_t> chain_ids(Connection& conn, Id workspace_id);
 
@@ -25,12 +22,12 @@ struct Filter {
 };
 
 // In the order of their ids. `for_each` holds one entry at a time, and stops when `visit` returns false.
-std::vector<Entry> list_filtered(Connection& conn, Id workspace_id, const Filter& filter = {});
+std::vector<AuditEntry> list_filtered(Connection& conn, Id workspace_id, const Filter& filter = {});
 void for_each(Connection& conn, Id workspace_id, const Filter& filter,
-              const std::function<bool(Entry&&)>& visit);
+              const std::function<bool(AuditEntry&&)>& visit);
 
 void set_outcome(Connection& conn, Id workspace_id, int64_t id, std::string_view response_hash,
-                 Outcome outcome, std::optional<std::string_view> reason);
+                 AuditOutcome outcome, std::optional<std::string_view> reason);
 
 struct Unfinished {
   std::string workspace_id;

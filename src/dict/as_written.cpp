@@ -30,7 +30,7 @@ bool is_word_char(char32_t c) {
 // "Hallo Petra" and "Petra, Viele Grüße" leave their greetings as written.
 void trim_letter_words(Span& guess, std::string_view text) {
   auto words = text::words(guess.text, [](char32_t c) { return !is_word_char(c); });
-  const auto is_letter_word = [](std::string_view word) { return languages::is_letter_word(word); };
+  const auto is_letter_word = [](std::string_view word) { return lexicon::languages::is_letter_word(word); };
   const size_t before = words.size();
   while (!words.empty() && is_letter_word(words.front())) words.erase(words.begin());
   if (words.empty()) return;
@@ -48,8 +48,8 @@ void trim_letter_words(Span& guess, std::string_view text) {
 // "DNI", "Ihre Steuer-ID", "Az."
 bool is_a_label(std::string_view term) {
   const auto words = text::words(term);
-  const auto label =
-      std::ranges::find_if_not(words, [](std::string_view word) { return languages::never_alone(word); });
+  const auto label = std::ranges::find_if_not(
+      words, [](std::string_view word) { return lexicon::languages::never_alone(word); });
   return label != words.end() && identifiers::is_label(term.substr(text::offset_in(term, *label)));
 }
 
@@ -78,21 +78,21 @@ bool written_small_elsewhere(std::string_view word, std::string_view text) {
 // guess of one capitalised word after a word that marks a noun, or made of the two, is a common noun.
 bool is_marked_noun(const Span& guess, std::string_view text,
                     const std::function<const Language&()>& language_of_text) {
-  if (guess.source != Source::Guess || !text::any_char(guess.text, text::is_upper)) return false;
+  if (guess.source != SpanSource::Guess || !text::any_char(guess.text, text::is_upper)) return false;
   const Language& language = language_of_text();
   if (!language) return false;
   auto words = text::words(guess.text);
-  if (words.size() == 2 && languages::marks_a_noun(words[0], *language)) words.erase(words.begin());
+  if (words.size() == 2 && lexicon::languages::marks_a_noun(words[0], *language)) words.erase(words.begin());
   if (words.size() != 1 || !text::starts_with(words[0], text::is_upper)) return false;
   if (words.size() == text::words(guess.text).size()) {
     const auto before = text::words(text::last_chars(text.substr(0, guess.start), kWordBefore));
-    return !before.empty() && languages::marks_a_noun(before.back(), *language);
+    return !before.empty() && lexicon::languages::marks_a_noun(before.back(), *language);
   }
   return true;
 }
 
 bool is_ordinary_opener(const Span& guess, std::string_view text) {
-  return guess.source == Source::Guess && !text::any_char(guess.text, text::is_space) &&
+  return guess.source == SpanSource::Guess && !text::any_char(guess.text, text::is_space) &&
          opens_a_sentence(text, guess.start) && written_small_elsewhere(guess.text, text);
 }
 
@@ -122,7 +122,7 @@ std::vector<Span> citations(std::string_view text) {
   std::vector<Span> found;
   for (const Regex& kind : kKinds) {
     for (const auto& match : kind.find_all(subject)) {
-      found.push_back(span_of(text, match.text, EntityType::Misc, Source::Pattern));
+      found.push_back(span_of(text, match.text, EntityType::Misc, SpanSource::Pattern));
     }
   }
   // Of citations that overlap, the one that starts first, or else the longer, stands for both.
@@ -149,11 +149,11 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     return after != cited.begin() && span.start < std::prev(after)->end;
   };
   for (Span& span : spans) {
-    if (span.source == Source::Guess && is_name_type(span.type)) trim_letter_words(span, text);
+    if (span.source == SpanSource::Guess && is_name_type(span.type)) trim_letter_words(span, text);
   }
   std::optional<Language> language;  // told only when a guess needs it
   const std::function<const Language&()> language_of_text = [&]() -> const Language& {
-    if (!language) language = languages::language_of(text);
+    if (!language) language = lexicon::languages::language_of(text);
     return *language;
   };
   // A name stands many times in a long text: what its words alone decide is decided once for each way it is
@@ -164,7 +164,7 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
   std::unordered_map<std::string, ByItsWords> judged;
   const auto never_alone = [&](const std::string& term) {
     auto& known = judged[term].never_alone;
-    if (!known) known = languages::never_alone(term);
+    if (!known) known = lexicon::languages::never_alone(term);
     return *known;
   };
   const auto labels = [&](const std::string& term) {
@@ -173,7 +173,7 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     return *known;
   };
   std::erase_if(spans, [&](const Span& span) {
-    if (span.source == Source::AlwaysReplace) return false;
+    if (span.source == SpanSource::AlwaysReplace) return false;
     if (is_name_type(span.type) && is_marked_noun(span, text, language_of_text)) return true;
     if (begins_in_a_citation(span)) return true;
     return is_name_type(span.type) &&

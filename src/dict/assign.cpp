@@ -15,7 +15,7 @@ void store_alias(db::Connection& conn, const Entity& entity, std::string_view va
   db::entity::insert_alias(conn, {.entity_id = entity.id,
                                   .workspace_id = entity.workspace_id,
                                   .value = std::string(text::trim(value)),
-                                  .value_key = value_key(value),
+                                  .value_key = lexicon::value_key(value),
                                   .source = source,
                                   .confirmed = source == AliasSource::User});
 }
@@ -49,7 +49,7 @@ Entity create(db::Connection& conn, std::string_view workspace_id, EntityType ty
 
 Assigned assign_tracked(db::Connection& conn, std::string_view workspace_id, EntityType type,
                         std::string_view value) {
-  const std::string key = value_key(value);
+  const std::string key = lexicon::value_key(value);
   if (key.empty()) throw AppError("dict.empty_value", "An empty value cannot be added to the dictionary.");
   return conn.transaction([&] {
     auto known = db::entity::find_by_value_key(conn, workspace_id, key);
@@ -68,14 +68,14 @@ Entity assign_retired(db::Connection& conn, std::string_view workspace_id, Entit
 }
 
 bool link_alias(db::Connection& conn, const Entity& entity, std::string_view value) {
-  const std::string key = value_key(value);
+  const std::string key = lexicon::value_key(value);
   if (key.empty() || db::entity::find_by_value_key(conn, entity.workspace_id, key)) return false;
   store_alias(conn, entity, value, AliasSource::Auto);
   return true;
 }
 
 bool link_defined_alias(db::Connection& conn, const Entity& entity, std::string_view value) {
-  const std::string key = value_key(value);
+  const std::string key = lexicon::value_key(value);
   if (key.empty()) return false;
   if (const auto holder = db::entity::find_by_value_key(conn, entity.workspace_id, key)) {
     return holder->id == entity.id &&
@@ -92,7 +92,7 @@ void add_alias(db::Connection& conn, std::string_view workspace_id, std::string_
 
 Entity link_name(db::Connection& conn, std::string_view workspace_id, std::string_view value, EntityType type,
                  const std::optional<std::string>& entity_id) {
-  const std::string key = value_key(value);
+  const std::string key = lexicon::value_key(value);
   if (key.empty()) throw AppError("dict.empty_value", "A name is needed.");
 
   if (auto holder = db::entity::find_by_value_key(conn, workspace_id, key)) {

@@ -46,7 +46,7 @@ bool stands_in(const Span& span, std::string_view text) {
 }
 
 // The finders read the cleaned text; what they find is cut out of the text as written.
-std::vector<Span> written_back(const CleanedText& cleaned, std::string_view written,
+std::vector<Span> written_back(const lexicon::CleanedText& cleaned, std::string_view written,
                                std::vector<Span> spans) {
   if (cleaned.text().data() == written.data()) return spans;
   for (Span& span : spans) {
@@ -56,7 +56,8 @@ std::vector<Span> written_back(const CleanedText& cleaned, std::string_view writ
   return spans;
 }
 
-std::vector<Span> cleaned_in(const CleanedText& cleaned, std::string_view written, std::vector<Span> spans) {
+std::vector<Span> cleaned_in(const lexicon::CleanedText& cleaned, std::string_view written,
+                             std::vector<Span> spans) {
   if (cleaned.text().data() == written.data()) return spans;
   for (Span& span : spans) {
     if (stands_in(span, written))
@@ -93,7 +94,7 @@ void count_checked_guesses_as_rules(std::vector<Span>& guesses, std::span<const 
   for (Span& guess : guesses) {
     const bool checked =
         guess.type == Phone || guess.type == Address || guess.type == Iban || guess.type == Card;
-    if (checked && !cuts_an_id(guess)) guess.source = Source::Pattern;
+    if (checked && !cuts_an_id(guess)) guess.source = SpanSource::Pattern;
   }
 }
 
@@ -113,28 +114,28 @@ std::vector<EntityType> policy_categories(std::span<const std::string> names) {
   return types;
 }
 
-std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector,
+std::vector<Span> detect(std::string_view text, const Policy& policy, sidecar::Detector& detector,
                          Sensitivity sensitivity) {
   return detect_in(text, policy, detector, sensitivity,
-                   {.defined = filters::defined_terms(CleanedText(text).text())});
+                   {.defined = filters::defined_terms(lexicon::CleanedText(text).text())});
 }
 
-std::vector<Span> detect_in(std::string_view text, const Policy& policy, Detector& detector,
+std::vector<Span> detect_in(std::string_view text, const Policy& policy, sidecar::Detector& detector,
                             Sensitivity sensitivity, const DetectContext& context) {
   return detect_given(text, policy, model_guesses(detector, text, sensitivity, policy), context);
 }
 
-std::vector<Span> model_guesses(Detector& detector, std::string_view text, Sensitivity sensitivity,
+std::vector<Span> model_guesses(sidecar::Detector& detector, std::string_view text, Sensitivity sensitivity,
                                 const Policy& policy) {
   const auto types = policy_categories(policy.detection_categories);
   if (types.empty()) return {};
-  const CleanedText cleaned(text);
+  const lexicon::CleanedText cleaned(text);
   return written_back(cleaned, text, detector.detect(cleaned.text(), sensitivity, types));
 }
 
 std::vector<Span> detect_given(std::string_view written, const Policy& policy, std::vector<Span> guesses,
                                const DetectContext& context) {
-  const CleanedText cleaned(written);
+  const lexicon::CleanedText cleaned(written);
   const std::string_view text = cleaned.text();
   guesses = cleaned_in(cleaned, written, std::move(guesses));
   const auto types = policy_categories(policy.detection_categories);
@@ -156,7 +157,7 @@ std::vector<Span> detect_given(std::string_view written, const Policy& policy, s
 }
 
 std::vector<Span> detect_local(std::string_view written, const Policy& policy) {
-  const CleanedText cleaned(written);
+  const lexicon::CleanedText cleaned(written);
   const std::string_view text = cleaned.text();
   return written_back(
       cleaned, written,
@@ -166,8 +167,8 @@ std::vector<Span> detect_local(std::string_view written, const Policy& policy) {
 void drop_never_replace(std::vector<Span>& spans, std::span<const std::string> terms) {
   if (terms.empty() || spans.empty()) return;
   std::unordered_set<std::string> keys;
-  for (const std::string& term : terms) keys.insert(value_key(term));
-  std::erase_if(spans, [&](const Span& span) { return keys.contains(value_key(span.text)); });
+  for (const std::string& term : terms) keys.insert(lexicon::value_key(term));
+  std::erase_if(spans, [&](const Span& span) { return keys.contains(lexicon::value_key(span.text)); });
 }
 
 }

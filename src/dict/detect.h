@@ -24,16 +24,16 @@ using filters::DetectContext;
 std::vector<EntityType> policy_categories(std::span<const std::string> names);
 
 // For a text that stands alone.
-std::vector<Span> detect(std::string_view text, const Policy& policy, Detector& detector,
+std::vector<Span> detect(std::string_view text, const Policy& policy, sidecar::Detector& detector,
                          Sensitivity sensitivity);
 
 // For a passage, in the context of its document.
-std::vector<Span> detect_in(std::string_view text, const Policy& policy, Detector& detector,
+std::vector<Span> detect_in(std::string_view text, const Policy& policy, sidecar::Detector& detector,
                             Sensitivity sensitivity, const DetectContext& context);
 
 // The two halves of detect_in, for a caller that needs all of a document's guesses to make its context. The
 // service is not asked when no category is enabled.
-std::vector<Span> model_guesses(Detector& detector, std::string_view text, Sensitivity sensitivity,
+std::vector<Span> model_guesses(sidecar::Detector& detector, std::string_view text, Sensitivity sensitivity,
                                 const Policy& policy);
 std::vector<Span> detect_given(std::string_view text, const Policy& policy, std::vector<Span> guesses,
                                const DetectContext& context);

@@ -24,7 +24,7 @@ Folded::Folded(std::string_view text) : given_(text), origins_(text.size() + 1) 
       origins_[before].end = c.end;
       continue;
     }
-    fold_char(folded_, c.value);
+    lexicon::fold_char(folded_, c.value);
     if (folded_.size() == before) continue;
     if (folded_.size() >= origins_.size()) origins_.resize(folded_.size() + 1);
     origins_[before].start = c.start;
@@ -62,8 +62,8 @@ std::vector<Span> list_spans(std::string_view text, std::span<const std::string>
   if (terms.empty()) return spans;
   const Folded folded(text);
   for (const std::string& term : terms) {
-    for (const auto& occurrence : folded.find_all(value_key(term))) {
-      spans.push_back(span_of(text, occurrence.written, EntityType::Custom, Source::AlwaysReplace));
+    for (const auto& occurrence : folded.find_all(lexicon::value_key(term))) {
+      spans.push_back(span_of(text, occurrence.written, EntityType::Custom, SpanSource::AlwaysReplace));
     }
   }
   return spans;

@@ -52,7 +52,7 @@ class Erased {
     all.holding_.reset();
     for (const Entity& entity : db::entity::list(conn, workspace_id)) {
       if (entity.retired_at && !text::is_blank(entity.canonical_value))
-        all.retired_.emplace_back(value_key(entity.canonical_value),
+        all.retired_.emplace_back(lexicon::value_key(entity.canonical_value),
                                   db::entity::joined(conn, workspace_id, entity).token);
     }
     all.sort_retired();
@@ -86,7 +86,8 @@ class Erased {
   std::optional<std::string> placeholder(const Replacement& replacement, std::string_view text) const {
     if (everything_ || ids_.contains(replacement.entity_id)) return replacement.token;
     // An entry merged into one that stays is matched as that one, yet its own names are erased.
-    const auto owner = token_by_key_.find(value_key(text.substr(replacement.start, length(replacement))));
+    const auto owner =
+        token_by_key_.find(lexicon::value_key(text.substr(replacement.start, length(replacement))));
     if (owner != token_by_key_.end()) return owner->second;
     return std::nullopt;
   }
@@ -119,14 +120,14 @@ class Erased {
   void add(const Entry& member, const std::string& token) {
     const auto know = [&](std::string_view name) {
       if (text::is_blank(name)) return;
-      token_by_key_.try_emplace(value_key(name), token);
+      token_by_key_.try_emplace(lexicon::value_key(name), token);
       look_for(name);
     };
     know(member.entity.canonical_value);
     for (const Alias& alias : member.aliases) know(alias.value);
     for (const std::string& form : member.forms) know(form);
     if (member.entity.retired_at && !text::is_blank(member.entity.canonical_value))
-      retired_.emplace_back(value_key(member.entity.canonical_value), token);
+      retired_.emplace_back(lexicon::value_key(member.entity.canonical_value), token);
     for (const tokenize::Part& part : tokenize::parts_of(member)) look_for(part.key);
     if (member.entity.type == EntityType::Org) look_for_codes(member.entity.canonical_value);
   }
@@ -177,7 +178,7 @@ class Erased {
 // The text with each mention of an erased entry as its placeholder; nothing when it mentions none.
 std::optional<std::string> without_erased(const tokenize::Snapshot& dictionary, const Erased& erased,
                                           std::string_view text, std::span<const std::string> never_replace) {
-  const std::string written = composed(text);
+  const std::string written = lexicon::composed(text);
   // A placeholder that an earlier erase left is no term.
   const std::string searched = tokenize::with_placeholders_blanked(written);
   const auto matched = tokenize::known_replacements(dictionary, searched, never_replace);

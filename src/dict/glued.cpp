@@ -15,8 +15,8 @@ constexpr size_t kShortestPiece = 3;
 constexpr size_t kShortestCompoundHead = 5;
 
 bool is_a_word_or_first_name(std::string_view value) {
-  return english::is_one_ordinary_word(value) || given_names::is_first_name(value) ||
-         given_names::is_common_word(value);
+  return lexicon::english::is_one_ordinary_word(value) || lexicon::given_names::is_first_name(value) ||
+         lexicon::given_names::is_common_word(value);
 }
 
 // The run of letters around a stretch of the text.
@@ -30,7 +30,7 @@ std::string_view word_around(std::string_view text, size_t start, size_t end) {
 
 // "LeeAnn" is no Lee, "Annual" no Ann.
 bool is_a_word_of_its_own(std::string_view word) {
-  return english::is_an_english_word(word) || given_names::is_first_name(word);
+  return lexicon::english::is_an_english_word(word) || lexicon::given_names::is_first_name(word);
 }
 
 bool heads_compound(std::string_view written, std::string_view value, std::string_view after,
@@ -51,8 +51,8 @@ bool begins_word_inside(std::string_view text, size_t offset) {
 }
 
 bool capitalises_nouns(std::string_view text) {
-  const auto language = languages::language_of(text);
-  return language && languages::capitalises_nouns(*language);
+  const auto language = lexicon::languages::language_of(text);
+  return language && lexicon::languages::capitalises_nouns(*language);
 }
 
 bool still_names(std::string_view text, std::string_view written, std::string_view value,
@@ -63,7 +63,8 @@ bool still_names(std::string_view text, std::string_view written, std::string_vi
   if (!glued_before && !glued_after) return true;
   if (text::count_chars(value, text::is_letter) < kShortestPiece) return false;
   // "McDonald" and "MacArthur" are no Donald and no Arthur.
-  if (glued_before && (!begins_word_inside(text, start) || given_names::is_first_name(value))) return false;
+  if (glued_before && (!begins_word_inside(text, start) || lexicon::given_names::is_first_name(value)))
+    return false;
 
   const std::string_view word = word_around(text, start, end);
   if (is_a_word_of_its_own(word)) return false;

@@ -34,7 +34,7 @@ constexpr std::string_view kDateOfBirth = "a date of birth";
 std::optional<std::string_view> country_of(std::string_view code) {
   static const auto countries = [] {
     std::map<std::string_view, std::string_view> by_code;
-    for (std::string_view line : entries_of(embedded::countries_txt())) {
+    for (std::string_view line : lexicon::entries_of(embedded::countries_txt())) {
       const size_t blank = line.find(' ');
       by_code[line.substr(0, blank)] = line.substr(blank + 1);
     }
@@ -113,7 +113,7 @@ std::string glossary(db::Connection& conn, std::string_view workspace_id,
       const std::string_view token = written.group(1)->text;
       tokens.insert(token);
       const size_t at = text::offset_in(message, written.text);
-      if (languages::announces_birth(std::string_view(message).substr(0, at))) births.insert(token);
+      if (lexicon::languages::announces_birth(std::string_view(message).substr(0, at))) births.insert(token);
     }
   }
 
@@ -138,13 +138,13 @@ std::optional<std::string> for_entity(db::Connection& conn, const Entity& entity
 
 std::string description_sent(db::Connection& conn, std::string_view workspace_id,
                              std::string_view description) {
-  const std::string text = canonical(description);
+  const std::string text = lexicon::canonical(description);
   const auto detected = detect_local(text, strictest_policy(conn, workspace_id));
   const auto& snapshot = tokenize::Snapshot::current(conn, workspace_id);
 
   std::vector<Replacement> replacements;
   for (const Span& span : tokenize::spans_in(snapshot, text, detected, {})) {
-    const Entity* entity = snapshot.find(value_key(span.text));
+    const Entity* entity = snapshot.find(lexicon::value_key(span.text));
     const std::string_view token = entity && !entity->retired_at ? entity->token : token_prefix(span.type);
     replacements.push_back({span.start, span.end, std::string(token)});
   }

@@ -26,8 +26,8 @@ bool is_fuller(const PersonName& name, const PersonName& known) {
 }
 
 bool is_known_as(db::Connection& conn, const Entity& entity, std::string_view written) {
-  const std::array keys{value_key(written), value_key(names::without_titles(written))};
-  if (lists::contains(keys, value_key(entity.canonical_value))) return true;
+  const std::array keys{lexicon::value_key(written), lexicon::value_key(names::without_titles(written))};
+  if (lists::contains(keys, lexicon::value_key(entity.canonical_value))) return true;
   return std::ranges::any_of(db::entity::aliases(conn, entity.workspace_id, entity.id),
                              [&](const Alias& alias) { return lists::contains(keys, alias.value_key); });
 }
@@ -35,7 +35,8 @@ bool is_known_as(db::Connection& conn, const Entity& entity, std::string_view wr
 std::optional<Entity> merged_entry_named(db::Connection& conn, const Entity& entity, const std::string& key) {
   for (const std::string& id : db::entity::joined_to(conn, entity.workspace_id, entity.id)) {
     Entity merged = db::entity::require(conn, entity.workspace_id, id);
-    if (value_key(merged.canonical_value) == key || value_key(with_title(merged)) == key) return merged;
+    if (lexicon::value_key(merged.canonical_value) == key || lexicon::value_key(with_title(merged)) == key)
+      return merged;
   }
   return std::nullopt;
 }
@@ -53,7 +54,7 @@ uint32_t join(db::Connection& conn, std::string_view workspace_id) {
     const auto merges = tokenize::Snapshot::current(conn, workspace_id).take_merges();
     for (const auto& [partial, full] : merges) {
       db::entity::set_merged_into(conn, workspace_id, partial->id, full->id);
-      db::entity::add_form(conn, workspace_id, full->id, with_title(*partial), value_key);
+      db::entity::add_form(conn, workspace_id, full->id, with_title(*partial), lexicon::value_key);
     }
     return static_cast<uint32_t>(merges.size());
   });
@@ -81,7 +82,7 @@ void seen_as(db::Connection& conn, const Entity& entity, std::string_view writte
   if (entity.type != EntityType::Person) return;
   conn.transaction([&] {
     if (!is_known_as(conn, entity, written))
-      db::entity::add_form(conn, entity.workspace_id, entity.id, written, value_key);
+      db::entity::add_form(conn, entity.workspace_id, entity.id, written, lexicon::value_key);
     PersonName name = names::person_name(entity);
     if (!title || !name.sure || name.title) return;
     name.title = *title;
@@ -92,8 +93,8 @@ void seen_as(db::Connection& conn, const Entity& entity, std::string_view writte
 Entity split(db::Connection& conn, std::string_view workspace_id, std::string_view entity_id,
              std::string_view value) {
   const Entity entity = db::entity::require(conn, workspace_id, entity_id);
-  const std::string key = value_key(value);
-  if (key.empty() || key == value_key(entity.canonical_value)) {
+  const std::string key = lexicon::value_key(value);
+  if (key.empty() || key == lexicon::value_key(entity.canonical_value)) {
     throw AppError("dict.own_value", "That is the entry's own name, so it cannot be split from it.");
   }
   return conn.transaction([&] {
@@ -113,7 +114,7 @@ Entity split(db::Connection& conn, std::string_view workspace_id, std::string_vi
 void prepare(db::Connection& conn) {
   conn.transaction([&] {
     for (const Workspace& workspace : db::workspace::list(conn)) {
-      db::entity::rekey(conn, workspace.id, value_key);
+      db::entity::rekey(conn, workspace.id, lexicon::value_key);
       store_missing_names(conn, workspace.id);
       join(conn, workspace.id);
     }

@@ -15,7 +15,8 @@ bool is_public_place(std::string_view text) {
     if (name.starts_with(style)) name.remove_prefix(style.size());
   }
   // A country in the language of the text as well as in English: "Deutschland", "España".
-  return listed<embedded::public_places_txt>(text::trim(name)) || countries::is_country(name);
+  return lexicon::listed<embedded::public_places_txt>(text::trim(name)) ||
+         lexicon::countries::is_country(name);
 }
 
 }

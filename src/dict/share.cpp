@@ -37,8 +37,8 @@ struct Seen {
 using Tally = std::map<std::string, Seen>;
 
 void count_guess(Tally& tally, const Span& guess) {
-  if (guess.source != Source::Guess || lists::contains(kNeverWeak, guess.type)) return;
-  const std::string key = value_key(guess.text);
+  if (guess.source != SpanSource::Guess || lists::contains(kNeverWeak, guess.type)) return;
+  const std::string key = lexicon::value_key(guess.text);
   if (text::count_chars(key, text::is_alnum) < 2) return;
   Seen& seen = tally[key];
   ++seen.guesses;
@@ -53,7 +53,7 @@ void count_guess(Tally& tally, const Span& guess) {
 void count_domains(Tally& tally, std::string_view text) {
   for (const auto& match : patterns::named<"DOMAIN_LABEL">().find_all(text)) {
     const std::string label = text::lower(match.group(1)->text);
-    if (!listed<embedded::free_mail_labels_txt>(label)) ++tally[label].domains;
+    if (!lexicon::listed<embedded::free_mail_labels_txt>(label)) ++tally[label].domains;
   }
 }
 

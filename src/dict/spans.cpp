@@ -32,23 +32,23 @@ bool goes_first(const Span* a, const Span* b) {
 bool may_take_the_place_of(const Span& longer, auto rivals) {
   // The service's own scale: from 0.8 its guesses are sure ones.
   constexpr float kSureGuess = 0.8F;
-  if (longer.source != Source::Guess) return true;
+  if (longer.source != SpanSource::Guess) return true;
   if (longer.score < kSureGuess) return false;
   return std::ranges::all_of(rivals, [&](const auto& rival) {
     const Span& inside = *rival.second;
-    const bool known = inside.source == Source::Dictionary || inside.source == Source::NamePart;
+    const bool known = inside.source == SpanSource::Dictionary || inside.source == SpanSource::NamePart;
     // A known company inside a longer guess stays itself: "Bank of [ORG_1]".
     const bool known_person = known && inside.type == EntityType::Person &&
                               (longer.type == EntityType::Person || longer.type == EntityType::Org);
-    const bool found_firm =
-        inside.source == Source::Pattern && inside.type == EntityType::Org && longer.type == EntityType::Org;
+    const bool found_firm = inside.source == SpanSource::Pattern && inside.type == EntityType::Org &&
+                            longer.type == EntityType::Org;
     return known_person || found_firm;
   });
 }
 
 }
 
-Span span_of(std::string_view text, std::string_view part, EntityType type, Source source) {
+Span span_of(std::string_view text, std::string_view part, EntityType type, SpanSource source) {
   const size_t start = text::offset_in(text, part);
   return {
       .text = std::string(part), .start = start, .end = start + part.size(), .source = source, .type = type};
@@ -72,7 +72,7 @@ std::vector<Span> resolve(std::vector<Span> spans) {
   for (Span* span : ranked) {
     if (overlapping(kept, *span).empty()) {
       kept.emplace(span->end, span);
-    } else if (span->source >= Source::Guess) {
+    } else if (span->source >= SpanSource::Guess) {
       rejected.push_back(span);
     }
   }

@@ -9,7 +9,7 @@
 namespace quelmor::dict {
 
 // The finding of `part`, which is a view into the text.
-Span span_of(std::string_view text, std::string_view part, EntityType type, Source source);
+Span span_of(std::string_view text, std::string_view part, EntityType type, SpanSource source);
 
 // Moves a finding to other bytes of its text.
 void move_span(Span& span, std::string_view text, size_t start, size_t end);

@@ -13,18 +13,18 @@ namespace {
 dict::DetectContext context_of(std::span<const std::string> texts, std::span<const std::string> weak_values) {
   dict::DetectContext context{.weak = {weak_values.begin(), weak_values.end()}};
   for (const std::string& text : texts) {
-    context.defined.merge(dict::filters::defined_terms(dict::CleanedText(text).text()));
+    context.defined.merge(dict::filters::defined_terms(lexicon::CleanedText(text).text()));
   }
   return context;
 }
 
 }
 
-Detected detect_weighed(std::vector<Piece> pieces, dict::Detector& detector, const Policy& policy,
+Detected detect_weighed(std::vector<Piece> pieces, sidecar::Detector& detector, const Policy& policy,
                         Sensitivity sensitivity) {
   const auto texts = lists::map(pieces, &Piece::text);
-  std::vector<std::vector<dict::Span>> guesses(texts.size());
-  side_by_side(texts.size(), dict::kTextsAtOnce,
+  std::vector<std::vector<Span>> guesses(texts.size());
+  side_by_side(texts.size(), sidecar::kTextsAtOnce,
                [&](size_t i) { guesses[i] = dict::model_guesses(detector, texts[i], sensitivity, policy); });
 
   Detected detected{.pieces = std::move(pieces),
@@ -32,7 +32,7 @@ Detected detect_weighed(std::vector<Piece> pieces, dict::Detector& detector, con
                     .never_replace = policy.never_replace};
   const dict::DetectContext context = context_of(texts, detected.weak_values);
   detected.spans.resize(texts.size());
-  side_by_side(texts.size(), dict::kTextsAtOnce, [&](size_t i) {
+  side_by_side(texts.size(), sidecar::kTextsAtOnce, [&](size_t i) {
     detected.spans[i] = dict::detect_given(texts[i], policy, std::move(guesses[i]), context);
   });
   return detected;

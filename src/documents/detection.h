@@ -10,13 +10,13 @@ namespace quelmor::documents {
 // A document's text, ready to be stored.
 struct Detected {
   std::vector<Piece> pieces;
-  std::vector<std::vector<dict::Span>> spans;  // one list for each piece
+  std::vector<std::vector<Span>> spans;  // one list for each piece
   std::vector<std::string> weak_values;
   std::vector<std::string> never_replace;  // of the policy that it was detected under
 };
 
 // Asks the detector once for each piece, so call it outside the vault's lock.
-Detected detect_weighed(std::vector<Piece> pieces, dict::Detector& detector, const Policy& policy,
+Detected detect_weighed(std::vector<Piece> pieces, sidecar::Detector& detector, const Policy& policy,
                         Sensitivity sensitivity);
 
 // The same evidence for a stored document, to detect in its passages with `dict::detect_in`.

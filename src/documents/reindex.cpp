@@ -19,10 +19,10 @@ namespace quelmor::documents {
 class Findings {
  public:
   explicit Findings(const Detected& detected)
-      : text_(text::join(lists::map(detected.pieces, [](const Piece& p) { return dict::value_key(p.text); }),
-                         " ")) {
+      : text_(text::join(
+            lists::map(detected.pieces, [](const Piece& p) { return lexicon::value_key(p.text); }), " ")) {
     for (const auto& spans : detected.spans) {
-      for (const dict::Span& span : spans) keys_.insert(dict::value_key(span.text));
+      for (const Span& span : spans) keys_.insert(lexicon::value_key(span.text));
     }
   }
 
@@ -35,7 +35,7 @@ class Findings {
     };
 
     auto aliases = aliases_of(entity.id);
-    if (keys_.contains(dict::value_key(entity.canonical_value)) ||
+    if (keys_.contains(lexicon::value_key(entity.canonical_value)) ||
         std::ranges::any_of(aliases, is_detected)) {
       return true;
     }

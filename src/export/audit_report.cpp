@@ -9,9 +9,6 @@
 namespace quelmor::exports::audit_report {
 namespace {
 
-using audit::Entry;
-using audit::Outcome;
-using audit::Status;
 using audit::Verification;
 using audit::exports::Range;
 using audit::exports::Report;
@@ -27,14 +24,14 @@ std::string to_the_minute(std::string_view timestamp) {
   return text::replace_all(text::first_chars(timestamp, 16), "T", " ");
 }
 
-std::string region_of(const Entry& entry) {
+std::string region_of(const AuditEntry& entry) {
   return entry.region.empty() ? "-" : text::upper(entry.region);
 }
 
 // In the screen's words; a loosening's reason stands beside it there, and follows it here.
-std::string outcome_of(const Entry& entry) {
+std::string outcome_of(const AuditEntry& entry) {
   std::string words = audit::status_in_words(entry);
-  if (entry.status == Status::Policy && entry.status_reason) words += ". " + *entry.status_reason;
+  if (entry.status == AuditStatus::Policy && entry.status_reason) words += ". " + *entry.status_reason;
   return words;
 }
 
@@ -55,16 +52,16 @@ std::string integrity_of(const Report& report) {
 
 uint64_t replaced_in(const Report& report) {
   uint64_t total = 0;
-  for (const Entry& entry : report.entries) {
-    if (entry.status != Status::Policy) total += entry.replaced.total();
+  for (const AuditEntry& entry : report.entries) {
+    if (entry.status != AuditStatus::Policy) total += entry.replaced.total();
   }
   return total;
 }
 
 std::string providers_used(const Report& report) {
   std::set<std::string> used;
-  for (const Entry& entry : report.entries) {
-    if (entry.status == Status::Sent)
+  for (const AuditEntry& entry : report.entries) {
+    if (entry.status == AuditStatus::Sent)
       used.insert(report.provider_name(entry) + " (" + region_of(entry) + ")");
   }
   return used.empty() ? "none" : text::join(used, ", ");
@@ -79,17 +76,17 @@ Runs bold(std::string text) {
 }
 
 Block summary(const Report& report) {
-  const auto count = [&](Status status) {
-    return text::concat(std::ranges::count(report.entries, status, &Entry::status));
+  const auto count = [&](AuditStatus status) {
+    return text::concat(std::ranges::count(report.entries, status, &AuditEntry::status));
   };
   const std::pair<std::string_view, std::string> rows[] = {
       {"Period", period_of(report.range)},
       {"Exported", to_the_minute(report.exported_at) + " UTC"},
       {"Log integrity", integrity_of(report)},
       {"Latest fingerprint", report.last_entry_hash.value_or("none (nothing recorded yet)")},
-      {"Requests sent", count(Status::Sent)},
-      {"Refused by policy", count(Status::Blocked)},
-      {"Settings loosened", count(Status::Policy)},
+      {"Requests sent", count(AuditStatus::Sent)},
+      {"Refused by policy", count(AuditStatus::Blocked)},
+      {"Settings loosened", count(AuditStatus::Policy)},
       {"Names and identifiers replaced", text::concat(replaced_in(report))},
       {"Providers used", providers_used(report)},
   };
@@ -101,10 +98,10 @@ Block summary(const Report& report) {
 Block requests(const Report& report) {
   Table table{
       .rows = {{bold("#"), bold("Date and time (UTC)"), bold("Provider and model"), bold("Region"),
-                bold("Replaced"), bold("Outcome")}},
+                bold("Replaced"), bold("AuditOutcome")}},
       .layout = {.header = true, .ruled = true, .widths = {kColumnShares.begin(), kColumnShares.end()}}};
-  for (const Entry& entry : report.entries) {
-    const bool is_request = entry.status != Status::Policy;
+  for (const AuditEntry& entry : report.entries) {
+    const bool is_request = entry.status != AuditStatus::Policy;
     table.rows.push_back({
         plain(text::concat(report.place_of(entry.id))),
         plain(to_the_minute(entry.ts)),

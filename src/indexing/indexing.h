@@ -9,7 +9,7 @@
 
 namespace quelmor::indexing {
 
-using dict::sidecar::SidecarClient;
+using sidecar::SidecarClient;
 
 // Starts the workspace's background job, whose failures are dropped. False while one runs already, or a
 // folder run does, which ends by indexing.

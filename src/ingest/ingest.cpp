@@ -10,7 +10,7 @@ namespace quelmor::ingest {
 namespace {
 
 struct Reading {
-  dict::sidecar::ExtractResponse extracted;
+  sidecar::ExtractResponse extracted;
   documents::Detected detected;
 
   void note_scans_on(Document& document) const {

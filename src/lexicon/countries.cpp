@@ -10,7 +10,7 @@
 #include "lexicon/english.h"
 #include "lexicon/languages.h"
 
-namespace quelmor::dict::countries {
+namespace quelmor::lexicon::countries {
 namespace {
 
 std::string utf8_of(const icu::UnicodeString& name) {
@@ -50,7 +50,7 @@ void add_adjectives(std::string_view name, std::map<std::string, std::pair<size_
     if (lower.back() == 'y') candidates.emplace_back(stem, 0);  // "Germany" → "German"
   }
   for (auto& [adjective, added] : candidates) {
-    if (!dict::english::is_an_english_word(adjective)) continue;
+    if (!lexicon::english::is_an_english_word(adjective)) continue;
     const auto [known, fresh] = adjectives.try_emplace(before + adjective, added, region);
     if (fresh) continue;
     if (known->second.first > added) {
@@ -81,7 +81,7 @@ std::vector<CountryWord> gather() {
     // "German" for Germany, though German is spoken in Austria too: a language names the country where it
     // is most at home.
     // And in each language that detection reads: "Tunesien", "Kalifornien" are no common nouns of German.
-    for (const std::string& locale : dict::languages::locales()) {
+    for (const std::string& locale : lexicon::languages::locales()) {
       const std::string written = utf8_of(country.getDisplayCountry(icu::Locale(locale.c_str()), name));
       if (written != in_english && written != own && written != *code)
         words.push_back({written, *code, false});

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelmor::dict::countries {
+namespace quelmor::lexicon::countries {
 
 struct CountryWord {
   std::string written;  // "Deutschland", "Latvian"

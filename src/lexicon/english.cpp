@@ -3,7 +3,7 @@
 #include "base/text.h"
 #include "lexicon/word_set.h"
 
-namespace quelmor::dict::english {
+namespace quelmor::lexicon::english {
 
 bool is_one_ordinary_word(std::string_view text) {
   return listed<embedded::ordinary_words_txt>(text::lower(text::trim(text)));

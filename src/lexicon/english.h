@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace quelmor::dict::english {
+namespace quelmor::lexicon::english {
 
 // One of the 80,000 words that an everyday spell-checker knows.
 bool is_one_ordinary_word(std::string_view text);

@@ -5,7 +5,7 @@
 #include "lexicon/nicknames.h"
 #include "lexicon/word_set.h"
 
-namespace quelmor::dict::given_names {
+namespace quelmor::lexicon::given_names {
 
 bool is_common_word(std::string_view word) {
   return listed<embedded::common_words_txt>(text::lower(text::trim(word)));

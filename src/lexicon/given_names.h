@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace quelmor::dict::given_names {
+namespace quelmor::lexicon::given_names {
 
 // One of the 4,000 most common English words.
 bool is_common_word(std::string_view word);

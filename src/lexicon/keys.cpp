@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 
-namespace quelmor::dict {
+namespace quelmor::lexicon {
 namespace {
 
 bool is_apostrophe(char32_t c) {

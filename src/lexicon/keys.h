@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelmor::dict {
+namespace quelmor::lexicon {
 
 // Appends the character as it is compared: in lower case, any white space as a blank, any apostrophe as
 // the plain one, an invisible character as nothing, a full-width form as ASCII, and a Cyrillic or Greek

@@ -21,7 +21,7 @@ namespace quelmor::embedded {
 std::vector<std::string_view> all_languages();  // every file of data/languages, made by the build
 }
 
-namespace quelmor::dict::languages {
+namespace quelmor::lexicon::languages {
 namespace {
 
 using Words = boost::unordered_flat_set<std::string>;

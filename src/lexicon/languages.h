@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelmor::dict::languages {
+namespace quelmor::lexicon::languages {
 
 // "de", "von", "el", "van", "the"
 bool is_function_word(std::string_view word);

@@ -8,7 +8,7 @@
 #include "lexicon/keys.h"
 #include "lexicon/word_set.h"
 
-namespace quelmor::dict::nicknames {
+namespace quelmor::lexicon::nicknames {
 namespace {
 
 using Table = std::unordered_map<std::string_view, std::vector<std::string_view>>;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quelmor::dict::nicknames {
+namespace quelmor::lexicon::nicknames {
 
 // The keys of the names related to the name with this matching key, sorted.
 std::span<const std::string_view> related_to(std::string_view key);

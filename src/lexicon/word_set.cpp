@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 
-namespace quelmor::dict {
+namespace quelmor::lexicon {
 
 std::vector<std::string_view> entries_of(std::string_view list) {
   auto entries = text::lines(list);

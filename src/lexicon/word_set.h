@@ -7,7 +7,7 @@
 
 #include "embedded/lexicon.h"
 
-namespace quelmor::dict {
+namespace quelmor::lexicon {
 
 std::vector<std::string_view> entries_of(std::string_view list);
 

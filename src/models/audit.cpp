@@ -2,10 +2,10 @@
 
 #include <unordered_set>
 
-namespace quelmor::audit {
+namespace quelmor {
 
-Replaced Replaced::from_replacements(std::span<const Replacement> replacements) {
-  Replaced summary;
+AuditReplaced AuditReplaced::from_replacements(std::span<const Replacement> replacements) {
+  AuditReplaced summary;
   std::unordered_set<std::string_view> seen;
   for (const Replacement& replacement : replacements) {
     const std::string& token = replacement.token;
@@ -15,7 +15,7 @@ Replaced Replaced::from_replacements(std::span<const Replacement> replacements) 
   return summary;
 }
 
-uint64_t Replaced::total() const {
+uint64_t AuditReplaced::total() const {
   uint64_t total = 0;
   for (const auto& [prefix, count] : by_type) total += count;
   return total;

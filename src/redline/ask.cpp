@@ -30,7 +30,7 @@ class Finder {
     });
   }
 
-  std::vector<dict::Span> detected_in(std::string_view text) {
+  std::vector<Span> detected_in(std::string_view text) {
     return dict::detect_in(text, policy_, service_, sensitivity_, context_);
   }
 
@@ -47,7 +47,7 @@ class Finder {
   AppState& state_;
   db::Id workspace_id_;
   Sensitivity sensitivity_;
-  dict::sidecar::SidecarClient service_;
+  sidecar::SidecarClient service_;
   Policy policy_;
   dict::DetectContext context_;
 };
@@ -75,7 +75,7 @@ std::vector<Term> fragments(const Draft::Message& message, std::span<const Repla
 }
 
 std::vector<Replacement> replacements_in(db::Connection& conn, db::Id workspace_id,
-                                         const Draft::Message& message, std::span<const dict::Span> detected,
+                                         const Draft::Message& message, std::span<const Span> detected,
                                          const Policy& policy) {
   auto replacements =
       dict::tokenize::tokenize(conn, workspace_id, message.text, detected, policy.never_replace).replacements;
@@ -89,7 +89,7 @@ std::vector<Replacement> replacements_in(db::Connection& conn, db::Id workspace_
 }
 
 chat::Outgoing prepare(db::Connection& conn, chat::Route route, db::Id document_id,
-                       const Draft::Message& message, std::span<const dict::Span> detected) {
+                       const Draft::Message& message, std::span<const Span> detected) {
   // Either may have changed while the detection service was asked.
   const Policy policy = settings::effective_policy_of(conn, route.workspace_id);
   route.provider = db::provider::require(conn, route.provider.id);
@@ -103,9 +103,9 @@ chat::Outgoing prepare(db::Connection& conn, chat::Route route, db::Id document_
       .system = text::concat(chat::placeholder_explainer(), "\n\n", embedded::redline_instruction_txt()),
       .messages = {{Role::User, dict::tokenize::with_placeholders(message.text, replacements)}},
       .max_tokens = chat::kMaxAnswerTokens};
-  audit::NewEntry entry = route.entry(audit::Status::Sent);
+  NewAuditEntry entry = route.entry(AuditStatus::Sent);
   entry.context.file_ids = {std::string(document_id)};
-  entry.replaced = audit::Replaced::from_replacements(replacements);
+  entry.replaced = AuditReplaced::from_replacements(replacements);
   return chat::audit_request(conn, route.provider, request, std::move(entry));
 }
 
@@ -121,7 +121,7 @@ chat::Completed whole_answer(AppState& state, db::Id workspace_id, chat::Outgoin
     throw;
   }
   state.with_conn([&](db::Connection& conn) {
-    audit::record_outcome(conn, workspace_id, audit_id, answer.content_sent, audit::Outcome::Completed);
+    audit::record_outcome(conn, workspace_id, audit_id, answer.content_sent, AuditOutcome::Completed);
   });
   // Offered as the replacement, half an answer would delete the rest of the passage.
   using enum providers::Ending;

@@ -70,7 +70,7 @@ void add_passage(Draft& draft, const Excerpt& passage) {
 }
 
 void add_definition(Draft& draft, std::string_view definition) {
-  const std::string whole = dict::composed(definition);
+  const std::string whole = lexicon::composed(definition);
   if (const size_t cut = text::offset_of_char(whole, kDefinitionChars); cut < whole.size()) {
     const size_t source =
         draft.add_uncut(std::string(text::first_chars(whole, kDefinitionChars + kMarginChars)));
@@ -92,9 +92,10 @@ void add_ending(Draft& draft, std::span<const std::string_view> definitions, std
 
 // Adds the three as one uncut text, and returns where the passage lies in it.
 Excerpt select(Draft& draft, std::string_view before, std::string_view passage, std::string_view after) {
-  const std::string head = dict::composed(before);
-  const std::string middle = dict::composed(passage);
-  return {draft.add_uncut(head + middle + dict::composed(after)), head.size(), head.size() + middle.size()};
+  const std::string head = lexicon::composed(before);
+  const std::string middle = lexicon::composed(passage);
+  return {draft.add_uncut(head + middle + lexicon::composed(after)), head.size(),
+          head.size() + middle.size()};
 }
 
 std::vector<std::string_view> neighbours(std::span<const std::string> paragraphs, size_t from, size_t to) {

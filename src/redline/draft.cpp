@@ -26,7 +26,7 @@ size_t Draft::add_uncut(std::string text) {
 }
 
 void Draft::add(std::string_view text) {
-  parts_.emplace_back(dict::composed(text));
+  parts_.emplace_back(lexicon::composed(text));
 }
 
 Draft::Message Draft::finish(std::span<const std::vector<Term>> terms) const {

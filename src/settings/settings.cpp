@@ -73,7 +73,7 @@ void audit_everywhere(db::Connection& conn, const std::vector<std::string>& sent
   for (const Workspace& workspace : db::workspace::list(conn)) {
     audit::write(conn, {.workspace_id = workspace.id,
                         .payload_sent = payload,
-                        .status = audit::Status::Policy,
+                        .status = AuditStatus::Policy,
                         .status_reason = "app settings: " + text::join(sentences, "; ")});
   }
 }

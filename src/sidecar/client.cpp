@@ -5,7 +5,7 @@
 #include "lexicon/keys.h"
 #include "platform/http.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 
 struct SidecarClient::Endpoint {
   std::string_view path;
@@ -105,7 +105,7 @@ std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensi
   std::vector<Span> guesses;
   for (WireSpan& span : response.spans) {
     if (const auto type = from_word<EntityType>(span.type)) {
-      guesses.push_back({std::move(span.text), span.start, span.end, span.score, Source::Guess, *type});
+      guesses.push_back({std::move(span.text), span.start, span.end, span.score, SpanSource::Guess, *type});
     }
   }
   return guesses;
@@ -114,7 +114,7 @@ std::vector<Span> SidecarClient::detect(std::string_view text, Sensitivity sensi
 ExtractResponse SidecarClient::extract(std::string_view filename, ByteView content) const {
   const std::string request = json::write(ExtractRequest{std::string(filename), to_base64(content)});
   auto response = read<ExtractResponse>(exchange({"/extract", true, "document", true}, request));
-  for (std::string& page : response.pages) page = composed(page);
+  for (std::string& page : response.pages) page = lexicon::composed(page);
   return response;
 }
 

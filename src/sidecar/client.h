@@ -15,7 +15,7 @@
 #include "sidecar/detector.h"
 #include "sidecar/protocol.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 
 // How long a request may take from connecting to the end of its answer.
 struct TimeLimits {

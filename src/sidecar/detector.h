@@ -7,7 +7,7 @@
 
 #include "models/span.h"
 
-namespace quelmor::dict {
+namespace quelmor::sidecar {
 
 // Any number of texts may be asked about at once, from as many threads.
 class Detector {

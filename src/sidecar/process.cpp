@@ -10,7 +10,7 @@
 #include "base/secret.h"
 #include "base/text.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 namespace {
 
 using namespace std::chrono_literals;

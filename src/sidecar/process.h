@@ -10,7 +10,7 @@
 #include "platform/process.h"
 #include "sidecar/client.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 
 // The bundle's resource folder, when the installed service lies in it.
 std::optional<fs::path> bundled();

@@ -12,7 +12,7 @@
 
 #include "models/entity.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 
 // GET /health
 struct Health {

@@ -5,7 +5,7 @@
 #include "base/error.h"
 #include "base/text.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 namespace {
 
 SidecarProcess start_service(const std::optional<fs::path>& runner_file) {

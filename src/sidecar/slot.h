@@ -10,7 +10,7 @@
 #include "base/clock.h"
 #include "sidecar/process.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 
 // How often a running service is asked whether it is well, and how soon it must answer.
 struct HealthCheck {

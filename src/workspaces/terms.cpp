@@ -42,8 +42,8 @@ Entity redact_value(db::Connection& conn, db::Id workspace_id, std::string_view 
   if (text::count_chars(value) > kLongestRedaction || text::contains(value, "\n")) {
     throw AppError("dict.too_long", "Redact a name, a date or a number: up to 200 characters on one line.");
   }
-  const std::string key = dict::value_key(value);
-  const auto is_value = [&](const std::string& term) { return dict::value_key(term) == key; };
+  const std::string key = lexicon::value_key(value);
+  const auto is_value = [&](const std::string& term) { return lexicon::value_key(term) == key; };
   // That list wins over any entry, and is not one workspace's to change.
   if (std::ranges::any_of(settings::get(conn).global_never_replace, is_value)) {
     throw AppError("dict.never_replaced",
@@ -65,10 +65,10 @@ std::vector<std::string> never_replace_entry(db::Connection& conn, db::Id worksp
   Policy policy = db::workspace::require(conn, workspace_id).policy;
 
   std::set<std::string> keys{""};
-  for (const std::string& term : policy.never_replace) keys.insert(dict::value_key(term));
+  for (const std::string& term : policy.never_replace) keys.insert(lexicon::value_key(term));
   std::vector<std::string> added;
   for (const std::string& value : values_of_group(conn, workspace_id, root_id)) {
-    if (keys.insert(dict::value_key(value)).second) added.push_back(value);
+    if (keys.insert(lexicon::value_key(value)).second) added.push_back(value);
   }
 
   lists::append(policy.never_replace, added);
@@ -86,10 +86,10 @@ std::vector<std::string> never_replace_values(db::Connection& conn, db::Id works
   Policy policy = db::workspace::require(conn, workspace_id).policy;
 
   std::set<std::string> listed{""}, chosen;
-  for (const std::string& term : policy.never_replace) listed.insert(dict::value_key(term));
+  for (const std::string& term : policy.never_replace) listed.insert(lexicon::value_key(term));
   std::vector<std::string> added;
   for (const std::string& value : values) {
-    const std::string key = dict::value_key(value);
+    const std::string key = lexicon::value_key(value);
     if (key.empty() || !chosen.insert(key).second) continue;
     if (listed.insert(key).second) added.emplace_back(text::trim(value));
   }
@@ -110,7 +110,7 @@ std::vector<std::string> never_replace_values(db::Connection& conn, db::Id works
       any_left = any_left || kept_value;
       // An entry is shown by a form that it still replaces.
       const auto member = db::entity::get(conn, workspace_id, id);
-      if (kept_value && member && chosen.contains(dict::value_key(member->canonical_value)))
+      if (kept_value && member && chosen.contains(lexicon::value_key(member->canonical_value)))
         db::entity::set_canonical_value(conn, workspace_id, id, *kept_value);
     }
     if (!any_left) dict::assign::retire(conn, workspace_id, root_id);

@@ -69,7 +69,7 @@ void audit_loosening(db::Connection& conn, const Workspace& workspace,
       {"changes", json::encode(sentences)}, {"event", "policy_loosened"}, {"workspace", workspace.name}};
   audit::write(conn, {.workspace_id = workspace.id,
                       .payload_sent = json::dump(payload),
-                      .status = audit::Status::Policy,
+                      .status = AuditStatus::Policy,
                       .status_reason = text::join(sentences, "; ")});
 }
 

@@ -10,11 +10,9 @@
 namespace quelmor {
 namespace {
 
-using audit::Status;
-
 class AuditTest : public test::CoreTest {
  protected:
-  int64_t write(audit::NewEntry entry) {
+  int64_t write(NewAuditEntry entry) {
     if (entry.workspace_id.empty()) entry.workspace_id = workspace_id;
     return state.with_conn([&](db::Connection& conn) { return audit::write(conn, entry).id; });
   }
@@ -32,15 +30,15 @@ class AuditTest : public test::CoreTest {
 };
 
 TEST(AuditHash, IsThePublishedRecipe) {
-  audit::Entry entry{{.workspace_id = "w",
-                      .model = "m",
-                      .region = "eu",
-                      .payload_sent = "é\n\"",
-                      .replaced = {{{"ORG", 1}}, {"ORG_1"}}},
-                     1,
-                     "2030-01-02T03:04:05.006Z",
-                     "genesis"};
-  entry.outcome = audit::Outcome::Failed;
+  AuditEntry entry{{.workspace_id = "w",
+                    .model = "m",
+                    .region = "eu",
+                    .payload_sent = "é\n\"",
+                    .replaced = {{{"ORG", 1}}, {"ORG_1"}}},
+                   1,
+                   "2030-01-02T03:04:05.006Z",
+                   "genesis"};
+  entry.outcome = AuditOutcome::Failed;
   EXPECT_EQ(audit::entry_hash(entry), "b515ddba418ffe0700e34e8fe18d5fe3131debc5dda7184658be80b13c49e005");
 }
 
@@ -93,12 +91,11 @@ TEST_F(AuditTest, TheListPagesAndSummarisesAndPlacesEachEntryInItsOwnChain) {
   write({});
   write({.conversation_id = "c",
          .context = {.chunk_ids = {"a", "b"}, .file_ids = {"d"}},
-         .replaced = audit::Replaced::from_replacements(replacements),
+         .replaced = AuditReplaced::from_replacements(replacements),
          .passed_clear = {"High Court"}});
   write({});
-  state.with_conn([&](db::Connection& conn) {
-    audit::record_outcome(conn, workspace_id, 3, "", audit::Outcome::Stopped);
-  });
+  state.with_conn(
+      [&](db::Connection& conn) { audit::record_outcome(conn, workspace_id, 3, "", AuditOutcome::Stopped); });
 
   const auto page = call("audit_list", {{"workspace_id", workspace_id}, {"cursor", 2}, {"limit", 1}});
   EXPECT_THAT(
@@ -135,28 +132,28 @@ TEST_F(AuditTest, AnExportThatCannotBeMadeSaysWhy) {
 }
 
 TEST(AuditWording, OneStatusHasOneWordingOnTheScreenAndInTheReport) {
-  using audit::Outcome;
   struct Case {
-    Status status;
-    std::optional<Outcome> outcome;
+    AuditStatus status;
+    std::optional<AuditOutcome> outcome;
     std::optional<std::string> reason;
     std::string words;
   };
   const Case cases[] = {
-      {Status::Sent, {}, {}, "Sending"},
-      {Status::Sent, Outcome::Completed, {}, "Sent"},
-      {Status::Sent, Outcome::Stopped, {}, "Stopped"},
-      {Status::Sent, Outcome::Failed, "provider.auth", "Failed: the provider rejected the API key"},
-      {Status::Sent, Outcome::Failed, "interrupted", "Failed: the program ended before the answer did"},
-      {Status::Sent, Outcome::Failed, "db", "Failed: an error the program calls db"},
-      {Status::Blocked, {}, "Local only.", "Blocked. Local only."},
-      {Status::Policy, {}, "local-only turned off", "Policy loosened"},
+      {AuditStatus::Sent, {}, {}, "Sending"},
+      {AuditStatus::Sent, AuditOutcome::Completed, {}, "Sent"},
+      {AuditStatus::Sent, AuditOutcome::Stopped, {}, "Stopped"},
+      {AuditStatus::Sent, AuditOutcome::Failed, "provider.auth", "Failed: the provider rejected the API key"},
+      {AuditStatus::Sent, AuditOutcome::Failed, "interrupted",
+       "Failed: the program ended before the answer did"},
+      {AuditStatus::Sent, AuditOutcome::Failed, "db", "Failed: an error the program calls db"},
+      {AuditStatus::Blocked, {}, "Local only.", "Blocked. Local only."},
+      {AuditStatus::Policy, {}, "local-only turned off", "Policy loosened"},
   };
   for (const Case& one : cases) {
-    audit::Entry entry;
+    AuditEntry entry;
     entry.status = one.status;
     entry.outcome = one.outcome;
-    (one.status == Status::Sent ? entry.outcome_reason : entry.status_reason) = one.reason;
+    (one.status == AuditStatus::Sent ? entry.outcome_reason : entry.status_reason) = one.reason;
     EXPECT_EQ(audit::status_in_words(entry), one.words);
   }
 }
@@ -186,14 +183,14 @@ TEST_F(AuditTest, ThePdfReportRunsOverPagesAndShowsEveryTextAsWritten) {
         write({.provider_id = "p", .model = "a-model", .region = "eu", .replaced = {{{"ORG", 2}}}}));
   }
   state.with_conn([&](db::Connection& conn) {
-    audit::record_outcome(conn, workspace_id, sent[0], "", audit::Outcome::Completed);
-    audit::record_outcome(conn, workspace_id, sent[1], "", audit::Outcome::Failed, "provider.auth");
+    audit::record_outcome(conn, workspace_id, sent[0], "", AuditOutcome::Completed);
+    audit::record_outcome(conn, workspace_id, sent[1], "", AuditOutcome::Failed, "provider.auth");
   });
   write({.provider_id = "gone",
          .model = ") Tj\x01\n",
-         .status = Status::Blocked,
+         .status = AuditStatus::Blocked,
          .status_reason = "This workspace keeps everything on this computer."});
-  write({.status = Status::Policy, .status_reason = "local-only turned off"});
+  write({.status = AuditStatus::Policy, .status_reason = "local-only turned off"});
 
   shell.will_choose(folder / "log.pdf");
   export_as("pdf");

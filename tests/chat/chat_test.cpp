@@ -109,7 +109,7 @@ TEST_F(ChatTest, EveryOffsetPointsIntoTheTextAsGiven) {
                                                {"whole_document_ids", json::Array{document_id}}});
     const auto replacements = json::decode<std::vector<Replacement>>(preview["replacements"]);
     EXPECT_THAT(replacements, SizeIs(3)) << question;
-    EXPECT_EQ(dict::canonical(text::trim(dict::tokenize::with_placeholders(question, replacements))),
+    EXPECT_EQ(lexicon::canonical(text::trim(dict::tokenize::with_placeholders(question, replacements))),
               preview["content_sent"].text());
     EXPECT_THAT(preview["excerpts"].items(), SizeIs(1));
     for (const auto& excerpt : preview["excerpts"].items()) {

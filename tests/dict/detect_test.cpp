@@ -18,20 +18,21 @@ std::string found(std::string_view guessed, const Policy& policy = {}) {
 }
 
 TEST(Keys, FoldLookAlikesOfOtherScriptsAndFullWidthForms) {
-  EXPECT_EQ(value_key("Vаrnhаgen"), value_key("Varnhagen"));  // with Cyrillic a
-  EXPECT_EQ(value_key("КОРА"), value_key("kopa"));            // Cyrillic capitals
-  EXPECT_EQ(value_key("ΚΟΡΑ Jοhn"), value_key("kopa john"));  // Greek capitals, a Greek small o
+  EXPECT_EQ(lexicon::value_key("Vаrnhаgen"), lexicon::value_key("Varnhagen"));  // with Cyrillic a
+  EXPECT_EQ(lexicon::value_key("КОРА"), lexicon::value_key("kopa"));            // Cyrillic capitals
+  EXPECT_EQ(lexicon::value_key("ΚΟΡΑ Jοhn"),
+            lexicon::value_key("kopa john"));  // Greek capitals, a Greek small o
   // A word of those scripts still matches itself in capitals.
-  EXPECT_EQ(value_key("НИНА ВЕРА ΝΙΚΗ"), value_key("Нина Вера Νικη"));
-  EXPECT_EQ(value_key("Ｖａｒｎｈａｇｅｎ　２０２４"), "varnhagen 2024");
-  EXPECT_NE(value_key("Иван"), value_key("Nbah"));
+  EXPECT_EQ(lexicon::value_key("НИНА ВЕРА ΝΙΚΗ"), lexicon::value_key("Нина Вера Νικη"));
+  EXPECT_EQ(lexicon::value_key("Ｖａｒｎｈａｇｅｎ　２０２４"), "varnhagen 2024");
+  EXPECT_NE(lexicon::value_key("Иван"), lexicon::value_key("Nbah"));
 }
 
 TEST(Keys, FoldWhatAReaderWouldNotTellApart) {
-  EXPECT_EQ(value_key("  Ann\u00A0 O’Bri\u00ADen\n"), "ann o'brien");
-  EXPECT_EQ(value_key("RENE\u0301 ΦΩΣ İ"), "ren\u00E9 φωσ i\u0307");
-  EXPECT_EQ(value_key(" \u200B "), "");
-  EXPECT_EQ(canonical("Rene\u0301  O’Brien\uFEFF"), "Ren\u00E9  O'Brien");
+  EXPECT_EQ(lexicon::value_key("  Ann\u00A0 O’Bri\u00ADen\n"), "ann o'brien");
+  EXPECT_EQ(lexicon::value_key("RENE\u0301 ΦΩΣ İ"), "ren\u00E9 φωσ i\u0307");
+  EXPECT_EQ(lexicon::value_key(" \u200B "), "");
+  EXPECT_EQ(lexicon::canonical("Rene\u0301  O’Brien\uFEFF"), "Ren\u00E9  O'Brien");
 }
 
 TEST(AlwaysReplace, IsFoundHoweverItIsSpacedAndWhateverIsEnabled) {
@@ -46,8 +47,8 @@ TEST(NeverReplace, DropsOnlyFindingsThatAreTheWholeTerm) {
 }
 
 TEST(Resolve, RanksBySourceButLetsALongerRuleTakeOver) {
-  using enum Source;
-  const auto span = [](size_t start, size_t end, Source source, float score = 1,
+  using enum SpanSource;
+  const auto span = [](size_t start, size_t end, SpanSource source, float score = 1,
                        EntityType type = EntityType::Misc) {
     return Span{.start = start, .end = end, .score = score, .source = source, .type = type};
   };
@@ -230,7 +231,7 @@ TEST(Guesses, WithImpossibleOffsetsAreDropped) {
   const std::string text = "René Roe";
   for (auto [start, end] :
        {std::pair<size_t, size_t>{0, 99}, {6, 2}, {0, 4}, {4, 9}, {SIZE_MAX, SIZE_MAX}, {3, 3}}) {
-    EXPECT_THAT(detect_given(text, {}, {{"René", start, end, 1, Source::Guess, Person}}, {}), IsEmpty());
+    EXPECT_THAT(detect_given(text, {}, {{"René", start, end, 1, SpanSource::Guess, Person}}, {}), IsEmpty());
   }
 }
 
@@ -250,7 +251,7 @@ TEST(Detect, FailsWithTheServiceButDoesNotAskItWithoutCategories) {
 TEST(WeakValues, AreThoseRarelyAndHesitantlyGuessed) {
   const auto weak = [](std::string text, std::vector<std::tuple<std::string, float, EntityType>> guessed) {
     std::vector<Span> guesses;
-    for (auto& [term, score, type] : guessed) guesses.push_back({term, 0, 0, score, Source::Guess, type});
+    for (auto& [term, score, type] : guessed) guesses.push_back({term, 0, 0, score, SpanSource::Guess, type});
     return share::weak_values(std::vector<std::string>{"Reef reef, REEF", "reef-reef reefs", text},
                               std::span(&guesses, 1));
   };

@@ -29,7 +29,7 @@ class Forget : public DictionaryTest {
 
 TEST_F(Forget, AnErasedEntryLeavesTheChatsAsItsPlaceholderWhereverTheDictionaryFindsIt) {
   const Entity ann = know(Person, "Ann Lee");
-  db::entity::add_form(conn, workspace_id, ann.id, "Annie Lee", value_key);
+  db::entity::add_form(conn, workspace_id, ann.id, "Annie Lee", lexicon::value_key);
   const Entity acme = know(Org, "Acmeworks Ltd");
   const Entity merged = know(Misc, "Project Lee");
   db::entity::set_merged_into(conn, workspace_id, merged.id, ann.id);

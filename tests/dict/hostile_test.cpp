@@ -13,7 +13,7 @@ TEST_F(Hostile, TextsAreSearchedToTheirEnd) {
     SCOPED_TRACE(name);
     EXPECT_THAT(sent(text + "\n+44 20 7946 0000"), EndsWith("\n[PHONE_1]"));
     for (EntityType type : {Person, Org, Date, Id, Url}) {
-      EXPECT_NO_THROW(detect_given(text, policy, {{text, 0, text.size(), 1, Source::Guess, type}}, {}));
+      EXPECT_NO_THROW(detect_given(text, policy, {{text, 0, text.size(), 1, SpanSource::Guess, type}}, {}));
     }
     EXPECT_THAT(defined::definitions(text), IsEmpty());
   }

@@ -2,7 +2,7 @@
 
 #include "support/expect.h"
 
-namespace quelmor::dict::languages {
+namespace quelmor::lexicon::languages {
 namespace {
 
 TEST(Languages, AreToldByTheirFunctionWords) {

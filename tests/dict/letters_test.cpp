@@ -17,7 +17,7 @@
 namespace quelmor::dict {
 namespace {
 
-using dict::sidecar::SidecarClient, dict::sidecar::SidecarProcess;
+using sidecar::SidecarClient, sidecar::SidecarProcess;
 
 using test::MarkedLetter, test::MarkedValue;
 
@@ -112,7 +112,7 @@ class Letters : public testing::Test {
 
   static constexpr std::array kTitles{"dr", "mr", "mrs", "ms", "herr", "frau", "monsieur", "madame"};
 
-  SidecarProcess service = SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
+  SidecarProcess service = SidecarProcess::spawn_bundled(sidecar::bundled().value(), std::nullopt);
   SidecarClient client = service.client();
 };
 

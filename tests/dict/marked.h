@@ -16,7 +16,7 @@ struct Marked {
     for (const auto& mark : kMark.find_all(marked)) {
       text += marked.substr(copied, mark.start - copied);
       const std::string term(mark.group(2)->text);
-      guesses.push_back({term, text.size(), text.size() + term.size(), 0.9f, Source::Guess,
+      guesses.push_back({term, text.size(), text.size() + term.size(), 0.9f, SpanSource::Guess,
                          from_word<EntityType>(mark.group(1)->text).value()});
       text += term;
       copied = mark.end;

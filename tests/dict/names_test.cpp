@@ -12,15 +12,16 @@ namespace quelmor::dict::names {
 namespace {
 
 TEST(WordLists, TellNamesFromWords) {
-  for (auto name : {" John ", "Grace", "Jonty"}) EXPECT_TRUE(given_names::is_first_name(name)) << name;
-  for (auto word : {"Bill", "Van", "Table"}) EXPECT_FALSE(given_names::is_first_name(word)) << word;
-  EXPECT_TRUE(english::is_one_ordinary_word("Étude"));
-  EXPECT_FALSE(english::is_one_ordinary_word("aaerially"));
-  EXPECT_TRUE(english::is_an_english_word("aaerially"));
+  for (auto name : {" John ", "Grace", "Jonty"})
+    EXPECT_TRUE(lexicon::given_names::is_first_name(name)) << name;
+  for (auto word : {"Bill", "Van", "Table"}) EXPECT_FALSE(lexicon::given_names::is_first_name(word)) << word;
+  EXPECT_TRUE(lexicon::english::is_one_ordinary_word("Étude"));
+  EXPECT_FALSE(lexicon::english::is_one_ordinary_word("aaerially"));
+  EXPECT_TRUE(lexicon::english::is_an_english_word("aaerially"));
 
-  EXPECT_TRUE(nicknames::related("Bill", "William"));
-  EXPECT_FALSE(nicknames::related("Albert", "Robert"));
-  EXPECT_THAT(nicknames::searchable_for("Robert"), AllOf(Contains("robbie"), Not(Contains("bob"))));
+  EXPECT_TRUE(lexicon::nicknames::related("Bill", "William"));
+  EXPECT_FALSE(lexicon::nicknames::related("Albert", "Robert"));
+  EXPECT_THAT(lexicon::nicknames::searchable_for("Robert"), AllOf(Contains("robbie"), Not(Contains("bob"))));
 }
 
 TEST(Names, AreSplitIntoTitleFirstMiddleLastAndSuffix) {

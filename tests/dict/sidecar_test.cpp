@@ -11,7 +11,7 @@
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
-namespace quelmor::dict::sidecar {
+namespace quelmor::sidecar {
 namespace {
 
 using namespace std::chrono_literals;
@@ -77,7 +77,7 @@ TEST_F(SidecarClientTest, ReadsAnswers) {
   answering(200, R"({"spans":[{"start":0,"end":1,"type":"person","text":"a","score":0.5},
                               {"start":2,"end":99,"type":"ORG","text":"b","score":1}]})");
   EXPECT_THAT(client.detect("a b", Sensitivity::Low, kPeople),
-              ElementsAre(Span{"b", 2, 99, 1, Source::Guess, EntityType::Org}));
+              ElementsAre(Span{"b", 2, 99, 1, SpanSource::Guess, EntityType::Org}));
 
   EXPECT_THAT(answering(200, R"({"kind":"pdf","pages":["e\u0301"]})").extract("a.pdf", {}).pages,
               ElementsAre("\u00E9"));

@@ -353,7 +353,7 @@ TEST_F(Search, AnEarlierModelsVectorsGoInStepsAndTheNewOnesAreMade) {
 
 TEST_F(Search, IndexingEndsOnAnswersThatItCannotStore) {
   add_unindexed("a.txt", 2);
-  for (const auto& answer : {dict::sidecar::EmbedResponse{"stub-384"}, {"another", 1, {{1}, {1}}}}) {
+  for (const auto& answer : {sidecar::EmbedResponse{"stub-384"}, {"another", 1, {{1}, {1}}}}) {
     const LoopbackServer server([&](httplib::Server& routes) {
       routes.Post("/embed", [&](const auto&, httplib::Response& response) {
         response.set_content(json::write(answer), "application/json");

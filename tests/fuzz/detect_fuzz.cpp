@@ -74,18 +74,18 @@ std::string input_of(std::string_view text) {
   return input;
 }
 
-const service::Service& detection_service() {
-  static const service::RuleFinder names;
-  static const service::ValueRuleFinder values(names.lexicon());
-  static const service::Service service{
+const sidecar::Service& detection_service() {
+  static const sidecar::RuleFinder names;
+  static const sidecar::ValueRuleFinder values(names.lexicon());
+  static const sidecar::Service service{
       .token = "t", .finder = names, .extract = {}, .embedder = nullptr, .values = &values};
   return service;
 }
 
 float least_score(Sensitivity sensitivity) {
-  return sensitivity == Sensitivity::Low    ? service::kSure
-         : sensitivity == Sensitivity::High ? service::kPossible
-                                            : service::kLikely;
+  return sensitivity == Sensitivity::Low    ? sidecar::kSure
+         : sensitivity == Sensitivity::High ? sidecar::kPossible
+                                            : sidecar::kLikely;
 }
 
 }
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quelmor;
   using namespace quelmor::fuzz;
   Choices choices(text_of(data, size));
-  dict::sidecar::DetectRequest request;
+  sidecar::DetectRequest request;
   request.sensitivity = static_cast<Sensitivity>(choices.byte() % 3);
   const uint8_t chosen = choices.byte();
   for (size_t bit = 0; bit < kCategories.size(); ++bit) {
@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   request.text = text_from(choices.rest());
 
-  dict::sidecar::DetectResponse response;
+  sidecar::DetectResponse response;
   try {
-    response = service::detect(detection_service(), request);
+    response = sidecar::detect(detection_service(), request);
   } catch (const AppError& refusal) {
     trace(refusal.text());
     expect(false, "no text is refused for what it says");

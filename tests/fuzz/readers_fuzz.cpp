@@ -17,7 +17,7 @@
 namespace quelmor::fuzz {
 namespace {
 
-using service::Extracted;
+using sidecar::Extracted;
 
 constexpr std::string_view kPartMark = "\n==";
 
@@ -35,23 +35,23 @@ std::string package_of(std::string_view parts) {
 }
 
 Extracted read(Reader reader, std::string_view bytes) {
-  const auto office = [&](service::Reader* read) {
+  const auto office = [&](sidecar::Reader* read) {
     return read(bytes.starts_with(kPartMark) ? std::string_view(package_of(bytes)) : bytes);
   };
   switch (reader) {
-    case Pdf: return service::read_pdf(bytes);
-    case Word: return office(service::read_word);
-    case Workbook: return office(service::read_workbook);
-    case Mail: return service::read_mail(bytes);
-    case Html: return {.kind = "html", .pages = {service::html_text(service::decode_text(bytes))}};
-    case Plain: return service::read_plain_text(bytes);
-    case Csv: return service::read_csv(bytes);
-    default: return service::read_markdown(bytes);
+    case Pdf: return sidecar::read_pdf(bytes);
+    case Word: return office(sidecar::read_word);
+    case Workbook: return office(sidecar::read_workbook);
+    case Mail: return sidecar::read_mail(bytes);
+    case Html: return {.kind = "html", .pages = {sidecar::html_text(sidecar::decode_text(bytes))}};
+    case Plain: return sidecar::read_plain_text(bytes);
+    case Csv: return sidecar::read_csv(bytes);
+    default: return sidecar::read_markdown(bytes);
   }
 }
 
 bool is_a_reason(std::string_view code) {
-  namespace refusal = service::refusal;
+  namespace refusal = sidecar::refusal;
   for (const AppError& known : {refusal::unsupported(), refusal::damaged(), refusal::password_protected(),
                                 refusal::too_large(), refusal::malformed_request()}) {
     if (code == known.code) return true;

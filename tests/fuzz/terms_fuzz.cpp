@@ -58,7 +58,7 @@ std::vector<Span> guesses_in(std::string& text) {
     plain += text.substr(copied, mark.start - copied);
     const std::string term(mark.group(2)->text);
     const auto type = from_word<EntityType>(mark.group(1)->text).value_or(Misc);
-    guesses.push_back({term, plain.size(), plain.size() + term.size(), 0.9f, Source::Guess, type});
+    guesses.push_back({term, plain.size(), plain.size() + term.size(), 0.9f, SpanSource::Guess, type});
     plain += term;
     copied = mark.end;
   }
@@ -72,7 +72,7 @@ void add_loose_guesses(std::string_view text, Choices raw, std::vector<Span>& gu
     const size_t start = raw.byte() % (text.size() + 4), end = start + raw.byte() % 24 - 4;
     const auto type = static_cast<EntityType>(raw.byte() % (size_t(Misc) + 1));
     const std::string quoted(start <= end && end <= text.size() ? text.substr(start, end - start) : "?");
-    guesses.push_back({quoted, start, end, raw.byte() / 255.0f, Source::Guess, type});
+    guesses.push_back({quoted, start, end, raw.byte() / 255.0f, SpanSource::Guess, type});
   }
 }
 
@@ -156,9 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quelmor::fuzz;
   Choices choices(text_of(data, size));
   const uint8_t choice = choices.byte();
-  std::string text = dict::canonical(choices.until(kPart));
+  std::string text = lexicon::canonical(choices.until(kPart));
   const std::string_view answer = choices.until(kPart);
-  std::vector<dict::Span> guesses = guesses_in(text);
+  std::vector<Span> guesses = guesses_in(text);
   add_loose_guesses(text, Choices(choices.rest()), guesses);
 
   const Policy policy = policy_for(choice);

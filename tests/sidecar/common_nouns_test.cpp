@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 struct Case {

@@ -3,7 +3,7 @@
 #include "service_test.h"
 #include "support/temp_folder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using namespace std::string_literals;

@@ -10,7 +10,7 @@
 #include "service_test.h"
 #include "support/temp_folder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 const fs::path kTinyBert = fs::path(MODEL_DATA) / "tiny-bert";
@@ -125,7 +125,7 @@ TEST(ModelEmbedder, RefusesAVectorThatIsNotANumber) {
 
 // The service as installed, with its models folder given.
 SidecarProcess start_with_models(const fs::path& models) {
-  const fs::path resources = dict::sidecar::bundled().value();
+  const fs::path resources = sidecar::bundled().value();
   return SidecarProcess::start(
       {.program = resources / "sidecar/tw-sidecar", .folder = resources, .env = {{"TW_MODELS_DIR", models}}},
       std::chrono::seconds(60));

@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // Guesses of the terms given, wherever they stand.

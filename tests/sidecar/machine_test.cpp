@@ -63,7 +63,7 @@ TEST_F(MachineTest, IsCheckedOnceTheServiceHasTimedThisComputer) {
 
 // The runner names what was measured, and the next start runs as that found at once.
 TEST_F(MachineTest, TheFirstStartTimesTheModelAndTheNextKeepsWhatItFound) {
-  if (!service::embed_model_folder()) GTEST_SKIP() << "Skipped: the bundle holds no embedding model to time.";
+  if (!sidecar::embed_model_folder()) GTEST_SKIP() << "Skipped: the bundle holds no embedding model to time.";
   call("machine_start");
   const std::string runner(call("machine_timed")["runner"].text());
   EXPECT_THAT(runner, testing::MatchesRegex(
@@ -85,7 +85,7 @@ TEST_F(MachineTest, TheFirstStartTimesTheModelAndTheNextKeepsWhatItFound) {
     call("machine_start");
     EXPECT_THAT(std::string(call("machine_timed")["runner"].text()), Not(HasSubstr("9 threads"))) << other;
     EXPECT_THAT(std::string(chars_of(files::read(*state.runner_file()))),
-                HasSubstr(text::concat(R"("embedder":")", service::embed_model_folder()->model.name)));
+                HasSubstr(text::concat(R"("embedder":")", sidecar::embed_model_folder()->model.name)));
   }
 }
 
@@ -140,14 +140,14 @@ TEST(Machine, AServiceThatWasKilledIsStartedAgainButNotWithoutEnd) {
   driver.call("machine_start");
 
   std::set<pid_t> services;
-  for (size_t stop = 1; stop < dict::sidecar::Slot::kMostStops; ++stop) {
+  for (size_t stop = 1; stop < sidecar::Slot::kMostStops; ++stop) {
     const pid_t service = service_of(driver);
     services.insert(service);
     kill_and_wait(service);
     EXPECT_TRUE(driver.call("machine_start").is_null()) << "the check says ok only of a running service";
     EXPECT_EQ(driver.call("machine_timed")["runner"], "processor");
   }
-  EXPECT_THAT(services, SizeIs(dict::sidecar::Slot::kMostStops - 1));
+  EXPECT_THAT(services, SizeIs(sidecar::Slot::kMostStops - 1));
 
   // The user is told when it is tried again, and asking again tries at once.
   kill_and_wait(service_of(driver));

@@ -5,7 +5,7 @@
 #include "base/utf8.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 const std::filesystem::path kTinyModel = std::filesystem::path(MODEL_DATA) / "tiny-distilbert";

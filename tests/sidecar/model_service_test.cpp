@@ -4,14 +4,14 @@
 #include "service_test.h"
 #include "support/temp_folder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 const fs::path kTinyModel = fs::path(MODEL_DATA) / "tiny-distilbert";
 
 // The service as installed, with its models in the folder given.
 SidecarProcess start_with_models(const fs::path& models) {
-  const fs::path resources = dict::sidecar::bundled().value();
+  const fs::path resources = sidecar::bundled().value();
   return SidecarProcess::start(
       {.program = resources / "sidecar/tw-sidecar", .folder = resources, .env = {{"TW_MODELS_DIR", models}}},
       std::chrono::seconds(60));
@@ -41,7 +41,7 @@ TEST(ModelService, SaysWhetherItsModelJoinsItsRules) {
   EXPECT_EQ(client.health().detector, "rules");
   EXPECT_EQ(client.health().names_model, std::nullopt);
   EXPECT_THAT(client.detect("Zoë Müller wrote.", Sensitivity::Standard, std::array{EntityType::Person}),
-              ElementsAre(Field(&dict::Span::text, "Zoë Müller")));
+              ElementsAre(Field(&Span::text, "Zoë Müller")));
 }
 
 // Whatever the random model guesses, the service answers every text, and each guess lies on the text.
@@ -54,7 +54,7 @@ TEST(ModelService, AnswersHostileTextsWithTheModel) {
     long_text += "Ｍｉｃｈａｅｌ met Zoë in 東京 👨‍👩‍👧 on Monday. ";
   for (const std::string& text : {std::string(), std::string(5000, 'a'), long_text,
                                   std::string("\x01\x02\xff\xfe binary \x80", 14), std::string(300, '.')}) {
-    for (const dict::Span& span :
+    for (const Span& span :
          client.detect(text, Sensitivity::High, std::array{EntityType::Person, EntityType::Org})) {
       ASSERT_LE(span.end, text.size());
       EXPECT_EQ(span.text, text.substr(span.start, span.end - span.start));

@@ -3,7 +3,7 @@
 #include "names/rule_finder.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 // The text with each guess in brackets, after the first letter of its type.

@@ -5,7 +5,7 @@
 #include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using namespace test::samples;
@@ -68,7 +68,7 @@ TEST_F(ServiceTest, RefusesAPdfWithAPassword) {
 
 // Whatever a file does to its reader, the worker gives up in time and says so by its exit code alone.
 TEST(Worker, GivesUpOnAFileThatTakesTooLongOrTooMuch) {
-  const fs::path program = dict::sidecar::bundled().value() / "sidecar/tw-sidecar";
+  const fs::path program = sidecar::bundled().value() / "sidecar/tw-sidecar";
   const auto read = [&](const char* extension, std::string memory, std::string milliseconds,
                         std::string file) {
     return process::run({program, {"--read", extension, std::move(memory), "300", std::move(milliseconds)}},

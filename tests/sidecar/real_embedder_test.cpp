@@ -4,7 +4,7 @@
 #include "model/models_folder.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 float dot(const std::vector<float>& a, const std::vector<float>& b) {

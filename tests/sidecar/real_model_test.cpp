@@ -6,7 +6,7 @@
 #include "names/model_choice.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 struct Case {

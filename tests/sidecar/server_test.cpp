@@ -12,16 +12,14 @@
 #include "support/temp_folder.h"
 #include "values/value_finder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
-
-using dict::sidecar::SidecarClient;
 
 TEST_F(ServiceTest, GuessesWhatWasAskedFor) {
   const std::string passage = "Zoë Müller of Zentrix Ltd lives in Kraków, near Kalogrea.";
   const auto found = [&](Sensitivity sensitivity, std::vector<EntityType> categories) {
     std::vector<std::string> terms;
-    for (const dict::Span& span : client.detect(passage, sensitivity, categories)) {
+    for (const Span& span : client.detect(passage, sensitivity, categories)) {
       EXPECT_EQ(span.text, passage.substr(span.start, span.end - span.start));
       terms.push_back(span.text);
     }
@@ -44,7 +42,7 @@ TEST_F(ServiceTest, RefusesNoTextForWhatItSays) {
                                       EntityType::Iban,    EntityType::Id};
   const auto terms = [&](const std::string& text) {
     std::vector<std::string> found;
-    for (const dict::Span& span : client.detect(text, Sensitivity::High, every)) found.push_back(span.text);
+    for (const Span& span : client.detect(text, Sensitivity::High, every)) found.push_back(span.text);
     return found;
   };
   for (const char* text : {"12.04.2006 Управление", "München, den 17.02.2025\n\nvon Bülow ./. Koch GmbH",
@@ -59,7 +57,7 @@ TEST_F(ServiceTest, RefusesNoTextForWhatItSays) {
 // The bundle may hold an embedding model; this service is given a models folder without one.
 TEST(Service, HasNoEmbedderAndSaysSo) {
   const test::TempFolder models;
-  const fs::path resources = dict::sidecar::bundled().value();
+  const fs::path resources = sidecar::bundled().value();
   const SidecarProcess service = SidecarProcess::start({.program = resources / "sidecar/tw-sidecar",
                                                         .folder = resources,
                                                         .env = {{"TW_MODELS_DIR", models.path()}}},
@@ -86,11 +84,11 @@ TEST_F(ServiceTest, RefusesOversizedFiles) {
 
 TEST(Service, EndsWithItsParent) {
   // `run` returns once nothing holds the output open, and the service inherits it from the shell.
-  const std::string port = text::concat(dict::sidecar::free_loopback_port());
+  const std::string port = text::concat(sidecar::free_loopback_port());
   const auto outcome = process::run(
       {.program = "bash",
        .args = {"-c", "\"$0\" 2>&1 & until (: </dev/tcp/127.0.0.1/$TW_PORT); do kill -0 $! || exit; done",
-                *dict::sidecar::bundled() / "sidecar/tw-sidecar"},
+                *sidecar::bundled() / "sidecar/tw-sidecar"},
        .env = {{"TW_PORT", port}, {"TW_TOKEN", "token"}}},
       "");
   EXPECT_EQ(outcome->output, "");

@@ -4,17 +4,15 @@
 #include "sidecar/process.h"
 #include "support/expect.h"
 
-namespace quelmor::service {
-
-using dict::sidecar::SidecarProcess;
+namespace quelmor::sidecar {
 
 inline SidecarProcess start_service() {
-  return SidecarProcess::spawn_bundled(dict::sidecar::bundled().value(), std::nullopt);
+  return SidecarProcess::spawn_bundled(sidecar::bundled().value(), std::nullopt);
 }
 
 class ServiceTest : public testing::Test {
  protected:
-  dict::sidecar::ExtractResponse extract(std::string_view name, std::string_view content) {
+  sidecar::ExtractResponse extract(std::string_view name, std::string_view content) {
     return client.extract(name, bytes_of(content));
   }
 
@@ -26,7 +24,7 @@ class ServiceTest : public testing::Test {
   }
 
   SidecarProcess service = start_service();
-  dict::sidecar::SidecarClient client = service.client();
+  sidecar::SidecarClient client = service.client();
 };
 
 }

@@ -3,7 +3,7 @@
 #include "support/expect.h"
 #include "values/value_finder.h"
 
-namespace quelmor::service {
+namespace quelmor::sidecar {
 namespace {
 
 using enum EntityType;

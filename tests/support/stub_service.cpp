@@ -10,7 +10,7 @@
 
 namespace quelmor::test {
 
-using namespace dict::sidecar;
+using namespace sidecar;
 
 void StubScript::knows(std::string term, EntityType type, float score) {
   const std::scoped_lock lock(mutex_);

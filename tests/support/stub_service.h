@@ -27,15 +27,15 @@ class StubScript {
   void knows(std::string term, EntityType type, float score = 0.9F);
 
   // Without these, a file is plain text with a form feed between its pages, and its kind is its extension.
-  void extracts(const std::string& filename, dict::sidecar::ExtractResponse response);
-  void refuses(const std::string& filename, dict::sidecar::ErrorBody refusal);
+  void extracts(const std::string& filename, sidecar::ExtractResponse response);
+  void refuses(const std::string& filename, sidecar::ErrorBody refusal);
 
   // A vector counts a text's words, so texts are close as far as they share words; `means` makes one word
   // count as another.
   void means(const std::string& word, std::string other);
 
   // Starts as ready, with kModel as the embedder. Without an embedder, /embed refuses.
-  void reports(dict::sidecar::Health health);
+  void reports(sidecar::Health health);
   void has_no_embedder();
 
   // Requests for the path get this status and no body; 0 ends that.
@@ -62,22 +62,22 @@ class StubScript {
   };
 
   void serve(const httplib::Request& request, httplib::Response& response);
-  dict::sidecar::DetectResponse detect(const dict::sidecar::DetectRequest& request) const;
-  dict::sidecar::ExtractResponse extract(const dict::sidecar::ExtractRequest& request) const;
-  dict::sidecar::EmbedResponse embed(const dict::sidecar::EmbedRequest& request) const;
+  sidecar::DetectResponse detect(const sidecar::DetectRequest& request) const;
+  sidecar::ExtractResponse extract(const sidecar::ExtractRequest& request) const;
+  sidecar::EmbedResponse embed(const sidecar::EmbedRequest& request) const;
 
   mutable std::mutex mutex_;
-  dict::sidecar::Health health_{true, "stub", std::string(kModel), kDim, "processor"};
+  sidecar::Health health_{true, "stub", std::string(kModel), kDim, "processor"};
   std::vector<Term> terms_;
-  std::map<std::string, dict::sidecar::ExtractResponse> files_;
-  std::map<std::string, dict::sidecar::ErrorBody> refusals_;
+  std::map<std::string, sidecar::ExtractResponse> files_;
+  std::map<std::string, sidecar::ErrorBody> refusals_;
   std::map<std::string, std::string> meanings_;
   std::map<std::string, Path> paths_;
 };
 
 class StubService : public StubScript {
  public:
-  dict::sidecar::SidecarClient client() const {
+  sidecar::SidecarClient client() const {
     return {server_.url(), "stub-token", [] { return true; }};
   }
 

@@ -53,8 +53,8 @@ Contribution contribution_of(std::string_view word) {
   Contribution adds;
   if (word == "&") return adds;
   const std::string lowered = text::lower(word);
-  if (listed<embedded::connector_words_txt>(lowered)) adds.needs = kKeepConnectors;
-  if (listed<embedded::legal_form_words_txt>(lowered)) adds.needs = kKeepLegalForms;
+  if (lexicon::listed<embedded::connector_words_txt>(lowered)) adds.needs = kKeepConnectors;
+  if (lexicon::listed<embedded::legal_form_words_txt>(lowered)) adds.needs = kKeepLegalForms;
 
   const std::string letters = text::only(word, text::is_letter);
   const size_t count = text::count_chars(letters);
@@ -80,13 +80,13 @@ bool is_acronym(std::string_view text) {
 bool has_legal_form(std::string_view name) {
   const std::string lowered = text::lower(name);
   return patterns::legal_form(text::trim_end(name, text::one_of<' ', ',', '.'>)) ||
-         std::ranges::any_of(pieces_of(lowered), listed<embedded::legal_form_words_txt>);
+         std::ranges::any_of(pieces_of(lowered), lexicon::listed<embedded::legal_form_words_txt>);
 }
 
 std::optional<std::string_view> company_kind(std::string_view word) {
   static const auto kinds = [] {
     std::unordered_map<std::string, std::string_view> by_lower_case;
-    for (std::string_view kind : entries_of(embedded::company_kinds_txt())) {
+    for (std::string_view kind : lexicon::entries_of(embedded::company_kinds_txt())) {
       by_lower_case[text::ascii_lower(kind)] = kind;
     }
     return by_lower_case;
@@ -99,8 +99,8 @@ std::optional<std::string_view> company_kind(std::string_view word) {
 bool surely_a_company(std::string_view full_name, std::string_view short_name) {
   const auto distinctive = [](std::string_view piece) {
     const std::string word = text::lower(text::trim_to_alnum(piece));
-    return !word.empty() && !listed<embedded::connector_words_txt>(word) &&
-           !listed<embedded::contract_words_txt>(word);
+    return !word.empty() && !lexicon::listed<embedded::connector_words_txt>(word) &&
+           !lexicon::listed<embedded::contract_words_txt>(word);
   };
   return has_legal_form(full_name) ||
          (is_acronym(short_name) && std::ranges::any_of(text::words(full_name), distinctive));
@@ -112,7 +112,8 @@ bool defined_for_a_company(std::string_view full_name, std::string_view short_na
     return false;
   }
   return text::ascii_lower(pieces_of(full_name).front()) == text::ascii_lower(short_name) ||
-         lists::contains(initials(full_name), short_name) || !english::is_an_english_word(short_name);
+         lists::contains(initials(full_name), short_name) ||
+         !lexicon::english::is_an_english_word(short_name);
 }
 
 std::vector<std::string> initials(std::string_view name) {

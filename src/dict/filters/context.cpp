@@ -29,7 +29,7 @@ std::string_view first_word(std::string_view text) {
 // Robert "Bob" Smith, Priyanka "Pri" Nair
 bool is_short_for(std::string_view word, std::string_view term) {
   if (text::count_chars(term) < 2) return false;
-  return nicknames::related(word, term) ||
+  return lexicon::nicknames::related(word, term) ||
          (text::starts_with(word, text::is_upper) && text::count_chars(word) > text::count_chars(term) &&
           text::lower(word).starts_with(text::lower(term)));
 }
@@ -49,11 +49,12 @@ std::vector<std::string_view> name_before(std::string_view text, const QuotedTer
 
 bool reads_as_a_name(std::string_view text, const QuotedTerm& quoted) {
   const std::string_view term = quoted.term;
-  if (text::contains(term, " ")) return given_names::looks_like_a_full_name(term);
+  if (text::contains(term, " ")) return lexicon::given_names::looks_like_a_full_name(term);
   const auto shortens = [&](std::string_view word) { return is_short_for(word, term); };
-  return nicknames::is_first_name(term) || std::ranges::any_of(name_before(text, quoted), shortens) ||
+  return lexicon::nicknames::is_first_name(term) ||
+         std::ranges::any_of(name_before(text, quoted), shortens) ||
          shortens(first_word(text.substr(quoted.end))) ||
-         (text::any_char(term, text::is_lower) && !english::is_an_english_word(term));
+         (text::any_char(term, text::is_lower) && !lexicon::english::is_an_english_word(term));
 }
 
 }

@@ -28,7 +28,7 @@ std::string_view trimmed(std::string_view guess) {
     guess = text::trim_start(text::trim_start(guess, is_wrapping));
     const std::string_view gap = text::trim_start(guess, [](char32_t c) { return !text::is_space(c); });
     if (!text::is_blank(gap) &&
-        listed<embedded::determiners_txt>(text::lower({guess.begin(), gap.begin()}))) {
+        lexicon::listed<embedded::determiners_txt>(text::lower({guess.begin(), gap.begin()}))) {
       guess = text::trim_start(gap);
     }
   }
@@ -51,8 +51,9 @@ bool reads_as_place(std::string_view name) {
   if (words.size() < 2) return false;
   const std::string first = text::lower(text::trim_to_alnum(words.front()));
   const std::string_view last = text::trim_to_alnum(words.back());
-  return listed<embedded::us_state_codes_txt>(last) || listed<embedded::place_words_txt>(text::lower(last)) ||
-         first == "road" || first == "street" || first == "avenue";
+  return lexicon::listed<embedded::us_state_codes_txt>(last) ||
+         lexicon::listed<embedded::place_words_txt>(text::lower(last)) || first == "road" ||
+         first == "street" || first == "avenue";
 }
 
 bool has_digit_or_at_sign(std::string_view id) {
@@ -109,7 +110,7 @@ bool keep_web_address(std::string_view address) {
   const size_t dot = host.rfind('.');
   return dot != std::string_view::npos && !text::starts_with(host, text::is_ascii_digit) &&
          text::count_chars(host.substr(0, dot), text::is_ascii_letter) >= 2 &&
-         listed<embedded::top_level_domains_txt>(host.substr(dot + 1));
+         lexicon::listed<embedded::top_level_domains_txt>(host.substr(dot + 1));
 }
 
 // The service checks a number or an address by its kind; "926 431 342" and "4145-987" are no section number
@@ -144,10 +145,10 @@ bool is_date_format(std::string_view guess) {
 
 // A word of the most common English ones, perhaps in the plural: "Courts".
 bool is_common(std::string_view word) {
-  if (listed<embedded::connector_words_txt>(text::lower(word))) return true;
+  if (lexicon::listed<embedded::connector_words_txt>(text::lower(word))) return true;
   const bool plural = word.size() > 3 && (word.ends_with('s') || word.ends_with('S'));
-  return given_names::is_common_word(word) ||
-         (plural && given_names::is_common_word(word.substr(0, word.size() - 1)));
+  return lexicon::given_names::is_common_word(word) ||
+         (plural && lexicon::given_names::is_common_word(word.substr(0, word.size() - 1)));
 }
 
 // "Law and Courts", "MARKET STREET": a paragraph of its own, made of the most common words, is a heading.
@@ -168,7 +169,7 @@ bool is_heading(std::string_view text, const Span& guess) {
 }
 
 bool judge(Span& guess, std::string_view text, const DetectContext& context) {
-  if (!trim(text, guess) || context.weak.contains(value_key(guess.text))) return false;
+  if (!trim(text, guess) || context.weak.contains(lexicon::value_key(guess.text))) return false;
   if (is_date_format(guess.text) || is_heading(text, guess)) return false;
   guess.type = corrected_type(text, guess);
   with_code_letters(text, guess);
@@ -180,7 +181,7 @@ bool judge(Span& guess, std::string_view text, const DetectContext& context) {
 std::vector<Span> filter(std::vector<Span> guesses, std::string_view text, const DetectContext& context) {
   std::vector<Span> kept;
   for (Span& guess : guesses) {
-    if (guess.source != Source::Guess || judge(guess, text, context)) kept.push_back(std::move(guess));
+    if (guess.source != SpanSource::Guess || judge(guess, text, context)) kept.push_back(std::move(guess));
   }
   return kept;
 }

@@ -29,7 +29,7 @@ bool is_municipality_named(std::string_view name, std::string_view term) {
   const auto words = text::words(name);
   return words.size() > 2 && words[1] == "of" &&
          std::ranges::equal(std::span(words).subspan(2), text::words(term)) &&
-         listed<embedded::municipality_words_txt>(text::lower(words[0]));
+         lexicon::listed<embedded::municipality_words_txt>(text::lower(words[0]));
 }
 
 Found name_before_parenthesis(std::string_view window) {
@@ -62,7 +62,7 @@ Found name_opening_with(std::string_view window, std::string_view term) {
 
 // An acronym that is no word, right after a company, is that company's even when the letters do not fit.
 bool is_invented_code(std::string_view term) {
-  return term.size() >= 3 && is_acronym(term) && !english::is_an_english_word(term);
+  return term.size() >= 3 && is_acronym(term) && !lexicon::english::is_an_english_word(term);
 }
 
 Found named_in(std::string_view text, const QuotedTerm& quoted) {
@@ -83,7 +83,7 @@ Found named_after(std::string_view text, const QuotedTerm& quoted) {
   const std::string_view name = text::trim_end(*defined, text::one_of<' ', ',', '.'>);
 
   // "Vendor" means Acme Ltd: a role, not a short name.
-  if (std::ranges::all_of(text::words(quoted.term), english::is_one_ordinary_word) &&
+  if (std::ranges::all_of(text::words(quoted.term), lexicon::english::is_one_ordinary_word) &&
       !text::contains(text::lower(name), text::lower(quoted.term))) {
     return std::nullopt;
   }
@@ -91,7 +91,7 @@ Found named_after(std::string_view text, const QuotedTerm& quoted) {
 }
 
 bool is_contract_word(std::string_view word) {
-  return listed<embedded::contract_words_txt>(text::lower(word));
+  return lexicon::listed<embedded::contract_words_txt>(text::lower(word));
 }
 
 }

@@ -15,24 +15,25 @@ namespace {
 constexpr size_t kShortestAbstractNoun = 10;
 constexpr ptrdiff_t kMostWordsInAName = 5;
 
-constexpr auto is_stop_word = listed<embedded::stop_words_txt>;
-constexpr auto is_particle = listed<embedded::name_particles_txt>;
+constexpr auto is_stop_word = lexicon::listed<embedded::stop_words_txt>;
+constexpr auto is_particle = lexicon::listed<embedded::name_particles_txt>;
 
 std::string_view singular(std::string_view word) {
   return word.substr(0, word.size() - word.ends_with('s'));
 }
 
 std::string never_key(std::string_view text) {
-  return std::string(singular(value_key(text::trim_to_alnum(text))));
+  return std::string(singular(lexicon::value_key(text::trim_to_alnum(text))));
 }
 
 bool is_contract_word(std::string_view word) {
-  return listed<embedded::contract_words_txt>(word) || listed<embedded::contract_words_txt>(singular(word));
+  return lexicon::listed<embedded::contract_words_txt>(word) ||
+         lexicon::listed<embedded::contract_words_txt>(singular(word));
 }
 
 bool is_generic(std::string_view word) {
-  static const auto suffixes = entries_of(embedded::generic_suffixes_txt());
-  return listed<embedded::generic_words_txt>(word) ||
+  static const auto suffixes = lexicon::entries_of(embedded::generic_suffixes_txt());
+  return lexicon::listed<embedded::generic_words_txt>(word) ||
          (text::count_chars(word) >= kShortestAbstractNoun &&
           std::ranges::any_of(suffixes, [&](std::string_view suffix) { return word.ends_with(suffix); }));
 }
@@ -53,7 +54,7 @@ std::vector<std::string_view> tokens_of(std::string_view lowered) {
 
 bool is_never_a_name(std::string_view text) {
   static const auto keys = [] {
-    const auto listed = lists::map(entries_of(embedded::never_names_txt()), never_key);
+    const auto listed = lists::map(lexicon::entries_of(embedded::never_names_txt()), never_key);
     return std::unordered_set(listed.begin(), listed.end());
   }();
   return keys.contains(never_key(text));
@@ -81,7 +82,7 @@ bool not_shaped_like_a_name(std::string_view text) {
   }
   const auto lowered = lists::map(words, text::lower);
   return std::ranges::count_if(lowered, std::not_fn(is_particle)) > kMostWordsInAName ||
-         std::ranges::any_of(lowered, listed<embedded::product_words_txt>);
+         std::ranges::any_of(lowered, lexicon::listed<embedded::product_words_txt>);
 }
 
 bool only_document_words(std::string_view text, const DetectContext& context, bool strict) {
@@ -102,7 +103,7 @@ bool only_document_words(std::string_view text, const DetectContext& context, bo
 bool only_department_words(std::string_view text) {
   const std::string lowered = text::lower(text);
   const auto tokens = tokens_of(lowered);
-  return !tokens.empty() && std::ranges::all_of(tokens, listed<embedded::department_words_txt>);
+  return !tokens.empty() && std::ranges::all_of(tokens, lexicon::listed<embedded::department_words_txt>);
 }
 
 }

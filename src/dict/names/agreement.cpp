@@ -88,10 +88,10 @@ bool single_word_fits(const Part& word, const NameKeys& name) {
 }
 
 Part::Part(std::string_view written)
-    : key(value_key(written)),
+    : key(lexicon::value_key(written)),
       letter(first_letter(written)),
       is_initial(initial(written)),
-      nicknames(nicknames::related_to(key)) {}
+      nicknames(lexicon::nicknames::related_to(key)) {}
 
 NameKeys::NameKeys(const PersonName& name)
     : generation(generation_of(name)), title_kind(title_kind_of(name)) {

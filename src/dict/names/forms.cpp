@@ -63,17 +63,19 @@ class Classifier {
   }
 
  private:
-  static std::string key_of(std::string_view word) { return value_key(text::trim(word, text::one_of<','>)); }
+  static std::string key_of(std::string_view word) {
+    return lexicon::value_key(text::trim(word, text::one_of<','>));
+  }
 
-  bool is_whole_last(std::string_view word) const { return key_of(word) == value_key(*name_.last); }
+  bool is_whole_last(std::string_view word) const { return key_of(word) == lexicon::value_key(*name_.last); }
 
   bool is_last(std::string_view word) const {
-    return is_whole_last(word) || key_of(word) == value_key(last_word(name_));
+    return is_whole_last(word) || key_of(word) == lexicon::value_key(last_word(name_));
   }
 
   bool is_given(std::string_view word) const {
     const auto first = given(name_);
-    return first && (key_of(word) == value_key(*first) || nicknames::related(*first, word));
+    return first && (key_of(word) == lexicon::value_key(*first) || lexicon::nicknames::related(*first, word));
   }
 
   NameForm after_last_name(std::span<const std::string_view> words) const {
@@ -125,20 +127,21 @@ std::optional<std::string> render(const PersonName& name, NameForm form) {
 
 NameForm form_of(const PersonName& name, std::string_view written, std::string_view canonical_value) {
   // The value itself, however its initials are spaced, is brought back as it is.
-  if (!name.sure || !name.last || value_key(written) == value_key(canonical_value)) return Full;
+  if (!name.sure || !name.last || lexicon::value_key(written) == lexicon::value_key(canonical_value))
+    return Full;
   const NameForm form = Classifier(name).classify(text::trim(written));
   const auto rendered = render(name, form);
-  return rendered && value_key(*rendered) != value_key(canonical_value) ? form : Full;
+  return rendered && lexicon::value_key(*rendered) != lexicon::value_key(canonical_value) ? form : Full;
 }
 
 std::vector<Variant> variants(const PersonName& name, std::string_view canonical_value) {
   std::vector<Variant> found;
-  std::vector keys{value_key(canonical_value)};
+  std::vector keys{lexicon::value_key(canonical_value)};
   for (size_t number = 0; number < words_of(NameForm()).size(); ++number) {
     const auto form = static_cast<NameForm>(number);
     auto rendered = render(name, form);
     if (!rendered) continue;
-    std::string key = value_key(*rendered);
+    std::string key = lexicon::value_key(*rendered);
     if (lists::contains(keys, key)) continue;
     keys.push_back(std::move(key));
     found.push_back({form, std::move(*rendered)});

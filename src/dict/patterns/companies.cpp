@@ -32,7 +32,7 @@ bool has_name_word(Words words) {
 }
 
 bool starts_a_sentence(std::string_view word) {
-  return listed<embedded::sentence_starters_txt>(word);
+  return lexicon::listed<embedded::sentence_starters_txt>(word);
 }
 
 // Calls `found` with each match, cut short where it runs on into a second company's name.
@@ -95,7 +95,7 @@ void push_business_companies(Names& names, Regex::Subject subject) {
   each_company(named<"ORG_BUSINESS">(), subject, [&](std::string_view match, bool ends_in_legal_form) {
     if (ends_in_legal_form) return;
     for (auto words = text::words(match); words.size() >= 2; words.erase(words.begin())) {
-      if (listed<embedded::contract_qualifiers_txt>(words[0])) return;
+      if (lexicon::listed<embedded::contract_qualifiers_txt>(words[0])) return;
       if (starts_a_sentence(words[0])) continue;
       if (has_name_word(words)) names.push_back(stretch(words));
       return;
@@ -106,13 +106,13 @@ void push_business_companies(Names& names, Regex::Subject subject) {
 void push_lower_case_companies(Names& names, Regex::Subject subject) {
   for (const auto& match : named<"ORG_LEGAL_LOWER">().find_all(subject)) {
     const std::string_view name = match.group(1)->text;
-    if (!listed<embedded::lower_case_lead_words_txt>(text::words(name)[0])) names.push_back(name);
+    if (!lexicon::listed<embedded::lower_case_lead_words_txt>(text::words(name)[0])) names.push_back(name);
   }
 }
 
 // A label or a short word in front belongs to the signature block, as long as enough of a name remains.
 bool opens_with_label(Words words) {
-  if (listed<embedded::capital_labels_txt>(words[0])) return words.size() >= 3;
+  if (lexicon::listed<embedded::capital_labels_txt>(words[0])) return words.size() >= 3;
   return count_letters(words[0]) < 4 && words.size() >= 4;
 }
 

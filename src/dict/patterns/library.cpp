@@ -15,7 +15,7 @@ using Sources = std::map<std::string_view, std::string>;
 
 // Letters only, so none needs quoting; the longest first, so that "juli" does not stop "julio" short.
 std::string calendar_months() {
-  auto months = languages::month_names();
+  auto months = lexicon::languages::month_names();
   std::ranges::sort(months, [](const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() > b.size() : a < b;
   });
@@ -29,7 +29,7 @@ Sources read_sources() {
                   {"PLACEHOLDER_FORM", std::string(placeholder::kFormPattern)},
                   {"CALENDAR_MONTHS", calendar_months()}};
   std::string_view name;
-  for (std::string_view line : entries_of(embedded::patterns_txt())) {
+  for (std::string_view line : lexicon::entries_of(embedded::patterns_txt())) {
     if (line.starts_with(' ')) {
       sources[name] += text::trim(line);
     } else {

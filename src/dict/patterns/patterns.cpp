@@ -28,8 +28,8 @@ bool has_digit(std::string_view value) {
 
 bool greets_a_person(std::string_view name) {
   const auto words = text::words(name);
-  return !listed<embedded::greeting_non_names_txt>(words[0]) &&
-         std::ranges::none_of(words, listed<embedded::greeting_group_words_txt>);
+  return !lexicon::listed<embedded::greeting_non_names_txt>(words[0]) &&
+         std::ranges::none_of(words, lexicon::listed<embedded::greeting_group_words_txt>);
 }
 
 // "Main St." and "Main Street N.W."
@@ -183,7 +183,7 @@ class Finder {
   }
 
   void push(std::string_view found, EntityType type) {
-    spans_.push_back(span_of(text_, found, type, Source::Pattern));
+    spans_.push_back(span_of(text_, found, type, SpanSource::Pattern));
   }
 
   std::string_view text_;

@@ -88,8 +88,9 @@ void sort_by_age(auto& people) {
 
 void KnownPeople::add(const Entry& entry) {
   const PersonName name = names::person_name(entry.entity);
-  Person person{&entry, name, name.sure, value_key(entry.entity.canonical_value)};
-  person.word_keys = name.sure ? first_and_last(person.name) : lists::map(names::words(name), value_key);
+  Person person{&entry, name, name.sure, lexicon::value_key(entry.entity.canonical_value)};
+  person.word_keys =
+      name.sure ? first_and_last(person.name) : lists::map(names::words(name), lexicon::value_key);
   for (const std::string& form : entry.forms) {
     if (const PersonName written = names::parse(form); written.last) person.forms.emplace_back(written);
   }
@@ -157,7 +158,7 @@ std::vector<KnownPeople::Filed> KnownPeople::full_names_agreeing(const std::stri
 
 std::vector<const Entity*> KnownPeople::candidates(std::string_view written, size_t most) const {
   const NameKeys name = names::parse(written);
-  const std::string key = value_key(written);
+  const std::string key = lexicon::value_key(written);
   const auto wanted = [&](const Person& person) { return fits(name, person) && person.value_key != key; };
 
   std::vector<const Person*> found;

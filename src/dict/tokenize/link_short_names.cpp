@@ -51,7 +51,7 @@ class Linker {
  private:
   std::optional<Entity> undetected_party(const ShortName& defined) {
     const std::string name = text::join(text::words(defined.full_name), " ");
-    if (auto known = db::entity::find_by_value_key(conn_, workspace_id_, value_key(name))) {
+    if (auto known = db::entity::find_by_value_key(conn_, workspace_id_, lexicon::value_key(name))) {
       return is_party(known->type) && !known->retired_at ? known : std::nullopt;
     }
     if (!filters::surely_a_company(name, defined.short_name)) return std::nullopt;

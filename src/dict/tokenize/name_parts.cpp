@@ -120,8 +120,8 @@ std::string first_word_letters(const Entity& company) {
 
 bool may_be_a_code(std::string_view code) {
   return code.size() >= 3 && code.size() <= 4 && filters::is_acronym(code) &&
-         !listed<embedded::common_acronyms_txt>(code) && !english::is_one_ordinary_word(code) &&
-         !filters::is_never_a_name(code);
+         !lexicon::listed<embedded::common_acronyms_txt>(code) &&
+         !lexicon::english::is_one_ordinary_word(code) && !filters::is_never_a_name(code);
 }
 
 // Where in a list of bearers the next one finds something else than the one before it.
@@ -160,7 +160,7 @@ void NameParts::add(const Entry& entry) {
   const bool is_company = entry.entity.type == EntityType::Org;
   for (Part& part : parts_of(entry)) {
     if (is_company) {
-      auto& companies = companies_by_word_[value_key(part.key)];
+      auto& companies = companies_by_word_[lexicon::value_key(part.key)];
       if (!lists::contains(companies, &entry, &Company::entry)) shelve(companies, {&entry});
     }
     parts_[part.key].add({&entry, std::move(part.role)});
@@ -173,7 +173,7 @@ void NameParts::add(const Entry& entry) {
 void NameParts::remove(const Entry& entry) {
   const bool is_company = entry.entity.type == EntityType::Org;
   for (const Part& part : parts_of(entry)) {
-    if (is_company) unshelve(companies_by_word_[value_key(part.key)], entry);
+    if (is_company) unshelve(companies_by_word_[lexicon::value_key(part.key)], entry);
     parts_[part.key].remove(entry);
   }
   if (is_company) unshelve(companies_by_letter_[first_word_letters(entry.entity)[0]], entry);
@@ -185,11 +185,12 @@ namespace {
 class AsLatin {
  public:
   explicit AsLatin(std::string_view text) {
-    if (text::is_ascii(text) || !text::any_char(text, [](char32_t c) { return as_latin(c) != c; })) return;
+    if (text::is_ascii(text) || !text::any_char(text, [](char32_t c) { return lexicon::as_latin(c) != c; }))
+      return;
     latin_.reserve(text.size());
     for (text::Char c : text::Chars(text)) {
       written_.resize(latin_.size() + 1, c.start);
-      text::append(latin_, as_latin(c.value));
+      text::append(latin_, lexicon::as_latin(c.value));
     }
     written_.resize(latin_.size() + 1, text.size());
   }
@@ -230,7 +231,7 @@ std::vector<Span> NameParts::spans(std::string_view text) const {
       const std::string_view name = mention.name_as(bearer.role);
       if (lists::contains(found, std::pair(name.data(), name.size()))) continue;
       found.emplace_back(name.data(), name.size());
-      spans.push_back(span_of(text, name, bearer.entry->entity.type, Source::NamePart));
+      spans.push_back(span_of(text, name, bearer.entry->entity.type, SpanSource::NamePart));
     }
   });
   return spans;
@@ -240,14 +241,15 @@ std::vector<Span> NameParts::code_spans(std::string_view text) const {
   std::vector<Span> spans;
   for (const auto& code : named<"COMPANY_CODE">().find_all(text)) {
     if (company_for_code(code.text))
-      spans.push_back(span_of(text, code.text, EntityType::Org, Source::NamePart));
+      spans.push_back(span_of(text, code.text, EntityType::Org, SpanSource::NamePart));
   }
   return spans;
 }
 
 std::vector<const Entity*> NameParts::companies_for(std::string_view written, size_t most) const {
   std::vector<const Entity*> found;
-  if (const auto named = companies_by_word_.find(value_key(written)); named != companies_by_word_.end()) {
+  if (const auto named = companies_by_word_.find(lexicon::value_key(written));
+      named != companies_by_word_.end()) {
     for (const Company& company : named->second | std::views::take(most))
       found.push_back(&company.entry->entity);
   }

@@ -35,10 +35,10 @@ std::string title_case(std::string_view name) {
 
 bool is_distinctive(std::string_view word) {
   const std::string lowered = text::lower(word);
-  return text::all_chars(word, text::is_letter) && !given_names::is_common_word(word) &&
-         !listed<embedded::department_words_txt>(lowered) &&
-         !listed<embedded::common_company_words_txt>(lowered) &&
-         !listed<embedded::contract_words_txt>(lowered) && !filters::company_kind(word) &&
+  return text::all_chars(word, text::is_letter) && !lexicon::given_names::is_common_word(word) &&
+         !lexicon::listed<embedded::department_words_txt>(lowered) &&
+         !lexicon::listed<embedded::common_company_words_txt>(lowered) &&
+         !lexicon::listed<embedded::contract_words_txt>(lowered) && !filters::company_kind(word) &&
          !places::is_public_place(word);
 }
 
@@ -55,8 +55,8 @@ std::optional<std::string_view> company_word(std::string_view name) {
   const bool long_enough = length > 3 || (length == 3 && form && text::all_chars(word, text::is_upper));
   const bool written_as_name = text::starts_with(word, text::is_upper) || in_lower_case(stem);
   // "John" of a misread "John Smith and Acme Ltd" would stand for the company wherever John is named.
-  if (!long_enough || !written_as_name || !is_distinctive(word) || given_names::is_first_name(word) ||
-      value_key(word) == value_key(name)) {
+  if (!long_enough || !written_as_name || !is_distinctive(word) ||
+      lexicon::given_names::is_first_name(word) || lexicon::value_key(word) == lexicon::value_key(name)) {
     return std::nullopt;
   }
   return word;
@@ -72,22 +72,23 @@ bool known_in_lower_case(const Entry& entry) {
 std::vector<Part> company_parts(const Entry& entry) {
   const auto written = company_word(entry.entity.canonical_value);
   if (!written) return {};
-  const std::string word = canonical(*written);
+  const std::string word = lexicon::canonical(*written);
   std::set<std::string> keys{word, capitalised(word), text::upper(word)};
-  if (known_in_lower_case(entry) || !english::is_one_ordinary_word(word)) keys.insert(text::lower(word));
+  if (known_in_lower_case(entry) || !lexicon::english::is_one_ordinary_word(word))
+    keys.insert(text::lower(word));
   return lists::map(keys, [](const std::string& key) { return Part{key}; });
 }
 
 bool is_usable(std::string_view piece) {
   return text::count_chars(piece) >= 3 && text::starts_with(piece, text::is_upper) &&
          text::all_chars(piece, [](char32_t c) { return text::is_letter(c) || c == '\'' || c == '-'; }) &&
-         !names::is_title(piece) && !listed<embedded::contract_words_txt>(text::ascii_lower(piece));
+         !names::is_title(piece) && !lexicon::listed<embedded::contract_words_txt>(text::ascii_lower(piece));
 }
 
 // A name met in capitals is also looked for as it is usually written.
 void push_piece(std::vector<Part>& parts, std::string_view piece, const Role& role) {
-  if (given_names::is_common_word(piece)) return;
-  const std::string key = canonical(piece);
+  if (lexicon::given_names::is_common_word(piece)) return;
+  const std::string key = lexicon::canonical(piece);
   if (std::string titled = title_case(key); titled != key) {
     parts.push_back({std::move(titled), {role.kind, role.last_initial, title_case(role.first_name)}});
   }
@@ -108,7 +109,8 @@ std::vector<Part> person_parts(const PersonName& name) {
   if (name.first && is_usable(*name.first)) {
     const Role role{.kind = Role::First, .last_initial = names::first_letter(last_word)};
     push_piece(parts, *name.first, role);
-    for (const std::string& nickname : lists::map(nicknames::searchable_for(*name.first), capitalised)) {
+    for (const std::string& nickname :
+         lists::map(lexicon::nicknames::searchable_for(*name.first), capitalised)) {
       if (is_usable(nickname)) push_piece(parts, nickname, role);
     }
   }

@@ -20,7 +20,7 @@ constexpr int kMostMergeSteps = 4;
 
 // Keys stored under older rules differ from today's only outside ASCII.
 std::string key_of(const Alias& alias) {
-  return text::is_ascii(alias.value_key) ? alias.value_key : value_key(alias.value_key);
+  return text::is_ascii(alias.value_key) ? alias.value_key : lexicon::value_key(alias.value_key);
 }
 
 // A workspace that cannot be found is matched as a new one would be.
@@ -39,8 +39,8 @@ bool stands_alone(const Entity& entity) {
 // "Werden"): the lists know only English words, and a name is written with its capital in every language
 // whose letters have them.
 Snapshot::Casing Snapshot::casing_of(std::string_view value) {
-  if (given_names::is_first_name(value) || text::any_char(value, text::is_space)) return Casing::Any;
-  if (!english::is_one_ordinary_word(value)) {
+  if (lexicon::given_names::is_first_name(value) || text::any_char(value, text::is_space)) return Casing::Any;
+  if (!lexicon::english::is_one_ordinary_word(value)) {
     return text::starts_with(value, text::is_upper) ? Casing::Initial : Casing::Any;
   }
   if (text::count_chars(value) < 2 || !text::all_chars(value, text::is_upper)) return Casing::Initial;
@@ -129,7 +129,8 @@ void Snapshot::index(const Entry& entry) {
   if (entry.entity.type != EntityType::Person) return;
   people_.add(entry);
   for (const std::string& form : entry.forms) {
-    if (const std::string key = value_key(form); !key.empty()) forms_[key] = {&entry, form, casing_of(form)};
+    if (const std::string key = lexicon::value_key(form); !key.empty())
+      forms_[key] = {&entry, form, casing_of(form)};
   }
 }
 
@@ -144,7 +145,7 @@ void Snapshot::unindex(const Entry& entry) {
   if (entry.entity.type != EntityType::Person) return;
   people_.remove(entry);
   for (const std::string& form : entry.forms) {
-    const std::string key = value_key(form);
+    const std::string key = lexicon::value_key(form);
     if (const Form* held = forms_.find(key); held && held->entry == &entry) forms_.erase(key);
   }
 }
@@ -166,11 +167,11 @@ const Entity* Snapshot::find(std::string_view key) const {
 }
 
 const Entity* Snapshot::linked(std::string_view written) const {
-  const std::string key = value_key(written);
+  const std::string key = lexicon::value_key(written);
   if (const Entity* exact = find(key)) return exact;
   if (const Form* form = forms_.find(key)) return &form->entry->entity;
   if (const PersonName name = names::parse(written); name.title) {
-    const Entry* untitled = entry_for(value_key(names::without_titles(written)));
+    const Entry* untitled = entry_for(lexicon::value_key(names::without_titles(written)));
     if (untitled && !people_.rules_out(*untitled, name)) return &untitled->entity;
   }
   const auto possible = candidates(written, 2);
@@ -208,7 +209,7 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
     const auto written = folded.written(start, end);
     if (written && glued::still_names(text, *written, value.alias->value, nouns_capitalised) &&
         counts(value, *written, glued::opens_camel_case(text, *written))) {
-      spans.push_back(span_of(text, *written, value.entry->entity.type, Source::Dictionary));
+      spans.push_back(span_of(text, *written, value.entry->entity.type, SpanSource::Dictionary));
     }
   });
   if (detects(EntityType::Person)) {
@@ -218,7 +219,7 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
       const auto written = folded.written(start, end);
       if (written && glued::still_names(text, *written, form.value, nouns_capitalised) &&
           (glued::opens_camel_case(text, *written) || written_with(form.casing, *written))) {
-        parts.push_back(span_of(text, *written, EntityType::Person, Source::NamePart));
+        parts.push_back(span_of(text, *written, EntityType::Person, SpanSource::NamePart));
       }
     });
     std::erase_if(parts, [](const Span& part) { return filters::is_never_a_name(part.text); });

@@ -23,7 +23,7 @@ using names::NameKeys;
 constexpr size_t kInitialsReach = 32;
 
 bool is_label(std::string_view word) {
-  return listed<embedded::label_words_txt>(text::lower(text::trim(word, text::one_of<':', '.'>)));
+  return lexicon::listed<embedded::label_words_txt>(text::lower(text::trim(word, text::one_of<':', '.'>)));
 }
 
 // "Mr John Smith" and "Name: John Smith" are both John Smith.
@@ -39,13 +39,13 @@ void drop_title_and_labels(Span& person, std::string_view text) {
 }
 
 bool is_guessed(const Span& span, EntityType type) {
-  return span.source == Source::Guess && span.type == type;
+  return span.source == SpanSource::Guess && span.type == type;
 }
 
 // "Bank of Smithfield" may be a phrase around a name that is known; "Smithfield Holdings" is a name itself.
 bool is_guessed_company_name(const Span& span) {
   return is_guessed(span, Org) && std::ranges::none_of(text::words(span.text), [](std::string_view word) {
-           return listed<embedded::joining_words_txt>(text::lower(word));
+           return lexicon::listed<embedded::joining_words_txt>(text::lower(word));
          });
 }
 
@@ -64,7 +64,7 @@ class Conflicts {
         people_(holders_among(spans, [](const Span& span) { return is_guessed(span, Person); })),
         companies_(holders_among(spans, is_guessed_company_name)) {
     for (const Span& span : spans) {
-      if (span.source != Source::NamePart || span.type != Person) continue;
+      if (span.source != SpanSource::NamePart || span.type != Person) continue;
       size_t& end = known_name_ends_[span.start];
       end = std::max(end, span.end);
     }
@@ -75,9 +75,9 @@ class Conflicts {
       const auto known = known_name_ends_.find(span.start);
       return known != known_name_ends_.end() && known->second > span.end;
     }
-    if (span.source != Source::Dictionary && span.source != Source::NamePart) return false;
+    if (span.source != SpanSource::Dictionary && span.source != SpanSource::NamePart) return false;
     if (companies_.strictly_around(span)) return true;
-    const Span* person = span.source == Source::Dictionary ? people_.strictly_around(span) : nullptr;
+    const Span* person = span.source == SpanSource::Dictionary ? people_.strictly_around(span) : nullptr;
     return person && is_part_of(span, name_of(*person));
   }
 
@@ -88,7 +88,7 @@ class Conflicts {
   }
 
   bool is_part_of(const Span& known, const NameKeys& guessed) const {
-    const std::string key = value_key(known.text);
+    const std::string key = lexicon::value_key(known.text);
     // The company Ford in "Henry Ford".
     if (known.type != Person)
       return guessed.is_full() && guessed.last->key == key && !text::contains(key, " ");
@@ -118,12 +118,12 @@ class Conflicts {
 void drop_glued_under_guesses(std::vector<Span>& spans, std::string_view text) {
   std::vector<const Span*> guesses;
   for (const Span& span : spans) {
-    if (span.source == Source::Guess) guesses.push_back(&span);
+    if (span.source == SpanSource::Guess) guesses.push_back(&span);
   }
   if (guesses.empty()) return;
   const auto overlaps = [](const Span& a, const Span& b) { return a.start < b.end && b.start < a.end; };
   const auto gives_way = [&](const Span& span) {
-    return (span.source == Source::Dictionary || span.source == Source::NamePart) &&
+    return (span.source == SpanSource::Dictionary || span.source == SpanSource::NamePart) &&
            !on_word_boundary(text, span.start, span.end) &&
            std::ranges::any_of(guesses, [&](const Span* guess) { return overlaps(*guess, span); });
   };
@@ -140,8 +140,9 @@ void drop_inside_terms(std::vector<Span>& spans, std::string_view text, std::spa
   const Folded folded(text);
   std::vector<Span> occurrences;
   for (const std::string& term : terms) {
-    for (const auto& found : folded.find_all(value_key(term))) {
-      if (found.whole_word) occurrences.push_back(span_of(text, found.written, Custom, Source::Dictionary));
+    for (const auto& found : folded.find_all(lexicon::value_key(term))) {
+      if (found.whole_word)
+        occurrences.push_back(span_of(text, found.written, Custom, SpanSource::Dictionary));
     }
   }
   const Holders shielded(std::move(occurrences));

@@ -47,7 +47,7 @@ class Tokenizer {
     // The service may spot a value once and miss its other mentions, which only now can be looked for. What
     // is replaced already ranks highest, so that it gives way to nothing but a longer term around it.
     if (new_entries_.size() > known_in_advance) {
-      for (Span& span : spans) span.source = Source::AlwaysReplace;
+      for (Span& span : spans) span.source = SpanSource::AlwaysReplace;
       replacements = replace(spans_in(dictionary(), text_, spans, never_replace));
     }
 
@@ -127,7 +127,7 @@ NameFound describe(const Snapshot& snapshot, std::string_view text, const Span& 
   const std::string name = written(text, span).text;
   if (const Entity* entity = snapshot.linked(name); entity && !entity->retired_at) {
     found.token = token_for(*entity, span.text);
-    if (value_key(entity->canonical_value) != value_key(span.text)) {
+    if (lexicon::value_key(entity->canonical_value) != lexicon::value_key(span.text)) {
       found.entity_id = entity->id;
       found.full = entity->canonical_value;
     }

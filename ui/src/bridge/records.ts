@@ -10,7 +10,6 @@ export type * from "./generated/records";
 /** The core's `Document`, renamed because the DOM has one too. */
 export type StoredDocument = G.Document;
 export type KnownVault = G.Known;
-export type AuditEntry = G.Entry;
 export type RedlineOpened = G.Opened;
 export type RedlineBlock = G.Opened["blocks"][number];
 export type RedlineParagraph = G.CellParagraph;
