@@ -243,7 +243,8 @@ struct Reading {
   // Where the name of the guess begins, if it has one. In capitals, as headings are written ("AÇÃO CÍVEL
   // ORIGINÁRIA"), every word looks like an abbreviation: there a word tells a name only where the dictionary
   // does not know it, or the lists know it as one. Nouns joined by small words before the word that tells
-  // are no part of the name ("Rahmen des Vollzugs des SGB II"), but where that word is a legal form.
+  // are no part of the name ("Rahmen des Vollzugs des SGB II"), nor is a compound before it ("die
+  // Widerspruchsmarke NIVONA"), but where that word is a legal form, or a place that names a body.
   std::optional<size_t> name_start(std::string_view text, const Guess& guess, bool in_capitals) const {
     if (guess.type == EntityType::Location && guess.score >= kSure) return guess.start;
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
@@ -268,6 +269,7 @@ struct Reading {
     // no noun of a sentence.
     const bool alone_on_line = is_alone_on_line(text, guess);
     size_t start = guess.start;
+    bool after_compound = false;
     for (const std::string_view word : words) {
       const Traits traits = lexicon.traits(key_of(word));
       if (is_legal_form(word, lexicon) || lexicon.is_honorific(word)) {
@@ -280,13 +282,18 @@ struct Reading {
         after_small_word = true, after_capital = false;
         continue;
       }
-      if (after_small_word) start = text::offset_in(text, word), after_small_word = false;
+      if (after_small_word)
+        start = text::offset_in(text, word), after_small_word = false, after_compound = false;
       // A person's initial: courts write a party so ("der Kläger K", "Prof. Dr. T.").
       if (guess.type == EntityType::Person && text::count_chars(word, text::is_letter) == 1) return start;
-      // In a heading, the words of the language before a first name are no part of the name: "GABINETE DA
-      // DESEMBARGADORA MARIA IVATÔNIA".
+      // The name begins at the word that tells it where a compound, a noun of the language, stands before
+      // ("die Widerspruchsmarke NIVONA"), but for a place, which names a body with its noun ("Landgericht
+      // Berlin"); in a heading, at a first name after the language's words ("GABINETE DA DESEMBARGADORA
+      // MARIA IVATÔNIA").
       const size_t name_from =
-          in_capitals && traits.any_of(Trait::GivenName) ? text::offset_in(text, word) : start;
+          (in_capitals && traits.any_of(Trait::GivenName)) || (after_compound && !traits.any_of(kPlaceName))
+              ? text::offset_in(text, word)
+              : start;
       if ((!in_capitals && is_abbreviation(word)) || !knows(text, word)) return name_from;
       // Of a word that the language knows, the lists of surnames and small places hold too many of its
       // nouns to tell a name on their own ("unangemessenen Dauer", "in Kraft", "Bücher" as "Bucher"): they
@@ -301,6 +308,8 @@ struct Reading {
         return name_from;
       made_a_noun = false;
       after_capital = true;
+      // A compound is a noun of the language, and no name's first word: "die Widerspruchsmarke NIVONA".
+      if (!in_capitals && !traits.any_of(kPersonName) && is_compound(word, 2)) after_compound = true;
     }
     return std::nullopt;
   }

@@ -150,6 +150,9 @@ TEST_F(Tokenize, CompaniesAreFoundByTheirFirstWordAndTheirCode) {
             "[ORG_1], [ORG_1], [ORG_1], [ORG_2], National");
   EXPECT_EQ(sent("{ORG Acmeworks Holdings}, {ORG Bank of Acmeworks Widgets}"), "[ORG_3], Bank of [ORG_1]");
   EXPECT_EQ(sent("ACMW"), "ACMW");
+  // A word of the law names no body on its own.
+  know(Org, "Landgericht Hamburg");
+  EXPECT_EQ(sent("Das Landgericht hat entschieden."), "Das Landgericht hat entschieden.");
 }
 
 TEST_F(Tokenize, APersonBeforeAndIsNoPartOfTheCompanyAfterIt) {

@@ -90,6 +90,28 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
   EXPECT_EQ(heading.text.substr(kept[0].start, kept[0].end - kept[0].start), "MARIA IVATÔNIA");
 }
 
+// A German compound is a noun, and no first word of a name: the name begins at the word that tells it, but
+// where that is a place, which names a body together with its noun.
+TEST(CommonNouns, InGermanACompoundBeforeANameIsNoPartOfIt) {
+  const std::pair<Case, std::string_view> cases[] = {
+      {{"Die Widerspruchsmarke NIVONA ist für die Waren der Klasse eingetragen, und sie ist bekannt.",
+        "Widerspruchsmarke NIVONA", EntityType::Org, 0.9F, true},
+       "NIVONA"},
+      {{"Das Landgericht Hamburg hat die Klage für die Beklagte abgewiesen, und sie ist rechtskräftig.",
+        "Landgericht Hamburg", EntityType::Org, 0.9F, true},
+       "Landgericht Hamburg"},
+      {{"Das hat Jürgen Weber so gesagt, und es ist für die Klage gut so.", "Jürgen Weber",
+        EntityType::Person, 0.9F, true},
+       "Jürgen Weber"},
+  };
+  const Spelling spelling(SPELLING_DATA);
+  for (const auto& [each, name] : cases) {
+    const auto kept = without_common_nouns(each.text, guess_of(each), lexicon(), spelling);
+    ASSERT_EQ(kept.size(), 1U) << each.text;
+    EXPECT_EQ(each.text.substr(kept[0].start, kept[0].end - kept[0].start), name);
+  }
+}
+
 // Where every word of a sentence or a line opens with a capital, a word of the language is no name unless
 // something tells one. The Polish dictionary, as the system's, is written in ISO-8859-2.
 TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {

@@ -12,6 +12,7 @@
 #include "lexicon/english.h"
 #include "lexicon/given_names.h"
 #include "lexicon/keys.h"
+#include "lexicon/languages.h"
 #include "lexicon/nicknames.h"
 #include "lexicon/word_set.h"
 
@@ -33,13 +34,15 @@ std::string title_case(std::string_view name) {
   return text::join(lists::map(text::split(name, " "), capitalised), " ");
 }
 
+// A word of the law of any language says what a body is, as "Landgericht" of "Landgericht Hamburg", and
+// names none of them.
 bool is_distinctive(std::string_view word) {
   const std::string lowered = text::lower(word);
   return text::all_chars(word, text::is_letter) && !lexicon::given_names::is_common_word(word) &&
          !lexicon::listed<embedded::department_words_txt>(lowered) &&
          !lexicon::listed<embedded::common_company_words_txt>(lowered) &&
          !lexicon::listed<embedded::contract_words_txt>(lowered) && !filters::company_kind(word) &&
-         !places::is_public_place(word);
+         !places::is_public_place(word) && !lexicon::languages::is_law_word(word);
 }
 
 // The first word of a company's name, when it is enough to tell the company by.
