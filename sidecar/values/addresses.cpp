@@ -96,9 +96,14 @@ const Regex& street_line() {
     // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
     const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
                                                 s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
+    // "Rodovia BR-050, km 112", "Carretera N-340, km 12,5": a road by its number, and the kilometre on it.
+    const std::string road =
+        text::concat(s.street_word, R"([ \t]+\p{Lu}{1,3}[\- ]?\d{1,4},?[ \t]+(?i:km)\.?[ \t]*)",
+                     R"(\d{1,4}(?:[.,]\d{1,3})?(?![\p{L}\p{N}]))");
     // Nor does a street's name begin with a small word: "residente in Via dei Mille 24".
-    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", name_first, "|",
-                              number_first, "|", unnumbered, R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", road, "|",
+                              name_first, "|", number_first, "|", unnumbered, R"()(?:,?[ \t]+)", s.unit(),
+                              "){0,3}+"));
   }();
   return kStreet;
 }

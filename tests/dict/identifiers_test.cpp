@@ -55,6 +55,11 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"Uw dossiernummer is AWB 25/01873. Bel ons.", "Uw dossiernummer is {ID AWB 25/01873}. Bel ons."},
            {"w sprawie o sygnaturze XV GC 412/25.", "w sprawie o sygnaturze {ID XV GC 412/25}."},
            {"Pratica n. 2025/0193", "Pratica n. {ID 2025/0193}"},
+           {"Het BSN van de heer Hendriks is 111222333.", "Het BSN van de heer Hendriks is {ID 111222333}."},
+           {"in dem Verfahren 3 O 123/24 beantragen wir", "in dem Verfahren {ID 3 O 123/24} beantragen wir"},
+           // A Brazilian case number stands alone where its check digits hold.
+           {"os números 1234567-47.2023.8.26.0100 e 1234567-48.2023.8.26.0100",
+            "os números {ID 1234567-47.2023.8.26.0100} e 1234567-48.2023.8.26.0100"},
            // Accounts where they are no IBAN, and numbers of Austria and Italy.
            {"to sort code 40-47-84, account 70872490", "to sort code {ID 40-47-84}, account {ID 70872490}"},
            {"Ihre Sozialversicherungsnummer lautet 1236 171185",

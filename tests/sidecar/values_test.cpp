@@ -71,6 +71,9 @@ TEST(Values, Addresses) {
       "Spett.le Ferramenta Zanella\nA[Via dei Mille 58/B, 36100 Vicenza]\n",
       "het pand aan de A[Kerkstraat 112-2hg, 1017 GP Amsterdam] vindt plaats.",
       "residente na A[Rua Potengi, 1450, apto 802, Petrópolis, Natal/RN, CEP 59020-030].",
+      // A road by its number and the kilometre on it.
+      "com sede na A[Rodovia BR-050, km 112, Uberaba - MG, 38064-750]. O sócio",
+      "Nuestro almacén está en la A[Autovía A-4, km 12,5, 28906 Getafe] desde 2019.",
   });
 }
 

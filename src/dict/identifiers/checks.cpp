@@ -315,6 +315,17 @@ bool br_cnpj(std::string_view v) {
   return first == digit(v[12]) && second == digit(v[13]);
 }
 
+// A Brazilian court's case number, NNNNNNN-DD.AAAA.J.TR.OOOO: read with its two check digits DD moved to the
+// end, it leaves 1 when divided by 97.
+bool br_cnj(std::string_view v) {
+  if (v.size() != 20 || !all_digits(v)) return false;
+  int rest = 0;
+  for (const std::string_view part : {v.substr(0, 7), v.substr(9), v.substr(7, 2)}) {
+    for (const char c : part) rest = (rest * 10 + digit(c)) % 97;
+  }
+  return rest == 1;
+}
+
 bool fi_vat(std::string_view v) {
   constexpr std::array kWeights{7, 9, 10, 5, 8, 4, 2, 1};
   return v.size() == 8 && all_digits(v) && weighted_sum(v, kWeights) % 11 == 0;
@@ -358,6 +369,7 @@ const std::map<std::string_view, Check>& checks() {
       {"au.acn", au_acn},
       {"br.cpf", br_cpf},
       {"br.cnpj", br_cnpj},
+      {"br.cnj", br_cnj},
       {"fi.vat", fi_vat},
       {"luhn", luhn},
   };

@@ -14,9 +14,10 @@ namespace quelmor::dict::identifiers {
 namespace {
 
 // What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket, a few words before a
-// colon ("Aktenzeichen des Gerichts:"), a verb ("Uw dossiernummer is").
+// colon ("Aktenzeichen des Gerichts:") or before a verb ("Uw dossiernummer is", "Het BSN van de heer
+// Hendriks is").
 constexpr std::string_view kBetween =
-    R"(\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
+    R"(\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:[\p{L}.'’]+[ \t]+){0,4}?(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
     R"((?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
 
 struct Kind {
