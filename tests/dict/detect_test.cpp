@@ -133,6 +133,7 @@ TEST(Guesses, InsideACitationOfALawOrAPublishedDecisionAreDropped) {
            "Estado do Paraná}, a {ORG Constituição da República} e o {ORG Projeto de Lei Complementar} "
            "1/2016",
            "a {ORG MP} n° 2.200-2/2001, a {ORG ACO} 2821 A GR / MT e a {ORG ACO} 830/PR",
+           "{ORG AGRAVO INTERNO} Nº 1234567-47.2023.8.26.0100",
        }) {
     const Marked marked(cited);
     EXPECT_EQ(found(cited), marked.text);
