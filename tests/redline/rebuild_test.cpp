@@ -111,6 +111,15 @@ TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
   EXPECT_THAT(outline(pdf, {edit}), ElementsAre("Total 273.879.750¹|Open / Less 12.000a|Due"));
 }
 
+TEST(Rebuild, ASentenceEndedBeforeTheNumberOfItsNoteEndsItsParagraph) {
+  TypedPdf pdf;
+  pdf.line(full("The court held that the claim"), {}).put("was late.", {});
+  pdf.at(691).put("1", {.x = 126, .size = 6}).at(676);
+  pdf.line(full("Costs follow", "on", 73), {.x = 102}).line("the event.", {});
+  EXPECT_THAT(outline(pdf), ElementsAre(full("The court held that the claim") + " was late.¹",
+                                        full("Costs follow", "on", 73) + " the event."));
+}
+
 TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
   TypedPdf pdf;
   pdf.lines({full("The court held"), full("that the claim was filed"), full("too late and"), "so ordered."});

@@ -16,9 +16,13 @@ constexpr float kSameEdge = 2;
 constexpr size_t kMaxTitleChars = 119;
 constexpr size_t kMaxHeadingChars = 99;
 
+// The number of a note, raised after the full stop that it follows, leaves the sentence ended.
+constexpr auto is_raised_digit = text::one_of<U'⁰', U'¹', U'²', U'³', U'⁴', U'⁵', U'⁶', U'⁷', U'⁸', U'⁹'>;
+
 bool ends_a_clause(const Line& line) {
   const std::string text = line.text();
-  return text::ends_with(text::trim_end(text::trim_end(text), text::one_of<U'’', U'”', '"', ')', ']'>),
+  const std::string_view before_note = text::trim_end(text::trim_end(text), is_raised_digit);
+  return text::ends_with(text::trim_end(before_note, text::one_of<U'’', U'”', '"', ')', ']'>),
                          text::one_of<'.', ':', ';', '?', '!'>);
 }
 
