@@ -121,6 +121,12 @@ BOOST_DESCRIBE_STRUCT(Rule, (), ())
 
 struct PageBreak {
   static constexpr json::Tag json_tag{"kind", "page_break"};
+
+  // For a file made again from the pages of another: the page, counted from 0, on which what follows stood
+  // there. The page is then turned only while what came before has not run on to that page, so that a page
+  // that ran over is not followed by one all but empty; a Word file, which lays out its own pages, has no
+  // such break. It is no part of the records that the page sends.
+  std::optional<size_t> unless_on = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(PageBreak, (), ())
 

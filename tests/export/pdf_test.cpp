@@ -116,6 +116,16 @@ TEST(Pdf, PagesAreNumberedUnlessTheLookHasAFooter) {
   EXPECT_THAT(Printed({}).pages(), ElementsAre(""));
 }
 
+TEST(Pdf, ABreakMadeWhereThereIsRoomTurnsNoPageThatTheTextRanOnTo) {
+  const PageBreak on_second{.unless_on = 1}, on_third{.unless_on = 2};
+  EXPECT_THAT(Printed({paragraph("a"), on_second, paragraph("b"), on_third, paragraph("c")}).pages(),
+              ElementsAre("a 1 / 3", "b 2 / 3", "c 3 / 3"));
+  // The first page ran on to the second: "b" follows on it, and "c" begins the third.
+  EXPECT_THAT(
+      Printed({paragraph(repeated("x\n", 60)), on_second, paragraph("b"), on_third, paragraph("c")}).pages(),
+      ElementsAre(StartsWith("x"), AllOf(StartsWith("x"), EndsWith("x b 2 / 3")), "c 3 / 3"));
+}
+
 TEST(Pdf, AHeadingStaysWithItsText) {
   const Printed printed({paragraph(repeated("x\n", 47)), heading(1, "Fees"), paragraph("a\nb")});
   EXPECT_THAT(printed.pages(), ElementsAre(StartsWith("x"), "Fees a b 2 / 2"));

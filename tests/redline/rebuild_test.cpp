@@ -30,7 +30,9 @@ std::string outline_of(const Block& block) {
     const auto row_of = [](const Table::Row& row) { return text::join(lists::map(row, text_of), "|"); };
     return text::join(lists::map(table->rows, row_of), " / ");
   }
-  return std::holds_alternative<PageBreak>(block) ? "page break" : "pictures";
+  if (const auto* page_break = std::get_if<PageBreak>(&block))
+    return page_break->unless_on ? "new page" : "page break";
+  return "pictures";
 }
 
 std::vector<std::string> outline(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits = {}) {
@@ -180,6 +182,21 @@ TEST(Rebuild, WhatRepeatsInTheMarginsRunsWithItsNumbersAsFields) {
   EXPECT_EQ(ERROR_OF(rebuilt.place(pdf.replace("Lease", "Deed"))).code, "redline.edit");
 }
 
+TEST(Rebuild, ABlockThatBeginsAPageBeginsOneOfTheRebuiltFileWhereTheTextHasRoom) {
+  TypedPdf pdf;
+  pdf.line("LEASE", {.x = 291}).line("of a shop", {.x = 279}).new_page();
+  pdf.lines({full("Rent"), "is due."}).new_page();
+  pdf.lines({full("Repairs are")}).new_page().lines({"the tenant's.", full("Keys")});
+  pdf.new_page().row({"Item", "Fee"}).row({"Keys", "10"});
+  // After a title page the page is always turned; a paragraph that runs on to the next page keeps no break.
+  EXPECT_THAT(outline(pdf), ElementsAre("LEASE", "of a shop", "page break", full("Rent") + " is due.",
+                                        "new page", full("Repairs are") + " the tenant's.", full("Keys"),
+                                        "new page", "Item|Fee / Keys|10"));
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[4]).unless_on, 2);
+  EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[7]).unless_on, 4);
+}
+
 TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
   TypedPdf pdf;
   for (int page = 1; page <= 2; ++page) {
@@ -191,7 +208,8 @@ TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
   EXPECT_THAT(rebuilt.look.header, IsEmpty());
   ASSERT_THAT(rebuilt.look.footer, SizeIs(1));
   EXPECT_EQ(spelled(rebuilt.look.footer[0].center), "- {page} -");
-  EXPECT_THAT(outline(pdf), ElementsAre("Lease", full("Text", "ends."), "Lease", full("Text", "ends.")));
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Lease", full("Text", "ends."), "new page", "Lease", full("Text", "ends.")));
 }
 
 TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
@@ -319,8 +337,8 @@ TEST(Rebuild, AScannedPageUnderALineOfTextIsKept) {
   pdf.pages[0].pictures = {{0, 0, 612, 792, scan}};
   pdf.new_page().lines({"Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page 2 of 2"});
   pdf.pages[1].pictures = {{0, 0, 612, 792, scan}};
-  EXPECT_THAT(outline(pdf),
-              ElementsAre(EndsWith("Page 1 of 2"), "pictures", EndsWith("Page 2 of 2"), "pictures"));
+  EXPECT_THAT(outline(pdf), ElementsAre(EndsWith("Page 1 of 2"), "pictures", "new page",
+                                        EndsWith("Page 2 of 2"), "pictures"));
 }
 
 TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
@@ -331,8 +349,9 @@ TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
     pdf.at(770).line(concat("Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page ", page, " of 3"), {});
     pdf.pages.back().pictures = {{0, 0, 612, 792, scan}};
   }
-  EXPECT_THAT(outline(pdf), ElementsAre(EndsWith("Page 1 of 3"), "pictures", EndsWith("Page 2 of 3"),
-                                        "pictures", EndsWith("Page 3 of 3"), "pictures"));
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(EndsWith("Page 1 of 3"), "pictures", "new page", EndsWith("Page 2 of 3"),
+                          "pictures", "new page", EndsWith("Page 3 of 3"), "pictures"));
 }
 
 TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
@@ -355,10 +374,13 @@ TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
   }
   const Rebuilt rebuilt = rebuild(pages);
   EXPECT_THAT(spelled(rebuilt.look.header.at(0).center), head);
-  // Each page's lines are one paragraph, set from the right edge as they were.
-  ASSERT_EQ(rebuilt.blocks.size(), 3);
+  // Each page's lines are one paragraph, set from the right edge as they were, and begin a page.
+  ASSERT_EQ(rebuilt.blocks.size(), 5);
   for (size_t page = 0; page < 3; ++page) {
-    const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[page]);
+    if (page > 0) {
+      EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[2 * page - 1]).unless_on, page);
+    }
+    const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[2 * page]);
     EXPECT_EQ(text_of(paragraph.runs),
               text::join(lists::map(body[page], [](const auto& line) { return line.first; }), " "));
     ASSERT_TRUE(paragraph.indent) << page;

@@ -126,7 +126,11 @@ class Flow {
 
   void add(Rule) { append({{.drawing = {.lines = {{0, 0, setup_.width, 0, kRuleGrey}}}}}); }
 
-  void add(PageBreak) { page_break_ = true; }
+  void add(const PageBreak& page_break) {
+    // A break that is always made outweighs one that is made only while the text has not run on.
+    if (!page_break_ || page_break_on_) page_break_on_ = page_break.unless_on;
+    page_break_ = true;
+  }
 
   void add(const Pictures& pictures) {
     if (pictures.empty()) return;
@@ -142,6 +146,7 @@ class Flow {
     block.front().gap =
         std::max(above, std::exchange(space_below_, below)).value_or(setup_.size * kParagraphSpace);
     block.front().begins_page = std::exchange(page_break_, false);
+    block.front().unless_on = std::exchange(page_break_on_, std::nullopt);
     lists::append(bands_, std::move(block));
   }
 
@@ -150,6 +155,7 @@ class Flow {
   std::vector<Band> bands_;
   std::optional<double> space_below_;
   bool page_break_ = false;
+  std::optional<size_t> page_break_on_;
 };
 
 }

@@ -26,14 +26,16 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
       return scan != scanned.end() && *scan < line.page;
     });
   };
-  const auto end_title_page = [&] {
-    if (next != body.lines.begin() && next[-1].page != next->page && is_title_page(body, next[-1].page)) {
-      rebuilt.blocks.emplace_back(exports::PageBreak());
-    }
+  // A block that begins a page of the PDF begins a page of the rebuilt file too, unless the text before it
+  // has run on to that page; after a title page, always.
+  const auto begin_page = [&] {
+    if (next == body.lines.begin() || next[-1].page == next->page) return;
+    const bool after_title = is_title_page(body, next[-1].page);
+    rebuilt.blocks.emplace_back(exports::PageBreak{after_title ? std::nullopt : std::optional(next->page)});
   };
   const auto add_paragraphs_up_to = [&](Lines::iterator end) {
     while (next != end) {
-      end_title_page();
+      begin_page();
       const Lines paragraph = first_paragraph({next, up_to_a_scan(end)}, body);
       add_paragraph(rebuilt, body, paragraph);
       next = paragraph.end();
@@ -42,7 +44,7 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
 
   for (const FoundTable& table : find_tables(body)) {
     add_paragraphs_up_to(table.lines.begin());
-    end_title_page();
+    begin_page();
     add_table(rebuilt, body, table);
     next = table.lines.end();
   }
