@@ -122,6 +122,15 @@ TEST(Rebuild, ASentenceEndedBeforeTheNumberOfItsNoteEndsItsParagraph) {
                                         full("Costs follow", "on", 73) + " the event."));
 }
 
+TEST(Rebuild, TheTextAfterANoteAtTheFootOfAPageIsNoPartOfTheNote) {
+  TypedPdf pdf;
+  pdf.lines({full("The court held that the claim"), full("was filed")});
+  pdf.at(90).line(full("1 See the record, which the parties filed", "on", 100), {.size = 8});
+  pdf.line("with the brief.", {.size = 8}).new_page().lines({"too late."});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(StartsWith("The court"), StartsWith("1 See"), "new page", "too late."));
+}
+
 TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
   TypedPdf pdf;
   pdf.lines({full("The court held"), full("that the claim was filed"), full("too late and"), "so ordered."});

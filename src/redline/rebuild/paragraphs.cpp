@@ -73,13 +73,14 @@ bool breaks(const Line& above, const Line& line, const Body& body) {
                       (body.align(line) != Align::Left && !share_left_edge(above, line)))
     return true;
 
+  // Nor does the note at the foot of a page run on into the text of the next.
+  if (std::abs(line.size - above.size) > 0.15f * body.size) return true;
   const bool ends = ends_a_clause(above);
   if (above.page != line.page) return (ends && !starts_low(line)) || starts_with_marker(line);
 
   // Larger type is set with more room between its lines: a title's second line is still the title.
   const float scale = std::fmax(1.0f, std::fmin(above.size, line.size) / body.size);
-  if (above.y - line.y > 1.5f * body.pitch * scale || std::abs(line.size - above.size) > 0.15f * body.size)
-    return true;
+  if (above.y - line.y > 1.5f * body.pitch * scale) return true;
   const bool is_short =
       backwards ? above.left > body.width.low + 3 * body.size : above.right < body.width.high - 3 * body.size;
   if (ends && is_short) return true;
