@@ -206,6 +206,20 @@ TEST(Rebuild, ABlockThatBeginsAPageBeginsOneOfTheRebuiltFileWhereTheTextHasRoom)
   EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[7]).unless_on, 4);
 }
 
+TEST(Rebuild, AParagraphKeepsWhereItWentOnToTheNextPageThroughAnEdit) {
+  TypedPdf pdf;
+  pdf.lines({full("Repairs are")}).new_page().lines({"the tenant's."});
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  const auto starts = [](const Block& block) {
+    return lists::map(std::get<Paragraph>(block).page_starts,
+                      [](const PageStart& start) { return std::pair(start.offset, start.page); });
+  };
+  const size_t at = full("Repairs are").size() + 1;
+  EXPECT_THAT(starts(rebuilt.blocks[0]), ElementsAre(std::pair(at, 1)));
+  const auto edited = applied(rebuilt.blocks, {rebuilt.place(pdf.replace("Repairs", "All repairs"))});
+  EXPECT_THAT(starts(edited[0]), ElementsAre(std::pair(at + 4, 1)));
+}
+
 TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
   TypedPdf pdf;
   for (int page = 1; page <= 2; ++page) {

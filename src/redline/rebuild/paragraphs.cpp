@@ -200,6 +200,25 @@ Lines first_paragraph(Lines lines, const Body& body) {
   return lines.first(count);
 }
 
+namespace {
+
+// Where the paragraph's lines go on to the next page of the PDF, once their characters have their places.
+std::vector<exports::PageStart> page_starts_of(Lines lines, const Spots& spots) {
+  std::vector<exports::PageStart> starts;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].page == lines[i - 1].page) continue;
+    for (const Piece& piece : lines[i].pieces) {
+      const auto spot = spots.find({lines[i].page, piece.index});
+      if (piece.blank || spot == spots.end()) continue;
+      starts.push_back({spot->second.offsets.front(), lines[i].page});
+      break;
+    }
+  }
+  return starts;
+}
+
+}
+
 void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
   BlockText text = text_of(lines, body);
   if (text::is_blank(text.text())) return;
@@ -208,8 +227,9 @@ void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
   if (level) {
     rebuilt.blocks.emplace_back(exports::Heading{*level, std::move(runs)});
   } else {
-    rebuilt.blocks.emplace_back(
-        exports::Paragraph{.runs = std::move(runs), .indent = indent_of(lines, body)});
+    rebuilt.blocks.emplace_back(exports::Paragraph{.runs = std::move(runs),
+                                                   .indent = indent_of(lines, body),
+                                                   .page_starts = page_starts_of(lines, rebuilt.placed)});
   }
 }
 

@@ -17,9 +17,26 @@ bool is_title_page(const Body& body, size_t page) {
          });
 }
 
+// Of the body's size: beyond the pitch, the room between two paragraphs of body text; more stands round a
+// heading or a section.
+constexpr float kMostParagraphSpace = 3;
+
 // `scanned` holds the pages that a kept scan fills: no paragraph runs on past one of them.
 void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>& scanned) {
   auto next = body.lines.begin();
+  // How much further apart the PDF set its paragraphs than their lines.
+  std::vector<float> paragraph_spaces;
+  const Line* last_of_paragraph = nullptr;
+  const auto is_body_text = [&](const Line& line) {
+    return std::abs(line.size - body.size) <= 0.15f * body.size && !line.bold();
+  };
+  const auto note_space_above = [&](const Line& first) {
+    if (!last_of_paragraph || last_of_paragraph->page != first.page || !is_body_text(first) ||
+        !is_body_text(*last_of_paragraph))
+      return;
+    const float space = last_of_paragraph->y - first.y - body.pitch;
+    if (space < kMostParagraphSpace * body.size) paragraph_spaces.push_back(std::fmax(space, 0));
+  };
   const auto up_to_a_scan = [&](Lines::iterator end) {
     return std::find_if(next, end, [&](const Line& line) {
       const auto scan = scanned.lower_bound(next->page);
@@ -37,7 +54,9 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
     while (next != end) {
       begin_page();
       const Lines paragraph = first_paragraph({next, up_to_a_scan(end)}, body);
+      note_space_above(paragraph.front());
       add_paragraph(rebuilt, body, paragraph);
+      last_of_paragraph = &paragraph.back();
       next = paragraph.end();
     }
   };
@@ -47,8 +66,10 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
     begin_page();
     add_table(rebuilt, body, table);
     next = table.lines.end();
+    last_of_paragraph = nullptr;
   }
   add_paragraphs_up_to(body.lines.end());
+  if (!paragraph_spaces.empty()) rebuilt.look.paragraph_space = median(std::move(paragraph_spaces));
 }
 
 void add_heads(exports::Look& look, std::vector<Head> heads) {
