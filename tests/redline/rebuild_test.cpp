@@ -131,6 +131,16 @@ TEST(Rebuild, TheTextAfterANoteAtTheFootOfAPageIsNoPartOfTheNote) {
               ElementsAre(StartsWith("The court"), StartsWith("1 See"), "new page", "too late."));
 }
 
+TEST(Rebuild, AnIndentedCapitalAfterASentenceThatEndsAtTheMarginBeginsAParagraph) {
+  TypedPdf pdf;
+  pdf.line(full("The court held", "late."), {}).line(full("It costs", "on", 73), {.x = 102});
+  pdf.line("the claimant.", {}).line(full("So ordered", "it."), {}).line("and the rest.", {.x = 102});
+  // A small letter goes on with the sentence, wherever its line begins.
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(full("The court held", "late."), full("It costs", "on", 73) + " the claimant.",
+                          full("So ordered", "it.") + " and the rest."));
+}
+
 TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
   TypedPdf pdf;
   pdf.lines({full("The court held"), full("that the claim was filed"), full("too late and"), "so ordered."});

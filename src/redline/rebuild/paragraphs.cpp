@@ -84,6 +84,9 @@ bool breaks(const Line& above, const Line& line, const Body& body) {
   const bool is_short =
       backwards ? above.left > body.width.low + 3 * body.size : above.right < body.width.high - 3 * body.size;
   if (ends && is_short) return true;
+  // A sentence that ends at the margin, and a capital further in on the next line: the first line of a new
+  // paragraph, as a justified text indents it.
+  if (ends && !backwards && !starts_low(line) && line.left > above.left + kSameEdge) return true;
   return (ends || is_short) && (starts_with_marker(line) || (above.bold() && !line.bold()));
 }
 
