@@ -301,6 +301,13 @@ TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
   sparse.row({"Kind", "Net", "Tax"}, true).row({"Survey", "100", "20"}).row({"Plan", "", "50"});
   sparse.row({"Fee", "250", ""});
   EXPECT_EQ(layout_of(sparse), std::tuple("Kind|Net|Tax / Survey|100|20 / Plan||50 / Fee|250|", true, false));
+
+  // The lines of a plain header whose cells have three lines each stay one row above the figures.
+  TypedPdf three_lines;
+  three_lines.row({"Kind", "Net", "Tax"}).row({"of", "fee", "due"}).row({"work", "paid", "now"});
+  three_lines.row({"Survey", "100", "20"}).row({"Plan", "250", "50"});
+  EXPECT_EQ(layout_of(three_lines),
+            std::tuple("Kind of work|Net fee paid|Tax due now / Survey|100|20 / Plan|250|50", true, true));
 }
 
 TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
