@@ -305,9 +305,10 @@ TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
   // The lines of a plain header whose cells have three lines each stay one row above the figures.
   TypedPdf three_lines;
   three_lines.row({"Kind", "Net", "Tax"}).row({"of", "fee", "due"}).row({"work", "paid", "now"});
-  three_lines.row({"Survey", "100", "20"}).row({"Plan", "250", "50"});
+  three_lines.skip().row({"Fees"}).skip().row({"Survey", "100", "20"}).row({"Plan", "250", "50"});
   EXPECT_EQ(layout_of(three_lines),
-            std::tuple("Kind of work|Net fee paid|Tax due now / Survey|100|20 / Plan|250|50", true, true));
+            std::tuple("Kind of work|Net fee paid|Tax due now / Fees|| / Survey|100|20 / Plan|250|50", true,
+                       false));
 }
 
 TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {

@@ -153,16 +153,15 @@ size_t filled_cells(const Row& row) {
 }
 
 // The rows at the top that name the columns: bold ones, or else three or more whose words stand in several
-// columns above the first row of figures, as the lines of a header whose cells have two or three lines each.
-// Fewer may be rows of words.
+// columns, up to the first row of figures or the label of a group of rows, in a table of figures: the lines
+// of a header whose cells have two or three lines each. Fewer may be rows of words.
 std::vector<Row>::iterator end_of_header(std::vector<Row>& rows) {
   const auto plain = std::ranges::find(rows, false, &Row::bold);
   if (plain != rows.begin()) return plain;
   const auto names =
       std::ranges::find_if(rows, [](const Row& row) { return has_figure(row) || filled_cells(row) < 2; });
-  return names - rows.begin() >= kLeastPlainHeaderRows && names != rows.end() && has_figure(*names)
-             ? names
-             : rows.begin();
+  const bool figures_follow = std::any_of(names, rows.end(), has_figure);
+  return names - rows.begin() >= kLeastPlainHeaderRows && figures_follow ? names : rows.begin();
 }
 
 // Makes one row of the rows at the top, if they are a header. This comes before any text is placed, so that
