@@ -230,6 +230,16 @@ TEST(Rebuild, AParagraphKeepsWhereItWentOnToTheNextPageThroughAnEdit) {
   EXPECT_THAT(starts(edited[0]), ElementsAre(std::pair(at + 4, 1)));
 }
 
+TEST(Rebuild, TheLookSetsLinesAndParagraphsAsFarApartAsThePdfDid) {
+  TypedPdf pdf;
+  pdf.lines({full("Rent"), "is due."})
+      .lines({full("Repairs"), "are his."})
+      .lines({full("Keys"), "are hers."});
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_EQ(rebuilt.look.pitch, 12);
+  EXPECT_EQ(rebuilt.look.paragraph_space, 12);  // a blank line
+}
+
 TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
   TypedPdf pdf;
   for (int page = 1; page <= 2; ++page) {

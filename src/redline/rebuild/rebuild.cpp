@@ -24,15 +24,17 @@ constexpr float kMostParagraphSpace = 3;
 // `scanned` holds the pages that a kept scan fills: no paragraph runs on past one of them.
 void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>& scanned) {
   auto next = body.lines.begin();
-  // How much further apart the PDF set its paragraphs than their lines.
+  // How much further apart the PDF set its paragraphs than their lines: paragraphs of more than one line,
+  // since the lines of an address or a letterhead may each be one.
   std::vector<float> paragraph_spaces;
   const Line* last_of_paragraph = nullptr;
   const auto is_body_text = [&](const Line& line) {
     return std::abs(line.size - body.size) <= 0.15f * body.size && !line.bold();
   };
-  const auto note_space_above = [&](const Line& first) {
-    if (!last_of_paragraph || last_of_paragraph->page != first.page || !is_body_text(first) ||
-        !is_body_text(*last_of_paragraph))
+  const auto note_space_above = [&](Lines paragraph) {
+    const Line& first = paragraph.front();
+    if (!last_of_paragraph || paragraph.size() < 2 || last_of_paragraph->page != first.page ||
+        !is_body_text(first) || !is_body_text(*last_of_paragraph))
       return;
     const float space = last_of_paragraph->y - first.y - body.pitch;
     if (space < kMostParagraphSpace * body.size) paragraph_spaces.push_back(std::fmax(space, 0));
@@ -54,9 +56,9 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
     while (next != end) {
       begin_page();
       const Lines paragraph = first_paragraph({next, up_to_a_scan(end)}, body);
-      note_space_above(paragraph.front());
+      note_space_above(paragraph);
       add_paragraph(rebuilt, body, paragraph);
-      last_of_paragraph = &paragraph.back();
+      last_of_paragraph = paragraph.size() > 1 ? &paragraph.back() : nullptr;
       next = paragraph.end();
     }
   };
