@@ -57,6 +57,14 @@ struct Indent {
 };
 BOOST_DESCRIBE_STRUCT(Indent, (), (left, first, align))
 
+// For a file made again from the pages of another: where one of those pages began inside a paragraph, at
+// the character `offset` of its text. The PDF writer begins a page there as at a `PageBreak` whose
+// `unless_on` is `page`; a Word file has no such break. It is no part of the records that the page sends.
+struct PageStart {
+  size_t offset = 0;
+  size_t page = 0;
+};
+
 struct Paragraph {
   static constexpr json::Tag json_tag{"kind", "paragraph"};
   static constexpr std::array json_defaulted{"quote"};
@@ -64,6 +72,7 @@ struct Paragraph {
   Runs runs;
   bool quote = false;
   std::optional<Indent> indent;
+  std::vector<PageStart> page_starts = {};
 };
 BOOST_DESCRIBE_STRUCT(Paragraph, (), (runs, quote, indent))
 
@@ -121,6 +130,12 @@ BOOST_DESCRIBE_STRUCT(Rule, (), ())
 
 struct PageBreak {
   static constexpr json::Tag json_tag{"kind", "page_break"};
+
+  // For a file made again from the pages of another: the page, counted from 0, on which what follows stood
+  // there. The page is then turned only while what came before has not run on to that page, so that a page
+  // that ran over is not followed by one all but empty; a Word file, which lays out its own pages, has no
+  // such break. It is no part of the records that the page sends.
+  std::optional<size_t> unless_on = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(PageBreak, (), ())
 

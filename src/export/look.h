@@ -58,6 +58,10 @@ inline constexpr float kMinTextWidth = 72;
 struct Look {
   std::optional<std::string> font;
   std::optional<float> size;
+  // For a file made again from another: as far apart as its lines stood there, from one baseline to the
+  // next, and its paragraphs, beyond that. The writer's own otherwise.
+  std::optional<float> pitch;
+  std::optional<float> paragraph_space;
   std::optional<PageSize> page;
   std::optional<Margins> margins;
   std::optional<float> heading;  // the size from which those of the heading levels follow

@@ -116,6 +116,36 @@ TEST(Pdf, PagesAreNumberedUnlessTheLookHasAFooter) {
   EXPECT_THAT(Printed({}).pages(), ElementsAre(""));
 }
 
+TEST(Pdf, ABreakMadeWhereThereIsRoomTurnsNoPageThatTheTextRanOnTo) {
+  const PageBreak on_second{.unless_on = 1}, on_third{.unless_on = 2};
+  EXPECT_THAT(Printed({paragraph("a"), on_second, paragraph("b"), on_third, paragraph("c")}).pages(),
+              ElementsAre("a 1 / 3", "b 2 / 3", "c 3 / 3"));
+  // The first page ran on to the second: "b" follows on it, and "c" begins the third.
+  EXPECT_THAT(
+      Printed({paragraph(repeated("x\n", 60)), on_second, paragraph("b"), on_third, paragraph("c")}).pages(),
+      ElementsAre(StartsWith("x"), AllOf(StartsWith("x"), EndsWith("x b 2 / 3")), "c 3 / 3"));
+  // So does a page that began inside a paragraph.
+  EXPECT_THAT(Printed({Paragraph{.runs = plain("alpha omega"), .page_starts = {{6, 1}}}}).pages(),
+              ElementsAre("alpha 1 / 2", "omega 2 / 2"));
+  EXPECT_THAT(
+      Printed({Paragraph{.runs = plain(repeated("x\n", 60) + "omega"), .page_starts = {{120, 1}}}}).pages(),
+      ElementsAre(StartsWith("x"), AllOf(StartsWith("x"), EndsWith("x omega 2 / 2"))));
+}
+
+TEST(Pdf, LinesAndParagraphsStandAsFarApartAsTheLookAsks) {
+  const Blocks blocks{paragraph("one\ntwo"), paragraph("three")};
+  const auto apart = [&](const Look& look) {
+    const Printed printed(blocks, look);
+    return std::pair(printed["two"].top - printed["one"].top, printed["three"].top - printed["two"].top);
+  };
+  const auto [line, paragraph] = apart({.size = 10});
+  EXPECT_NEAR(line, 13, 0.5);
+  EXPECT_NEAR(paragraph - line, 3, 0.5);
+  const auto [set_line, set_paragraph] = apart({.size = 10, .pitch = 11.5, .paragraph_space = 2});
+  EXPECT_NEAR(set_line, 11.5, 0.5);
+  EXPECT_NEAR(set_paragraph - set_line, 2, 0.5);
+}
+
 TEST(Pdf, AHeadingStaysWithItsText) {
   const Printed printed({paragraph(repeated("x\n", 47)), heading(1, "Fees"), paragraph("a\nb")});
   EXPECT_THAT(printed.pages(), ElementsAre(StartsWith("x"), "Fees a b 2 / 2"));

@@ -367,6 +367,34 @@ TEST(InPlace, AShorterOrLongerWordChangesOnlyTheLinesThatCannotHoldIt) {
   }
 }
 
+// Set flush on both sides: each line but the last 45 letters and 9 spaces long.
+const std::vector<std::string> kJustified{"The tenant shall pay the whole of the rent in",
+                                          "advance on the first day of each month and so",
+                                          "keep the roof and the walls in good repair at", "his own cost."};
+
+TEST(InPlace, AJustifiedLineThatAnEditShortensTakesNoWordUpFromTheNextLine) {
+  TypedPdf pdf;
+  pdf.lines(kJustified);
+  EXPECT_THAT(shown_after(pdf, {pdf.replace("whole of the rent", "rent")}),
+              ElementsAre("The tenant shall pay the rent in", kJustified[1], kJustified[2], kJustified[3]));
+}
+
+TEST(InPlace, SpacesNarrowAsFarAsThePageItselfNarrowsThemBeforeAWordGoesDown) {
+  const auto shown = [](const std::string& word_spacing, const std::string& word) {
+    TypedPdf pdf;
+    for (const std::string& line : kJustified) pdf.line(line, {.operators = word_spacing});
+    return shown_after(pdf, {pdf.replace("whole", word)});
+  };
+  // Its spaces a sixth narrower than the font's: a wider word still fits on its line, its spaces a
+  // quarter narrower than the font's.
+  EXPECT_THAT(shown("-1 Tw", "entire"), ElementsAre("The tenant shall pay the entire of the rent in",
+                                                    kJustified[1], kJustified[2], kJustified[3]));
+  // Spaces that the page never narrowed narrow by a fifth at most.
+  EXPECT_THAT(shown("", "greater"),
+              ElementsAre("The tenant shall pay the greater of the rent", StartsWith("in advance"),
+                          StartsWith("so keep"), StartsWith("at his")));
+}
+
 TEST(InPlace, AParagraphThatCouldTakeInTheEditOnlyOnAnotherPageIsRebuilt) {
   TypedPdf pdf;
   pdf.at(60).lines({kRagged[0], kRagged[1]}).new_page().lines({kRagged[2], kRagged[3]});

@@ -30,7 +30,9 @@ std::string outline_of(const Block& block) {
     const auto row_of = [](const Table::Row& row) { return text::join(lists::map(row, text_of), "|"); };
     return text::join(lists::map(table->rows, row_of), " / ");
   }
-  return std::holds_alternative<PageBreak>(block) ? "page break" : "pictures";
+  if (const auto* page_break = std::get_if<PageBreak>(&block))
+    return page_break->unless_on ? "new page" : "page break";
+  return "pictures";
 }
 
 std::vector<std::string> outline(const TypedPdf& pdf, const std::vector<PdfTextEdit>& edits = {}) {
@@ -111,6 +113,34 @@ TEST(Rebuild, ARaisedMarkIsNeverPartOfTheNumberBeforeIt) {
   EXPECT_THAT(outline(pdf, {edit}), ElementsAre("Total 273.879.750¹|Open / Less 12.000a|Due"));
 }
 
+TEST(Rebuild, ASentenceEndedBeforeTheNumberOfItsNoteEndsItsParagraph) {
+  TypedPdf pdf;
+  pdf.line(full("The court held that the claim"), {}).put("was late.", {});
+  pdf.at(691).put("1", {.x = 126, .size = 6}).at(676);
+  pdf.line(full("Costs follow", "on", 73), {.x = 102}).line("the event.", {});
+  EXPECT_THAT(outline(pdf), ElementsAre(full("The court held that the claim") + " was late.¹",
+                                        full("Costs follow", "on", 73) + " the event."));
+}
+
+TEST(Rebuild, TheTextAfterANoteAtTheFootOfAPageIsNoPartOfTheNote) {
+  TypedPdf pdf;
+  pdf.lines({full("The court held that the claim"), full("was filed")});
+  pdf.at(90).line(full("1 See the record, which the parties filed", "on", 100), {.size = 8});
+  pdf.line("with the brief.", {.size = 8}).new_page().lines({"too late."});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(StartsWith("The court"), StartsWith("1 See"), "new page", "too late."));
+}
+
+TEST(Rebuild, AnIndentedCapitalAfterASentenceThatEndsAtTheMarginBeginsAParagraph) {
+  TypedPdf pdf;
+  pdf.line(full("The court held", "late."), {}).line(full("It costs", "on", 73), {.x = 102});
+  pdf.line("the claimant.", {}).line(full("So ordered", "it."), {}).line("and the rest.", {.x = 102});
+  // A small letter goes on with the sentence, wherever its line begins.
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(full("The court held", "late."), full("It costs", "on", 73) + " the claimant.",
+                          full("So ordered", "it.") + " and the rest."));
+}
+
 TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
   TypedPdf pdf;
   pdf.lines({full("The court held"), full("that the claim was filed"), full("too late and"), "so ordered."});
@@ -171,6 +201,45 @@ TEST(Rebuild, WhatRepeatsInTheMarginsRunsWithItsNumbersAsFields) {
   EXPECT_EQ(ERROR_OF(rebuilt.place(pdf.replace("Lease", "Deed"))).code, "redline.edit");
 }
 
+TEST(Rebuild, ABlockThatBeginsAPageBeginsOneOfTheRebuiltFileWhereTheTextHasRoom) {
+  TypedPdf pdf;
+  pdf.line("LEASE", {.x = 291}).line("of a shop", {.x = 279}).new_page();
+  pdf.lines({full("Rent"), "is due."}).new_page();
+  pdf.lines({full("Repairs are")}).new_page().lines({"the tenant's.", full("Keys")});
+  pdf.new_page().row({"Item", "Fee"}).row({"Keys", "10"});
+  // After a title page the page is always turned; a paragraph that runs on to the next page keeps no break.
+  EXPECT_THAT(outline(pdf), ElementsAre("LEASE", "of a shop", "page break", full("Rent") + " is due.",
+                                        "new page", full("Repairs are") + " the tenant's.", full("Keys"),
+                                        "new page", "Item|Fee / Keys|10"));
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[4]).unless_on, 2);
+  EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[7]).unless_on, 4);
+}
+
+TEST(Rebuild, AParagraphKeepsWhereItWentOnToTheNextPageThroughAnEdit) {
+  TypedPdf pdf;
+  pdf.lines({full("Repairs are")}).new_page().lines({"the tenant's."});
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  const auto starts = [](const Block& block) {
+    return lists::map(std::get<Paragraph>(block).page_starts,
+                      [](const PageStart& start) { return std::pair(start.offset, start.page); });
+  };
+  const size_t at = full("Repairs are").size() + 1;
+  EXPECT_THAT(starts(rebuilt.blocks[0]), ElementsAre(std::pair(at, 1)));
+  const auto edited = applied(rebuilt.blocks, {rebuilt.place(pdf.replace("Repairs", "All repairs"))});
+  EXPECT_THAT(starts(edited[0]), ElementsAre(std::pair(at + 4, 1)));
+}
+
+TEST(Rebuild, TheLookSetsLinesAndParagraphsAsFarApartAsThePdfDid) {
+  TypedPdf pdf;
+  pdf.lines({full("Rent"), "is due."})
+      .lines({full("Repairs"), "are his."})
+      .lines({full("Keys"), "are hers."});
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_EQ(rebuilt.look.pitch, 12);
+  EXPECT_EQ(rebuilt.look.paragraph_space, 12);  // a blank line
+}
+
 TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
   TypedPdf pdf;
   for (int page = 1; page <= 2; ++page) {
@@ -182,7 +251,8 @@ TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
   EXPECT_THAT(rebuilt.look.header, IsEmpty());
   ASSERT_THAT(rebuilt.look.footer, SizeIs(1));
   EXPECT_EQ(spelled(rebuilt.look.footer[0].center), "- {page} -");
-  EXPECT_THAT(outline(pdf), ElementsAre("Lease", full("Text", "ends."), "Lease", full("Text", "ends.")));
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Lease", full("Text", "ends."), "new page", "Lease", full("Text", "ends.")));
 }
 
 TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
@@ -241,6 +311,14 @@ TEST(Rebuild, ATablesHeaderIsTheBoldRowsAboveItsPlainOnes) {
   sparse.row({"Kind", "Net", "Tax"}, true).row({"Survey", "100", "20"}).row({"Plan", "", "50"});
   sparse.row({"Fee", "250", ""});
   EXPECT_EQ(layout_of(sparse), std::tuple("Kind|Net|Tax / Survey|100|20 / Plan||50 / Fee|250|", true, false));
+
+  // The lines of a plain header whose cells have three lines each stay one row above the figures.
+  TypedPdf three_lines;
+  three_lines.row({"Kind", "Net", "Tax"}).row({"of", "fee", "due"}).row({"work", "paid", "now"});
+  three_lines.skip().row({"Fees"}).skip().row({"Survey", "100", "20"}).row({"Plan", "250", "50"});
+  EXPECT_EQ(layout_of(three_lines),
+            std::tuple("Kind of work|Net fee paid|Tax due now / Fees|| / Survey|100|20 / Plan|250|50", true,
+                       false));
 }
 
 TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
@@ -310,8 +388,8 @@ TEST(Rebuild, AScannedPageUnderALineOfTextIsKept) {
   pdf.pages[0].pictures = {{0, 0, 612, 792, scan}};
   pdf.new_page().lines({"Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page 2 of 2"});
   pdf.pages[1].pictures = {{0, 0, 612, 792, scan}};
-  EXPECT_THAT(outline(pdf),
-              ElementsAre(EndsWith("Page 1 of 2"), "pictures", EndsWith("Page 2 of 2"), "pictures"));
+  EXPECT_THAT(outline(pdf), ElementsAre(EndsWith("Page 1 of 2"), "pictures", "new page",
+                                        EndsWith("Page 2 of 2"), "pictures"));
 }
 
 TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
@@ -322,8 +400,9 @@ TEST(Rebuild, AFilingWhoseOnlyTextIsTheStampOnEachPageKeepsEveryPage) {
     pdf.at(770).line(concat("Case 1:23-cv-00412 Document 5 Filed 03/02/23 Page ", page, " of 3"), {});
     pdf.pages.back().pictures = {{0, 0, 612, 792, scan}};
   }
-  EXPECT_THAT(outline(pdf), ElementsAre(EndsWith("Page 1 of 3"), "pictures", EndsWith("Page 2 of 3"),
-                                        "pictures", EndsWith("Page 3 of 3"), "pictures"));
+  EXPECT_THAT(outline(pdf),
+              ElementsAre(EndsWith("Page 1 of 3"), "pictures", "new page", EndsWith("Page 2 of 3"),
+                          "pictures", "new page", EndsWith("Page 3 of 3"), "pictures"));
 }
 
 TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
@@ -346,10 +425,13 @@ TEST(Rebuild, AnArabicTextUnderAHeadOnEveryPageIsRebuiltWithItsText) {
   }
   const Rebuilt rebuilt = rebuild(pages);
   EXPECT_THAT(spelled(rebuilt.look.header.at(0).center), head);
-  // Each page's lines are one paragraph, set from the right edge as they were.
-  ASSERT_EQ(rebuilt.blocks.size(), 3);
+  // Each page's lines are one paragraph, set from the right edge as they were, and begin a page.
+  ASSERT_EQ(rebuilt.blocks.size(), 5);
   for (size_t page = 0; page < 3; ++page) {
-    const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[page]);
+    if (page > 0) {
+      EXPECT_EQ(std::get<PageBreak>(rebuilt.blocks[2 * page - 1]).unless_on, page);
+    }
+    const auto& paragraph = std::get<Paragraph>(rebuilt.blocks[2 * page]);
     EXPECT_EQ(text_of(paragraph.runs),
               text::join(lists::map(body[page], [](const auto& line) { return line.first; }), " "));
     ASSERT_TRUE(paragraph.indent) << page;

@@ -82,7 +82,9 @@ class Writer {
 
   std::string markup(Rule) { return paragraph("", ""); }
 
-  std::string markup(PageBreak) { return paragraph("", run("", R"(<w:br w:type="page"/>)")); }
+  std::string markup(const PageBreak& page_break) {
+    return page_break.unless_on ? "" : paragraph("", run("", R"(<w:br w:type="page"/>)"));
+  }
 
   std::string markup(const Pictures& pictures) {
     std::string stops, runs;

@@ -43,6 +43,7 @@ struct Band {
   double height = 0;
   double gap = 0;  // above it, unless it begins a page
   bool begins_page = false;
+  std::optional<size_t> unless_on;  // the page, from 0, on which it begins no other: `PageBreak::unless_on`
   bool keeps_with_next = false;
   bool shaded = false;
   std::shared_ptr<const Band> table_head;  // comes above it when it begins a page

@@ -12,7 +12,6 @@ namespace quelmor::exports::pdf {
 namespace {
 
 // In em.
-constexpr double kParagraphSpace = 0.9;
 constexpr double kAboveHeading = 1.3;
 constexpr double kBelowHeading = 0.7;
 constexpr double kTableSpace = 1;
@@ -27,6 +26,28 @@ constexpr Grey kRuleGrey = 170;
 std::vector<Band> without_strays(std::vector<Band> lines) {
   if (lines.size() > 1) lines.front().keeps_with_next = lines.end()[-2].keeps_with_next = true;
   return lines;
+}
+
+// The runs cut before each of the character offsets, which ascend.
+std::vector<Runs> cut(const Runs& runs, std::span<const PageStart> starts) {
+  std::vector<Runs> parts(1);
+  size_t offset = 0;
+  auto next = starts.begin();
+  for (const TextRun& run : runs) {
+    TextRun piece{.bold = run.bold, .italic = run.italic, .code = run.code};
+    for (const text::Char c : text::Chars(run.text)) {
+      for (; next != starts.end() && next->offset <= offset; ++next) {
+        if (!piece.text.empty())
+          parts.back().push_back(
+              std::exchange(piece, {.bold = run.bold, .italic = run.italic, .code = run.code}));
+        parts.emplace_back();
+      }
+      piece.text.append(run.text, c.start, c.end - c.start);
+      ++offset;
+    }
+    if (!piece.text.empty()) parts.back().push_back(std::move(piece));
+  }
+  return parts;
 }
 
 class Flow {
@@ -54,14 +75,39 @@ class Flow {
     const double size = setup_.heading_size(heading.rank());
     const Text text(shaper_, heading.runs, {.size = size, .bold = true});
     if (text.empty()) return;
-    std::vector<Band> lines = text.lines({0, setup_.width});
+    std::vector<Band> lines = spaced(text.lines({0, setup_.width}), size);
     for (Band& line : lines) line.keeps_with_next = true;
     append(std::move(lines), size * kAboveHeading, size * kBelowHeading);
   }
 
   void add(const Paragraph& paragraph) {
     const Text text(shaper_, paragraph.runs, {.size = setup_.size, .italic = paragraph.quote});
-    if (!text.empty()) append(without_strays(text.lines(measure_of(paragraph))));
+    if (text.empty()) return;
+    if (paragraph.page_starts.empty())
+      return append(without_strays(spaced(text.lines(measure_of(paragraph)), setup_.size)));
+    // Each stretch that began a page there begins one here, where the text before it has left room.
+    const Face face{.size = setup_.size, .italic = paragraph.quote};
+    const std::vector<Runs> parts = cut(paragraph.runs, paragraph.page_starts);
+    std::vector<Band> lines;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      Measure measure = measure_of(paragraph);
+      if (i > 0) measure.first_left = measure.left;
+      const Text part(shaper_, parts[i], face);
+      if (part.empty()) continue;
+      std::vector<Band> its = without_strays(spaced(part.lines(measure), setup_.size));
+      if (i > 0 && !lines.empty()) {
+        its.front().begins_page = true;
+        its.front().unless_on = paragraph.page_starts[i - 1].page;
+      }
+      lists::append(lines, std::move(its));
+    }
+    append(std::move(lines));
+  }
+
+  // As far apart as the look sets its lines.
+  std::vector<Band> spaced(std::vector<Band> lines, double size) const {
+    for (Band& line : lines) line.gap = size * setup_.leading;
+    return lines;
   }
 
   Measure measure_of(const Paragraph& paragraph) const {
@@ -93,7 +139,8 @@ class Flow {
     const double text_left = setup_.indent(left + marker_width + setup_.size * kMarkerGap);
     const double marker_right = text_left - setup_.size * kMarkerGap;
     for (size_t i = 0; i < list.items.size(); ++i) {
-      std::vector<Band> item = Text(shaper_, *list.items[i].runs, face).lines({text_left, setup_.width});
+      std::vector<Band> item =
+          spaced(Text(shaper_, *list.items[i].runs, face).lines({text_left, setup_.width}), face.size);
       Drawing first_line =
           stacked(markers[i].lines(
                       {.left = marker_right - marker_width, .right = marker_right, .align = Align::Right}))
@@ -126,7 +173,11 @@ class Flow {
 
   void add(Rule) { append({{.drawing = {.lines = {{0, 0, setup_.width, 0, kRuleGrey}}}}}); }
 
-  void add(PageBreak) { page_break_ = true; }
+  void add(const PageBreak& page_break) {
+    // A break that is always made outweighs one that is made only while the text has not run on.
+    if (!page_break_ || page_break_on_) page_break_on_ = page_break.unless_on;
+    page_break_ = true;
+  }
 
   void add(const Pictures& pictures) {
     if (pictures.empty()) return;
@@ -139,9 +190,9 @@ class Flow {
   // Between two blocks stands the larger space that either asks for, or else that of paragraphs.
   void append(std::vector<Band> block, std::optional<double> above = {}, std::optional<double> below = {}) {
     if (block.empty()) return;
-    block.front().gap =
-        std::max(above, std::exchange(space_below_, below)).value_or(setup_.size * kParagraphSpace);
+    block.front().gap = std::max(above, std::exchange(space_below_, below)).value_or(setup_.paragraph_space);
     block.front().begins_page = std::exchange(page_break_, false);
+    block.front().unless_on = std::exchange(page_break_on_, std::nullopt);
     lists::append(bands_, std::move(block));
   }
 
@@ -150,6 +201,7 @@ class Flow {
   std::vector<Band> bands_;
   std::optional<double> space_below_;
   bool page_break_ = false;
+  std::optional<size_t> page_break_on_;
 };
 
 }

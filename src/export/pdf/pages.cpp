@@ -20,7 +20,7 @@ class Paginator {
   void add_group(std::span<Band> group) {
     double height = -group.front().gap;
     for (const Band& band : group) height += band.gap + band.height;
-    if (group.front().begins_page || (height <= setup_.height && !fits(group.front().gap + height))) {
+    if (begins_page(group.front()) || (height <= setup_.height && !fits(group.front().gap + height))) {
       turn_page(group.front());
     }
     for (Band& band : group) {
@@ -33,6 +33,9 @@ class Paginator {
 
  private:
   bool fits(double height) const { return y_ + height <= setup_.height; }
+  bool begins_page(const Band& band) const {
+    return band.begins_page && (!band.unless_on || pages.size() <= *band.unless_on);
+  }
 
   void turn_page(const Band& next) {
     if (at_top_) return;

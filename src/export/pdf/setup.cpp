@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "export/pdf/drawing.h"
+#include "export/pdf/text.h"
 
 namespace quelmor::exports::pdf {
 namespace {
@@ -10,6 +11,11 @@ namespace {
 constexpr double kMinTextSize = 1;
 constexpr double kMaxTextSize = 500;
 constexpr double kMaxPageSide = 14'400;
+// In em.
+constexpr double kParagraphSpace = 0.9;
+constexpr double kLeastLeading = 0.25;
+constexpr double kMostLeading = 2;
+constexpr double kMostBetween = 2;  // paragraphs, beyond the leading
 
 double text_size(std::optional<float> wanted, double fallback) {
   if (!wanted || !std::isfinite(*wanted)) return fallback;
@@ -24,6 +30,12 @@ Setup::Setup(const Look& look)
       width(std::max(page.width - margins.left - margins.right, kMinTextWidth)),
       height(std::max(page.height - margins.top - margins.bottom, kMinTextWidth)),
       size(text_size(look.size, kDefaultTextSize)),
+      leading(look.pitch && std::isfinite(*look.pitch)
+                  ? std::clamp(*look.pitch / size - kLineHeight, kLeastLeading, kMostLeading)
+                  : kLeading),
+      paragraph_space(look.paragraph_space && std::isfinite(*look.paragraph_space)
+                          ? size * leading + std::clamp<double>(*look.paragraph_space, 0, size * kMostBetween)
+                          : size * kParagraphSpace),
       heading(look.heading) {
   for (const double side : std::initializer_list<double>{page.width, page.height, width, height}) {
     if (!(side >= 1 && side <= kMaxPageSide)) throw pdf_error();

@@ -19,7 +19,9 @@ struct Setup {
   Margins margins;
   double width;  // of the text area
   double height;
-  double size;  // of the body text
+  double size;             // of the body text
+  double leading;          // in em, from the baseline of a line to the top of the next
+  double paragraph_space;  // from the baseline of a paragraph's last line to the top of the next one's
   std::optional<float> heading;
 };
 

@@ -106,12 +106,12 @@ class Grid {
  private:
   using Cells = std::vector<std::vector<Band>>;
 
-  double pitch() const { return setup_.size * (kLineHeight + kLeading); }
+  double pitch() const { return setup_.size * (kLineHeight + setup_.leading); }
 
   // Takes `count` lines out of each cell.
   Band slice(Cells& cells, size_t first, size_t count, bool ends_row) const {
     const bool begins_row = first == 0;
-    const double leading = setup_.size * kLeading;
+    const double leading = setup_.size * setup_.leading;
     const double above = begins_row ? kEndInset : leading / 2;
     const double below = ends_row ? kEndInset : leading / 2;
     Band band{.height = above + count * pitch() - leading + below};

@@ -10,7 +10,7 @@ namespace quelmor::redline::inplace {
 namespace {
 
 constexpr float kOverhang = 0.5;
-constexpr Extent kJustifiedGaps{0.8, 3};  // in spaces
+constexpr float kWidestSpread = 3;  // in spaces
 
 // The line of the block that each word was on; a new word goes with the word before it.
 std::vector<std::vector<Word>> by_home_line(const Plan& plan) {
@@ -82,7 +82,7 @@ class Setter {
   }
 
   bool fits(const SetLine& line, const std::vector<Word>& words, bool flush) const {
-    const float space = kJustifiedGaps.low * plan_.space;
+    const float space = plan_.narrowest * plan_.space;
     return width_of(words, line.pinned, line.start(), space) <= limit(line, flush);
   }
 
@@ -120,8 +120,7 @@ class Setter {
     }
     // A line that the edit has emptied takes words up as well, or the paragraph would have a hole.
     const bool emptied = kept.size() <= line.pinned;
-    const auto wants_more = [&] { return flush ? too_loose(line, kept) : emptied; };
-    while (has_next && words.empty() && !broken_after_[i] && wants_more()) {
+    while (has_next && words.empty() && !broken_after_[i] && emptied) {
       const std::vector<Word>& next = homes_[i + 1];
       size_t& pulled = pulled_from_[i + 1];
       if (pulled >= next.size() || next[pulled].line_breaks > 0) break;
@@ -137,11 +136,6 @@ class Setter {
     line.words = lists::map(kept, [](const Word& word) { return SetWord{word}; });
   }
 
-  bool too_loose(const SetLine& line, const std::vector<Word>& words) const {
-    const float room = line.slot.right - width_of(words, line.pinned, line.start(), 0);
-    return room > std::fmax(gaps_in(words, line.pinned), 1) * kJustifiedGaps.high * plan_.space;
-  }
-
   void position(SetLine& line, bool flush) const {
     std::vector<Word> words = lists::map(line.words, &SetWord::word);
     const float gaps = gaps_in(words, line.pinned);
@@ -149,9 +143,10 @@ class Setter {
     float unit = plan_.space;
     if (gaps > 0) {
       const float spread = room / gaps;
-      if (flush && kJustifiedGaps.holds(spread / plan_.space)) unit = spread;
+      const Extent spreads{plan_.narrowest * plan_.space, kWidestSpread * plan_.space};
+      if (flush && spreads.holds(spread)) unit = spread;
       // A ragged line may hold its words only with its spaces narrowed.
-      if (!flush && spread < plan_.space) unit = std::fmax(spread, kJustifiedGaps.low * plan_.space);
+      if (!flush && spread < plan_.space) unit = std::fmax(spread, spreads.low);
     }
     float x = line.start();
     for (size_t i = 0; i < line.words.size(); ++i) {

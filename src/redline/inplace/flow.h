@@ -21,12 +21,13 @@ struct SetLine {
 };
 
 // One for each slot that changes; the last ones are empty when the text has shrunk. Each word stays on its
-// own line unless that line can no longer hold it: then it goes down to the next, and only a justified line
-// left too loose, or a line left empty, takes words up from the next. The first line that neither gives nor
-// takes a word, once every edit lies before it, stays as it is, and so do the lines after it. A line set
-// flush spreads one spacing to the right edge; any other may grow into the free space of its column. Throws
-// `Reason::TooLong`, `Reason::OtherPage` when a page without an edit would change, or what keeps a changed
-// line from being written anew.
+// own line unless that line can no longer hold it, its spaces narrowed as far as the plan lets them: then it
+// goes down to the next. Only a line left empty takes words up from the next. The first line that neither
+// gives nor takes a word, once every edit lies before it, stays as it is, and so do the lines after it. A
+// line set flush spreads one spacing to the right edge, or keeps plain spaces where the edit left it too
+// short to spread; any other may grow into the free space of its column. Throws `Reason::TooLong`,
+// `Reason::OtherPage` when a page without an edit would change, or what keeps a changed line from being
+// written anew.
 std::vector<SetLine> flow(const Plan& plan);
 
 }

@@ -18,6 +18,10 @@ constexpr ptrdiff_t kOtherFlushLines = 2;
 constexpr float kClearOfNeighbours = 2;
 constexpr float kWideGap = 1.5;  // of the line's ordinary gap
 constexpr float kWidestGap = 3;
+// Of a space.
+constexpr float kNarrowedBelow = 0.9;
+constexpr float kTypesetterNarrowest = 2.0f / 3;
+constexpr float kUnseenNarrowing = 0.8;
 
 // A character of the edited text.
 struct Letter {
@@ -193,13 +197,14 @@ float reach_of(const TextLine& line, const Slot& slot, Lines all) {
   return std::fmin(edge, slot.reach - kClearOfNeighbours);
 }
 
-// A gap that the page drew much wider than the others of its line, as after a full stop, stays as wide.
-void keep_wide_gaps(std::vector<Word>& words, const std::vector<Slot>& slots, const Places& places,
-                    float space) {
+using DrawnGaps = std::map<ptrdiff_t, std::vector<std::pair<size_t, float>>>;  // by line: word, width
+
+// The gaps between the words of each line as the page drew them, for the words that stand where they were.
+DrawnGaps drawn_gaps(const std::vector<Word>& words, const std::vector<Slot>& slots, const Places& places) {
   const auto home = [&](size_t offset) {
     return std::ranges::upper_bound(slots, offset, {}, &Slot::start) - slots.begin();
   };
-  std::map<ptrdiff_t, std::vector<std::pair<size_t, float>>> gaps;  // by line: word, width
+  DrawnGaps gaps;
   for (size_t i = 1; i < words.size(); ++i) {
     const Word &previous = words[i - 1], &word = words[i];
     if (!previous.first_old || !word.first_old || word.gap == 0 || !places.contains(*previous.first_old) ||
@@ -208,15 +213,36 @@ void keep_wide_gaps(std::vector<Word>& words, const std::vector<Slot>& slots, co
     const float drawn = places.at(*word.first_old) - places.at(*previous.first_old) - previous.width;
     gaps[home(*word.first_old)].emplace_back(i, drawn);
   }
+  return gaps;
+}
+
+// The ordinary gap of a line: the middle one, when it has enough to tell.
+std::optional<float> ordinary_gap(const std::vector<std::pair<size_t, float>>& gaps) {
+  if (gaps.size() < 3) return std::nullopt;
+  std::vector<float> widths = lists::map(gaps, [](const auto& gap) { return gap.second; });
+  std::ranges::sort(widths, Ascending());
+  return widths[(widths.size() - 1) / 2];
+}
+
+// A gap that the page drew much wider than the others of its line, as after a full stop, stays as wide.
+void keep_wide_gaps(std::vector<Word>& words, const DrawnGaps& gaps, float space) {
   for (const auto& [line, its] : gaps) {
-    std::vector<float> widths = lists::map(its, [](const auto& gap) { return gap.second; });
-    std::ranges::sort(widths, Ascending());
-    const float normal = widths.size() >= 3 ? widths[(widths.size() - 1) / 2] : space;
+    const float normal = ordinary_gap(its).value_or(space);
     if (normal <= 0) continue;
     for (const auto& [word, width] : its) {
       if (width > kWideGap * normal) words[word].gap = std::fmin(width / normal, kWidestGap);
     }
   }
+}
+
+// A page that drew a line of the paragraph with its spaces narrowed was set by a typesetter that narrows
+// them, as far as a third; other pages widen spaces only, and a fifth less passes unseen.
+float narrowest_space(const DrawnGaps& gaps, float space) {
+  for (const auto& [line, its] : gaps) {
+    if (const auto normal = ordinary_gap(its); normal && *normal < kNarrowedBelow * space)
+      return kTypesetterNarrowest;
+  }
+  return kUnseenNarrowing;
 }
 
 }
@@ -263,7 +289,9 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
       word.width += part.width;
     }
   }
-  keep_wide_gaps(plan.words, plan.slots, elsewhere, plan.space);
+  const DrawnGaps gaps = drawn_gaps(plan.words, plan.slots, elsewhere);
+  keep_wide_gaps(plan.words, gaps, plan.space);
+  plan.narrowest = narrowest_space(gaps, plan.space);
   return plan;
 }
 

@@ -33,7 +33,8 @@ struct Plan {
   std::vector<Word> words;
   float space = 0;
   bool justified = false;
-  size_t edited_to = 0;  // the offset in the block's text after the last edit
+  size_t edited_to = 0;   // the offset in the block's text after the last edit
+  float narrowest = 0.8;  // that a space may become, in spaces, before a word goes down to the next line
 };
 
 // The edits are the block's, from first to last. Throws a `Reason`.

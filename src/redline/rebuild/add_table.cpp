@@ -8,6 +8,7 @@ namespace quelmor::redline::rebuild {
 namespace {
 
 constexpr size_t kRuledFromPercentFull = 85;
+constexpr ptrdiff_t kLeastPlainHeaderRows = 3;
 // Points between two left edges that are one.
 constexpr float kSameEdge = 2;
 
@@ -140,10 +141,33 @@ std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   return rows;
 }
 
-// Makes one row of the bold rows at the top, if they are a header. This comes before any text is placed,
-// so that the spots name the rows as they end up.
-bool merge_header(std::vector<Row>& rows) {
+bool has_figure(const Row& row) {
+  return std::ranges::any_of(row.cells, [](const std::vector<Entry>& cell) {
+    return std::ranges::any_of(
+        cell, [](const Entry& entry) { return text::any_char(entry.segment.text(), text::is_ascii_digit); });
+  });
+}
+
+size_t filled_cells(const Row& row) {
+  return std::ranges::count_if(row.cells, std::not_fn(&std::vector<Entry>::empty));
+}
+
+// The rows at the top that name the columns: bold ones, or else three or more whose words stand in several
+// columns, up to the first row of figures or the label of a group of rows, in a table of figures: the lines
+// of a header whose cells have two or three lines each. Fewer may be rows of words.
+std::vector<Row>::iterator end_of_header(std::vector<Row>& rows) {
   const auto plain = std::ranges::find(rows, false, &Row::bold);
+  if (plain != rows.begin()) return plain;
+  const auto names =
+      std::ranges::find_if(rows, [](const Row& row) { return has_figure(row) || filled_cells(row) < 2; });
+  const bool figures_follow = std::any_of(names, rows.end(), has_figure);
+  return names - rows.begin() >= kLeastPlainHeaderRows && figures_follow ? names : rows.begin();
+}
+
+// Makes one row of the rows at the top, if they are a header. This comes before any text is placed, so that
+// the spots name the rows as they end up.
+bool merge_header(std::vector<Row>& rows) {
+  const auto plain = end_of_header(rows);
   if (plain == rows.begin() || plain == rows.end() || std::ranges::count_if(rows, &Row::signature) >= 2) {
     return false;
   }

@@ -96,6 +96,7 @@ exports::Look Body::look() const {
   const PdfPage& page = pages[first];
   return {.font = family_of(lines),
           .size = size,
+          .pitch = pitch,
           .page = {{page.width, page.height}},
           .margins = {{.top = margin(page.height - height.high),
                        .right = margin(page.width - width.high),

@@ -16,9 +16,13 @@ constexpr float kSameEdge = 2;
 constexpr size_t kMaxTitleChars = 119;
 constexpr size_t kMaxHeadingChars = 99;
 
+// The number of a note, raised after the full stop that it follows, leaves the sentence ended.
+constexpr auto is_raised_digit = text::one_of<U'⁰', U'¹', U'²', U'³', U'⁴', U'⁵', U'⁶', U'⁷', U'⁸', U'⁹'>;
+
 bool ends_a_clause(const Line& line) {
   const std::string text = line.text();
-  return text::ends_with(text::trim_end(text::trim_end(text), text::one_of<U'’', U'”', '"', ')', ']'>),
+  const std::string_view before_note = text::trim_end(text::trim_end(text), is_raised_digit);
+  return text::ends_with(text::trim_end(before_note, text::one_of<U'’', U'”', '"', ')', ']'>),
                          text::one_of<'.', ':', ';', '?', '!'>);
 }
 
@@ -69,16 +73,20 @@ bool breaks(const Line& above, const Line& line, const Body& body) {
                       (body.align(line) != Align::Left && !share_left_edge(above, line)))
     return true;
 
+  // Nor does the note at the foot of a page run on into the text of the next.
+  if (std::abs(line.size - above.size) > 0.15f * body.size) return true;
   const bool ends = ends_a_clause(above);
   if (above.page != line.page) return (ends && !starts_low(line)) || starts_with_marker(line);
 
   // Larger type is set with more room between its lines: a title's second line is still the title.
   const float scale = std::fmax(1.0f, std::fmin(above.size, line.size) / body.size);
-  if (above.y - line.y > 1.5f * body.pitch * scale || std::abs(line.size - above.size) > 0.15f * body.size)
-    return true;
+  if (above.y - line.y > 1.5f * body.pitch * scale) return true;
   const bool is_short =
       backwards ? above.left > body.width.low + 3 * body.size : above.right < body.width.high - 3 * body.size;
   if (ends && is_short) return true;
+  // A sentence that ends at the margin, and a capital further in on the next line: the first line of a new
+  // paragraph, as a justified text indents it.
+  if (ends && !backwards && !starts_low(line) && line.left > above.left + kSameEdge) return true;
   return (ends || is_short) && (starts_with_marker(line) || (above.bold() && !line.bold()));
 }
 
@@ -195,6 +203,25 @@ Lines first_paragraph(Lines lines, const Body& body) {
   return lines.first(count);
 }
 
+namespace {
+
+// Where the paragraph's lines go on to the next page of the PDF, once their characters have their places.
+std::vector<exports::PageStart> page_starts_of(Lines lines, const Spots& spots) {
+  std::vector<exports::PageStart> starts;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].page == lines[i - 1].page) continue;
+    for (const Piece& piece : lines[i].pieces) {
+      const auto spot = spots.find({lines[i].page, piece.index});
+      if (piece.blank || spot == spots.end()) continue;
+      starts.push_back({spot->second.offsets.front(), lines[i].page});
+      break;
+    }
+  }
+  return starts;
+}
+
+}
+
 void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
   BlockText text = text_of(lines, body);
   if (text::is_blank(text.text())) return;
@@ -203,8 +230,9 @@ void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
   if (level) {
     rebuilt.blocks.emplace_back(exports::Heading{*level, std::move(runs)});
   } else {
-    rebuilt.blocks.emplace_back(
-        exports::Paragraph{.runs = std::move(runs), .indent = indent_of(lines, body)});
+    rebuilt.blocks.emplace_back(exports::Paragraph{.runs = std::move(runs),
+                                                   .indent = indent_of(lines, body),
+                                                   .page_starts = page_starts_of(lines, rebuilt.placed)});
   }
 }
 

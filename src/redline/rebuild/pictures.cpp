@@ -147,7 +147,12 @@ void merge_pictures(Rebuilt& rebuilt, Lines body, std::span<const Shown> shown) 
         std::ranges::find_if(anchors, [page = group.front().page, top = top_of(group), is_page](auto* line) {
           return line && (line->page > page || (line->page == page && !is_page && line->y < top));
         });
-    before[below - anchors.begin()].emplace_back(block_of(group, rebuilt.look));
+    size_t at = below - anchors.begin();
+    // A picture at the foot of a page stays on it, before the break that begins the next page.
+    if (below != anchors.end() && (*below)->page > group.front().page && at > 0 &&
+        std::holds_alternative<exports::PageBreak>(rebuilt.blocks[at - 1]))
+      --at;
+    before[at].emplace_back(block_of(group, rebuilt.look));
   }
 
   std::vector<size_t> new_index;

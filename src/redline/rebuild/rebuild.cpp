@@ -17,36 +17,61 @@ bool is_title_page(const Body& body, size_t page) {
          });
 }
 
+// Of the body's size: beyond the pitch, the room between two paragraphs of body text; more stands round a
+// heading or a section.
+constexpr float kMostParagraphSpace = 3;
+
 // `scanned` holds the pages that a kept scan fills: no paragraph runs on past one of them.
 void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>& scanned) {
   auto next = body.lines.begin();
+  // How much further apart the PDF set its paragraphs than their lines: paragraphs of more than one line,
+  // since the lines of an address or a letterhead may each be one.
+  std::vector<float> paragraph_spaces;
+  const Line* last_of_paragraph = nullptr;
+  const auto is_body_text = [&](const Line& line) {
+    return std::abs(line.size - body.size) <= 0.15f * body.size && !line.bold();
+  };
+  const auto note_space_above = [&](Lines paragraph) {
+    const Line& first = paragraph.front();
+    if (!last_of_paragraph || paragraph.size() < 2 || last_of_paragraph->page != first.page ||
+        !is_body_text(first) || !is_body_text(*last_of_paragraph))
+      return;
+    const float space = last_of_paragraph->y - first.y - body.pitch;
+    if (space < kMostParagraphSpace * body.size) paragraph_spaces.push_back(std::fmax(space, 0));
+  };
   const auto up_to_a_scan = [&](Lines::iterator end) {
     return std::find_if(next, end, [&](const Line& line) {
       const auto scan = scanned.lower_bound(next->page);
       return scan != scanned.end() && *scan < line.page;
     });
   };
-  const auto end_title_page = [&] {
-    if (next != body.lines.begin() && next[-1].page != next->page && is_title_page(body, next[-1].page)) {
-      rebuilt.blocks.emplace_back(exports::PageBreak());
-    }
+  // A block that begins a page of the PDF begins a page of the rebuilt file too, unless the text before it
+  // has run on to that page; after a title page, always.
+  const auto begin_page = [&] {
+    if (next == body.lines.begin() || next[-1].page == next->page) return;
+    const bool after_title = is_title_page(body, next[-1].page);
+    rebuilt.blocks.emplace_back(exports::PageBreak{after_title ? std::nullopt : std::optional(next->page)});
   };
   const auto add_paragraphs_up_to = [&](Lines::iterator end) {
     while (next != end) {
-      end_title_page();
+      begin_page();
       const Lines paragraph = first_paragraph({next, up_to_a_scan(end)}, body);
+      note_space_above(paragraph);
       add_paragraph(rebuilt, body, paragraph);
+      last_of_paragraph = paragraph.size() > 1 ? &paragraph.back() : nullptr;
       next = paragraph.end();
     }
   };
 
   for (const FoundTable& table : find_tables(body)) {
     add_paragraphs_up_to(table.lines.begin());
-    end_title_page();
+    begin_page();
     add_table(rebuilt, body, table);
     next = table.lines.end();
+    last_of_paragraph = nullptr;
   }
   add_paragraphs_up_to(body.lines.end());
+  if (!paragraph_spaces.empty()) rebuilt.look.paragraph_space = median(std::move(paragraph_spaces));
 }
 
 void add_heads(exports::Look& look, std::vector<Head> heads) {

@@ -69,6 +69,18 @@ exports::Runs splice(const exports::Runs& runs, size_t start, size_t end, std::s
   return result;
 }
 
+namespace {
+
+// Where a page began in a paragraph, once the edit is made: a page that began inside the replaced words
+// begins after the new ones.
+size_t moved(size_t offset, const Placed& edit) {
+  const size_t added = text::count_chars(edit.text);
+  if (offset >= edit.end) return offset - (edit.end - edit.start) + added;
+  return offset > edit.start ? edit.start + added : offset;
+}
+
+}
+
 std::vector<exports::Block> applied(std::vector<exports::Block> blocks, std::vector<Placed> edits) {
   // From the back, so that the offsets of those still to come hold.
   std::ranges::stable_sort(edits, std::greater(), [](const Placed& edit) {
@@ -78,6 +90,9 @@ std::vector<exports::Block> applied(std::vector<exports::Block> blocks, std::vec
     exports::Runs* runs = runs_in(blocks[edit.block], edit.cell);
     if (!runs || (behind && same_holder(*behind, edit) && edit.end > behind->start)) throw cannot_place();
     *runs = splice(*runs, edit.start, edit.end, edit.text);
+    if (auto* paragraph = std::get_if<exports::Paragraph>(&blocks[edit.block]); paragraph && !edit.cell) {
+      for (exports::PageStart& start : paragraph->page_starts) start.offset = moved(start.offset, edit);
+    }
     behind = &edit;
   }
   return blocks;
