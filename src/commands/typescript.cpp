@@ -7,6 +7,7 @@
 #include "autolock/autolock.h"
 #include "base/text.h"
 #include "chat/answer_task.h"
+#include "models/document.h"
 #include "models/placeholder.h"
 
 namespace quelmor::commands::typescript {
@@ -217,6 +218,7 @@ std::span<const Event> events() {
   static const Event kEvents[] = {
       {"StreamEvent", &json::shape_of<chat::StreamEvent>, "chat_answer"},
       {"VaultLocked", &json::shape_of<autolock::VaultLocked>, "vault_locked"},
+      {"DocumentProgress", &json::shape_of<DocumentProgress>, "document_add"},
   };
   return kEvents;
 }

@@ -28,7 +28,7 @@ struct Event {
 };
 std::vector<File> write(const Dispatcher& dispatcher, std::span<const Event> events = {});
 
-// What the core sends outside a command's reply: an answer's stream, and "vault-locked".
+// What the core sends outside a command's reply: an answer's stream, "vault-locked" and "document-progress".
 std::span<const Event> events();
 
 }

@@ -1,5 +1,7 @@
 #include "documents/detection.h"
 
+#include <mutex>
+
 #include "base/lists.h"
 #include "base/side_by_side.h"
 #include "db/chunk.h"
@@ -21,11 +23,17 @@ dict::DetectContext context_of(std::span<const std::string> texts, std::span<con
 }
 
 Detected detect_weighed(std::vector<Piece> pieces, sidecar::Detector& detector, const Policy& policy,
-                        Sensitivity sensitivity) {
+                        Sensitivity sensitivity, const ReadSoFar& read_so_far) {
   const auto texts = lists::map(pieces, &Piece::text);
   std::vector<std::vector<Span>> guesses(texts.size());
-  side_by_side(texts.size(), sidecar::kTextsAtOnce,
-               [&](size_t i) { guesses[i] = dict::model_guesses(detector, texts[i], sensitivity, policy); });
+  std::mutex reading;
+  size_t read = 0;
+  side_by_side(texts.size(), sidecar::kTextsAtOnce, [&](size_t i) {
+    guesses[i] = dict::model_guesses(detector, texts[i], sensitivity, policy);
+    if (!read_so_far) return;
+    const std::scoped_lock lock(reading);
+    read_so_far(++read, texts.size());
+  });
 
   Detected detected{.pieces = std::move(pieces),
                     .weak_values = dict::share::weak_values(texts, guesses),

@@ -1,6 +1,7 @@
 #include "ingest/ingest.h"
 
 #include "app/upkeep.h"
+#include "base/json.h"
 #include "db/document.h"
 #include "documents/kinds.h"
 #include "documents/original.h"
@@ -19,6 +20,19 @@ struct Reading {
   }
 };
 
+// Tells the window how far the reading has come: at its first passage, at each hundredth of them, and at
+// its last.
+documents::ReadSoFar progress_of(AppState& state, const std::string& workspace_id, std::string_view name) {
+  return [&state, progress = DocumentProgress{.workspace_id = workspace_id, .name = std::string(name)},
+          told = std::optional<uint64_t>()](size_t read, size_t total) mutable {
+    const uint64_t hundredths = read * 100 / total;
+    if (told == hundredths && read != total) return;
+    told = hundredths;
+    progress.read = read, progress.total = total;
+    state.shell().emit("document-progress", json::encode(progress));
+  };
+}
+
 Reading read(AppState& state, const std::string& workspace_id, std::string_view name, ByteView bytes,
              const char* message_when_empty) {
   const Policy policy = state.with_conn(
@@ -36,7 +50,8 @@ Reading read(AppState& state, const std::string& workspace_id, std::string_view 
   auto pieces = documents::chunk_with(extracted.pages, documents::kind_of(extracted.kind).layout);
   if (pieces.empty()) throw AppError("document.empty", message_when_empty);
   return {std::move(extracted),
-          documents::detect_weighed(std::move(pieces), service, policy, state.sensitivity())};
+          documents::detect_weighed(std::move(pieces), service, policy, state.sensitivity(),
+                                    progress_of(state, workspace_id, name))};
 }
 
 }

@@ -42,6 +42,16 @@ BOOST_DESCRIBE_STRUCT(Document, (),
                       (id, workspace_id, name, mime, size, pages, source_path, tier, identities_found, chunks,
                        created_at, indexed_at, ocr_pages, unread_pages))
 
+// How far the reading of a document that is being added, or read again, has come: its passages that the
+// detection service has read, of all of them. Sent as "document-progress".
+struct DocumentProgress {
+  std::string workspace_id;
+  std::string name;
+  uint64_t read = 0;
+  uint64_t total = 0;
+};
+BOOST_DESCRIBE_STRUCT(DocumentProgress, (), (workspace_id, name, read, total))
+
 struct Chunk {
   std::string id;
   std::string document_id;

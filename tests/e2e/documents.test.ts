@@ -158,3 +158,18 @@ test("the Documents screen shows how far indexing has come", async ({ app, skip 
   await expect.poll(() => app.text(), { timeout: 30_000 }).toMatch(/Indexing [\d,]+ of 1,500 passages/);
   await photograph(app, "documents/indexing");
 });
+
+test("a long document tells how much of it has been read while it is added", async ({ app }) => {
+  await createWorkingVault(app);
+  const clause = (n: number) =>
+    `Clause ${n}. The tenant shall keep the premises in good repair and condition, ${"and shall return them as they were found at the start of the term, fair wear and tear excepted, ".repeat(8)}`;
+  const pages = Array.from({ length: 3000 }, (_, n) => clause(n + 1)).join("\f");
+  await app.reload();
+  await app.click("Documents");
+  await app.answerDialog(writeText(app, "Long lease.txt", pages));
+  await app.click("Add a document");
+  await expect
+    .poll(() => app.text(), { timeout: 30_000 })
+    .toMatch(/Finding names: [\d,]+ of 3,000 passages read/);
+  await photograph(app, "documents/reading");
+});

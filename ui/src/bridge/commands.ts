@@ -115,6 +115,9 @@ export const events = {
   /** The one subscription that a lock does not end. */
   vaultLocked: (handler: (locked: R.VaultLocked) => void) => listen("vault-locked", handler),
   folderProgress: (handler: (progress: R.Progress) => void) => subscribe("folder-progress", handler),
+  /** While a document is added or read again: how many of its passages the detection service has read. */
+  documentProgress: (handler: (progress: R.DocumentProgress) => void) =>
+    subscribe("document-progress", handler),
   /** `channel` is the `stream_channel` of `chatSend`'s reply. */
   answer: (channel: string, handler: (event: R.StreamEvent) => void) => subscribe(channel, handler),
 };

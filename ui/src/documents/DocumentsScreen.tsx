@@ -1,6 +1,7 @@
 import { Files, Folder as FolderIcon, Plus, RefreshCw } from "lucide-react";
 import { useEffect, useState } from "react";
-import type { Folder, Progress, SearchStatus, StoredDocument } from "../bridge/records";
+import { events } from "../bridge/commands";
+import type { DocumentProgress, Folder, Progress, SearchStatus, StoredDocument } from "../bridge/records";
 import {
   Banner,
   Button,
@@ -18,7 +19,7 @@ import { classes } from "../lib/classes";
 import { dateFormat } from "../lib/locale";
 import { DocumentRow } from "./DocumentRow";
 import { FolderStatus } from "./FolderStatus";
-import { indexingPercent, indexingPhrase, isRunning } from "./folderProgress";
+import { indexingPercent, indexingPhrase, isRunning, readingPhrase } from "./folderProgress";
 import { useDocumentActions } from "./useDocumentActions";
 import { useDocuments } from "./useDocuments";
 import { watchSearch } from "./watchSearch";
@@ -79,7 +80,7 @@ export function DocumentsScreen({
         <Banner tone="status">{actions.status}</Banner>
       </Notices>
       {actions.dialog}
-      {addingName && <AddingRow name={addingName} />}
+      {addingName && <AddingRow workspaceId={workspaceId} name={addingName} />}
       {documents.length > 0 && (
         <WindowedList items={documents} rowHeight={71} pinned={withId(actions.removal?.document.id)}>
           {(document) => <DocumentRow key={document.id} document={document} actions={actions} />}
@@ -132,16 +133,30 @@ function IndexingStatus({ workspaceId, documents }: { workspaceId: string; docum
   );
 }
 
-function AddingRow({ name }: { name: string }) {
+/** The document being added, and how many of its passages have been read so far. */
+function AddingRow({ workspaceId, name }: { workspaceId: string; name: string }) {
+  const [progress, setProgress] = useState<DocumentProgress>();
+  useEffect(() => {
+    const subscription = events.documentProgress((told) => {
+      if (told.workspace_id === workspaceId && told.name === name) setProgress(told);
+    });
+    return subscription.end;
+  }, [workspaceId, name]);
   const spinner = (
     <span className="document-icon">
       <Spinner />
     </span>
   );
+  const detail = progress ? readingPhrase(progress) : "Reading, finding names and indexing on this computer…";
   return (
-    <Rows>
-      <Row label={name} detail="Reading, finding names and indexing on this computer…" leading={spinner} />
-    </Rows>
+    <div className="stack">
+      <Rows>
+        <Row label={name} detail={detail} leading={spinner} />
+      </Rows>
+      {progress && (
+        <ProgressBar label="Finding names" percent={Math.max((progress.read / progress.total) * 100, 2)} />
+      )}
+    </div>
   );
 }
 

@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
-import type { Progress, SearchStatus } from "../bridge/records";
-import { indexingPhrase, progressPhrase } from "./folderProgress";
+import type { DocumentProgress, Progress, SearchStatus } from "../bridge/records";
+import { indexingPhrase, progressPhrase, readingPhrase } from "./folderProgress";
 
 test.each<[Partial<Progress>, string]>([
   [{ phase: "reading", done: 0, total: 0 }, "Nothing new to read."],
@@ -24,4 +24,9 @@ test.each<[Partial<SearchStatus>, string | undefined]>([
   [{ indexing: true }, undefined],
 ])("the indexer at %j reads %j", (status, phrase) => {
   expect(indexingPhrase(status as SearchStatus)).toBe(phrase);
+});
+
+test("a document being added tells how many of its passages have been read", () => {
+  const progress: DocumentProgress = { workspace_id: "w", name: "lease.pdf", read: 1_240, total: 1_500 };
+  expect(readingPhrase(progress)).toBe("Finding names: 1,240 of 1,500 passages read");
 });

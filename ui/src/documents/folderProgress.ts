@@ -1,4 +1,4 @@
-import type { Progress, SearchStatus } from "../bridge/records";
+import type { DocumentProgress, Progress, SearchStatus } from "../bridge/records";
 import { formatNumber } from "../lib/locale";
 
 export function isRunning({ phase }: Progress): boolean {
@@ -40,6 +40,11 @@ export function progressPercent({ phase, done, total }: Progress): number {
 
 function indexedPhrase(done: number, total: number): string {
   return `Indexing ${formatNumber(Math.min(done, total))} of ${formatNumber(total)} passages`;
+}
+
+/** How far the reading of a document being added has come, in one line. */
+export function readingPhrase({ read, total }: DocumentProgress): string {
+  return `Finding names: ${formatNumber(Math.min(read, total))} of ${formatNumber(total)} passages read`;
 }
 
 /** The background indexer's line, while it runs and passages are left; else nothing. */
