@@ -146,13 +146,16 @@ TEST_F(Tokenize, NamesakesAreNotTakenForEachOther) {
 TEST_F(Tokenize, CompaniesAreFoundByTheirFirstWordAndTheirCode) {
   know(Org, "Acmeworks Widgets Ltd");
   know(Org, "National Widgets plc");
-  EXPECT_EQ(sent("ACMEWORKS, acmeworks, ACMW, national widgets, National"),
+  EXPECT_EQ(sent("ACMEWORKS, Acmeworks, ACMW, national widgets, National"),
             "[ORG_1], [ORG_1], [ORG_1], [ORG_2], National");
   EXPECT_EQ(sent("{ORG Acmeworks Holdings}, {ORG Bank of Acmeworks Widgets}"), "[ORG_3], Bank of [ORG_1]");
   EXPECT_EQ(sent("ACMW"), "ACMW");
   // A word of the law names no body on its own.
   know(Org, "Landgericht Hamburg");
   EXPECT_EQ(sent("Das Landgericht hat entschieden."), "Das Landgericht hat entschieden.");
+  // A first word found with its capital may be an ordinary word of a language that the lists do not know.
+  know(Org, "Servicio de Urgencias Médicas");
+  EXPECT_EQ(sent("el servicio de guardia del Servicio"), "el servicio de guardia del [ORG_5]");
 }
 
 TEST_F(Tokenize, APersonBeforeAndIsNoPartOfTheCompanyAfterIt) {

@@ -9,7 +9,6 @@
 #include "dict/patterns/validators.h"
 #include "dict/places.h"
 #include "embedded/dict.h"
-#include "lexicon/english.h"
 #include "lexicon/given_names.h"
 #include "lexicon/keys.h"
 #include "lexicon/languages.h"
@@ -77,8 +76,9 @@ std::vector<Part> company_parts(const Entry& entry) {
   if (!written) return {};
   const std::string word = lexicon::canonical(*written);
   std::set<std::string> keys{word, capitalised(word), text::upper(word)};
-  if (known_in_lower_case(entry) || !lexicon::english::is_one_ordinary_word(word))
-    keys.insert(text::lower(word));
+  // In small letters only where the company is known so: a word found with its capital may be an ordinary
+  // word of a language that the lists do not know ("Servicio", "Plataforma"), as with a value alone.
+  if (known_in_lower_case(entry)) keys.insert(text::lower(word));
   return lists::map(keys, [](const std::string& key) { return Part{key}; });
 }
 
