@@ -93,6 +93,7 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
     }
     switch (lone_word(word).value_or(LoneWord::Function)) {
       case LoneWord::Function:             // "El Barcelona", "Van Gogh"
+      case LoneWord::Title:                // "Dr. Anna Berg"
       case LoneWord::Legal: return false;  // "Tribunal Supremo"
       case LoneWord::Calendar: return at_end;
       default: return true;

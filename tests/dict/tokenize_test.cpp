@@ -78,6 +78,11 @@ TEST_F(Tokenize, AnOrdinaryWordCountsOnlyWhereItIsWrittenAsAName) {
   // The lists know no Portuguese, but the capital it was found with says as much.
   know(Org, "Poder");
   EXPECT_EQ(sent("o Poder Executivo e o poder de iniciativa"), "o [ORG_3] Executivo e o poder de iniciativa");
+  // So do words of which one is of another language; English ones are found in any letter case.
+  know(Org, "Administração Pública");
+  know(Org, "National Widgets");
+  EXPECT_EQ(sent("a Administração Pública e a administração pública; national widgets"),
+            "a [ORG_4] e a administração pública; [ORG_5]");
 }
 
 // Stored by an earlier reading, a small word would otherwise be replaced across the workspace and its

@@ -42,6 +42,20 @@ std::vector<std::string> found(const NameFinder& finder, std::string_view writte
   return terms;
 }
 
+// An honorific or an office names nobody without a name after it, in any language of the lexicon.
+TEST(JoinedFinder, AnHonorificOrAnOfficeWithoutANameIsNoName) {
+  const FixedModel model({{"Senhor Desembargador", EntityType::Org},
+                          {"Señor Presidente", EntityType::Person},
+                          {"Desembargador Fábio Eduardo", EntityType::Person}});
+  const JoinedFinder joined(rules(), model);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"Com a palavra o Senhor Desembargador, relator do processo.", {}},
+      {"Gracias, Señor Presidente, por la palabra.", {}},
+      {"Voto do Desembargador Fábio Eduardo, relator.", {"P:Desembargador Fábio Eduardo"}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(found(joined, text), expected) << text;
+}
+
 TEST(JoinedFinder, DropsLoneWordsOfTheRulesThatTheModelDoesNotCallNames) {
   const FixedModel model({{"Camille Rousseau", EntityType::Person}, {"Jürgen Weber", EntityType::Person}});
   const JoinedFinder joined(rules(), model);

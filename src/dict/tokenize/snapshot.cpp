@@ -36,10 +36,17 @@ bool stands_alone(const Entity& entity) {
 
 // A value that is also an ordinary word counts only where it is written as a name: "Apple" with its capital,
 // "AIM" in capitals. So does a word of another language that was found with its capital ("Poder",
-// "Werden"): the lists know only English words, and a name is written with its capital in every language
-// whose letters have them.
+// "Werden"), and words of which one is ("Administração Pública", but not "national widgets"): the lists
+// know only English words, and a name is written with its capital in every language whose letters have
+// them.
 Snapshot::Casing Snapshot::casing_of(std::string_view value) {
-  if (lexicon::given_names::is_first_name(value) || text::any_char(value, text::is_space)) return Casing::Any;
+  if (lexicon::given_names::is_first_name(value)) return Casing::Any;
+  if (text::any_char(value, text::is_space)) {
+    const auto words = text::words(value, [](char32_t c) { return !text::is_letter(c); });
+    const bool of_another_language = std::ranges::any_of(
+        words, [](std::string_view word) { return !lexicon::english::is_an_english_word(word); });
+    return of_another_language && text::starts_with(value, text::is_upper) ? Casing::Initial : Casing::Any;
+  }
   if (!lexicon::english::is_one_ordinary_word(value)) {
     return text::starts_with(value, text::is_upper) ? Casing::Initial : Casing::Any;
   }
