@@ -18,12 +18,15 @@
 namespace quelmor::service {
 
 // What a model's folder does not say: the prefixes that its training put before questions and
-// passages, and the similarity from which a passage counts as close to a question.
+// passages, the similarity from which a passage counts as close to a question, and whether its products are
+// taken in 8-bit integers (where its nDCG@10 and recall@100 on the retrieval benchmark stay within 0.01 of
+// its own in floats; the vectors differ from those in floats by less than that, so they keep its name).
 struct EmbedModel {
   std::string_view name;
   std::string_view query_prefix;
   std::string_view passage_prefix;
   float threshold;
+  model::Precision precision = model::Precision::Float32;
 };
 
 // By preference; the first is the one that the build fetches (cmake/models.cmake pins them all): it reads

@@ -34,17 +34,26 @@ std::string prefix_of(const Weights& weights) {
 
 }
 
-Encoder::Encoder(const std::filesystem::path& folder)
+Encoder::Encoder(const std::filesystem::path& folder, Precision precision)
     : config_(read_config(folder / "config.json")),
+      precision_(precision),
       weights_(std::make_unique<Weights>(folder / "model.safetensors")) {
   const std::string prefix = prefix_of(*weights_);
   const size_t hidden = config_.hidden;
   const auto tensor = [&](const std::string& name, std::vector<size_t> shape) {
     return weights_->get(prefix + name, shape);
   };
+  // Once quantised, the checkpoint's weights are not read again, and their pages need not stay in memory.
+  const auto held = [&](const Linear& exact) {
+    if (precision == Precision::Float32) return std::optional<QuantisedLinear>();
+    QuantisedLinear quantised = quantise(exact);
+    weights_->let_go(exact.weight);
+    return std::optional(std::move(quantised));
+  };
   const auto linear = [&](const std::string& at, std::string_view name, size_t in, size_t out) {
     const std::string whole = at + std::string(name);
-    return Linear{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
+    const Linear exact{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
+    return Dense{exact, held(exact)};
   };
   const auto norm = [&](const std::string& name) {
     return LayerNorm{tensor(name + ".weight", {hidden}), tensor(name + ".bias", {hidden}),
@@ -52,6 +61,8 @@ Encoder::Encoder(const std::filesystem::path& folder)
   };
 
   words_ = tensor("embeddings.word_embeddings.weight", {config_.vocabulary, hidden});
+  // Most of a small model with a vocabulary of many languages is its table of word embeddings.
+  quantised_words_ = held({words_, {}, hidden, config_.vocabulary});
   positions_ = tensor("embeddings.position_embeddings.weight", {config_.max_positions, hidden});
   if (config_.type_vocabulary > 0) {
     token_types_ = tensor("embeddings.token_type_embeddings.weight", {config_.type_vocabulary, hidden});
@@ -83,10 +94,17 @@ Matrix Encoder::encode(std::span<const int32_t> ids) const {
     if (ids[i] < 0 || static_cast<size_t>(ids[i]) >= config_.vocabulary) {
       throw AppError("model.input", "The text was cut into pieces that the model does not know.");
     }
-    const float* word = words_.data() + static_cast<size_t>(ids[i]) * hidden;
+    const auto word = static_cast<size_t>(ids[i]);
     const float* position = positions_.data() + i * hidden;
     float* row = x.row(i);
-    for (size_t j = 0; j < hidden; ++j) row[j] = word[j] + position[j];
+    if (quantised_words_) {
+      const int8_t* values = quantised_words_->weight.data() + word * hidden;
+      const float scale = quantised_words_->scales[word];
+      for (size_t j = 0; j < hidden; ++j) row[j] = scale * static_cast<float>(values[j]) + position[j];
+    } else {
+      const float* exact = words_.data() + word * hidden;
+      for (size_t j = 0; j < hidden; ++j) row[j] = exact[j] + position[j];
+    }
     if (!token_types_.empty()) {
       for (size_t j = 0; j < hidden; ++j) row[j] += token_types_[j];
     }
@@ -97,9 +115,9 @@ Matrix Encoder::encode(std::span<const int32_t> ids) const {
     Matrix attended = attend(layer, x);
     add(attended, x);
     normalise(layer.attention_norm, attended);
-    Matrix up = apply(layer.up, attended);
+    Matrix up = layer.up(attended);
     gelu(up);
-    x = apply(layer.down, up);
+    x = layer.down(up);
     add(x, attended);
     normalise(layer.output_norm, x);
   }
@@ -108,7 +126,7 @@ Matrix Encoder::encode(std::span<const int32_t> ids) const {
 
 // Every token attends to every other: one window is one sequence, so nothing is masked.
 Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
-  const Matrix query = apply(layer.query, x), key = apply(layer.key, x), value = apply(layer.value, x);
+  const Matrix query = layer.query(x), key = layer.key(x), value = layer.value(x);
   const auto tokens = static_cast<int>(x.rows), width = static_cast<int>(config_.hidden);
   const auto head = static_cast<int>(config_.hidden / config_.heads);
   const float scale = 1.0F / std::sqrt(static_cast<float>(head));
@@ -122,7 +140,7 @@ Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, head, tokens, 1.0F, scores.data(), tokens,
                 value.values.data() + at, width, 0.0F, context.values.data() + at, width);
   }
-  return apply(layer.attention_out, context);
+  return layer.attention_out(context);
 }
 
 }

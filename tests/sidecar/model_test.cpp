@@ -148,11 +148,13 @@ TEST(Encoder, RefusesAMissingTruncatedOrMisshapenFileNamingIt) {
       {"config.json", "", "config.json"},
       {"config.json", "{\"model_type\": \"gpt2\"}", "config.json"},
   };
-  for (const auto& [file, content, named] : cases) {
-    const test::TempFolder folder;
-    const AppError refusal = ERROR_OF(TokenClassifier(spoilt(folder, file, content)));
-    EXPECT_EQ(refusal.code, "model.refused") << file << " of " << content.size() << " bytes";
-    EXPECT_THAT(refusal.message, HasSubstr((folder / named).string())) << file << " of " << content.size();
+  for (const Precision precision : {Precision::Float32, Precision::Int8}) {
+    for (const auto& [file, content, named] : cases) {
+      const test::TempFolder folder;
+      const AppError refusal = ERROR_OF(TokenClassifier(spoilt(folder, file, content), precision));
+      EXPECT_EQ(refusal.code, "model.refused") << file << " of " << content.size() << " bytes";
+      EXPECT_THAT(refusal.message, HasSubstr((folder / named).string())) << file << " of " << content.size();
+    }
   }
 }
 
