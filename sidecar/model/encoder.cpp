@@ -32,6 +32,25 @@ std::string prefix_of(const Weights& weights) {
                                                " lacks the tensor embeddings.word_embeddings.weight."));
 }
 
+// Once quantised, the checkpoint's weights are not read again, and their pages need not stay in memory:
+// a slice of rows at a time, so that a large table is never whole in both forms.
+QuantisedLinear quantise_letting_go(const Linear& exact, const Weights& weights) {
+  constexpr size_t kSliceBytes = 16 << 20;
+  const size_t rows = std::max<size_t>(1, kSliceBytes / (exact.in * sizeof(float)));
+  QuantisedLinear whole{exact.in, exact.out, {}, {}, {}, {exact.bias.begin(), exact.bias.end()}};
+  whole.weight.reserve(exact.in * exact.out);
+  for (size_t from = 0; from < exact.out; from += rows) {
+    const size_t count = std::min(rows, exact.out - from);
+    const Linear slice{exact.weight.subspan(from * exact.in, count * exact.in), {}, exact.in, count};
+    const QuantisedLinear part = quantise(slice);
+    whole.weight.insert(whole.weight.end(), part.weight.begin(), part.weight.end());
+    whole.scales.insert(whole.scales.end(), part.scales.begin(), part.scales.end());
+    whole.sums.insert(whole.sums.end(), part.sums.begin(), part.sums.end());
+    weights.let_go(slice.weight);
+  }
+  return whole;
+}
+
 }
 
 Encoder::Encoder(const std::filesystem::path& folder, Precision precision)
@@ -43,12 +62,9 @@ Encoder::Encoder(const std::filesystem::path& folder, Precision precision)
   const auto tensor = [&](const std::string& name, std::vector<size_t> shape) {
     return weights_->get(prefix + name, shape);
   };
-  // Once quantised, the checkpoint's weights are not read again, and their pages need not stay in memory.
   const auto held = [&](const Linear& exact) {
     if (precision == Precision::Float32) return std::optional<QuantisedLinear>();
-    QuantisedLinear quantised = quantise(exact);
-    weights_->let_go(exact.weight);
-    return std::optional(std::move(quantised));
+    return std::optional(quantise_letting_go(exact, *weights_));
   };
   const auto linear = [&](const std::string& at, std::string_view name, size_t in, size_t out) {
     const std::string whole = at + std::string(name);
