@@ -127,27 +127,37 @@ Matrix Encoder::encode(std::span<const int32_t> ids) const {
   }
   normalise(embedding_norm_, x);
 
+  // The service has the allocator give back every block of a megabyte or more as it is freed, and taking
+  // those pages again for each layer cost a third of the model's time.
+  thread_local Scratch scratch;
+  Matrix& attended = scratch.attended;
   for (const Layer& layer : layers_) {
-    Matrix attended = attend(layer, x);
+    attend(layer, x, scratch);
     add(attended, x);
     normalise(layer.attention_norm, attended);
-    Matrix up = layer.up(attended);
-    gelu(up);
-    x = layer.down(up);
+    layer.up(attended, scratch.up);
+    gelu(scratch.up);
+    layer.down(scratch.up, x);
     add(x, attended);
     normalise(layer.output_norm, x);
   }
   return x;
 }
 
-// Every token attends to every other: one window is one sequence, so nothing is masked.
-Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
-  const Matrix query = layer.query(x), key = layer.key(x), value = layer.value(x);
+// Every token attends to every other: one window is one sequence, so nothing is masked. Into
+// scratch.attended.
+void Encoder::attend(const Layer& layer, const Matrix& x, Scratch& scratch) const {
+  const Matrix &query = scratch.query, &key = scratch.key, &value = scratch.value;
+  layer.query(x, scratch.query);
+  layer.key(x, scratch.key);
+  layer.value(x, scratch.value);
   const auto tokens = static_cast<int>(x.rows), width = static_cast<int>(config_.hidden);
   const auto head = static_cast<int>(config_.hidden / config_.heads);
   const float scale = 1.0F / std::sqrt(static_cast<float>(head));
-  Matrix context(x.rows, config_.hidden);
-  std::vector<float> scores(x.rows * x.rows);
+  Matrix& context = scratch.context;
+  context.reshape(x.rows, config_.hidden);
+  std::vector<float>& scores = scratch.scores;
+  scores.resize(x.rows * x.rows);
   for (size_t h = 0; h < config_.heads; ++h) {
     const size_t at = h * static_cast<size_t>(head);
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, head, scale,
@@ -156,7 +166,7 @@ Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, head, tokens, 1.0F, scores.data(), tokens,
                 value.values.data() + at, width, 0.0F, context.values.data() + at, width);
   }
-  return layer.attention_out(context);
+  layer.attention_out(context, scratch.attended);
 }
 
 }

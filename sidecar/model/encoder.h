@@ -40,7 +40,9 @@ class Encoder {
   struct Dense {
     Linear exact;
     std::optional<QuantisedLinear> quantised;
-    Matrix operator()(const Matrix& x) const { return quantised ? apply(*quantised, x) : apply(exact, x); }
+    void operator()(const Matrix& x, Matrix& y) const {
+      quantised ? apply(*quantised, x, y) : apply(exact, x, y);
+    }
   };
   struct Layer {
     Dense query, key, value, attention_out;
@@ -49,7 +51,13 @@ class Encoder {
     LayerNorm output_norm;
   };
 
-  Matrix attend(const Layer& layer, const Matrix& x) const;
+  // The states within a layer, kept by each thread from one sequence to the next (matrix.h).
+  struct Scratch {
+    Matrix query, key, value, context, attended, up;
+    std::vector<float> scores;
+  };
+
+  void attend(const Layer& layer, const Matrix& x, Scratch& scratch) const;
 
   EncoderConfig config_;
   Precision precision_;

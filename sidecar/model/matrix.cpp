@@ -87,13 +87,18 @@ float gelu_of(float value) {
 }
 
 Matrix apply(const Linear& layer, const Matrix& x) {
-  Matrix y(x.rows, layer.out);
+  Matrix y;
+  apply(layer, x, y);
+  return y;
+}
+
+void apply(const Linear& layer, const Matrix& x, Matrix& y) {
+  y.reshape(x.rows, layer.out);
   for (size_t i = 0; i < y.rows; ++i) std::copy(layer.bias.begin(), layer.bias.end(), y.row(i));
   cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, static_cast<int>(x.rows), static_cast<int>(layer.out),
               static_cast<int>(layer.in), 1.0F, x.values.data(), static_cast<int>(x.cols),
               layer.weight.data(), static_cast<int>(layer.in), 1.0F, y.values.data(),
               static_cast<int>(y.cols));
-  return y;
 }
 
 void normalise(const LayerNorm& norm, Matrix& x) {

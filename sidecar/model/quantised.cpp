@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "base/error.h"
 
@@ -92,22 +91,33 @@ __attribute__((target("avx2,fma"))) void scale_back_eight_at_a_time(const Quanti
 }
 
 QuantisedRows quantise_rows(const Matrix& x) {
-  QuantisedRows q{x.rows, x.cols, std::vector<uint8_t>(x.rows * x.cols), std::vector<float>(x.rows),
-                  std::vector<int32_t>(x.rows)};
+  QuantisedRows q;
+  quantise_rows(x, q);
+  return q;
+}
+
+void quantise_rows(const Matrix& x, QuantisedRows& q) {
+  q.rows = x.rows;
+  q.cols = x.cols;
+  q.values.resize(x.rows * x.cols);
+  q.scales.assign(x.rows, 0);
+  q.zeros.assign(x.rows, 0);
   for (size_t i = 0; i < x.rows; ++i) {
     const float* row = x.row(i);
     const Range range = kEightAtATime ? range_eight_at_a_time(row, x.cols) : range_of(row, x.cols, 0, {});
     const float scale = (range.high - range.low) / kLargestInput;
-    if (!(scale > 0)) continue;  // a row of zeros
+    uint8_t* values = q.values.data() + i * x.cols;
+    if (!(scale > 0)) {  // a row of zeros
+      std::fill_n(values, x.cols, 0);
+      continue;
+    }
     const auto zero = static_cast<int32_t>(std::nearbyint(-range.low / scale));
     const float inverse = 1.0F / scale;
-    uint8_t* values = q.values.data() + i * x.cols;
     const size_t done = kEightAtATime ? steps_eight_at_a_time(row, x.cols, inverse, zero, values) : 0;
     for (size_t j = done; j < x.cols; ++j) values[j] = step_of(row[j], inverse, zero);
     q.scales[i] = scale;
     q.zeros[i] = zero;
   }
-  return q;
 }
 
 QuantisedLinear quantise(const Linear& layer) {
@@ -138,27 +148,35 @@ QuantisedLinear quantise(const Linear& layer) {
 }
 
 Matrix apply(const QuantisedLinear& layer, const Matrix& x) {
-  const QuantisedRows input = quantise_rows(x);
-  const std::unique_ptr<int32_t[]> products(new int32_t[x.rows * layer.out]);
+  Matrix y;
+  apply(layer, x, y);
+  return y;
+}
+
+void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
+  // Kept by the thread between products, as the encoder's states are (encoder.cpp).
+  thread_local QuantisedRows input;
+  quantise_rows(x, input);
+  thread_local std::vector<int32_t> products;
+  products.resize(std::max(products.size(), x.rows * layer.out));
   const int32_t no_offset = 0;
   const auto rows = static_cast<dnnl_dim_t>(x.rows), in = static_cast<dnnl_dim_t>(layer.in),
              out = static_cast<dnnl_dim_t>(layer.out);
   // Row-major: the inputs [rows x in] times the weights [out x in], transposed.
   if (x.rows > 0 &&
       dnnl_gemm_u8s8s32('N', 'T', 'F', rows, out, in, 1.0F, input.values.data(), in, 0, layer.weight.data(),
-                        in, 0, 0.0F, products.get(), out, &no_offset) != dnnl_success) {
+                        in, 0, 0.0F, products.data(), out, &no_offset) != dnnl_success) {
     throw AppError("model.failed", "The model's arithmetic library refused a product.");
   }
-  Matrix y(x.rows, layer.out);
+  y.reshape(x.rows, layer.out);
   for (size_t i = 0; i < y.rows; ++i) {
-    const int32_t* sums = products.get() + i * layer.out;
+    const int32_t* sums = products.data() + i * layer.out;
     if (kEightAtATime) {
       scale_back_eight_at_a_time(layer, sums, input.scales[i], input.zeros[i], y.row(i));
     } else {
       scale_back(layer, sums, input.scales[i], input.zeros[i], y.row(i), 0);
     }
   }
-  return y;
 }
 
 }

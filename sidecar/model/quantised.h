@@ -29,6 +29,8 @@ inline constexpr int kLargestWeight = 63;
 
 // Each row's range, widened to hold 0 so that 0 is exact, cut into kLargestInput steps.
 QuantisedRows quantise_rows(const Matrix& x);
+// The same into q, whose memory is kept.
+void quantise_rows(const Matrix& x, QuantisedRows& q);
 
 struct QuantisedLinear {
   size_t in = 0;
@@ -44,5 +46,7 @@ QuantisedLinear quantise(const Linear& layer);
 
 // x W^T + b, as apply(const Linear&, x) gives it, to within the quantisation's steps.
 Matrix apply(const QuantisedLinear& layer, const Matrix& x);
+// The same into y, reshaped; y is not x.
+void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y);
 
 }
