@@ -64,6 +64,52 @@ __attribute__((target("avx2"))) size_t steps_eight_at_a_time(const float* row, s
   return j;
 }
 
+float largest_of(const float* weights, size_t count, size_t from, float largest) {
+  for (size_t j = from; j < count; ++j) largest = std::max(largest, std::abs(weights[j]));
+  return largest;
+}
+
+__attribute__((target("avx2"))) float largest_eight_at_a_time(const float* weights, size_t count) {
+  const __m256 sign_bit = _mm256_set1_ps(-0.0F);
+  __m256 largest = _mm256_setzero_ps();
+  size_t j = 0;
+  for (; j + 8 <= count; j += 8)
+    largest = _mm256_max_ps(largest, _mm256_andnot_ps(sign_bit, _mm256_loadu_ps(weights + j)));
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, largest);
+  return largest_of(weights, count, j, *std::max_element(lanes, lanes + 8));
+}
+
+int8_t weight_step_of(float weight, float inverse) {
+  return static_cast<int8_t>(
+      std::clamp(static_cast<int32_t>(std::nearbyint(weight * inverse)), -kLargestWeight, kLargestWeight));
+}
+
+// As weight_step_of, 32 at a time, adding the steps to sum. Returns how many it did.
+__attribute__((target("avx2"))) size_t weights_eight_at_a_time(const float* weights, size_t count,
+                                                               float inverse, int8_t* out, int32_t& sum) {
+  const __m256 by = _mm256_set1_ps(inverse);
+  const __m256i high = _mm256_set1_epi32(kLargestWeight), low = _mm256_set1_epi32(-kLargestWeight);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  __m256i sums = _mm256_setzero_si256();
+  size_t j = 0;
+  for (; j + 32 <= count; j += 32) {
+    __m256i part[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m256i steps = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_loadu_ps(weights + j + 8 * k), by));
+      part[k] = _mm256_max_epi32(low, _mm256_min_epi32(high, steps));
+      sums = _mm256_add_epi32(sums, part[k]);
+    }
+    const __m256i bytes =
+        _mm256_packs_epi16(_mm256_packs_epi32(part[0], part[1]), _mm256_packs_epi32(part[2], part[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permutevar8x32_epi32(bytes, order));
+  }
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
+  for (const int32_t lane : lanes) sum += lane;
+  return j;
+}
+
 // A row of the layer's output from its sums: scale * channel's scale * (sum - zero * channel's sum) + bias.
 void scale_back(const QuantisedLinear& layer, const int32_t* sums, float scale, int32_t zero, float* out,
                 size_t from) {
@@ -129,17 +175,17 @@ QuantisedLinear quantise(const Linear& layer) {
                     {layer.bias.begin(), layer.bias.end()}};
   for (size_t o = 0; o < layer.out; ++o) {
     const float* weights = layer.weight.data() + o * layer.in;
-    float largest = 0;
-    for (size_t j = 0; j < layer.in; ++j) largest = std::max(largest, std::abs(weights[j]));
+    const float largest =
+        kEightAtATime ? largest_eight_at_a_time(weights, layer.in) : largest_of(weights, layer.in, 0, 0);
     if (!(largest > 0)) continue;
     const float scale = largest / kLargestWeight;
+    int8_t* values = q.weight.data() + o * layer.in;
     int32_t sum = 0;
-    for (size_t j = 0; j < layer.in; ++j) {
-      const auto value = static_cast<int8_t>(std::clamp(std::nearbyint(weights[j] / scale),
-                                                        -static_cast<float>(kLargestWeight),
-                                                        static_cast<float>(kLargestWeight)));
-      q.weight[o * layer.in + j] = value;
-      sum += value;
+    const size_t done =
+        kEightAtATime ? weights_eight_at_a_time(weights, layer.in, 1.0F / scale, values, sum) : 0;
+    for (size_t j = done; j < layer.in; ++j) {
+      values[j] = weight_step_of(weights[j], 1.0F / scale);
+      sum += values[j];
     }
     q.scales[o] = scale;
     q.sums[o] = sum;

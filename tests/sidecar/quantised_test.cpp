@@ -2,6 +2,8 @@
 // models, quantised, against their own answers in floats.
 #include "model/quantised.h"
 
+#include <cmath>
+
 #include "model/token_classifier.h"
 #include "support/expect.h"
 
@@ -41,6 +43,34 @@ TEST(Quantised, ScalesEachOutputChannelByItsLargestWeight) {
   const Matrix y = apply(q, kInputs);
   EXPECT_THAT(y.values, ElementsAre(FloatEq(1), FloatEq(2), FloatEq(3), FloatEq(350), FloatNear(3, 1e-5F),
                                     FloatEq(3), FloatNear(21, 1e-4F), FloatNear(1, 1e-5F), FloatEq(3)));
+}
+
+// Rows wide enough to be taken 32 values at a time, with a rest taken one at a time, against the steps as
+// their definition gives them.
+TEST(Quantised, WideRowsTakeTheStepsOfTheirDefinition) {
+  constexpr size_t kRows = 3, kWidth = 70;
+  Matrix x(kRows, kWidth);
+  for (size_t i = 0; i < x.values.size(); ++i)
+    x.values[i] = std::sin(static_cast<float>(i) * 0.7F) * (i % 7 + 1);
+  const QuantisedRows rows = quantise_rows(x);
+  const QuantisedLinear layer = quantise({x.values, {}, kWidth, kRows});
+  for (size_t r = 0; r < kRows; ++r) {
+    const float* row = x.row(r);
+    const float low = std::min(0.0F, *std::min_element(row, row + kWidth));
+    const float high = std::max(0.0F, *std::max_element(row, row + kWidth));
+    const float largest = std::max(-low, high);
+    EXPECT_FLOAT_EQ(rows.scales[r], (high - low) / 255);
+    EXPECT_FLOAT_EQ(layer.scales[r], largest / 63);
+    int32_t sum = 0;
+    for (size_t j = 0; j < kWidth; ++j) {
+      const auto step = static_cast<int>(std::nearbyint(row[j] * (1 / rows.scales[r]))) + rows.zeros[r];
+      EXPECT_EQ(rows.values[r * kWidth + j], std::clamp(step, 0, 255)) << r << ", " << j;
+      const auto weight = static_cast<int>(std::nearbyint(row[j] * (1 / layer.scales[r])));
+      EXPECT_EQ(layer.weight[r * kWidth + j], std::clamp(weight, -63, 63)) << r << ", " << j;
+      sum += layer.weight[r * kWidth + j];
+    }
+    EXPECT_EQ(layer.sums[r], sum);
+  }
 }
 
 // Each step of the inputs is 1/255 of a row's range and each of the weights 1/126 of a channel's range: a
