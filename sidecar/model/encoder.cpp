@@ -55,7 +55,6 @@ QuantisedLinear quantise_letting_go(const Linear& exact, const Weights& weights)
 
 Encoder::Encoder(const std::filesystem::path& folder, Precision precision)
     : config_(read_config(folder / "config.json")),
-      precision_(precision),
       weights_(std::make_unique<Weights>(folder / "model.safetensors")) {
   const std::string prefix = prefix_of(*weights_);
   const size_t hidden = config_.hidden;

@@ -28,7 +28,6 @@ class Encoder {
   explicit Encoder(const std::filesystem::path& folder, Precision precision = Precision::Float32);
 
   const EncoderConfig& config() const { return config_; }
-  Precision precision() const { return precision_; }
   const Weights& weights() const { return *weights_; }
 
   // The last hidden states: a row of `hidden` values for each token id. At most `max_positions` ids, each
@@ -51,7 +50,7 @@ class Encoder {
     LayerNorm output_norm;
   };
 
-  // The states within a layer, kept by each thread from one sequence to the next (matrix.h).
+  // The states within a layer, kept by each thread from one sequence to the next (encode says why).
   struct Scratch {
     Matrix query, key, value, context, attended, up;
     std::vector<float> scores;
@@ -60,7 +59,6 @@ class Encoder {
   void attend(const Layer& layer, const Matrix& x, Scratch& scratch) const;
 
   EncoderConfig config_;
-  Precision precision_;
   std::unique_ptr<Weights> weights_;
   std::span<const float> words_, positions_, token_types_;
   std::optional<QuantisedLinear> quantised_words_;  // a row a word, with its own scale
