@@ -8,6 +8,8 @@
 // P_P, O_P, L_P: precision, the share of the words guessed as people, organisations and places that lie
 //   inside a labelled name of any kind (the sets' other names, such as nationalities, count as names).
 // P_all: the same over every word guessed.
+// F1: of the names found whole, with their kind, from their first word to their last, against the labelled
+//   people, organisations and places (the CoNLL measure, less the sets' other names).
 // P_sure, P_likely, P_possible: precision over the words of the guesses whose scores lie in the band that
 //   "low", "standard" and "high" sensitivity each add.
 // speed: one text of 5 KB and one of 100 KB, in the process, and the share of it that the model read in
@@ -88,10 +90,12 @@ class Remembering final : public sidecar::NameFinder, public sidecar::ModelReade
   mutable std::map<size_t, std::vector<Guess>> known_;
 };
 
+// A model, in floats or quantised ("distilbert-NER@int8").
 struct Candidate {
-  Candidate(std::string name, const sidecar::RuleFinder& rules, model::WorkQueue& queue)
-      : name(std::move(name)),
-        model(models_folder() / this->name, queue),
+  Candidate(const std::string& folder, model::Precision precision, const sidecar::RuleFinder& rules,
+            model::WorkQueue& queue)
+      : name(precision == model::Precision::Int8 ? folder + "@int8" : folder),
+        model(models_folder() / folder, queue, precision),
         remembered(model, this->name),
         joined(rules, model),
         joined_remembered(rules, remembered) {}
@@ -104,8 +108,9 @@ struct Candidate {
 struct Engines {
   Engines() {
     for (const std::string_view name : sidecar::kNameModels) {
-      if (files::is_folder(models_folder() / name)) {
-        candidates.push_back(std::make_unique<Candidate>(std::string(name), rules, queue));
+      if (!files::is_folder(models_folder() / name)) continue;
+      for (const model::Precision precision : {model::Precision::Float32, model::Precision::Int8}) {
+        candidates.push_back(std::make_unique<Candidate>(std::string(name), precision, rules, queue));
       }
     }
   }
@@ -130,6 +135,7 @@ constexpr std::array<std::pair<float, const char*>, 3> kBands{
 struct Figures {
   std::map<Kind, Share> recall, precision;
   Share all;
+  size_t names = 0, guesses = 0, exact = 0;  // for the F1 of names found whole with their kind
   std::map<std::string, Share> by_band;
 };
 
@@ -156,6 +162,15 @@ void score(const LabelledText& sample, const std::vector<Guess>& guesses, Figure
       std::fill(guessed.begin() + guess.start, guessed.begin() + guess.end, true);
   }
   for (const auto& name : sample.names) std::fill(named.begin() + name.start, named.begin() + name.end, true);
+  for (const Guess& guess : guesses) {
+    if (guess.score < sidecar::kLikely) continue;
+    ++figures.guesses;
+    figures.exact += std::ranges::count_if(sample.names, [&](const auto& name) {
+      return name.start == guess.start && name.end == guess.end && name.kind == kind_of(guess.type);
+    });
+  }
+  figures.names +=
+      std::ranges::count_if(sample.names, [](const auto& name) { return name.kind != Kind::OtherName; });
   const auto not_alnum = [](char32_t c) { return !text::is_alnum(c); };
   for (const Guess& guess : guesses) {
     bool listed = false;
@@ -205,6 +220,10 @@ void measure_quality(benchmark::State& state, const sidecar::NameFinder* finder,
     state.counters[letter + "_P"] = figure(figures.precision[kind]);
   }
   state.counters["P_all"] = figure(figures.all);
+  state.counters["F1"] =
+      figures.names + figures.guesses == 0
+          ? 0
+          : 2.0 * static_cast<double>(figures.exact) / static_cast<double>(figures.names + figures.guesses);
   for (const auto& [least, name] : kBands) state.counters[name] = figure(figures.by_band[name]);
 }
 
@@ -291,9 +310,9 @@ void measure_service(benchmark::State& state, const std::string& name) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  for (const auto& candidate : all.candidates) {
-    benchmark::RegisterBenchmark(text::concat("service/", candidate->name).c_str(), measure_service,
-                                 candidate->name)
+  for (const std::string_view name : sidecar::kNameModels) {
+    if (!files::is_folder(models_folder() / name)) continue;
+    benchmark::RegisterBenchmark(text::concat("service/", name).c_str(), measure_service, std::string(name))
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
   }

@@ -183,8 +183,8 @@ std::vector<std::string> thousand_byte_passages(const Collection& c) {
 }
 
 const Embedded& embedded(const Collection& c, const sidecar::EmbedModel& model) {
-  static std::map<std::pair<std::string_view, std::string_view>, Embedded> made;
-  const std::pair key{std::string_view(c.name), model.name};
+  static std::map<std::tuple<std::string_view, std::string_view, model::Precision>, Embedded> made;
+  const std::tuple key{std::string_view(c.name), model.name, model.precision};
   if (const auto found = made.find(key); found != made.end()) return found->second;
   malloc_trim(0);
   const double before = bench::megabytes_of("VmRSS");
@@ -311,13 +311,22 @@ void measure_find(benchmark::State& state, const Collection* collection, const s
   report(state, judge(c, rankings));
 }
 
-std::vector<const sidecar::EmbedModel*> present_models() {
-  std::vector<const sidecar::EmbedModel*> present;
+// Each model present, in floats and quantised, whichever the service runs it in.
+std::vector<sidecar::EmbedModel> present_models() {
+  std::vector<sidecar::EmbedModel> present;
   const auto resources = files::resources_folder();
-  for (const sidecar::EmbedModel& model : sidecar::kEmbedModels) {
-    if (resources && files::is_folder(*resources / "models" / model.name)) present.push_back(&model);
+  for (sidecar::EmbedModel model : sidecar::kEmbedModels) {
+    if (!resources || !files::is_folder(*resources / "models" / model.name)) continue;
+    for (const model::Precision precision : {model::Precision::Float32, model::Precision::Int8}) {
+      model.precision = precision;
+      present.push_back(model);
+    }
   }
   return present;
+}
+
+std::string name_of(const sidecar::EmbedModel& model) {
+  return text::concat(model.name, model.precision == model::Precision::Int8 ? "@int8" : "");
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
@@ -329,12 +338,15 @@ std::vector<const sidecar::EmbedModel*> present_models() {
     benchmark::RegisterBenchmark(named("find/words").c_str(), measure_find, &c, nullptr)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    for (const sidecar::EmbedModel* model : present_models()) {
-      benchmark::RegisterBenchmark(named(text::concat("meaning/", model->name)).c_str(), measure_meaning, &c,
-                                   model)
+    static const std::vector<sidecar::EmbedModel> models = present_models();
+    for (const sidecar::EmbedModel& each : models) {
+      const sidecar::EmbedModel* model = &each;
+      benchmark::RegisterBenchmark(named(text::concat("meaning/", name_of(each))).c_str(), measure_meaning,
+                                   &c, model)
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
-      benchmark::RegisterBenchmark(named(text::concat("find/", model->name)).c_str(), measure_find, &c, model)
+      benchmark::RegisterBenchmark(named(text::concat("find/", name_of(each))).c_str(), measure_find, &c,
+                                   model)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
     }

@@ -35,6 +35,12 @@ set_target_properties(openblas PROPERTIES
   IMPORTED_LOCATION ${openblas_openmp}/libopenblas.so
   INTERFACE_INCLUDE_DIRECTORIES /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/openblas-openmp)
 
+# The model's products in 8-bit integers: Debian's oneDNN, whose threads are OpenMP's (gomp), as OpenBLAS's
+# are.
+find_library(dnnl_library dnnl REQUIRED)
+add_library(dnnl SHARED IMPORTED)
+set_target_properties(dnnl PROPERTIES IMPORTED_LOCATION ${dnnl_library})
+
 find_package(GTest CONFIG REQUIRED)
 find_package(benchmark CONFIG REQUIRED)
 

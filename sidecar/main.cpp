@@ -90,7 +90,7 @@ std::unique_ptr<ModelFinder> load_name_model(model::WorkQueue& queue) {
   const auto folder = name_model_folder();
   if (!folder) return nullptr;
   try {
-    return std::make_unique<ModelFinder>(*folder, queue);
+    return std::make_unique<ModelFinder>(*folder, queue, name_model_precision(folder->filename().string()));
   } catch (const AppError& refusal) {
     std::fprintf(stderr, "%s Names are found by the rules alone.\n", refusal.message.c_str());
     return nullptr;

@@ -72,7 +72,7 @@ std::optional<EmbedModelFolder> embed_model_folder() {
 
 ModelEmbedder::ModelEmbedder(const std::filesystem::path& folder, const EmbedModel& model,
                              model::WorkQueue& queue)
-    : encoder_(folder), tokenizer_(tokenizer_of(folder)), queue_(queue), model_(model) {
+    : encoder_(folder, model.precision), tokenizer_(tokenizer_of(folder)), queue_(queue), model_(model) {
   const model::EncoderConfig& config = encoder_.config();
   if (std::visit([](const auto& pieces) { return pieces.size(); }, tokenizer_) > config.vocabulary) {
     const char* file = std::holds_alternative<model::WordPiece>(tokenizer_) ? "vocab.txt" : "tokenizer.json";

@@ -18,12 +18,16 @@
 namespace quelmor::sidecar {
 
 // What a model's folder does not say: the prefixes that its training put before questions and
-// passages, and the similarity from which a passage counts as close to a question.
+// passages, the similarity from which a passage counts as close to a question, and whether its products are
+// taken in 8-bit integers (where its nDCG@10 and recall@100 on the retrieval benchmark stay within 0.01 of
+// its own in floats). Its vectors then lie within a cosine of 0.999 of those in floats, so that they keep
+// the model's name: a vault's vectors made in floats are still searched with the new ones.
 struct EmbedModel {
   std::string_view name;
   std::string_view query_prefix;
   std::string_view passage_prefix;
   float threshold;
+  model::Precision precision = model::Precision::Float32;
 };
 
 // By preference; the first is the one that the build fetches (cmake/models.cmake pins them all): it reads
@@ -31,7 +35,7 @@ struct EmbedModel {
 // English alone. The thresholds are those at which closeness best tells the judged answers of the retrieval
 // benchmark's questions from the rest.
 inline constexpr std::array<EmbedModel, 4> kEmbedModels{{
-    {"paraphrase-multilingual-MiniLM-L12-v2", "", "", 0.50F},
+    {"paraphrase-multilingual-MiniLM-L12-v2", "", "", 0.50F, model::Precision::Int8},
     {"all-MiniLM-L6-v2", "", "", 0.49F},
     {"multi-qa-MiniLM-L6-cos-v1", "", "", 0.44F},
     {"e5-small-v2", "query: ", "passage: ", 0.83F},

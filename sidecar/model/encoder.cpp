@@ -32,9 +32,28 @@ std::string prefix_of(const Weights& weights) {
                                                " lacks the tensor embeddings.word_embeddings.weight."));
 }
 
+// Once quantised, the checkpoint's weights are not read again, and their pages need not stay in memory:
+// a slice of rows at a time, so that a large table is never whole in both forms.
+QuantisedLinear quantise_letting_go(const Linear& exact, const Weights& weights) {
+  constexpr size_t kSliceBytes = 16 << 20;
+  const size_t rows = std::max<size_t>(1, kSliceBytes / (exact.in * sizeof(float)));
+  QuantisedLinear whole{exact.in, exact.out, {}, {}, {}, {exact.bias.begin(), exact.bias.end()}};
+  whole.weight.reserve(exact.in * exact.out);
+  for (size_t from = 0; from < exact.out; from += rows) {
+    const size_t count = std::min(rows, exact.out - from);
+    const Linear slice{exact.weight.subspan(from * exact.in, count * exact.in), {}, exact.in, count};
+    const QuantisedLinear part = quantise(slice);
+    whole.weight.insert(whole.weight.end(), part.weight.begin(), part.weight.end());
+    whole.scales.insert(whole.scales.end(), part.scales.begin(), part.scales.end());
+    whole.sums.insert(whole.sums.end(), part.sums.begin(), part.sums.end());
+    weights.let_go(slice.weight);
+  }
+  return whole;
 }
 
-Encoder::Encoder(const std::filesystem::path& folder)
+}
+
+Encoder::Encoder(const std::filesystem::path& folder, Precision precision)
     : config_(read_config(folder / "config.json")),
       weights_(std::make_unique<Weights>(folder / "model.safetensors")) {
   const std::string prefix = prefix_of(*weights_);
@@ -42,9 +61,14 @@ Encoder::Encoder(const std::filesystem::path& folder)
   const auto tensor = [&](const std::string& name, std::vector<size_t> shape) {
     return weights_->get(prefix + name, shape);
   };
+  const auto held = [&](const Linear& exact) {
+    if (precision == Precision::Float32) return std::optional<QuantisedLinear>();
+    return std::optional(quantise_letting_go(exact, *weights_));
+  };
   const auto linear = [&](const std::string& at, std::string_view name, size_t in, size_t out) {
     const std::string whole = at + std::string(name);
-    return Linear{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
+    const Linear exact{tensor(whole + ".weight", {out, in}), tensor(whole + ".bias", {out}), in, out};
+    return Dense{exact, held(exact)};
   };
   const auto norm = [&](const std::string& name) {
     return LayerNorm{tensor(name + ".weight", {hidden}), tensor(name + ".bias", {hidden}),
@@ -52,6 +76,8 @@ Encoder::Encoder(const std::filesystem::path& folder)
   };
 
   words_ = tensor("embeddings.word_embeddings.weight", {config_.vocabulary, hidden});
+  // Most of a small model with a vocabulary of many languages is its table of word embeddings.
+  quantised_words_ = held({words_, {}, hidden, config_.vocabulary});
   positions_ = tensor("embeddings.position_embeddings.weight", {config_.max_positions, hidden});
   if (config_.type_vocabulary > 0) {
     token_types_ = tensor("embeddings.token_type_embeddings.weight", {config_.type_vocabulary, hidden});
@@ -83,37 +109,54 @@ Matrix Encoder::encode(std::span<const int32_t> ids) const {
     if (ids[i] < 0 || static_cast<size_t>(ids[i]) >= config_.vocabulary) {
       throw AppError("model.input", "The text was cut into pieces that the model does not know.");
     }
-    const float* word = words_.data() + static_cast<size_t>(ids[i]) * hidden;
+    const auto word = static_cast<size_t>(ids[i]);
     const float* position = positions_.data() + i * hidden;
     float* row = x.row(i);
-    for (size_t j = 0; j < hidden; ++j) row[j] = word[j] + position[j];
+    if (quantised_words_) {
+      const int8_t* values = quantised_words_->weight.data() + word * hidden;
+      const float scale = quantised_words_->scales[word];
+      for (size_t j = 0; j < hidden; ++j) row[j] = scale * static_cast<float>(values[j]) + position[j];
+    } else {
+      const float* exact = words_.data() + word * hidden;
+      for (size_t j = 0; j < hidden; ++j) row[j] = exact[j] + position[j];
+    }
     if (!token_types_.empty()) {
       for (size_t j = 0; j < hidden; ++j) row[j] += token_types_[j];
     }
   }
   normalise(embedding_norm_, x);
 
+  // The service has the allocator give back every block of a megabyte or more as it is freed, and taking
+  // those pages again for each layer cost a third of the model's time.
+  thread_local Scratch scratch;
+  Matrix& attended = scratch.attended;
   for (const Layer& layer : layers_) {
-    Matrix attended = attend(layer, x);
+    attend(layer, x, scratch);
     add(attended, x);
     normalise(layer.attention_norm, attended);
-    Matrix up = apply(layer.up, attended);
-    gelu(up);
-    x = apply(layer.down, up);
+    layer.up(attended, scratch.up);
+    gelu(scratch.up);
+    layer.down(scratch.up, x);
     add(x, attended);
     normalise(layer.output_norm, x);
   }
   return x;
 }
 
-// Every token attends to every other: one window is one sequence, so nothing is masked.
-Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
-  const Matrix query = apply(layer.query, x), key = apply(layer.key, x), value = apply(layer.value, x);
+// Every token attends to every other: one window is one sequence, so nothing is masked. Into
+// scratch.attended.
+void Encoder::attend(const Layer& layer, const Matrix& x, Scratch& scratch) const {
+  const Matrix &query = scratch.query, &key = scratch.key, &value = scratch.value;
+  layer.query(x, scratch.query);
+  layer.key(x, scratch.key);
+  layer.value(x, scratch.value);
   const auto tokens = static_cast<int>(x.rows), width = static_cast<int>(config_.hidden);
   const auto head = static_cast<int>(config_.hidden / config_.heads);
   const float scale = 1.0F / std::sqrt(static_cast<float>(head));
-  Matrix context(x.rows, config_.hidden);
-  std::vector<float> scores(x.rows * x.rows);
+  Matrix& context = scratch.context;
+  context.reshape(x.rows, config_.hidden);
+  std::vector<float>& scores = scratch.scores;
+  scores.resize(x.rows * x.rows);
   for (size_t h = 0; h < config_.heads; ++h) {
     const size_t at = h * static_cast<size_t>(head);
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, head, scale,
@@ -122,7 +165,7 @@ Matrix Encoder::attend(const Layer& layer, const Matrix& x) const {
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, head, tokens, 1.0F, scores.data(), tokens,
                 value.values.data() + at, width, 0.0F, context.values.data() + at, width);
   }
-  return apply(layer.attention_out, context);
+  layer.attention_out(context, scratch.attended);
 }
 
 }

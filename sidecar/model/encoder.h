@@ -5,19 +5,27 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "model/config.h"
 #include "model/matrix.h"
+#include "model/quantised.h"
 #include "model/weights.h"
 
 namespace quelmor::model {
+
+// How the encoder holds its word embeddings and takes the products of its dense layers. Int8 holds both in a
+// quarter of the memory and takes the products about twice as fast (quantised.h); how close its answers
+// stay to Float32's is a property of each model, measured on labelled sets before a model is given it.
+// Attention's scores, softmax, layer normalisation and GELU are in floats either way.
+enum class Precision { Float32, Int8 };
 
 class Encoder {
  public:
   // Reads config.json and model.safetensors of the folder. Throws "model.refused", with a sentence naming
   // the file, when either is missing, truncated or of another shape.
-  explicit Encoder(const std::filesystem::path& folder);
+  explicit Encoder(const std::filesystem::path& folder, Precision precision = Precision::Float32);
 
   const EncoderConfig& config() const { return config_; }
   const Weights& weights() const { return *weights_; }
@@ -27,18 +35,33 @@ class Encoder {
   Matrix encode(std::span<const int32_t> ids) const;
 
  private:
+  // A dense layer as the checkpoint holds it, and its quantised form where the precision is Int8.
+  struct Dense {
+    Linear exact;
+    std::optional<QuantisedLinear> quantised;
+    void operator()(const Matrix& x, Matrix& y) const {
+      quantised ? apply(*quantised, x, y) : apply(exact, x, y);
+    }
+  };
   struct Layer {
-    Linear query, key, value, attention_out;
+    Dense query, key, value, attention_out;
     LayerNorm attention_norm;
-    Linear up, down;
+    Dense up, down;
     LayerNorm output_norm;
   };
 
-  Matrix attend(const Layer& layer, const Matrix& x) const;
+  // The states within a layer, kept by each thread from one sequence to the next (encode says why).
+  struct Scratch {
+    Matrix query, key, value, context, attended, up;
+    std::vector<float> scores;
+  };
+
+  void attend(const Layer& layer, const Matrix& x, Scratch& scratch) const;
 
   EncoderConfig config_;
   std::unique_ptr<Weights> weights_;
   std::span<const float> words_, positions_, token_types_;
+  std::optional<QuantisedLinear> quantised_words_;  // a row a word, with its own scale
   LayerNorm embedding_norm_;
   std::vector<Layer> layers_;
 };

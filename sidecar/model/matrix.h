@@ -11,6 +11,13 @@ struct Matrix {
   Matrix() = default;
   Matrix(size_t rows, size_t cols) : rows(rows), cols(cols), values(rows * cols) {}
 
+  // Rows of cols values, whatever they hold; the memory already held is kept.
+  void reshape(size_t new_rows, size_t new_cols) {
+    rows = new_rows;
+    cols = new_cols;
+    values.resize(rows * cols);
+  }
+
   float* row(size_t i) { return values.data() + i * cols; }
   const float* row(size_t i) const { return values.data() + i * cols; }
 
@@ -35,6 +42,8 @@ struct LayerNorm {
 
 // x W^T + b, one output row per input row.
 Matrix apply(const Linear& layer, const Matrix& x);
+// The same into y, reshaped; y is not x.
+void apply(const Linear& layer, const Matrix& x, Matrix& y);
 
 // Each row normalised to mean 0 and variance 1, then scaled and shifted, in place.
 void normalise(const LayerNorm& norm, Matrix& x);

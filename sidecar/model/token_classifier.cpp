@@ -5,7 +5,8 @@
 
 namespace quelmor::model {
 
-TokenClassifier::TokenClassifier(const std::filesystem::path& folder) : encoder_(folder) {
+TokenClassifier::TokenClassifier(const std::filesystem::path& folder, Precision precision)
+    : encoder_(folder, precision) {
   const size_t labels = encoder_.config().labels.size();
   if (labels == 0) {
     throw AppError("model.refused", text::concat("The model settings ", (folder / "config.json").string(),

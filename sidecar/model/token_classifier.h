@@ -10,7 +10,7 @@ class TokenClassifier {
  public:
   // Throws "model.refused", naming the file, when the folder's model has no labels or no classifier of
   // their number.
-  explicit TokenClassifier(const std::filesystem::path& folder);
+  explicit TokenClassifier(const std::filesystem::path& folder, Precision precision = Precision::Float32);
 
   const Encoder& encoder() const { return encoder_; }
   const std::vector<std::string>& labels() const { return encoder_.config().labels; }

@@ -49,6 +49,14 @@ size_t element_bytes(std::string_view dtype) {
   return 0;
 }
 
+// The whole pages among the bytes given.
+void let_go_of(const unsigned char* data, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 }
 
 Weights::Weights(const fs::path& file) : file_(file) {
@@ -162,12 +170,16 @@ std::span<const float> Weights::get(const std::string& name, const std::vector<s
                                                     : std::bit_cast<float>(static_cast<uint32_t>(half) << 16);
     }
     // The copy is what is used: the mapped pages need not stay in memory beside it.
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + (tensor.end - tensor.begin)) / page * page;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    let_go_of(data, tensor.end - tensor.begin);
   }
   return widened->second;
+}
+
+void Weights::let_go(std::span<const float> values) const {
+  const auto* data = reinterpret_cast<const unsigned char*>(values.data());
+  if (data >= mapped_ && data + values.size_bytes() <= mapped_ + mapped_size_) {
+    let_go_of(data, values.size_bytes());
+  }
 }
 
 std::vector<std::string> Weights::names() const {

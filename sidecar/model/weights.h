@@ -31,6 +31,10 @@ class Weights {
   // is missing or its shape is not the one given.
   std::span<const float> get(const std::string& name, const std::vector<size_t>& shape) const;
 
+  // Lets the mapped pages that hold only these values out of memory, for values copied elsewhere and not
+  // read here again. Reading them again reads the file.
+  void let_go(std::span<const float> values) const;
+
   // The names, in order; for finding the prefix that a checkpoint puts before them.
   std::vector<std::string> names() const;
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "model/encoder.h"
+
 namespace quelmor::sidecar {
 
 // By preference; the first is the one that the build fetches (cmake/models.cmake pins them all).
@@ -14,5 +16,10 @@ inline constexpr std::array<std::string_view, 2> kNameModels{"distilbert-NER", "
 
 // The folder of the model to run, or none when the service has none.
 std::optional<std::filesystem::path> name_model_folder();
+
+// How the service runs the model of that folder's name: in 8-bit integers where the model's entity F1 on
+// the development sets of news in English, Spanish and Dutch stays within 0.01 of its own in floats
+// (bench/names_bench.cpp measures both), otherwise in floats.
+model::Precision name_model_precision(std::string_view name);
 
 }

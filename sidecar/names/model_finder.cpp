@@ -72,8 +72,9 @@ std::string as_model_reads(std::string_view text) {
   return seen;
 }
 
-ModelFinder::ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue)
-    : classifier_(folder), tokenizer_(folder), queue_(queue) {
+ModelFinder::ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue,
+                         model::Precision precision)
+    : classifier_(folder, precision), tokenizer_(folder), queue_(queue) {
   if (tokenizer_.size() > classifier_.encoder().config().vocabulary) {
     throw AppError("model.refused", text::concat("The tokenizer file ", (folder / "vocab.txt").string(),
                                                  " holds more pieces than the model knows."));

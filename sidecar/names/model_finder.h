@@ -43,7 +43,8 @@ class ModelFinder final : public NameFinder, public ModelReader {
   // Reads the model in the folder: config.json, model.safetensors, vocab.txt and tokenizer_config.json.
   // Throws "model.refused", with a sentence naming the file, when one is missing, truncated or of another
   // shape. The model's work runs on the queue, which must outlive the finder.
-  ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue);
+  ModelFinder(const std::filesystem::path& folder, model::WorkQueue& queue,
+              model::Precision precision = model::Precision::Float32);
 
   std::string name() const override { return "model"; }
   std::vector<Guess> find(std::string_view text) const override { return read(text).guesses; }

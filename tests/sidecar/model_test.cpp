@@ -64,6 +64,26 @@ TEST(Encoder, GivesTheReferenceLogitsInEachArchitecture) {
   }
 }
 
+// Eight at a time where the processor can, and the rest one at a time: 2001 values, from far below where
+// e^x ends in floats to far above where erf reaches 1.
+TEST(Matrix, GeluAndSoftmaxAreThoseOfTheirFormulas) {
+  Matrix x(1, 2001);
+  for (size_t i = 0; i < x.cols; ++i) x.values[i] = -100.0F + 0.1F * static_cast<float>(i);
+  Matrix g = x;
+  gelu(g);
+  Matrix p = x;
+  softmax_rows(p.values.data(), 1, p.cols);
+  double sum = 0;
+  for (const float v : x.values) sum += std::exp(static_cast<double>(v) - 100);
+  for (size_t i = 0; i < x.cols; ++i) {
+    const double v = x.values[i];
+    EXPECT_NEAR(g.values[i], 0.5 * v * (1 + std::erf(v / std::sqrt(2.0))), 1e-6 * std::max(1.0, std::abs(v)))
+        << v;
+    const double share = std::exp(v - 100) / sum;
+    EXPECT_NEAR(p.values[i], share, 1e-6 * share + 1e-38) << v;
+  }
+}
+
 TEST(WordPiece, CutsHardStringsAsTheReferenceDoes) {
   for (const Reference& reference : references().models) {
     const WordPiece tokenizer(kModels / reference.name);
@@ -148,11 +168,13 @@ TEST(Encoder, RefusesAMissingTruncatedOrMisshapenFileNamingIt) {
       {"config.json", "", "config.json"},
       {"config.json", "{\"model_type\": \"gpt2\"}", "config.json"},
   };
-  for (const auto& [file, content, named] : cases) {
-    const test::TempFolder folder;
-    const AppError refusal = ERROR_OF(TokenClassifier(spoilt(folder, file, content)));
-    EXPECT_EQ(refusal.code, "model.refused") << file << " of " << content.size() << " bytes";
-    EXPECT_THAT(refusal.message, HasSubstr((folder / named).string())) << file << " of " << content.size();
+  for (const Precision precision : {Precision::Float32, Precision::Int8}) {
+    for (const auto& [file, content, named] : cases) {
+      const test::TempFolder folder;
+      const AppError refusal = ERROR_OF(TokenClassifier(spoilt(folder, file, content), precision));
+      EXPECT_EQ(refusal.code, "model.refused") << file << " of " << content.size() << " bytes";
+      EXPECT_THAT(refusal.message, HasSubstr((folder / named).string())) << file << " of " << content.size();
+    }
   }
 }
 

@@ -50,6 +50,39 @@ TEST(RealEmbedder, PutsTheAnsweringPassageFirst) {
   if (present == 0) GTEST_SKIP() << "Skipped: the bundle holds no embedding model; ./dev bench fetches them.";
 }
 
+// A model quantised keeps its name, so its vectors must stand in for those that it made in floats, which a
+// vault holds from before: each passage's two vectors lie within a cosine of 0.998 (0.9995 when measured),
+// closer to each other than a passage to its translation.
+TEST(RealEmbedder, QuantisedGivesTheVectorsOfFloats) {
+  const auto models = model::models_folder();
+  size_t present = 0;
+  for (EmbedModel model : kEmbedModels) {
+    if (!models || !std::filesystem::is_directory(*models / model.name) ||
+        model.precision != model::Precision::Int8)
+      continue;
+    ++present;
+    model::WorkQueue queue(2);
+    const std::vector<std::string> passages{
+        "The tenant shall pay the rent on the first day of each month.",
+        "Der Mieter zahlt die Miete am ersten Werktag jedes Monats.",
+        "The court dismissed the appeal and ordered the appellant to pay costs.",
+    };
+    const auto quantised =
+        ModelEmbedder(*models / model.name, model, queue).embed(passages, Embedder::Use::Passage);
+    model.precision = model::Precision::Float32;
+    const auto exact =
+        ModelEmbedder(*models / model.name, model, queue).embed(passages, Embedder::Use::Passage);
+    for (size_t i = 0; i < passages.size(); ++i) {
+      EXPECT_GT(dot(quantised[i], exact[i]), 0.998F) << model.name << ": " << passages[i];
+      for (size_t j = 0; j < passages.size(); ++j) {
+        if (j == i) continue;
+        EXPECT_GT(dot(quantised[i], exact[i]), dot(exact[i], exact[j])) << passages[i];
+      }
+    }
+  }
+  if (present == 0) GTEST_SKIP() << "Skipped: the bundle holds no quantised embedding model.";
+}
+
 // The pieces of the model of many languages are those that its own tokenizer gives.
 TEST(RealEmbedder, CutsTextsOfManyLanguagesAsTheModelsOwnTokenizer) {
   const auto models = model::models_folder();

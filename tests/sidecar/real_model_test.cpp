@@ -20,7 +20,7 @@ class RealModel : public testing::Test {
   void SetUp() override {
     const auto folder = name_model_folder();
     if (!folder) GTEST_SKIP() << "Skipped: the bundle holds no named-entity model; ./dev test fetches it.";
-    model.emplace(*folder, queue);
+    model.emplace(*folder, queue, name_model_precision(folder->filename().string()));
     joined.emplace(rules, *model);
   }
 
