@@ -154,8 +154,9 @@ double megabytes_held(const std::vector<db::embedding::Embedded>& vectors) {
   return static_cast<double>(bytes) / 1e6;
 }
 
-// The vault opened again: its caches are empty. Then again, for the first search by words alone; and the
-// memory that the cached vectors hold, beside all that the two searches added (pages read, passages known).
+// The vault opened again: its caches are empty. Then again, with its vectors read into the cache as the
+// application reads them once a vault is open; again for the first search by words alone; and the memory
+// that the cached vectors hold, beside all that the two searches added (pages read, passages known).
 void first_after_opening(benchmark::State& state) {
   Large& l = large();
   const auto open = [&] {
@@ -177,6 +178,19 @@ void first_after_opening(benchmark::State& state) {
     state.counters["searched_MB"] = bench::megabytes_of("VmRSS") - before;
     state.counters["vectors_MB"] =
         megabytes_held(*db::embedding::all_cached(again.conn(), l.vault.workspace_id, Large::kModel));
+
+    // As the application does in the background once the vault is open, a step at a time: the first search
+    // then finds the vectors cached.
+    const vault::Vault cached = open();
+    state.counters["caching_ms"] =
+        1000 * bench::seconds_of([&] {
+          while (!db::embedding::cache_some(cached.conn(), l.vault.workspace_id, Large::kModel, 2'000)) {
+          }
+        });
+    state.counters["first_find_once_cached_ms"] =
+        1000 * bench::seconds_of([&] {
+          documents::find_documents(cached.conn(), l.vault.workspace_id, l.queries[1], l.meaning(), 20);
+        });
 
     const vault::Vault by_words = open();
     state.counters["first_find_by_words_ms"] =

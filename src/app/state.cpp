@@ -61,6 +61,10 @@ void AppState::set_vault(vault::Vault vault) {
   // the next open.
   const SameVault same_vault(*mark);
   best_effort([&] { upkeep::finish(*this, unfinished); });
+  tasks_.run([this, mark] {
+    const SameVault same(mark);
+    upkeep::cache_vectors(*this);
+  });
 }
 
 void AppState::cancel_streams() {

@@ -2,6 +2,7 @@
 
 #include "db/chunk.h"
 #include "db/document.h"
+#include "db/embedding.h"
 #include "db/schema.h"
 #include "db/workspace.h"
 #include "documents/reindex.h"
@@ -14,6 +15,19 @@ void tidy_after_deletions(AppState& state) {
   best_effort([&] {
     state.in_steps([](const vault::Vault& vault) { return db::chunk::merge_index_some(vault.conn()); });
     state.in_steps([](const vault::Vault& vault) { return !db::schema::return_free_pages(vault.conn()); });
+  });
+}
+
+void cache_vectors(AppState& state) {
+  // A few milliseconds' work each, even on pages not yet decrypted.
+  constexpr uint32_t kVectorsAtATime = 2'000;
+  const Background background;
+  best_effort([&] {
+    const auto newest = state.with_conn(db::embedding::newest_indexed);
+    if (!newest) return;
+    state.in_steps([&](const vault::Vault& vault) {
+      return db::embedding::cache_some(vault.conn(), newest->workspace_id, newest->model, kVectorsAtATime);
+    });
   });
 }
 

@@ -11,6 +11,12 @@ namespace quelmor::upkeep {
 // merge left owing is finished at the next open, and what is not given back is used again.
 void tidy_after_deletions(AppState& state);
 
+// Reads the vectors that the vault's next search most likely compares, those of the workspace and model
+// indexed last, into the connection's cache a few thousand at a time, as background work of the open vault:
+// its first search need not wait to decrypt them. A lock ends it between two steps, and a search that comes
+// first reads them itself. Never fails.
+void cache_vectors(AppState& state);
+
 // Removes a pending document, or one that failed to be stored, with the names that nothing else uses.
 void remove_whole(AppState& state, const Document& document);
 

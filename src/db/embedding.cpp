@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "db/chunk.h"
 #include "db/passage_notes.h"
@@ -34,6 +35,15 @@ struct Cached {
   std::optional<Connection::ChangeMark> unchanged_since;
 };
 
+// A list being read into the cache in steps.
+struct Loading {
+  std::string workspace_id;
+  std::string model;
+  Connection::ChangeMark since;
+  int64_t after_row = 0;
+  std::vector<Embedded> vectors;
+};
+
 static_assert(std::endian::native == std::endian::little, "vectors are stored as little-endian floats");
 
 constexpr float kLargestValue = 127;
@@ -41,6 +51,12 @@ constexpr float kLargestValue = 127;
 Embedded build(const Statement& row) {
   return {row.column<std::string>(0), row.column<std::string>(1), from_bytes(row.column<ByteView>(2))};
 }
+
+// By row, in the order of the index by workspace and model; so `cache_some` can go on where it stopped.
+constexpr auto kAllSql = R"(
+    SELECT e.chunk_id, c.document_id, e.vector, e.rowid FROM chunk_embedding e
+    CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = e.chunk_id AND c.workspace_id = e.workspace_id
+    WHERE e.workspace_id = ?1 AND e.model = ?2 AND e.rowid > ?3 ORDER BY e.rowid LIMIT ?4)";
 
 Stamp stamp_of(Connection& conn, Id workspace_id, std::string_view model) {
   constexpr auto kSql =
@@ -106,11 +122,7 @@ void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view mod
 }
 
 std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view model) {
-  constexpr auto kSql = R"(
-      SELECT e.chunk_id, c.document_id, e.vector FROM chunk_embedding e
-      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = e.chunk_id AND c.workspace_id = e.workspace_id
-      WHERE e.workspace_id = ?1 AND e.model = ?2)";
-  return conn.query(kSql, workspace_id, model).all(build);
+  return conn.query(kAllSql, workspace_id, model, 0, -1).all(build);
 }
 
 std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id workspace_id,
@@ -127,13 +139,56 @@ std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id wor
   }
 
   cached = {};  // first, so that two lists are never in memory at once
-  auto vectors = std::make_shared<const std::vector<Embedded>>(all(conn, workspace_id, model));
+  // What `cache_some` has read of this list, while nothing was written, is not read again.
+  Loading loading = std::exchange(conn.attached<Loading>(), {});
+  if (!mark || loading.workspace_id != workspace_id || loading.model != model || loading.since != *mark) {
+    loading = {};
+  }
+  for (auto rows = conn.query(kAllSql, workspace_id, model, loading.after_row, -1); rows.next();) {
+    loading.vectors.push_back(build(rows));
+  }
+  auto vectors = std::make_shared<const std::vector<Embedded>>(std::move(loading.vectors));
   if (stamp.rows <= kMostCachedVectors) cached = {stamp, vectors, mark};
   return vectors;
 }
 
 void forget_cached(Connection& conn) {
   conn.attached<Cached>() = {};
+  conn.attached<Loading>() = {};
+}
+
+bool cache_some(Connection& conn, Id workspace_id, std::string_view model, uint32_t most) {
+  Cached& cached = conn.attached<Cached>();
+  Loading& loading = conn.attached<Loading>();
+  // A list read inside a transaction could be rolled back.
+  if (conn.in_transaction()) return false;
+  if (cached.vectors) {
+    loading = {};
+    return true;
+  }
+  const auto mark = conn.change_mark();
+  if (loading.workspace_id != workspace_id || loading.model != model || loading.since != mark) {
+    loading = {.workspace_id = std::string(workspace_id), .model = std::string(model), .since = mark};
+  }
+  size_t read = 0;
+  for (auto rows = conn.query(kAllSql, workspace_id, model, loading.after_row, most); rows.next(); ++read) {
+    loading.vectors.push_back(build(rows));
+    loading.after_row = rows.column<int64_t>(3);
+  }
+  const bool too_many = std::cmp_greater(loading.vectors.size(), kMostCachedVectors);
+  if (read == most && !too_many) return false;
+
+  const Stamp stamp = stamp_of(conn, workspace_id, model);
+  if (!too_many && std::cmp_equal(stamp.rows, loading.vectors.size())) {
+    cached = {stamp, std::make_shared<const std::vector<Embedded>>(std::move(loading.vectors)), mark};
+  }
+  loading = {};
+  return true;
+}
+
+std::optional<Indexed> newest_indexed(Connection& conn) {
+  constexpr auto kSql = "SELECT workspace_id, model FROM chunk_embedding ORDER BY rowid DESC LIMIT 1";
+  return conn.query(kSql).first<Indexed>();
 }
 
 size_t remove_some_of_other_models(Connection& conn, Id workspace_id, std::string_view model,

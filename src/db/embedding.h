@@ -45,6 +45,21 @@ std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id wor
 // Lists already handed out stay valid.
 void forget_cached(Connection& conn);
 
+// Reads up to `most` more of the vectors into the cache, from where the last call left off, so that a vault's
+// first search need not read them all at once; true once the cache holds a list, this one or any other,
+// or this one is too large to cache. Anything written meanwhile, by any connection, starts it again. A list
+// read so is the one that `all_cached` reads, in the same order.
+bool cache_some(Connection& conn, Id workspace_id, std::string_view model, uint32_t most);
+
+struct Indexed {
+  std::string workspace_id;
+  std::string model;
+};
+BOOST_DESCRIBE_STRUCT(Indexed, (), (workspace_id, model))
+
+// The workspace and the model of the newest stored vector: the list most likely searched next.
+std::optional<Indexed> newest_indexed(Connection& conn);
+
 // Deletes up to `limit` of the workspace's vectors of models other than this one; returns how many went.
 size_t remove_some_of_other_models(Connection& conn, Id workspace_id, std::string_view model, uint32_t limit);
 

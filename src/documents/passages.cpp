@@ -1,6 +1,8 @@
 #include "documents/passages.h"
 
-#include <unordered_map>
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <algorithm>
 
 #include "base/lists.h"
 #include "base/text.h"
@@ -11,6 +13,7 @@ namespace quelmor::documents {
 namespace {
 
 constexpr size_t kMostPassages = 3;
+constexpr size_t kPassagesSortedAtOnce = 8;
 constexpr size_t kMostWholeChars = 240'000;
 constexpr size_t kCharsPerWord = 6;
 
@@ -29,7 +32,8 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
   const auto close = close_passages(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
   // By the ids that the two lists hold.
-  std::unordered_map<std::string_view, Evidence> candidates;
+  boost::unordered_flat_map<std::string_view, Evidence> candidates;
+  candidates.reserve(close.size() + matches.passages.size());
   for (const Close& passage : close) {
     if (is_wanted(passage.document_id)) candidates[passage.chunk_id].z = passage.z;
   }
@@ -39,14 +43,22 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
 
   const Weights weighed = weights(terms);
   std::vector<std::pair<double, std::string_view>> ranking;
+  ranking.reserve(candidates.size());
   for (const auto& [chunk_id, evidence] : candidates) {
     if (evidence.suffices()) ranking.emplace_back(-evidence.score(weighed), chunk_id);
   }
-  std::ranges::sort(ranking);
 
+  // A long question matches thousands of passages, of which a few are wanted: only the best few are put in
+  // order, and twice as many more each time that too few of them are of documents that offer them. No two
+  // have the same id, so the order is the same as that of the whole list sorted.
   std::vector<Hit> hits;
-  for (const auto& [score, chunk_id] : ranking) {
-    if (hits.size() == kMostPassages) break;
+  size_t in_order = 0;
+  for (size_t next = 0; next < ranking.size() && hits.size() < kMostPassages; ++next) {
+    if (next == in_order) {
+      in_order = std::min(ranking.size(), in_order + std::max(in_order, kPassagesSortedAtOnce));
+      std::partial_sort(ranking.begin() + next, ranking.begin() + in_order, ranking.end());
+    }
+    const auto& [score, chunk_id] = ranking[next];
     const std::string id(chunk_id);
     for (Chunk& chunk : db::chunk::get_many(conn, workspace_id, {&id, 1})) {
       // A document that is still being stored or removed is listed nowhere, and offers no passage.

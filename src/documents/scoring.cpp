@@ -1,9 +1,10 @@
 #include "documents/scoring.h"
 
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <immintrin.h>
 
+#include <array>
 #include <cmath>
-#include <experimental/simd>
 #include <numeric>
 #include <unordered_map>
 
@@ -14,8 +15,6 @@
 
 namespace quelmor::documents {
 namespace {
-
-namespace simd = std::experimental;
 
 constexpr uint32_t kFewestPassagesToCompare = 30;
 constexpr double kLeastCloseZ = 2.0;
@@ -39,21 +38,73 @@ Spread spread_of(const std::vector<float>& scores) {
   return {mean, std::max(std::sqrt(squares / scores.size()), kLeastDeviation)};
 }
 
-// Sixteen products at a time, summed in as many lanes: the processor adds them in vector registers, and no
-// addition waits for the one before it. A workspace has tens of thousands of vectors to weigh. The two are of
-// one size.
-float dot(const db::embedding::Compact& a, std::span<const float> b) {
-  using Lanes = simd::fixed_size_simd<float, 16>;
-  using Bytes = simd::fixed_size_simd<int8_t, Lanes::size()>;
-  Lanes sums = 0;
-  size_t i = 0;
-  for (; i + Lanes::size() <= a.size(); i += Lanes::size()) {
-    sums += simd::static_simd_cast<Lanes>(Bytes(&a.values[i], simd::element_aligned)) *
-            Lanes(&b[i], simd::element_aligned);
+// The question's vector in whole steps of one scale, each in 16 bits: against a passage's bytes, the products
+// and their sum are whole numbers, exact in any order, so every processor ranks alike. Its own rounding is
+// 256 times finer than that of the passages' vectors.
+struct Question {
+  std::vector<int16_t> values;
+  double scale = 0;
+};
+
+constexpr float kLargestQuestionValue = 32'767;
+
+// None when a value is not a finite number: such a question is close to nothing.
+std::optional<Question> question_of(std::span<const float> vector) {
+  if (!std::ranges::all_of(vector, [](float value) { return std::isfinite(value); })) return std::nullopt;
+  Question question{.values = std::vector<int16_t>(vector.size())};
+  float largest = 0;
+  for (const float value : vector) largest = std::max(largest, std::abs(value));
+  if (largest == 0) return question;
+  const float scale = largest / kLargestQuestionValue;
+  question.scale = scale;
+  for (size_t i = 0; i < vector.size(); ++i) {
+    question.values[i] = static_cast<int16_t>(
+        std::clamp(std::round(vector[i] / scale), -kLargestQuestionValue, kLargestQuestionValue));
   }
-  float sum = simd::reduce(sums);
-  for (; i < a.size(); ++i) sum += static_cast<float>(a.values[i]) * b[i];
-  return sum * a.scale;
+  return question;
+}
+
+// Pairs of products summed into 32 bits hold 2 x 128 x 32,767 each: this many of them fit in one lane.
+constexpr size_t kPairsSummedInALane = 128;
+
+int64_t whole_dot_plain(const int8_t* a, const int16_t* b, size_t size) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < size; ++i) sum += int32_t{a[i]} * int32_t{b[i]};
+  return sum;
+}
+
+// Sixteen products at a time, added in pairs into eight lanes. A workspace has tens of thousands of vectors
+// to weigh against each question.
+__attribute__((target("avx2"))) int64_t whole_dot_avx2(const int8_t* a, const int16_t* b, size_t size) {
+  constexpr size_t kLanes = 16;
+  int64_t sum = 0;
+  size_t i = 0;
+  while (i + kLanes <= size) {
+    const size_t end = std::min(size - size % kLanes, i + kLanes * kPairsSummedInALane);
+    __m256i sums = _mm256_setzero_si256();
+    for (; i < end; i += kLanes) {
+      const __m256i widened = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
+      const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+      sums = _mm256_add_epi32(sums, _mm256_madd_epi16(widened, other));
+    }
+    alignas(32) std::array<int32_t, 8> lanes{};
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.data()), sums);
+    for (const int32_t lane : lanes) sum += lane;
+  }
+  return sum + whole_dot_plain(a + i, b + i, size - i);
+}
+
+using WholeDot = int64_t (*)(const int8_t*, const int16_t*, size_t);
+
+WholeDot whole_dot() {
+  static const WholeDot chosen = __builtin_cpu_supports("avx2") ? whole_dot_avx2 : whole_dot_plain;
+  return chosen;
+}
+
+// The two are of one size. NaN for a passage's vector that held a value that is not a number.
+float dot(const db::embedding::Compact& a, const Question& b, WholeDot whole) {
+  const int64_t sum = whole(a.values.data(), b.values.data(), a.size());
+  return static_cast<float>(static_cast<double>(sum) * a.scale * b.scale);
 }
 
 // How many passages of a sample of the workspace hold each stem. Kept with the connection until anything is
@@ -123,12 +174,17 @@ std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id,
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
                                   const std::optional<Meaning>& meaning) {
   if (!meaning) return {};
+  const auto question = question_of(meaning->vector);
+  if (!question) return {};
   const auto stored = db::embedding::all_cached(conn, workspace_id, meaning->model);
+  const WholeDot whole = whole_dot();
   std::vector<const db::embedding::Embedded*> passages;
   std::vector<float> scores;
+  passages.reserve(stored->size());
+  scores.reserve(stored->size());
   for (const auto& passage : *stored) {
     if (passage.vector.size() != meaning->vector.size()) continue;
-    const float score = dot(passage.vector, meaning->vector);
+    const float score = dot(passage.vector, *question, whole);
     // A vector that is not a number is close to nothing, and leaves the others' spread as it is.
     if (!std::isfinite(score)) continue;
     passages.push_back(&passage);

@@ -134,6 +134,45 @@ TEST_F(TablesTest, ADeletedDocumentLeavesNoWordsAndNoCachedVectors) {
               ElementsAre("timbuktu", "later"));
 }
 
+// As a vault opens, its vectors are read into the cache a few at a time, between other work. A write that
+// comes between two steps, by any connection, starts the reading again: the list cached is the one that a
+// search would read, in its order.
+TEST_F(TablesTest, VectorsReadInStepsAreTheListThatASearchReads) {
+  const auto ids = [](const std::vector<db::embedding::Embedded>& vectors) {
+    return lists::map(vectors, &db::embedding::Embedded::chunk_id);
+  };
+  const auto step = [&](std::string_view workspace) {
+    return db::embedding::cache_some(conn, workspace, "m", 2);
+  };
+  add_document("a", {"one", "two", "three", "four", "five"}, workspace_id);
+  db::workspace::insert(conn, {.id = "other"});
+  add_document("b", {"elsewhere"}, "other");
+  for (const std::string id : {"a3", "a0", "a1", "a2"})
+    db::embedding::insert(conn, workspace_id, id, "m", std::array{1.f});
+  db::embedding::insert(conn, workspace_id, "a4", "x", std::array{1.f});
+  db::embedding::insert(conn, "other", "b0", "m", std::array{1.f});
+  EXPECT_EQ(db::embedding::newest_indexed(conn)->workspace_id, "other");
+
+  EXPECT_FALSE(step(workspace_id));
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::embedding::insert(again.conn(), workspace_id, "a3", "m", std::array{2.f});
+  db::embedding::insert(again.conn(), workspace_id, "a4", "m", std::array{3.f});
+  EXPECT_FALSE(step(workspace_id));
+  EXPECT_FALSE(step(workspace_id));
+  EXPECT_TRUE(step(workspace_id));
+  EXPECT_TRUE(step("other")) << "a list is cached";
+  const auto cached = db::embedding::all_cached(conn, workspace_id, "m");
+
+  // A search that comes before the reading is done reads the rest.
+  db::embedding::forget_cached(conn);
+  EXPECT_FALSE(step(workspace_id));
+  EXPECT_EQ(ids(*db::embedding::all_cached(conn, workspace_id, "m")), ids(*cached));
+  EXPECT_THAT(ids(*cached), ElementsAre("a3", "a0", "a1", "a2", "a4"));
+  EXPECT_EQ(ids(*cached), ids(db::embedding::all(conn, workspace_id, "m")));
+  EXPECT_THAT(cached->front().vector.floats(), ElementsAre(2.f)) << "read again after it changed";
+}
+
 // A search that finds many passages learns whose they are from the passages' own index, which holds the
 // numbers that their words have in the full-text index; a vault whose index numbered them otherwise has them
 // numbered again when it opens.

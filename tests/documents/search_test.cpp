@@ -1,5 +1,6 @@
 // Finding documents, choosing passages for a question, and the vectors behind both.
 #include "db/embedding.h"
+#include "documents/find.h"
 #include "documents/passages.h"
 #include "documents/stems.h"
 #include "fixture.h"
@@ -212,6 +213,84 @@ TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
   EXPECT_THAT(texts(stored(documents::ranked_passages, letter, std::nullopt, std::nullopt)),
               ElementsAre(StartsWith("Quoted"), StartsWith("Common"), StartsWith("Common")));
   EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt", "common.txt"));
+}
+
+// A workspace of 8 documents and 96 passages, with words and vectors drawn from a fixed sequence: what its
+// questions find, passage by passage and in order, is written down below. Any change to how passages are
+// matched, compared or ranked shows here first.
+TEST_F(Search, AWorkspaceRanksItsPassagesAsItAlwaysHas) {
+  service.has_no_embedder();
+  constexpr size_t kDimensions = 40;
+  uint32_t seed = 7;
+  const auto next = [&](uint32_t below) {
+    seed = seed * 1'103'515'245U + 12'345U;
+    return (seed >> 8) % below;
+  };
+  const std::vector<std::string> vocabulary{"rent",   "lease",   "tenant", "deposit", "notice", "repair",
+                                            "garden", "parking", "water",  "heating", "late",   "fee",
+                                            "key",    "window",  "roof",   "agreed"};
+  const auto vector = [&] {
+    std::vector<float> values(kDimensions);
+    for (float& value : values) value = static_cast<float>(next(2001)) / 1000.0F - 1.0F;
+    return values;
+  };
+  std::vector<std::vector<float>> stored_vectors;
+  state.with_conn([&](db::Connection& conn) {
+    for (size_t d = 0; d < 8; ++d) {
+      const std::string id = text::concat("doc", d);
+      db::document::insert(conn, {.id = id,
+                                  .workspace_id = workspace_id,
+                                  .name = text::concat(vocabulary[d * 2], " ", d, ".txt"),
+                                  .created_at = text::concat("2026-01-01T00:00:0", d)});
+      for (uint32_t p = 0; p < 12; ++p) {
+        std::string body = "It is";
+        for (uint32_t w = 0, words = 3 + next(20); w < words; ++w) body += " " + vocabulary[next(16)];
+        const std::string chunk_id = text::concat(id, "-", p);
+        db::chunk::insert(conn, {chunk_id, id, workspace_id, p, std::nullopt, body, body});
+        stored_vectors.push_back(vector());
+        db::embedding::insert(conn, workspace_id, chunk_id, "m", stored_vectors.back());
+      }
+    }
+  });
+  // Near one passage's vector, so that a few stand out from the rest.
+  const auto near = [&](size_t passage) {
+    std::vector<float> values = stored_vectors[passage];
+    for (float& value : values) value += static_cast<float>(next(201)) / 1000.0F - 0.1F;
+    return documents::Meaning{"m", values, 0.5F};
+  };
+  const std::vector<std::pair<std::string, std::optional<documents::Meaning>>> questions{
+      {"When is the rent due?", std::nullopt},
+      {"late fee for the rent", near(5)},
+      {"who repairs the roof and the window", near(40)},
+      {"parking", near(77)},
+      {"nothing matches this", near(12)},
+      {"deposit notice key garden water heating", std::nullopt},
+  };
+  std::string found;
+  for (const auto& [question, meaning] : questions) {
+    found += question + ":";
+    for (const Hit& hit : stored(documents::ranked_passages, question, meaning, std::nullopt)) {
+      found += " " + hit.chunk.id;
+    }
+    found += " |";
+    for (const documents::Found& document : stored(documents::find_documents, question, meaning, 5)) {
+      found += " " + document.document.id + "(" +
+               text::join(lists::map(document.passages, &documents::FoundPassage::chunk_id), ",") + ")";
+    }
+    found += "\n";
+  }
+  EXPECT_EQ(found,
+            "When is the rent due?: doc2-7 doc4-9 doc4-2 |"
+            " doc2(doc2-7) doc4(doc4-9) doc6(doc6-0) doc0(doc0-6) doc7(doc7-0)\n"
+            "late fee for the rent: doc0-5 doc2-7 doc4-9 |"
+            " doc0(doc0-5,doc0-6) doc2(doc2-7) doc4(doc4-9) doc6(doc6-0) doc7(doc7-0)\n"
+            "who repairs the roof and the window: doc3-4 doc3-6 doc3-0 |"
+            " doc3(doc3-4,doc3-6) doc0(doc0-6) doc7(doc7-7) doc1(doc1-9) doc6(doc6-6)\n"
+            "parking: doc5-7 doc6-5 doc1-7 |"
+            " doc6(doc6-5,doc6-9) doc5(doc5-7,doc5-2) doc3(doc3-7,doc3-4) doc1(doc1-7) doc0(doc0-7)\n"
+            "nothing matches this: doc1-0 doc6-9 | doc1(doc1-0) doc6(doc6-9)\n"
+            "deposit notice key garden water heating: doc3-1 doc0-2 doc5-0 |"
+            " doc3(doc3-1) doc0(doc0-2) doc5(doc5-0) doc2(doc2-1) doc7(doc7-1)\n");
 }
 
 // One matcher reads every text in turn, as a search does, so words are met again in other cases and forms.
