@@ -29,6 +29,7 @@ std::optional<EntityType> type_of(std::string_view label) {
 struct Word {
   size_t start = 0, end = 0;
   bool in_capitals = false;
+  bool initial = false;  // one capital and a full stop: "C." of "ROMÃO C. OLIVEIRA"
 };
 
 }
@@ -49,6 +50,7 @@ std::string as_model_reads(std::string_view text) {
       word.in_capitals = word.in_capitals && text::is_upper(next.value);
       word.end = next.end;
     }
+    word.initial = word.in_capitals && letters == 1 && word.end < text.size() && text[word.end] == '.';
     word.in_capitals = word.in_capitals && letters >= 2;
     words.push_back(word);
     at = word.end;
@@ -56,11 +58,12 @@ std::string as_model_reads(std::string_view text) {
   const auto on_one_line = [&](const Word& a, const Word& b) {
     return text.substr(a.end, b.start - a.end).find('\n') == std::string_view::npos;
   };
+  const auto in_capitals = [](const Word& word) { return word.in_capitals || word.initial; };
   std::string seen(text);
   for (size_t i = 0; i < words.size(); ++i) {
     const bool among_capitals =
-        (i > 0 && words[i - 1].in_capitals && on_one_line(words[i - 1], words[i])) ||
-        (i + 1 < words.size() && words[i + 1].in_capitals && on_one_line(words[i], words[i + 1]));
+        (i > 0 && in_capitals(words[i - 1]) && on_one_line(words[i - 1], words[i])) ||
+        (i + 1 < words.size() && in_capitals(words[i + 1]) && on_one_line(words[i], words[i + 1]));
     if (!words[i].in_capitals || !among_capitals) continue;
     for (size_t at = text::char_at(text, words[i].start).end; at < words[i].end;) {
       const text::Char c = text::char_at(text, at);

@@ -26,8 +26,9 @@ struct ModelReading {
 
 // The text as the model is given it: a heading or a form in capitals ("GABINETE DA DESEMBARGADORA MARIA
 // IVATÔNIA"), which a model taught on text in small letters reads badly, with a capital only at the head of
-// each word ("Gabinete Da Desembargadora Maria Ivatônia"). A word in capitals alone among small letters
-// ("BGH", "NATO") stays as it is, and so does a letter whose small form is of another length: every byte
+// each word ("Gabinete Da Desembargadora Maria Ivatônia"), also where an initial stands between two words
+// ("Desembargador Romão C. Oliveira"). A word in capitals alone among small letters ("BGH", "NATO", "BGH V
+// ZR") stays as it is, and so does a letter whose small form is of another length: every byte
 // offset into the one is an offset into the other.
 std::string as_model_reads(std::string_view text);
 

@@ -25,8 +25,11 @@ TEST(ModelFinder, IsGivenAHeadingInCapitalsWithACapitalAtTheHeadOfEachWord) {
   for (auto [written, seen] : {
            std::pair{"GABINETE DA DESEMBARGADORA MARIA IVATÔNIA",
                      "Gabinete Da Desembargadora Maria Ivatônia"},
-           // Alone among small letters, a word in capitals is an abbreviation or a name as it stands.
+           // Alone among small letters, a word in capitals is an abbreviation or a name as it stands; an
+           // initial with its full stop joins two such words, a letter alone does not.
            {"Das BGH hat die NATO angerufen.", "Das BGH hat die NATO angerufen."},
+           {"Desembargador ROMÃO C. OLIVEIRA - Vogal", "Desembargador Romão C. Oliveira - Vogal"},
+           {"vgl. BGH V ZR 12/03", "vgl. BGH V ZR 12/03"},
            // A heading ends with its line; a letter of one letter is no heading.
            {"Das BGH\nNATO hat A B angerufen.", "Das BGH\nNATO hat A B angerufen."},
            // A letter whose small form has another length stays.
