@@ -8,8 +8,8 @@ std::optional<std::filesystem::path> name_model_folder() {
   return model::first_model_of(kNameModels);
 }
 
-model::Precision name_model_precision(std::string_view name) {
-  return name == "distilbert-NER" ? model::Precision::Int8 : model::Precision::Float32;
+model::Precision name_model_precision(std::string_view /*name*/) {
+  return model::Precision::Float32;
 }
 
 }

@@ -17,9 +17,11 @@ inline constexpr std::array<std::string_view, 2> kNameModels{"distilbert-NER", "
 // The folder of the model to run, or none when the service has none.
 std::optional<std::filesystem::path> name_model_folder();
 
-// How the service runs the model of that folder's name: in 8-bit integers where the model's entity F1 on
-// the development sets of news in English, Spanish and Dutch stays within 0.01 of its own in floats
-// (bench/names_bench.cpp measures both), otherwise in floats.
+// How the service runs the model of that folder's name: in 8-bit integers only where its quality holds,
+// measured both ways by bench/names_bench.cpp and by the detection bench. For distilbert-NER it held on
+// the news in English, Spanish and Dutch (entity F1 within 0.01), but not on letters written by hand in
+// other languages: in 8 bits it cut names at their small words ("Maria | das | Graças Nogueira", "Quinta do
+// Vale Fundo, Lda." as two firms), so every name model runs in floats.
 model::Precision name_model_precision(std::string_view name);
 
 }
