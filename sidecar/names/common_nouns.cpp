@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "lexicon/english.h"
 #include "lexicon/languages.h"
 
 namespace quelmor::sidecar {
@@ -211,15 +212,46 @@ struct Reading {
     return false;
   }
 
-  // The first part of a compound, which may be a word of any kind, and may end in joining letters.
+  // The first part of a compound, which may be a word of any kind, an everyday English one too
+  // ("Memorykarten", "Softwarelösung"), and may end in joining letters.
   bool is_head(std::string_view head) const {
     const auto known = [&](std::string_view part) {
       return text::count_chars(part, text::is_letter) >= kFewestLettersOfPart &&
-             (spelling.knows(dictionary, capitalised(part)) || spelling.knows(dictionary, text::lower(part)));
+             (spelling.knows(dictionary, capitalised(part)) ||
+              spelling.knows(dictionary, text::lower(part)) || lexicon::english::is_one_ordinary_word(part));
     };
     if (known(head)) return true;
     return std::ranges::any_of(kJoiningLetters, [&](std::string_view joining) {
       return head.ends_with(joining) && known(head.substr(0, head.size() - joining.size()));
+    });
+  }
+
+  // Whether the word is a part before the last of a compound written with hyphens that is a noun of the
+  // language ("PKH-Antrag", "Thin-Client-Computer", "Medien-Gateway-Steuerungen"): its last part is a noun
+  // that the dictionary knows and the lists do not know as a name, and each part before it an abbreviation
+  // or a word of the language or of everyday English. "Coca-Cola" and "Müller-Lüdenscheidt" are no such
+  // compound; "Baden-Württemberg" ends in a place.
+  bool is_compound_modifier(std::string_view text, std::string_view word) const {
+    const auto joined = [&](size_t at) {  // a hyphen between two letters
+      return at > 0 && at + 1 < text.size() && text[at] == '-' &&
+             text::is_letter(text::char_before(text, at).value) &&
+             text::is_letter(text::char_at(text, at + 1).value);
+    };
+    size_t begin = text::offset_in(text, word), end = begin + word.size();
+    if (!joined(end)) return false;
+    while (begin > 0 && (text::is_letter(text::char_before(text, begin).value) || joined(begin - 1)))
+      begin = text::char_before(text, begin).start;
+    while (end < text.size() && (text::is_letter(text::char_at(text, end).value) || joined(end)))
+      end = text::char_at(text, end).end;
+    const auto parts = text::split(text.substr(begin, end - begin), "-");
+    const std::string_view last = parts.back();
+    if (!text::starts_with(last, text::is_upper) || !knows(text, last) ||
+        lexicon.traits(key_of(last)).any_of({kPersonName, kPlaceName}))
+      return false;
+    return std::all_of(parts.begin(), parts.end() - 1, [&](std::string_view part) {
+      return is_abbreviation(part) || spelling.knows(dictionary, part) ||
+             spelling.knows(dictionary, text::lower(part)) || lexicon::english::is_one_ordinary_word(part) ||
+             is_compound(part, 2);
     });
   }
 
@@ -270,12 +302,23 @@ struct Reading {
     const bool alone_on_line = is_alone_on_line(text, guess);
     size_t start = guess.start;
     bool after_compound = false;
-    for (const std::string_view word : words) {
+    // In capitals, whether a word after the one at `at` looks like a name's: the dictionary does not know
+    // it, or the lists know it as a person's name ("ROSE MARTIN", but not "AVIS DE RÉCEPTION").
+    const auto name_follows = [&](size_t at) {
+      for (size_t next = at + 1; next < words.size(); ++next) {
+        if (lexicon::languages::is_function_word(words[next])) continue;
+        return !knows(text, words[next]) || lexicon.traits(key_of(words[next])).any_of(kPersonName);
+      }
+      return false;
+    };
+    for (size_t at = 0; at < words.size(); ++at) {
+      const std::string_view word = words[at];
       const Traits traits = lexicon.traits(key_of(word));
       if (is_legal_form(word, lexicon) || lexicon.is_honorific(word)) {
         return guess.start;
       }
       if (is_roman_number(word) || (in_capitals && lexicon::languages::is_function_word(word))) continue;
+      if (!in_capitals && is_compound_modifier(text, word)) continue;
       if (!in_capitals && !text::starts_with(word, text::is_upper)) {
         // "eG", "mbH": the legal form that ends a firm's whole name.
         if (is_abbreviation(word) && !lexicon::languages::is_function_word(word)) return guess.start;
@@ -300,14 +343,23 @@ struct Reading {
       // tell one only after another name's word ("Jürgen Weber"); a first name or a large place always
       // does. In capitals, the lists tell a name only of a word that the language does not use in small
       // letters: "FICHE" is a surname somewhere, and "fiche" a word of French.
-      const bool listed = in_capitals || after_capital || alone_on_line
-                              ? traits.any_of({kPersonName, kPlaceName})
-                              : traits.any_of({Trait::GivenName, Trait::MajorPlace});
+      // A small word of a language with a capital is none of them, though some list holds it ("Sie").
+      const bool listed = !lexicon::languages::is_function_word(word) &&
+                          (in_capitals || after_capital || alone_on_line
+                               ? traits.any_of({kPersonName, kPlaceName})
+                               : traits.any_of({Trait::GivenName, Trait::MajorPlace}));
+      // A first name that is a word of the language too ("AVIS", "ROSE") tells one only before a name's word.
       if (!made_a_noun && listed &&
-          !(in_capitals && !traits.any_of(Trait::GivenName) && spelling.knows(dictionary, text::lower(word))))
+          !(in_capitals && spelling.knows(dictionary, text::lower(word)) &&
+            !(traits.any_of(Trait::GivenName) && name_follows(at))))
         return name_from;
       made_a_noun = false;
-      after_capital = true;
+      // A noun makes a name of a listed word after it ("der Kläger Koch"), and so does a word that the
+      // language writes in small letters where a capital makes it part of a name ("der Europäischen
+      // Union"), but not where the capital is the head of a sentence's ("Nach Sinn und Zweck", where "Sinn"
+      // is a town).
+      after_capital = !spelling.knows(dictionary, text::lower(word)) ||
+                      !opens_a_sentence(text, text::offset_in(text, word));
       // A compound is a noun of the language, and no name's first word: "die Widerspruchsmarke NIVONA".
       if (!in_capitals && !traits.any_of(kPersonName) && is_compound(word, 2)) after_compound = true;
     }
@@ -318,13 +370,15 @@ struct Reading {
 }
 
 // A form or a heading may hold too few small words to tell its language: then it is the language whose
-// dictionary knows most of its words, if that knows most of them.
+// dictionary knows most of its words, if that knows most of them. A word is asked as written, since a
+// dictionary of a language that writes its nouns with a capital knows them only so ("Geburtsdatum"), and in
+// small letters, as one at the head of a line is written ("Telefono", "Adresse").
 std::optional<std::string> language_by_dictionary(std::string_view text, const Spelling& spelling) {
   constexpr size_t kMostWords = 100;
   constexpr size_t kFewestWords = 3;
-  std::vector<std::string> words;
+  std::vector<std::string_view> words;
   for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
-    if (text::count_chars(word, text::is_letter) > 1) words.push_back(text::lower(word));
+    if (text::count_chars(word, text::is_letter) > 1) words.push_back(word);
     if (words.size() == kMostWords) break;
   }
   if (words.size() < kFewestWords) return std::nullopt;
@@ -333,8 +387,9 @@ std::optional<std::string> language_by_dictionary(std::string_view text, const S
   for (const std::string& language : lexicon::languages::locales()) {
     const auto dictionary = lexicon::languages::spelling_of(language);
     if (!dictionary || !spelling.has(*dictionary)) continue;
-    const auto known = static_cast<size_t>(std::ranges::count_if(
-        words, [&](const std::string& word) { return spelling.knows(*dictionary, word); }));
+    const auto known = static_cast<size_t>(std::ranges::count_if(words, [&](std::string_view word) {
+      return spelling.knows(*dictionary, word) || spelling.knows(*dictionary, text::lower(word));
+    }));
     if (known > most) most = known, best = language;
   }
   return best;
@@ -375,6 +430,12 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
       guess.type = EntityType::Org;
     }
   }
+  // A guess of the legal form itself, now within the firm's ("SARL" after "Ateliers Moreau-Vasseur"), goes.
+  std::vector<Guess> apart;
+  for (const Guess& guess : guesses) {
+    if (apart.empty() || guess.start >= apart.back().end) apart.push_back(guess);
+  }
+  guesses = std::move(apart);
   auto language = lexicon::languages::language_of(text);
   if (!language) language = language_by_dictionary(text, spelling);
   if (!language) return guesses;

@@ -48,6 +48,23 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Das führt zu einer unangemessenen Dauer des Verfahrens.", "Dauer", Org, 0.9F, false},
       {"Die Revision wird zurückgewiesen.\nDauer\nRichter am Bundesgerichtshof", "Dauer", Person, 0.9F, true},
       {"Das hat Jürgen Weber so gesagt, und es ist gut so.", "Jürgen Weber", Person, 0.9F, true},
+      // A word at the head of a sentence makes no noun of the listed word after it ("Sinn" is a town).
+      {"Nach Sinn und Zweck der Regelung ist das nicht der Fall.", "Nach Sinn und Zweck der Regelung", Person,
+       0.7F, false},
+      // Within a sentence, the capital of such a word makes it part of a name.
+      {"Das hat die Europäische Union so gesagt, und es ist gut so.", "Europäische Union", Org, 0.9F, true},
+      // A small word of the language is no first name, though a list of them holds it.
+      {"Bitte überweisen Sie die Kaution, und es ist gut so.", "Sie die Kaution", Org, 0.7F, false},
+      // A compound with hyphens is a noun where its last part is one and its others are words or
+      // abbreviations, as its first part may be an English word.
+      {"Der PKH-Antrag des Klägers ist abzulehnen.", "Der PKH-Antrag des Klägers", Person, 0.7F, false},
+      {"Die IVIG-Therapie zur Behandlung wurde abgelehnt.", "IVIG-Therapie zur Behandlung", Person, 0.7F,
+       false},
+      {"Er hat die Thin-Client-Computer und die Memorykarten nicht verkauft.", "Thin-Client-Computer", Org,
+       0.9F, false},
+      {"Er hat die Thin-Client-Computer und die Memorykarten nicht verkauft.", "Memorykarten", Org, 0.9F,
+       false},
+      {"Die Stadler-Bau hat das Dach gedeckt, und es ist gut so.", "Stadler-Bau", Org, 0.9F, true},
       // A letter that the dictionary knows, but a court's way of writing a party.
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Person, 0.9F, true},
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Org, 0.9F, false},
@@ -164,6 +181,10 @@ TEST(CommonNouns, ALegalFormJustAfterAFirmsNameIsTakenInInEveryLanguage) {
             "Nowak Logistyka sp. z o.o"},
            {"Razón social: Distribuidora Pacífico Norte, S.A. de C.V.", "Distribuidora Pacífico Norte",
             "Distribuidora Pacífico Norte, S.A. de C.V"},
+           {"Hij werkt bij Visser Techniek V.O.F. sinds mei.", "Visser Techniek V.O",
+            "Visser Techniek V.O.F"},
+           {"Firma Kowalski i Wspólnicy sp.j. wzywa Pana.", "Kowalski i Wspólnicy",
+            "Kowalski i Wspólnicy sp.j"},
            // A word after a comma is no legal form for being short, nor a small word of the language for
            // being one's letters ("ab", the Swedish AB).
            {"Sold by Harlow Freight, eG said.", "Harlow Freight", "Harlow Freight"},
@@ -175,6 +196,14 @@ TEST(CommonNouns, ALegalFormJustAfterAFirmsNameIsTakenInInEveryLanguage) {
     ASSERT_THAT(kept, SizeIs(1)) << text;
     EXPECT_EQ(written.substr(kept[0].start, kept[0].end - kept[0].start), whole);
   }
+  // A guess of the form itself goes into the firm's.
+  const std::string_view firm = "La société Ateliers Moreau-Vasseur SARL vous met en demeure.";
+  const size_t at = firm.find("Ateliers"), form = firm.find("SARL");
+  const auto kept = without_common_nouns(
+      firm, {{at, form - 1, EntityType::Org, 0.9F}, {form, form + 4, EntityType::Person, 0.9F}}, lexicon(),
+      none);
+  ASSERT_THAT(kept, SizeIs(1));
+  EXPECT_EQ(firm.substr(kept[0].start, kept[0].end - kept[0].start), "Ateliers Moreau-Vasseur SARL");
 }
 
 TEST(CommonNouns, WithoutADictionaryEveryGuessStands) {
