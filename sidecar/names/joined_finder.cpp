@@ -56,6 +56,33 @@ size_t through_hyphens(std::string_view text, size_t end) {
 
 }
 
+// Whether the rules' guess stands for the model's guesses that it overlaps: they lie within it, and are
+// firms where it is one; or it is a firm that ends in its legal form, or a person after an honorific, and the
+// model cut it in parts, whatever it took them for ("Vinhos da Encosta, Lda." read as "da Vinhos" and
+// "Encosta, Lda", "Mme Bérénice Lachaud" as two people). A small word before the rules' guess may be in
+// the model's ("mandatário da Vinhos").
+bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const std::vector<Guess>& by_model,
+                                const std::vector<size_t>& shared) const {
+  const auto within = [&](const Guess& guess) {
+    if (guess.end > rule.end) return false;
+    if (guess.start >= rule.start) return true;
+    const std::string_view before = text::trim(text.substr(guess.start, rule.start - guess.start));
+    return lexicon::languages::is_function_word(before);
+  };
+  const auto words = text::words(text.substr(rule.start, rule.end - rule.start),
+                                 [](char32_t c) { return !text::is_letter(c); });
+  const bool whole_firm = rule.type == EntityType::Org && !words.empty() &&
+                          rules_.lexicon().traits(key_of(words.back())).any_of(Trait::LegalForm);
+  const bool titled = rule.type == EntityType::Person && is_titled(text, rule, rules_.lexicon());
+  return std::ranges::all_of(shared, [&](size_t i) {
+    const Guess& guess = by_model[i];
+    if (whole_firm) return within(guess);
+    if (titled) return within(guess) && shared.size() > 1;
+    return rule.type == EntityType::Org && guess.type == EntityType::Org && rule.start <= guess.start &&
+           guess.end <= rule.end;
+  });
+}
+
 JoinedFinder::JoinedFinder(const RuleFinder& rules, const ModelReader& model)
     : rules_(rules), model_(model) {}
 
@@ -105,6 +132,10 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
   while (first < last && is_edge(words[first], false)) ++first;
   while (last > first && is_edge(words[last - 1], true)) --last;
   if (first == last) return std::nullopt;
+  // A letter alone may be a person's initial ("der Kläger K"), but names no firm or place: "P. IVA", "C.F.".
+  if (last - first == 1 && guess.type != EntityType::Person &&
+      text::count_chars(words[first], text::is_letter) == 1)
+    return std::nullopt;
   // One word in lower case is no name in a language that writes names with capitals.
   if (last - first == 1 && !text::any_char(words[first], text::is_upper)) return std::nullopt;
   // A model's guess may begin with the full stop of an honorific that it left out ("Sr. João Silva").
@@ -148,10 +179,7 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       if (!is_weak_alone(text, rule, nouns_capitalised)) joined.push_back(rule);
       continue;
     }
-    const bool rules_know_better = rule.type == EntityType::Org && std::ranges::all_of(shared, [&](size_t i) {
-                                     return by_model[i].type == EntityType::Org &&
-                                            rule.start <= by_model[i].start && by_model[i].end <= rule.end;
-                                   });
+    const bool rules_know_better = knows_better(text, rule, by_model, shared);
     if (rules_know_better) {
       float score = rule.score;
       for (const size_t i : shared) score = std::max(score, by_model[i].score), model_taken[i] = true;

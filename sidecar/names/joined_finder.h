@@ -42,6 +42,8 @@ class JoinedFinder final : public NameFinder {
   bool is_no_name(std::string_view text, const Guess& guess, bool both) const;
   bool is_weak_alone(std::string_view text, const Guess& guess, bool nouns_capitalised) const;
   std::optional<Guess> trimmed(std::string_view text, Guess guess) const;
+  bool knows_better(std::string_view text, const Guess& rule, const std::vector<Guess>& by_model,
+                    const std::vector<size_t>& shared) const;
 
   const RuleFinder& rules_;
   const ModelReader& model_;

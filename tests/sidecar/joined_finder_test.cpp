@@ -143,6 +143,23 @@ TEST(JoinedFinder, TakesInADoubleNameAndALegalForm) {
               Contains("O:Quinta do Vale Fundo, Lda"));
 }
 
+// Where the rules know a firm by its legal form, or a person by an honorific, the model's cutting it in
+// parts of any kind does not stand; a letter alone names no firm.
+TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
+  const FixedModel model({{"da Vinhos", EntityType::Person},
+                          {"Encosta, Lda", EntityType::Org},
+                          {"Bérénice", EntityType::Person},
+                          {"Lachaud", EntityType::Org},
+                          {"P", EntityType::Org}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "Na qualidade de mandatário da Vinhos da Encosta, Lda., venho comunicar."),
+              ElementsAre("O:Vinhos da Encosta, Lda"));
+  EXPECT_THAT(found(joined, "Votre interlocutrice : Mme Bérénice Lachaud, pour toute question."),
+              ElementsAre("P:Bérénice Lachaud"));
+  EXPECT_THAT(found(joined, "La ditta Idraulica Bresciani S.r.l. (P. IVA 04729180960) comunica."),
+              Not(Contains("O:P")));
+}
+
 // The model read only the start of the text, or nothing.
 class ShortModel final : public ModelReader {
  public:
