@@ -33,10 +33,11 @@ struct Shapes {
   std::string street_word = "(?&street_word)";
   std::string street_ending = "(?&street_ending)";
   std::string unit_word = "(?&unit_word)";
-  // "12", "99a", "2/5", "58/B", "112-2hg", "s/n" (no number)
+  // "12", "99a", "2/5", "58/B", "112-2hg", "s/n" (no number), "1.240" (a thousand and more, as Brazil writes
+  // it)
   std::string house =
-      R"((?:\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]{0,3}|[/\-][A-Za-z]{1,2}|-\p{Lu}\p{Ll}{0,3}|[ ](?:bis|ter|quater)\b)?)"
-      R"(|s/n)\b\.?)";
+      R"((?:\d{1,2}\.\d{3}(?!\d|[.,]\d)|\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]{0,3}|[/\-][A-Za-z]{1,2}|-\p{Lu}\p{Ll}{0,3})"
+      R"(|[ ](?:bis|ter|quater)\b)?|s/n)\b\.?)";
   std::string postcode =
       R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
@@ -53,10 +54,11 @@ struct Shapes {
     const std::string floor =
         R"((?i:em|emelet|ajtó|hoog|verdieping|étage|etage|et|floor|piso|andar|stock|og|tv|th|mf|r/c|όροφος|ισόγειο)"
         R"(|ισ|ημιώροφος|ημ)\b\.?)";
+    // "House No. 2187": the kind of premises before the unit word.
     return text::concat(
-        "(?:", unit_word, R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)",
-        R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)", floor, R"((?:[ \t]+(?i:links|rechts|mitte|li|re)\b\.?)?|)",
-        floor,
+        R"((?:(?:(?i:house|plot|door|shop)[ \t]+)?)", unit_word,
+        R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
+        floor, R"((?:[ \t]+(?i:links|rechts|mitte|li|re)\b\.?)?|)", floor,
         R"(|\d{1,2}ος\b|\d{1,2}\.?[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izda|izq|dcha|dcho|drcha|dto|esq|dt)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line; a small word stands
@@ -100,10 +102,14 @@ const Regex& street_line() {
     const std::string road =
         text::concat(s.street_word, R"([ \t]+\p{Lu}{1,3}[\- ]?\d{1,4},?[ \t]+(?i:km)\.?[ \t]*)",
                      R"(\d{1,4}(?:[.,]\d{1,3})?(?![\p{L}\p{N}]))");
+    // "3rd Cross, 6th Main": the numbered cross and main roads that lead to a house, as Indian towns write.
+    const std::string numbered_road =
+        R"(\d{1,2}(?:st|nd|rd|th)[ \t]+(?i:cross|main)(?:[ \t]+(?i:road|rd)\b\.?)?)";
+    const std::string cross_and_main = text::concat(numbered_road, R"((?:,[ \t]*)", numbered_road, ")?");
     // Nor does a street's name begin with a small word: "residente in Via dei Mille 24".
-    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", road, "|",
-                              name_first, "|", number_first, "|", unnumbered, R"()(?:,?[ \t]+)", s.unit(),
-                              "){0,3}+"));
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", cross_and_main,
+                              "|", road, "|", name_first, "|", number_first, "|", unnumbered,
+                              R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
   }();
   return kStreet;
 }

@@ -74,6 +74,10 @@ TEST(Values, Addresses) {
       // A road by its number and the kilometre on it.
       "com sede na A[Rodovia BR-050, km 112, Uberaba - MG, 38064-750]. O sócio",
       "Nuestro almacén está en la A[Autovía A-4, km 12,5, 28906 Getafe] desde 2019.",
+      // Numbered cross and main roads within a sentence, a house number of a thousand and more.
+      "whose registered office is at A[No. 14, 3rd Cross, 6th Main, Malleswaram, Bengaluru 560003]. The PAN",
+      "residente na A[Rua Oscar Freire, 1.240, apto 82, Pinheiros, São Paulo - SP, 01426-001]. Outorgada",
+      "Office: A[House No. 2187, Sector 21C, Faridabad, Haryana 121001]",
   });
 }
 
