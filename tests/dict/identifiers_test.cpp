@@ -57,11 +57,19 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"Pratica n. 2025/0193", "Pratica n. {ID 2025/0193}"},
            {"Het BSN van de heer Hendriks is 111222333.", "Het BSN van de heer Hendriks is {ID 111222333}."},
            {"in dem Verfahren 3 O 123/24 beantragen wir", "in dem Verfahren {ID 3 O 123/24} beantragen wir"},
+           // "no." whole before the value, the end of a bracket, words and commas before the verb.
+           {"Bank ABA / routing no. 021008023 today", "Bank ABA / routing no. {ID 021008023} today"},
+           {"Employer Identification Number (EIN): 47-3918265",
+            "Employer Identification Number (EIN): {ID 47-3918265}"},
+           {"het burgerservicenummer van uw borg, mevrouw Fatima El Amrani, is 204938107.",
+            "het burgerservicenummer van uw borg, mevrouw Fatima El Amrani, is {ID 204938107}."},
            // A Brazilian case number stands alone where its check digits hold.
            {"os números 1234567-47.2023.8.26.0100 e 1234567-48.2023.8.26.0100",
             "os números {ID 1234567-47.2023.8.26.0100} e 1234567-48.2023.8.26.0100"},
            // Accounts where they are no IBAN, and numbers of Austria and Italy.
            {"to sort code 40-47-84, account 70872490", "to sort code {ID 40-47-84}, account {ID 70872490}"},
+           {"transit 00011, institution 003, account 5102847",
+            "transit {ID 00011}, institution {ID 003}, account {ID 5102847}"},
            {"Ihre Sozialversicherungsnummer lautet 1236 171185",
             "Ihre Sozialversicherungsnummer lautet {ID 1236 171185}"},
            {"Documento d'identità n. CA48215QK", "Documento d'identità n. {ID CA48215QK}"},

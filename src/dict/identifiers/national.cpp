@@ -13,12 +13,14 @@
 namespace quelmor::dict::identifiers {
 namespace {
 
-// What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket, a few words before a
-// colon ("Aktenzeichen des Gerichts:") or before a verb ("Uw dossiernummer is", "Het BSN van de heer
-// Hendriks is").
+// What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket, the end of one
+// ("Employer Identification Number (EIN):"), a few words before a colon ("Aktenzeichen des Gerichts:") or
+// before a verb ("Uw dossiernummer is", "Het BSN van de heer Hendriks is", "het burgerservicenummer van uw
+// borg, mevrouw Fatima El Amrani, is"). "no." is tried before "n°" and its like, which would take its "no"
+// and leave the full stop before the value.
 constexpr std::string_view kBetween =
-    R"(\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:[\p{L}.'’]+[ \t]+){0,4}?(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
-    R"((?:\(|:|-)?[ \t]*+(?:(?:n\.[°º]|n[°º.o]|nr\.?|no\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
+    R"(\)?\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:[\p{L}.'’]+,?[ \t]+){0,8}?(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
+    R"((?:\(|:|-)?[ \t]*+(?:(?i:n\.[°º]|no\.?|n[°º.]|nr\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
 
 struct Kind {
   std::string name, shape, prefix, labels;
