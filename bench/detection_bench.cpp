@@ -29,6 +29,7 @@
 #include "dict/hostile_texts.h"
 #include "dict/identifiers/national.h"
 #include "dict/tokenize/tokenize.h"
+#include "lexicon/languages.h"
 #include "marked.h"
 #include "measure.h"
 #include "sidecar/process.h"
@@ -80,11 +81,13 @@ std::string kind_of(std::string_view token) {
   return std::string(token.substr(0, token.find('_')));
 }
 
-// Titles and small words are no part of what must be hidden.
+// Titles and small words, of every language that detection knows, are no part of what must be hidden:
+// "Mme" of "Mme Bérénice Lachaud" as "Mrs" of "Mrs Edith Colquhoun".
 bool is_aside(std::string_view word) {
   constexpr std::array kAside{"mr",  "mrs", "ms",  "miss", "dr", "prof", "sir", "a", "an",
                               "the", "of",  "and", "for",  "in", "on",   "at",  "s"};
-  return lists::contains(kAside, text::lower(word));
+  return lists::contains(kAside, text::lower(word)) || lexicon::languages::is_honorific(word) ||
+         lexicon::languages::is_function_word(word);
 }
 
 // The file named by DETECTION_LIST, open for the whole run; null when none is named.

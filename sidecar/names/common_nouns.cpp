@@ -228,7 +228,8 @@ struct Reading {
 
   // Whether the word is a part before the last of a compound written with hyphens that is a noun of the
   // language ("PKH-Antrag", "Thin-Client-Computer", "Medien-Gateway-Steuerungen"): its last part is a noun
-  // that the dictionary knows and the lists do not know as a name, and each part before it an abbreviation
+  // that the dictionary knows, and neither a legal form ("B-AG") nor a name that the lists know, and each
+  // part before it an abbreviation
   // or a word of the language or of everyday English. "Coca-Cola" and "Müller-Lüdenscheidt" are no such
   // compound; "Baden-Württemberg" ends in a place.
   bool is_compound_modifier(std::string_view text, std::string_view word) const {
@@ -245,7 +246,8 @@ struct Reading {
       end = text::char_at(text, end).end;
     const auto parts = text::split(text.substr(begin, end - begin), "-");
     const std::string_view last = parts.back();
-    if (!text::starts_with(last, text::is_upper) || !knows(text, last) ||
+    if (!text::starts_with(last, text::is_upper) || !text::any_char(last, text::is_lower) ||
+        !knows(text, last) || is_legal_form(last, lexicon) ||
         lexicon.traits(key_of(last)).any_of({kPersonName, kPlaceName}))
       return false;
     return std::all_of(parts.begin(), parts.end() - 1, [&](std::string_view part) {

@@ -65,6 +65,7 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Er hat die Thin-Client-Computer und die Memorykarten nicht verkauft.", "Memorykarten", Org, 0.9F,
        false},
       {"Die Stadler-Bau hat das Dach gedeckt, und es ist gut so.", "Stadler-Bau", Org, 0.9F, true},
+      {"Die Klage gegen die B-AG ist in der Sache zulässig.", "B-AG", Org, 0.9F, true},
       // A letter that the dictionary knows, but a court's way of writing a party.
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Person, 0.9F, true},
       {"Das hat der Kläger K so gesagt, und es ist gut so.", "K", Org, 0.9F, false},
