@@ -174,13 +174,13 @@ class ShortModel final : public ModelReader {
 };
 
 TEST(JoinedFinder, LeavesToTheRulesWhatTheModelDidNotRead) {
-  const std::string text = "Von: Jürgen Weber\nVon: Jürgen Weber";
+  const std::string text = "From: Jürgen Weber. Ask Li.\nFrom: Jürgen Weber. Ask Li.";
   const auto alone = found(rules(), text);
-  ASSERT_THAT(alone, ElementsAre("P:Von", "P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
+  ASSERT_THAT(alone, ElementsAre("P:Jürgen Weber", "P:Li", "P:Jürgen Weber", "P:Li"));
   EXPECT_EQ(found(JoinedFinder(rules(), ShortModel(std::nullopt)), text), alone);
   // The line that it read loses the rules' lone small word; the line that it did not keeps it.
   EXPECT_THAT(found(JoinedFinder(rules(), ShortModel(text.find('\n'))), text),
-              ElementsAre("P:Jürgen Weber", "P:Von", "P:Jürgen Weber"));
+              ElementsAre("P:Jürgen Weber", "P:Jürgen Weber", "P:Li"));
 }
 
 // German writes every noun with a capital, so one capitalised word that only the rules took for a name is
