@@ -257,6 +257,34 @@ struct Reading {
     });
   }
 
+  // A heading of more words in capitals than a name has, which nothing marks as one name (a legal form, an
+  // honorific, the lists knowing it whole), is cut to the words that tell a name, from the first to the
+  // last: "ANÁLISE DE PROCESSOS E EMISSÃO DE PARECERES PARA CONCESSÃO … DE HABITESE" is "HABITESE".
+  Guess cut_heading(std::string_view text, Guess guess) const {
+    constexpr size_t kMostWordsOfName = 4;
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+    const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    if (words.size() <= kMostWordsOfName || lexicon.is_honorific(word_before(text, guess.start)) ||
+        lexicon.traits(key_of(written)).any_of({kPersonName, kPlaceName}))
+      return guess;
+    const auto tells = [&](std::string_view word) {
+      if (lexicon::languages::is_function_word(word) || is_roman_number(word)) return false;
+      const Traits traits = lexicon.traits(key_of(word));
+      return !knows(text, word) || traits.any_of(Trait::GivenName) ||
+             (traits.any_of({kPersonName, kPlaceName}) && !spelling.knows(dictionary, text::lower(word)));
+    };
+    if (std::ranges::any_of(words, [&](std::string_view word) {
+          return is_legal_form(word, lexicon) || lexicon.is_honorific(word);
+        }))
+      return guess;
+    const auto first = std::ranges::find_if(words, tells);
+    if (first == words.end()) return guess;
+    const auto last = std::find_if(words.rbegin(), words.rend(), tells);
+    guess.start = text::offset_in(text, *first);
+    guess.end = text::offset_in(text, *last) + last->size();
+    return guess;
+  }
+
   // A word of the language that stands alone where a sentence or a line begins ("Correo:", "Declaro, para
   // los debidos efectos", "Proszę o kontakt"): the dictionary knows it in small letters, and nothing else
   // tells a name (an honorific before it, capitals within it, the lists of first names and of large places,
@@ -460,7 +488,7 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
       if (!reading.is_common_word_opening(text, guess, named_elsewhere)) kept.push_back(guess);
     } else if (const auto start = reading.name_start(text, guess, capitals)) {
       guess.start = *start;
-      kept.push_back(guess);
+      kept.push_back(capitals ? reading.cut_heading(text, guess) : guess);
     }
   }
   return kept;

@@ -106,6 +106,14 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
   const auto kept = without_common_nouns(heading.text, guess_of(heading), lexicon(), spelling);
   ASSERT_EQ(kept.size(), 1U);
   EXPECT_EQ(heading.text.substr(kept[0].start, kept[0].end - kept[0].start), "MARIA IVATÔNIA");
+  // A heading longer than a name is cut to the words that tell one.
+  const Case longer{"Ementa: A CONCESSÃO DE ALVARÁS PARA A FAZENDA MOURATO DO SUL E A SUA CONSTRUÇÃO foi "
+                    "anulada pelo tribunal.",
+                    "CONCESSÃO DE ALVARÁS PARA A FAZENDA MOURATO DO SUL E A SUA CONSTRUÇÃO", EntityType::Org,
+                    0.9F, true};
+  const auto cut = without_common_nouns(longer.text, guess_of(longer), lexicon(), spelling);
+  ASSERT_EQ(cut.size(), 1U);
+  EXPECT_EQ(longer.text.substr(cut[0].start, cut[0].end - cut[0].start), "MOURATO");
 }
 
 // A German compound is a noun, and no first word of a name: the name begins at the word that tells it, but
