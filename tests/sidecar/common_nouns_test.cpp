@@ -107,10 +107,10 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
   ASSERT_EQ(kept.size(), 1U);
   EXPECT_EQ(heading.text.substr(kept[0].start, kept[0].end - kept[0].start), "MARIA IVATÔNIA");
   // A heading longer than a name is cut to the words that tell one.
-  const Case longer{"Ementa: A CONCESSÃO DE ALVARÁS PARA A FAZENDA MOURATO DO SUL E A SUA CONSTRUÇÃO foi "
-                    "anulada pelo tribunal.",
-                    "CONCESSÃO DE ALVARÁS PARA A FAZENDA MOURATO DO SUL E A SUA CONSTRUÇÃO", EntityType::Org,
-                    0.9F, true};
+  const Case longer{
+      "Ementa: A CONCESSÃO DE ALVARÁS PARA A FAZENDA MOURATO DO SUL E A SUA CONSTRUÇÃO foi "
+      "anulada pelo tribunal.",
+      "CONCESSÃO DE ALVARÁS PARA A FAZENDA MOURATO DO SUL E A SUA CONSTRUÇÃO", EntityType::Org, 0.9F, true};
   const auto cut = without_common_nouns(longer.text, guess_of(longer), lexicon(), spelling);
   ASSERT_EQ(cut.size(), 1U);
   EXPECT_EQ(longer.text.substr(cut[0].start, cut[0].end - cut[0].start), "MOURATO");
@@ -194,6 +194,7 @@ TEST(CommonNouns, ALegalFormJustAfterAFirmsNameIsTakenInInEveryLanguage) {
             "Visser Techniek V.O.F"},
            {"Firma Kowalski i Wspólnicy sp.j. wzywa Pana.", "Kowalski i Wspólnicy",
             "Kowalski i Wspólnicy sp.j"},
+           {"Firma Rak Budowa Sp. k. wzywa Pana.", "Rak Budowa", "Rak Budowa Sp. k"},
            // A word after a comma is no legal form for being short, nor a small word of the language for
            // being one's letters ("ab", the Swedish AB).
            {"Sold by Harlow Freight, eG said.", "Harlow Freight", "Harlow Freight"},
