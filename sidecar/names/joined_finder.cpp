@@ -54,6 +54,18 @@ size_t through_hyphens(std::string_view text, size_t end) {
   return end;
 }
 
+// And back through a hyphen to a word with a capital: a model may read "B-AG" as "AG".
+size_t back_through_hyphens(std::string_view text, size_t start) {
+  while (start >= 2 && text[start - 1] == '-' && text::is_letter(text::char_before(text, start - 1).value)) {
+    size_t before = start - 1;
+    while (before > 0 && text::is_letter(text::char_before(text, before).value))
+      before = text::char_before(text, before).start;
+    if (!text::is_upper(text::char_at(text, before).value)) break;
+    start = before;
+  }
+  return start;
+}
+
 }
 
 // Whether the rules' guess stands for the model's guesses that it overlaps: they lie within it, and are
@@ -203,6 +215,7 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   for (const Guess& guess : joined) {
     auto trimmed_guess = trimmed(text, guess);
     if (!trimmed_guess || (guess.end <= reading.read_to && is_no_name(text, *trimmed_guess, true))) continue;
+    trimmed_guess->start = back_through_hyphens(text, trimmed_guess->start);
     trimmed_guess->end = through_hyphens(text, trimmed_guess->end);
     whole.push_back(*trimmed_guess);
   }

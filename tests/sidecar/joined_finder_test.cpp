@@ -133,7 +133,8 @@ TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
 TEST(JoinedFinder, TakesInADoubleNameAndALegalForm) {
   const FixedModel model({{"Annelies Brouwer", EntityType::Person},
                           {"Ferramenta Zanella S", EntityType::Org},
-                          {"Quinta do Vale Fundo", EntityType::Location}});
+                          {"Quinta do Vale Fundo", EntityType::Location},
+                          {"AG", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "De akte wordt verleden bij notaris mr. Annelies Brouwer-Smit te Utrecht."),
               Contains("P:Annelies Brouwer-Smit"));
@@ -141,6 +142,7 @@ TEST(JoinedFinder, TakesInADoubleNameAndALegalForm) {
               Contains("O:Ferramenta Zanella S.n.c"));
   EXPECT_THAT(found(joined, "Na qualidade de mandatário da Quinta do Vale Fundo, Lda., venho informar."),
               Contains("O:Quinta do Vale Fundo, Lda"));
+  EXPECT_THAT(found(joined, "Die Aktien wurden an die B-AG in den Jahren übertragen."), Contains("O:B-AG"));
 }
 
 // Where the rules know a firm by its legal form, or a person by an honorific, the model's cutting it in
