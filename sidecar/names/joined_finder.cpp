@@ -43,8 +43,10 @@ bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon
 }
 
 // A name goes on through a hyphen to a capital: a model that reads "Brouwer-Smit" as three words may end
-// it at "Brouwer".
+// it at "Brouwer", or at the hyphen ("Groupama Rhône-" of "Groupama Rhône-Alpes").
 size_t through_hyphens(std::string_view text, size_t end) {
+  if (end > 0 && end < text.size() && text[end - 1] == '-' && text::is_upper(text::char_at(text, end).value))
+    --end;
   while (end + 1 < text.size() && text[end] == '-' && text::is_upper(text::char_at(text, end + 1).value)) {
     size_t after = end + 1;
     while (after < text.size() && text::is_letter(text::char_at(text, after).value))

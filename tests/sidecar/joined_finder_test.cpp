@@ -114,6 +114,7 @@ TEST(JoinedFinder, CutsWordsInLowerCaseFromTheEdgesOfANameButAPersonsParticle) {
 TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
   const FixedModel model({{"FG", EntityType::Org},
                           {"LSG", EntityType::Org},
+                          {"Staatsanwaltschaft", EntityType::Org},
                           {"LG Düsseldorf", EntityType::Org},
                           {"Ação Direta de Inconstitucionalidade", EntityType::Org},
                           {"Câmara Legislativa", EntityType::Org},
@@ -121,6 +122,8 @@ TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "Das FG hat der Beschwerde abgeholfen, das LSG und das LG Düsseldorf nicht."),
               ElementsAre("O:LG Düsseldorf"));
+  EXPECT_THAT(found(joined, "Die Revision der Staatsanwaltschaft hat keinen Erfolg, und sie wird verworfen."),
+              IsEmpty());
   EXPECT_THAT(
       found(joined, "Trata-se de Ação Direta de Inconstitucionalidade proposta pela Câmara Legislativa."),
       ElementsAre("O:Câmara Legislativa"));
@@ -134,7 +137,9 @@ TEST(JoinedFinder, TakesInADoubleNameAndALegalForm) {
   const FixedModel model({{"Annelies Brouwer", EntityType::Person},
                           {"Ferramenta Zanella S", EntityType::Org},
                           {"Quinta do Vale Fundo", EntityType::Location},
-                          {"AG", EntityType::Org}});
+                          {"AG", EntityType::Org},
+                          {"Groupama Rhône-", EntityType::Org},
+                          {"Alpes", EntityType::Location}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "De akte wordt verleden bij notaris mr. Annelies Brouwer-Smit te Utrecht."),
               Contains("P:Annelies Brouwer-Smit"));
@@ -143,6 +148,8 @@ TEST(JoinedFinder, TakesInADoubleNameAndALegalForm) {
   EXPECT_THAT(found(joined, "Na qualidade de mandatário da Quinta do Vale Fundo, Lda., venho informar."),
               Contains("O:Quinta do Vale Fundo, Lda"));
   EXPECT_THAT(found(joined, "Die Aktien wurden an die B-AG in den Jahren übertragen."), Contains("O:B-AG"));
+  EXPECT_THAT(found(joined, "Elle travaille chez Groupama Rhône-Alpes depuis le mois de mai."),
+              Contains("O:Groupama Rhône-Alpes"));
 }
 
 // Where the rules know a firm by its legal form, or a person by an honorific, the model's cutting it in
