@@ -145,7 +145,7 @@ const Regex& town_after_comma() {
 }
 
 // "Sint Maarten" on the line after the town.
-std::optional<size_t> country_line_end(std::string_view text, size_t from, const Lexicon& lexicon) {
+std::optional<size_t> country_line_end(Regex::Subject text, size_t from, const Lexicon& lexicon) {
   static const Regex kLine(R"(\G[ \t]*\n[ \t]*(\p{Lu}[\p{L}\p{M} .'’\-]{1,40}?)[ \t]*(?=\n|$))");
   const auto line = kLine.find(text, from);
   if (!line) return std::nullopt;
@@ -259,7 +259,7 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
     } else if (!worded && !follows_label(text, street.start)) {
       continue;
     }
-    if (const auto country = country_line_end(text, end, lexicon)) end = *country;
+    if (const auto country = country_line_end(subject, end, lexicon)) end = *country;
     add(claims, guesses, street.start, end, kConfirmed);
   }
 }

@@ -1,6 +1,7 @@
 // The finders of numbers, each given the stretches that earlier finders took, which it leaves alone.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,13 @@ void find_ipv6_addresses(std::string_view text, Claims& claims, std::vector<Gues
 // Telephone numbers valid in the numbering plans of the common countries and of those that the text
 // suggests by its web and e-mail addresses and by the countries and peoples it names, or of a possible
 // length there when a word such as "phone" stands before them.
-void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses);
+//
+// The numbers may be judged ahead, by `judge_phones` of the same text and lexicon, apart from what other
+// finders claim: judging is the slow part, and it can then run beside them.
+struct PhoneVerdicts;
+std::shared_ptr<const PhoneVerdicts> judge_phones(std::string_view text, const Lexicon& lexicon);
+void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses,
+                 const PhoneVerdicts* judged = nullptr);
 
 // The Luhn check of a string of digits.
 bool passes_luhn(std::string_view digits);

@@ -1,6 +1,8 @@
 #include <phonenumbers/logger.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "base/error.h"
@@ -174,9 +176,19 @@ bool is_amount(std::string_view text, size_t start, size_t end) {
   return kBefore.is_match(text.substr(from, start - from)) || kAfter.is_match(text.substr(end, to - end));
 }
 
-}
+// The numbers of a text that look like telephone numbers, whatever other finders claimed, each with its
+// key among the verdicts: "+" for one with a cue before it, "-" for one without.
+struct Candidate {
+  size_t start;
+  size_t end;
+  std::string number;
+  bool cued;
+  std::string key() const { return text::concat(cued ? "+" : "-", number); }
+};
 
-void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses) {
+// Calls `found(candidate)` from left to right while it answers true. A candidate that cannot be read is left
+// out; a search that fails throws.
+void each_candidate(std::string_view text, auto free, auto found) {
   // Groups apart by a space or two, or by a dot, dash or slash with a space on either side or none:
   // "07141 - 97 35 80", "0171 / 4 38 29 06", "02/512.34.56". An extension in words may follow, after a
   // comma: "…, Durchwahl -12", "poste 204".
@@ -189,8 +201,6 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
   static const Regex kGroup(R"(\d+)");
 
   const Regex::Subject subject(text);
-  std::optional<std::vector<std::string>> regions;
-  std::unordered_map<std::string, Verdict> verdicts;  // a text repeats its numbers
   for (const auto& match : kCandidate.find_all(subject)) {
     try {
       const std::string_view number = match.text.substr(
@@ -199,7 +209,7 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
             return extension ? extension->text.size() : 0;
           }());
       const size_t digits = text::count_chars(number, text::is_ascii_digit);
-      if (digits < kFewestDigits || digits > kMostDigits || !claims.free(match.start, match.end)) continue;
+      if (digits < kFewestDigits || digits > kMostDigits || !free(match.start, match.end)) continue;
       if (is_amount(text, match.start, match.end) || !brackets_match(number)) continue;
 
       const bool cued = has_cue_before(text, match.start);
@@ -207,22 +217,59 @@ void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, 
       const bool grouped = kGroup.find_all(number).size() >= kGroupsWithoutCue && !is_date_shaped(number) &&
                            !has_scores_shape(number) && !follows_register_word(text, match.start);
       if (!cued && !marked && !grouped) continue;
-
-      if (!regions) regions = suggested_regions(text, lexicon);
-      const std::string candidate(number);
-      const auto [found, fresh] =
-          verdicts.try_emplace(text::concat(cued ? "+" : "-", candidate), Verdict::None);
-      if (fresh) found->second = judge(candidate, *regions, cued);
-      const Verdict verdict = found->second;
-      if (verdict == Verdict::None || (verdict == Verdict::Possible && !cued)) continue;
-
-      guesses.push_back(
-          {match.start, match.end, EntityType::Phone, verdict == Verdict::Valid ? 0.85F : 0.6F});
-      claims.take(guesses.back());
+      if (!found(Candidate{match.start, match.end, std::string(number), cued})) return;
     } catch (const AppError&) {
       // A number that cannot be judged is left unclaimed, for the other finders and the core's patterns.
     }
   }
+}
+
+}
+
+struct PhoneVerdicts {
+  std::optional<std::vector<std::string>> regions;
+  std::unordered_map<std::string, Verdict> by_key;
+};
+
+std::shared_ptr<const PhoneVerdicts> judge_phones(std::string_view text, const Lexicon& lexicon) {
+  auto verdicts = std::make_shared<PhoneVerdicts>();
+  each_candidate(
+      text, [](size_t, size_t) { return true; },
+      [&](const Candidate& candidate) {
+        if (!verdicts->regions) verdicts->regions = suggested_regions(text, lexicon);
+        if (!verdicts->by_key.contains(candidate.key())) {
+          verdicts->by_key.emplace(candidate.key(),
+                                   judge(candidate.number, *verdicts->regions, candidate.cued));
+        }
+        return true;
+      });
+  return verdicts;
+}
+
+void find_phones(std::string_view text, const Lexicon& lexicon, Claims& claims, std::vector<Guess>& guesses,
+                 const PhoneVerdicts* judged) {
+  std::optional<std::vector<std::string>> regions;
+  std::unordered_map<std::string, Verdict> verdicts;  // a text repeats its numbers
+  const auto verdict_of = [&](const Candidate& candidate) {
+    const std::string key = candidate.key();
+    if (judged) {
+      if (const auto known = judged->by_key.find(key); known != judged->by_key.end()) return known->second;
+    }
+    if (!regions) regions = judged && judged->regions ? judged->regions : suggested_regions(text, lexicon);
+    const auto [found, fresh] = verdicts.try_emplace(key, Verdict::None);
+    if (fresh) found->second = judge(candidate.number, *regions, candidate.cued);
+    return found->second;
+  };
+  each_candidate(
+      text, [&](size_t start, size_t end) { return claims.free(start, end); },
+      [&](const Candidate& candidate) {
+        const Verdict verdict = verdict_of(candidate);
+        if (verdict == Verdict::None || (verdict == Verdict::Possible && !candidate.cued)) return true;
+        guesses.push_back(
+            {candidate.start, candidate.end, EntityType::Phone, verdict == Verdict::Valid ? 0.85F : 0.6F});
+        claims.take(guesses.back());
+        return true;
+      });
 }
 
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/regex.h"
 #include "base/text.h"
@@ -60,18 +61,43 @@ bool opens_a_sentence(std::string_view text, size_t offset) {
   return before.empty() || text::ends_with(before, text::one_of<'\n', '.', '!', '?', ':', ';'>);
 }
 
+// The words of a text, gathered once for all the guesses that ask about them.
+class WordsOfText {
+ public:
+  explicit WordsOfText(std::string_view text) : text_(text) {}
+
+  // Whether the word stands in the text as a word of its own.
+  bool holds(std::string_view word) {
+    if (!text::all_chars(word, is_word_char)) return holds_somewhere(word);
+    if (!words_) {
+      words_.emplace();
+      for (const std::string_view each : text::words(text_, [](char32_t c) { return !is_word_char(c); }))
+        words_->insert(each);
+    }
+    return words_->contains(word);
+  }
+
+ private:
+  // A word with other characters in it is looked for in the text itself.
+  bool holds_somewhere(std::string_view word) const {
+    for (size_t at = text_.find(word); at != std::string_view::npos; at = text_.find(word, at + 1)) {
+      const size_t end = at + word.size();
+      const bool whole = (at == 0 || !is_word_char(text::char_before(text_, at).value)) &&
+                         (end == text_.size() || !is_word_char(text::char_at(text_, end).value));
+      if (whole) return true;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::optional<std::unordered_set<std::string_view>> words_;
+};
+
 // The text writes the word in small letters elsewhere, so at the head of a sentence ("Reunión con …",
 // "Contrato …") its capital says nothing.
-bool written_small_elsewhere(std::string_view word, std::string_view text) {
+bool written_small_elsewhere(std::string_view word, WordsOfText& words) {
   const std::string small = text::lower(word);
-  if (small == word) return false;
-  for (size_t at = text.find(small); at != std::string_view::npos; at = text.find(small, at + 1)) {
-    const size_t end = at + small.size();
-    const bool whole = (at == 0 || !is_word_char(text::char_before(text, at).value)) &&
-                       (end == text.size() || !is_word_char(text::char_at(text, end).value));
-    if (whole) return true;
-  }
-  return false;
+  return small != word && !small.empty() && words.holds(small);
 }
 
 // "der Kläger", "die Entscheidung", "im Rahmen": in a language that writes its nouns with a capital, a
@@ -91,9 +117,9 @@ bool is_marked_noun(const Span& guess, std::string_view text,
   return true;
 }
 
-bool is_ordinary_opener(const Span& guess, std::string_view text) {
+bool is_ordinary_opener(const Span& guess, std::string_view text, WordsOfText& words) {
   return guess.source == SpanSource::Guess && !text::any_char(guess.text, text::is_space) &&
-         opens_a_sentence(text, guess.start) && written_small_elsewhere(guess.text, text);
+         opens_a_sentence(text, guess.start) && written_small_elsewhere(guess.text, words);
 }
 
 }
@@ -162,6 +188,7 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     std::optional<bool> never_alone, label;
   };
   std::unordered_map<std::string, ByItsWords> judged;
+  WordsOfText words_of_text(text);
   const auto never_alone = [&](const std::string& term) {
     auto& known = judged[term].never_alone;
     if (!known) known = lexicon::languages::never_alone(term);
@@ -177,7 +204,7 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     if (is_name_type(span.type) && is_marked_noun(span, text, language_of_text)) return true;
     if (begins_in_a_citation(span)) return true;
     return is_name_type(span.type) &&
-           (never_alone(span.text) || is_ordinary_opener(span, text) || labels(span.text));
+           (never_alone(span.text) || is_ordinary_opener(span, text, words_of_text) || labels(span.text));
   });
 }
 

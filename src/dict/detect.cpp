@@ -1,5 +1,6 @@
 #include "dict/detect.h"
 
+#include <future>
 #include <unordered_set>
 
 #include "base/lists.h"
@@ -104,6 +105,28 @@ std::vector<Span> under_term_lists(std::string_view text, const Policy& policy, 
   return resolve(std::move(spans));
 }
 
+// Everything after the service and the patterns: the guesses judged, and the findings of both merged.
+std::vector<Span> given(const lexicon::CleanedText& cleaned, std::string_view written, const Policy& policy,
+                        std::vector<Span> guesses, const DetectContext& context, std::vector<Span> spans) {
+  const std::string_view text = cleaned.text();
+  guesses = cleaned_in(cleaned, written, std::move(guesses));
+  const auto types = policy_categories(policy.detection_categories);
+  guesses = filters::filter(std::move(guesses), text, context);
+  std::erase_if(guesses, [&](const Span& guess) { return !lists::contains(types, guess.type); });
+
+  for (Span& span : spans) {
+    filters::with_code_letters(text, span);
+    if (span.type == Org) start_after_person(span, text, guesses);
+    if (span.type != Address) continue;
+    widen_to_guess(span, text, guesses);
+    start_after_name(span, text, guesses);
+  }
+  count_checked_guesses_as_rules(guesses, spans);
+  lists::append(spans, std::move(guesses));
+  keep_as_written(spans, text);
+  return written_back(cleaned, written, under_term_lists(text, policy, std::move(spans)));
+}
+
 }
 
 std::vector<EntityType> policy_categories(std::span<const std::string> names) {
@@ -122,7 +145,14 @@ std::vector<Span> detect(std::string_view text, const Policy& policy, sidecar::D
 
 std::vector<Span> detect_in(std::string_view text, const Policy& policy, sidecar::Detector& detector,
                             Sensitivity sensitivity, const DetectContext& context) {
-  return detect_given(text, policy, model_guesses(detector, text, sensitivity, policy), context);
+  // The service reads the text while the core's own finders do: the patterns, and the citations that
+  // keep_as_written asks for later on this thread.
+  auto guesses =
+      std::async(std::launch::async, [&] { return model_guesses(detector, text, sensitivity, policy); });
+  const lexicon::CleanedText cleaned(text);
+  auto found = patterns::detect(cleaned.text(), policy_categories(policy.detection_categories));
+  citations(cleaned.text());
+  return given(cleaned, text, policy, guesses.get(), context, std::move(found));
 }
 
 std::vector<Span> model_guesses(sidecar::Detector& detector, std::string_view text, Sensitivity sensitivity,
@@ -136,24 +166,8 @@ std::vector<Span> model_guesses(sidecar::Detector& detector, std::string_view te
 std::vector<Span> detect_given(std::string_view written, const Policy& policy, std::vector<Span> guesses,
                                const DetectContext& context) {
   const lexicon::CleanedText cleaned(written);
-  const std::string_view text = cleaned.text();
-  guesses = cleaned_in(cleaned, written, std::move(guesses));
-  const auto types = policy_categories(policy.detection_categories);
-  guesses = filters::filter(std::move(guesses), text, context);
-  std::erase_if(guesses, [&](const Span& guess) { return !lists::contains(types, guess.type); });
-
-  auto spans = patterns::detect(text, types);
-  for (Span& span : spans) {
-    filters::with_code_letters(text, span);
-    if (span.type == Org) start_after_person(span, text, guesses);
-    if (span.type != Address) continue;
-    widen_to_guess(span, text, guesses);
-    start_after_name(span, text, guesses);
-  }
-  count_checked_guesses_as_rules(guesses, spans);
-  lists::append(spans, std::move(guesses));
-  keep_as_written(spans, text);
-  return written_back(cleaned, written, under_term_lists(text, policy, std::move(spans)));
+  auto found = patterns::detect(cleaned.text(), policy_categories(policy.detection_categories));
+  return given(cleaned, written, policy, std::move(guesses), context, std::move(found));
 }
 
 std::vector<Span> detect_local(std::string_view written, const Policy& policy) {

@@ -34,8 +34,8 @@ bool is_a_word_of_its_own(std::string_view word) {
 }
 
 bool heads_compound(std::string_view written, std::string_view value, std::string_view after,
-                    bool nouns_capitalised) {
-  if (nouns_capitalised) return after == "s" && text::starts_with(written, text::is_upper);
+                    const NounsCapitalised& nouns_capitalised) {
+  if (nouns_capitalised()) return after == "s" && text::starts_with(written, text::is_upper);
   return text::count_chars(value, text::is_letter) >= kShortestCompoundHead &&
          text::starts_with(written, text::is_upper) && text::all_chars(after, text::is_lower) &&
          !is_a_word_or_first_name(value);
@@ -50,13 +50,16 @@ bool begins_word_inside(std::string_view text, size_t offset) {
          text::ends_with(text.substr(0, offset), text::is_lower);
 }
 
-bool capitalises_nouns(std::string_view text) {
-  const auto language = lexicon::languages::language_of(text);
-  return language && lexicon::languages::capitalises_nouns(*language);
+bool NounsCapitalised::operator()() const {
+  if (!known_) {
+    const auto language = lexicon::languages::language_of(text_);
+    known_ = language && lexicon::languages::capitalises_nouns(*language);
+  }
+  return *known_;
 }
 
 bool still_names(std::string_view text, std::string_view written, std::string_view value,
-                 bool nouns_capitalised) {
+                 const NounsCapitalised& nouns_capitalised) {
   const size_t start = text::offset_in(text, written), end = start + written.size();
   const bool glued_before = text::ends_with(text.substr(0, start), text::is_letter);
   const bool glued_after = text::starts_with(text.substr(end), text::is_letter);

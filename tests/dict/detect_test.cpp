@@ -165,6 +165,10 @@ TEST(Guesses, OfSmallWordsOfAnyLanguageAreDropped) {
            {"{ORG Reunión} con {ORG Banco Cantábrico}. La reunión es el lunes.",
             "Reunión con {ORG Banco Cantábrico}. La reunión es el lunes."},
            {"Ayer llamó. {PERSON Rosa} vino.", "Ayer llamó. {PERSON Rosa} vino."},
+           {"Ayer llamó. {PERSON Rosa} vino con una rosa", "Ayer llamó. Rosa vino con una rosa"},
+           // Only as a word of its own: not inside another word, nor joined to one by a hyphen.
+           {"Ayer llamó. {PERSON Rosa} vino, de rosado y con una pre-rosa.",
+            "Ayer llamó. {PERSON Rosa} vino, de rosado y con una pre-rosa."},
            // German writes its nouns with a capital: after an article, one is no name.
            {"Der Kläger hat gegen {ORG die Entscheidung} des {ORG Landgerichts} und {PERSON der Senat} nicht "
             "gegen {PERSON Frau Weber} oder die {ORG Vonovia SE} geklagt.",

@@ -1,6 +1,9 @@
+#include "base/lists.h"
 #include "base/text.h"
 #include "names/rule_finder.h"
 #include "support/expect.h"
+#include "values/addresses.h"
+#include "values/numbers.h"
 #include "values/value_finder.h"
 
 namespace quelmor::sidecar {
@@ -116,6 +119,33 @@ TEST(Values, TelephonesOfOtherCountries) {
 
 // Streets of more languages and scripts, with their customs of numbering: a number after a comma, a letter
 // or "s/n" for the house, a flat or a floor after it.
+// The numbers may be judged before the other finders claim their stretches: what is found is the same as
+// when each is judged in its turn, and a number that lies in a stretch claimed before is left to it.
+TEST(Values, TelephonesJudgedAheadAreFoundAsWhenJudgedInTurn) {
+  static const RuleFinder names;
+  const auto phones = [](std::string_view text, size_t claimed_before, bool ahead) {
+    values::Claims claims(text.size());
+    std::vector<Guess> found;
+    if (claimed_before > 0) claims.take({0, claimed_before, Address, 1});
+    values::find_addresses(text, names.lexicon(), claims, found);
+    const auto judged = ahead ? values::judge_phones(text, names.lexicon()) : nullptr;
+    values::find_phones(text, names.lexicon(), claims, found, judged.get());
+    return lists::map(found,
+                      [](const Guess& guess) { return std::tuple(guess.start, guess.end, guess.type); });
+  };
+  for (const std::string_view text : {
+           "Call 0490 75 40 81 or (725) 981-2040, or again 0490 75 40 81.",
+           "Write to 9212 Shyann Islands Suite 267, Jerryfort, or call 0171 / 4 38 29 06 from Köln.",
+           "Rua do Arenque 1634, 1200-195 Lisboa; tel. 213 456 789, telemóvel 912 345 678",
+           "Tel.: 12, then 20 11 2019 and 3 1 0 6 1 10",
+           "",
+       }) {
+    for (const size_t claimed_before : {size_t{0}, text.size() / 2}) {
+      EXPECT_EQ(phones(text, claimed_before, true), phones(text, claimed_before, false)) << text;
+    }
+  }
+}
+
 TEST(Values, AddressesOfMoreLanguages) {
   expect_found({
       "Send it to A[Tahir Bağırov pr., 515 m. 152] and to A[Bakıxanov küç., 847] soon.",

@@ -217,7 +217,7 @@ std::vector<Span> NameParts::spans(std::string_view text) const {
   }
   std::vector<Span> spans;
   const auto begins_word = [&](size_t at) { return glued::begins_word_inside(text, at); };
-  const bool nouns_capitalised = glued::capitalises_nouns(text);
+  const glued::NounsCapitalised nouns_capitalised(text);
   parts_.scan_glued(text, begins_word, [&](size_t start, size_t end, const Shelf& shelf) {
     // "Smith-Jones" is someone else than Smith.
     if (text.substr(0, start).ends_with('-') || text.substr(end).starts_with('-')) return;

@@ -211,7 +211,7 @@ std::vector<Span> Snapshot::known_spans(std::string_view text) const {
 
   const Folded folded(text);
   const auto begins_word = [&](size_t at) { return folded.begins_word_inside(at); };
-  const bool nouns_capitalised = glued::capitalises_nouns(text);
+  const glued::NounsCapitalised nouns_capitalised(text);
   values_.scan_glued(folded.text(), begins_word, [&](size_t start, size_t end, const Value& value) {
     const auto written = folded.written(start, end);
     if (written && glued::still_names(text, *written, value.alias->value, nouns_capitalised) &&
