@@ -261,7 +261,7 @@ struct Reading {
   // honorific, the lists knowing it whole), is cut to the words that tell a name, from the first to the
   // last: "ANÁLISE DE PROCESSOS E EMISSÃO DE PARECERES PARA CONCESSÃO … DE HABITESE" is "HABITESE".
   Guess cut_heading(std::string_view text, Guess guess) const {
-    constexpr size_t kMostWordsOfName = 4;
+    constexpr size_t kMostWordsOfName = 8;  // "JOÃO PEDRO DE SOUZA E SILVA DOS SANTOS"
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
     const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
     if (words.size() <= kMostWordsOfName || lexicon.is_honorific(word_before(text, guess.start)) ||
