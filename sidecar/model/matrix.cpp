@@ -101,29 +101,49 @@ void apply(const Linear& layer, const Matrix& x, Matrix& y) {
               static_cast<int>(y.cols));
 }
 
+bool worth_threads(size_t values) {
+  constexpr size_t kFewestValues = 64 * 1024;  // about 170 rows of a small model's 384 values
+  return values >= kFewestValues;
+}
+
 void normalise(const LayerNorm& norm, Matrix& x) {
-  for (size_t i = 0; i < x.rows; ++i) {
-    float* row = x.row(i);
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
+  const size_t cols = x.cols;
+  const float *gain = norm.gain.data(), *bias = norm.bias.data();
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t at = 0; at < rows; ++at) {
+    float* row = x.row(static_cast<size_t>(at));
+    // The sums in doubles, several at a time; the values in floats, eight at a time.
     double sum = 0;
-    for (size_t j = 0; j < x.cols; ++j) sum += row[j];
-    const double mean = sum / static_cast<double>(x.cols);
+#pragma omp simd reduction(+ : sum)
+    for (size_t j = 0; j < cols; ++j) sum += row[j];
+    const double mean = sum / static_cast<double>(cols);
     double squares = 0;
-    for (size_t j = 0; j < x.cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
-    const double scale = 1.0 / std::sqrt(squares / static_cast<double>(x.cols) + norm.eps);
-    for (size_t j = 0; j < x.cols; ++j) {
-      row[j] = static_cast<float>((row[j] - mean) * scale) * norm.gain[j] + norm.bias[j];
-    }
+#pragma omp simd reduction(+ : squares)
+    for (size_t j = 0; j < cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
+    const auto scale = static_cast<float>(1.0 / std::sqrt(squares / static_cast<double>(cols) + norm.eps));
+    const auto centre = static_cast<float>(mean);
+#pragma omp simd
+    for (size_t j = 0; j < cols; ++j) row[j] = (row[j] - centre) * scale * gain[j] + bias[j];
   }
 }
 
 void add(Matrix& x, const Matrix& other) {
-  for (size_t i = 0; i < x.values.size(); ++i) x.values[i] += other.values[i];
+  const auto count = static_cast<ptrdiff_t>(x.values.size());
+#pragma omp parallel for simd if (worth_threads(x.values.size()))
+  for (ptrdiff_t i = 0; i < count; ++i) x.values[i] += other.values[i];
 }
 
 void gelu(Matrix& x) {
-  const size_t count = x.values.size(), done = kEightAtATime ? count / 8 * 8 : 0;
-  if (done > 0) gelu_eight_at_a_time(x.values.data(), done);
-  for (size_t i = done; i < count; ++i) x.values[i] = gelu_of(x.values[i]);
+  // In rows, so that each thread takes whole runs of eight.
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
+  const size_t cols = x.cols, done = kEightAtATime ? cols / 8 * 8 : 0;
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t i = 0; i < rows; ++i) {
+    float* row = x.row(static_cast<size_t>(i));
+    if (done > 0) gelu_eight_at_a_time(row, done);
+    for (size_t j = done; j < cols; ++j) row[j] = gelu_of(row[j]);
+  }
 }
 
 void softmax_rows(float* values, size_t rows, size_t cols) {
