@@ -1,7 +1,8 @@
 #include "model/encoder.h"
 
-#include <cblas.h>
+#include <dnnl.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "base/error.h"
@@ -179,7 +180,7 @@ void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, 
   layer.query(x, scratch.input, scratch.query);
   layer.key(x, scratch.input, scratch.key);
   layer.value(x, scratch.input, scratch.value);
-  const auto width = static_cast<int>(config_.hidden);
+  const auto width = static_cast<dnnl_dim_t>(config_.hidden);
   const size_t heads = config_.heads, head = config_.hidden / config_.heads;
   const float scale = 1.0F / std::sqrt(static_cast<float>(head));
   Matrix& context = scratch.context;
@@ -190,20 +191,29 @@ void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, 
   // however few the rows: products shared between threads sum in another order, and where the dense layers
   // are quantised, a difference in the last place of a float may become one of a whole step, so that a
   // passage alone would not get the vector that it gets among others.
+  // The arithmetic library's products take a third less time than the linear algebra library's at the size
+  // of a head.
+  std::atomic<bool> refused = false;
 #pragma omp parallel for schedule(dynamic)
   for (ptrdiff_t task = 0; task < tasks; ++task) {
     const auto s = static_cast<size_t>(task) / heads, at = static_cast<size_t>(task) % heads * head;
     const size_t from = starts[s], rows = starts[s + 1] - from;
     if (rows == 0) continue;
-    const auto tokens = static_cast<int>(rows);
+    const auto tokens = static_cast<dnnl_dim_t>(rows), size = static_cast<dnnl_dim_t>(head);
     thread_local std::vector<float> scores;
     scores.resize(rows * rows);
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, static_cast<int>(head), scale,
-                query.row(from) + at, width, key.row(from) + at, width, 0.0F, scores.data(), tokens);
+    if (dnnl_sgemm('N', 'T', tokens, tokens, size, scale, query.row(from) + at, width, key.row(from) + at,
+                   width, 0.0F, scores.data(), tokens) != dnnl_success) {
+      refused = true;
+      continue;
+    }
     softmax_rows(scores.data(), rows, rows);
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, static_cast<int>(head), tokens, 1.0F,
-                scores.data(), tokens, value.row(from) + at, width, 0.0F, context.row(from) + at, width);
+    if (dnnl_sgemm('N', 'N', tokens, size, tokens, 1.0F, scores.data(), tokens, value.row(from) + at, width,
+                   0.0F, context.row(from) + at, width) != dnnl_success) {
+      refused = true;
+    }
   }
+  if (refused) throw AppError("model.failed", "The model's arithmetic library refused a product.");
   layer.attention_out(context, scratch.attended);
 }
 

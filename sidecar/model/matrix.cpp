@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace quelmor::model {
@@ -60,6 +61,17 @@ __attribute__((target("avx2,fma"))) void gelu_eight_at_a_time(float* values, siz
     const __m256 erf = _mm256_or_ps(magnitude, _mm256_and_ps(sign_bit, z));
     _mm256_storeu_ps(values + i, _mm256_mul_ps(_mm256_mul_ps(half, x), _mm256_add_ps(one, erf)));
   }
+}
+
+__attribute__((target("avx2"))) float top_eight_at_a_time(const float* values, size_t count) {
+  __m256 top = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) top = _mm256_max_ps(top, _mm256_loadu_ps(values + i));
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, top);
+  float most = *std::max_element(lanes, lanes + 8);
+  for (; i < count; ++i) most = std::max(most, values[i]);
+  return most;
 }
 
 // Each value less the top, raised to e; returns their sum.
@@ -149,7 +161,7 @@ void gelu(Matrix& x) {
 void softmax_rows(float* values, size_t rows, size_t cols) {
   for (size_t i = 0; i < rows; ++i) {
     float* row = values + i * cols;
-    const float top = *std::max_element(row, row + cols);
+    const float top = kEightAtATime ? top_eight_at_a_time(row, cols) : *std::max_element(row, row + cols);
     float sum = 0;
     if (kEightAtATime) {
       sum = exp_eight_at_a_time(row, cols, top);
@@ -157,6 +169,7 @@ void softmax_rows(float* values, size_t rows, size_t cols) {
       for (size_t j = 0; j < cols; ++j) sum += row[j] = std::exp(row[j] - top);
     }
     const float inverse = 1.0F / sum;
+#pragma omp simd
     for (size_t j = 0; j < cols; ++j) row[j] *= inverse;
   }
 }
