@@ -114,9 +114,10 @@ std::vector<std::vector<float>> ModelEmbedder::embed(std::span<const std::string
   std::vector<std::vector<int32_t>> pieces;
   pieces.reserve(texts.size());
   for (const std::string& text : texts) pieces.push_back(ids(text, use));
-  // The texts go through the model a few at a time: the rows of a few passages in one product keep both
-  // threads busy, and a question that arrives meanwhile waits for one such step, not for the batch.
-  constexpr size_t kRowsAStep = 1024;
+  // The texts go through the model a few at a time: the rows of four passages of the model's longest keep
+  // both threads as busy as those of eight or more (measured), in less memory, and a question that arrives
+  // meanwhile waits for one such step, not for the batch.
+  constexpr size_t kRowsAStep = 512;
   std::vector<std::vector<float>> vectors(texts.size());
   std::vector<std::function<void()>> steps;
   for (size_t from = 0; from < texts.size();) {
