@@ -116,13 +116,10 @@ std::vector<Matrix> Encoder::encode(std::span<const std::span<const int32_t>> se
   Matrix& attended = scratch.attended;
   for (const Layer& layer : layers_) {
     attend(layer, x, starts, scratch);
-    add(attended, x);
-    normalise(layer.attention_norm, attended);
-    layer.up(attended, scratch.up);
-    gelu(scratch.up);
+    add_and_normalise(layer.attention_norm, attended, x);
+    layer.up.gelu_of(attended, scratch.up);
     layer.down(scratch.up, x);
-    add(x, attended);
-    normalise(layer.output_norm, x);
+    add_and_normalise(layer.output_norm, x, attended);
   }
   std::vector<Matrix> states;
   states.reserve(sequences.size());

@@ -53,6 +53,12 @@ class Encoder {
     void operator()(const Matrix& x, const QuantisedRows& q, Matrix& y) const {
       quantised ? apply(*quantised, q, y) : apply(exact, x, y);
     }
+    // gelu(x W^T + b).
+    void gelu_of(const Matrix& x, Matrix& y) const {
+      if (quantised) return apply_gelu(*quantised, x, y);
+      apply(exact, x, y);
+      gelu(y);
+    }
   };
   struct Layer {
     Dense query, key, value, attention_out;

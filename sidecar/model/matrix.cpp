@@ -118,25 +118,39 @@ bool worth_threads(size_t values) {
   return values >= kFewestValues;
 }
 
+// One row, as normalise says.
+void normalise_row(const LayerNorm& norm, float* row, size_t cols) {
+  const float *gain = norm.gain.data(), *bias = norm.bias.data();
+  // The sums in doubles, several at a time; the values in floats, eight at a time.
+  double sum = 0;
+#pragma omp simd reduction(+ : sum)
+  for (size_t j = 0; j < cols; ++j) sum += row[j];
+  const double mean = sum / static_cast<double>(cols);
+  double squares = 0;
+#pragma omp simd reduction(+ : squares)
+  for (size_t j = 0; j < cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
+  const auto scale = static_cast<float>(1.0 / std::sqrt(squares / static_cast<double>(cols) + norm.eps));
+  const auto centre = static_cast<float>(mean);
+#pragma omp simd
+  for (size_t j = 0; j < cols; ++j) row[j] = (row[j] - centre) * scale * gain[j] + bias[j];
+}
+
 void normalise(const LayerNorm& norm, Matrix& x) {
   const auto rows = static_cast<ptrdiff_t>(x.rows);
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t at = 0; at < rows; ++at) normalise_row(norm, x.row(static_cast<size_t>(at)), x.cols);
+}
+
+void add_and_normalise(const LayerNorm& norm, Matrix& x, const Matrix& other) {
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
   const size_t cols = x.cols;
-  const float *gain = norm.gain.data(), *bias = norm.bias.data();
 #pragma omp parallel for if (worth_threads(x.values.size()))
   for (ptrdiff_t at = 0; at < rows; ++at) {
     float* row = x.row(static_cast<size_t>(at));
-    // The sums in doubles, several at a time; the values in floats, eight at a time.
-    double sum = 0;
-#pragma omp simd reduction(+ : sum)
-    for (size_t j = 0; j < cols; ++j) sum += row[j];
-    const double mean = sum / static_cast<double>(cols);
-    double squares = 0;
-#pragma omp simd reduction(+ : squares)
-    for (size_t j = 0; j < cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
-    const auto scale = static_cast<float>(1.0 / std::sqrt(squares / static_cast<double>(cols) + norm.eps));
-    const auto centre = static_cast<float>(mean);
+    const float* more = other.row(static_cast<size_t>(at));
 #pragma omp simd
-    for (size_t j = 0; j < cols; ++j) row[j] = (row[j] - centre) * scale * gain[j] + bias[j];
+    for (size_t j = 0; j < cols; ++j) row[j] += more[j];
+    normalise_row(norm, row, cols);
   }
 }
 
@@ -146,16 +160,17 @@ void add(Matrix& x, const Matrix& other) {
   for (ptrdiff_t i = 0; i < count; ++i) x.values[i] += other.values[i];
 }
 
+void gelu(float* values, size_t count) {
+  const size_t done = kEightAtATime ? count / 8 * 8 : 0;
+  if (done > 0) gelu_eight_at_a_time(values, done);
+  for (size_t j = done; j < count; ++j) values[j] = gelu_of(values[j]);
+}
+
 void gelu(Matrix& x) {
   // In rows, so that each thread takes whole runs of eight.
   const auto rows = static_cast<ptrdiff_t>(x.rows);
-  const size_t cols = x.cols, done = kEightAtATime ? cols / 8 * 8 : 0;
 #pragma omp parallel for if (worth_threads(x.values.size()))
-  for (ptrdiff_t i = 0; i < rows; ++i) {
-    float* row = x.row(static_cast<size_t>(i));
-    if (done > 0) gelu_eight_at_a_time(row, done);
-    for (size_t j = done; j < cols; ++j) row[j] = gelu_of(row[j]);
-  }
+  for (ptrdiff_t i = 0; i < rows; ++i) gelu(x.row(static_cast<size_t>(i)), x.cols);
 }
 
 void softmax_rows(float* values, size_t rows, size_t cols) {

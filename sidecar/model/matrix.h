@@ -53,8 +53,13 @@ void normalise(const LayerNorm& norm, Matrix& x);
 // x += other, in place; both of one shape.
 void add(Matrix& x, const Matrix& other);
 
+// x += other, then normalised as normalise does, a row at a time while the row is at hand.
+void add_and_normalise(const LayerNorm& norm, Matrix& x, const Matrix& other);
+
 // The exact GELU, x * Φ(x), in place.
 void gelu(Matrix& x);
+// The same of one row's values.
+void gelu(float* values, size_t count);
 
 // Softmax of each row of `rows` rows of `cols` values, in place.
 void softmax_rows(float* values, size_t rows, size_t cols);

@@ -202,15 +202,10 @@ Matrix apply(const QuantisedLinear& layer, const Matrix& x) {
   return y;
 }
 
-void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
-  // Kept by the thread between products, as the encoder's states are (encoder.cpp).
-  thread_local QuantisedRows input;
-  quantise_rows(x, input);
-  apply(layer, input, y);
-}
+namespace {
 
-void apply(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y) {
-  if (x.cols != layer.in) throw AppError("model.failed", "The model's layers do not fit one another.");
+// The products of x's rows and the layer's weights, scaled back into y, each row then given to `then`.
+void products_of(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y, bool then_gelu) {
   thread_local std::vector<int32_t> products;
   products.resize(std::max(products.size(), x.rows * layer.out));
   const int32_t no_offset = 0;
@@ -235,7 +230,30 @@ void apply(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y) {
     } else {
       scale_back(layer, sums, x.scales[i], x.zeros[i], y.row(i), 0);
     }
+    if (then_gelu) gelu(y.row(i), y.cols);
   }
+}
+
+const QuantisedRows& quantised(const Matrix& x) {
+  // Kept by the thread between products, as the encoder's states are (encoder.cpp).
+  thread_local QuantisedRows input;
+  quantise_rows(x, input);
+  return input;
+}
+
+}
+
+void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
+  products_of(layer, quantised(x), y, false);
+}
+
+void apply(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y) {
+  if (x.cols != layer.in) throw AppError("model.failed", "The model's layers do not fit one another.");
+  products_of(layer, x, y, false);
+}
+
+void apply_gelu(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
+  products_of(layer, quantised(x), y, true);
 }
 
 }
