@@ -35,10 +35,10 @@ class Encoder {
   // below `vocabulary`. Safe on several threads at once.
   Matrix encode(std::span<const int32_t> ids) const;
 
-  // The last hidden states of each sequence, as encode gives them one at a time (within a unit or two in
-  // the last place of a float). The rows of all of them go through the dense layers as one product, which
-  // keeps the processor's threads far busier than the few rows of one sequence; each sequence attends
-  // within itself alone, so nothing is padded and nothing masked.
+  // The last hidden states of each sequence, as encode gives each alone, to within rounding. The rows of
+  // all of them go through the dense layers as one product, and the steps between the products share the
+  // threads of the products, which the few rows of one sequence leave idle; each sequence attends within
+  // itself alone, so nothing is padded and nothing masked.
   std::vector<Matrix> encode(std::span<const std::span<const int32_t>> sequences) const;
 
  private:
