@@ -111,11 +111,25 @@ std::vector<int32_t> ModelEmbedder::ids(std::string_view text, Use use) const {
 }
 
 std::vector<std::vector<float>> ModelEmbedder::embed(std::span<const std::string> texts, Use use) const {
+  std::vector<std::vector<int32_t>> pieces;
+  pieces.reserve(texts.size());
+  for (const std::string& text : texts) pieces.push_back(ids(text, use));
+  // The texts go through the model a few at a time: the rows of four passages of the model's longest keep
+  // both threads as busy as those of eight or more (measured), in less memory, and a question that arrives
+  // meanwhile waits for one such step, not for the batch.
+  constexpr size_t kRowsAStep = 512;
   std::vector<std::vector<float>> vectors(texts.size());
   std::vector<std::function<void()>> steps;
-  steps.reserve(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) {
-    steps.emplace_back([&, i] { mean_of_rows(encoder_.encode(ids(texts[i], use)), vectors[i]); });
+  for (size_t from = 0; from < texts.size();) {
+    size_t to = from + 1, rows = pieces[from].size();
+    while (to < texts.size() && rows + pieces[to].size() <= kRowsAStep) rows += pieces[to++].size();
+    steps.emplace_back([&, from, to] {
+      const std::vector<std::span<const int32_t>> sequences(pieces.begin() + static_cast<ptrdiff_t>(from),
+                                                            pieces.begin() + static_cast<ptrdiff_t>(to));
+      const std::vector<model::Matrix> states = encoder_.encode(sequences);
+      for (size_t i = from; i < to; ++i) mean_of_rows(states[i - from], vectors[i]);
+    });
+    from = to;
   }
   queue_.run(std::move(steps));
   return vectors;

@@ -1,7 +1,8 @@
 #include "model/encoder.h"
 
-#include <cblas.h>
+#include <dnnl.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "base/error.h"
@@ -100,71 +101,116 @@ Encoder::Encoder(const std::filesystem::path& folder, Precision precision)
 }
 
 Matrix Encoder::encode(std::span<const int32_t> ids) const {
-  const size_t hidden = config_.hidden;
-  if (ids.size() > config_.max_positions) {
-    throw AppError("model.input", "The text was cut into pieces longer than the model can read.");
-  }
-  Matrix x(ids.size(), hidden);
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] < 0 || static_cast<size_t>(ids[i]) >= config_.vocabulary) {
-      throw AppError("model.input", "The text was cut into pieces that the model does not know.");
-    }
-    const auto word = static_cast<size_t>(ids[i]);
-    const float* position = positions_.data() + i * hidden;
-    float* row = x.row(i);
-    if (quantised_words_) {
-      const int8_t* values = quantised_words_->weight.data() + word * hidden;
-      const float scale = quantised_words_->scales[word];
-      for (size_t j = 0; j < hidden; ++j) row[j] = scale * static_cast<float>(values[j]) + position[j];
-    } else {
-      const float* exact = words_.data() + word * hidden;
-      for (size_t j = 0; j < hidden; ++j) row[j] = exact[j] + position[j];
-    }
-    if (!token_types_.empty()) {
-      for (size_t j = 0; j < hidden; ++j) row[j] += token_types_[j];
-    }
-  }
-  normalise(embedding_norm_, x);
+  const std::span<const int32_t> one[] = {ids};
+  return std::move(encode(one).front());
+}
 
+std::vector<Matrix> Encoder::encode(std::span<const std::span<const int32_t>> sequences) const {
+  Starts starts{0};
+  for (const std::span<const int32_t> ids : sequences) starts.push_back(starts.back() + ids.size());
   // The service has the allocator give back every block of a megabyte or more as it is freed, and taking
   // those pages again for each layer cost a third of the model's time.
   thread_local Scratch scratch;
+  thread_local Matrix x;
+  embed(sequences, x);
   Matrix& attended = scratch.attended;
   for (const Layer& layer : layers_) {
-    attend(layer, x, scratch);
-    add(attended, x);
-    normalise(layer.attention_norm, attended);
-    layer.up(attended, scratch.up);
-    gelu(scratch.up);
+    attend(layer, x, starts, scratch);
+    add_and_normalise(layer.attention_norm, attended, x);
+    layer.up.gelu_of(attended, scratch.up);
     layer.down(scratch.up, x);
-    add(x, attended);
-    normalise(layer.output_norm, x);
+    add_and_normalise(layer.output_norm, x, attended);
   }
-  return x;
+  std::vector<Matrix> states;
+  states.reserve(sequences.size());
+  for (size_t s = 0; s < sequences.size(); ++s) {
+    Matrix& own = states.emplace_back(starts[s + 1] - starts[s], x.cols);
+    std::copy_n(x.row(starts[s]), own.values.size(), own.values.data());
+  }
+  return states;
 }
 
-// Every token attends to every other: one window is one sequence, so nothing is masked. Into
-// scratch.attended.
-void Encoder::attend(const Layer& layer, const Matrix& x, Scratch& scratch) const {
+// The sum of each token's word, position and type embeddings, normalised; the sequences' rows one after
+// the other.
+void Encoder::embed(std::span<const std::span<const int32_t>> sequences, Matrix& x) const {
+  const size_t hidden = config_.hidden;
+  size_t rows = 0;
+  for (const std::span<const int32_t> ids : sequences) {
+    if (ids.size() > config_.max_positions) {
+      throw AppError("model.input", "The text was cut into pieces longer than the model can read.");
+    }
+    for (const int32_t id : ids) {
+      if (id < 0 || static_cast<size_t>(id) >= config_.vocabulary) {
+        throw AppError("model.input", "The text was cut into pieces that the model does not know.");
+      }
+    }
+    rows += ids.size();
+  }
+  x.reshape(rows, hidden);
+  size_t at = 0;
+  for (const std::span<const int32_t> ids : sequences) {
+    for (size_t i = 0; i < ids.size(); ++i, ++at) {
+      const auto word = static_cast<size_t>(ids[i]);
+      const float* position = positions_.data() + i * hidden;
+      float* row = x.row(at);
+      if (quantised_words_) {
+        const int8_t* values = quantised_words_->weight.data() + word * hidden;
+        const float scale = quantised_words_->scales[word];
+        for (size_t j = 0; j < hidden; ++j) row[j] = scale * static_cast<float>(values[j]) + position[j];
+      } else {
+        const float* exact = words_.data() + word * hidden;
+        for (size_t j = 0; j < hidden; ++j) row[j] = exact[j] + position[j];
+      }
+      if (!token_types_.empty()) {
+        for (size_t j = 0; j < hidden; ++j) row[j] += token_types_[j];
+      }
+    }
+  }
+  normalise(embedding_norm_, x);
+}
+
+// Every token attends to every other of its own sequence: one window is one sequence, so nothing is
+// masked. Into scratch.attended.
+void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, Scratch& scratch) const {
   const Matrix &query = scratch.query, &key = scratch.key, &value = scratch.value;
-  layer.query(x, scratch.query);
-  layer.key(x, scratch.key);
-  layer.value(x, scratch.value);
-  const auto tokens = static_cast<int>(x.rows), width = static_cast<int>(config_.hidden);
-  const auto head = static_cast<int>(config_.hidden / config_.heads);
+  if (layer.query.quantised) quantise_rows(x, scratch.input);
+  layer.query(x, scratch.input, scratch.query);
+  layer.key(x, scratch.input, scratch.key);
+  layer.value(x, scratch.input, scratch.value);
+  const auto width = static_cast<dnnl_dim_t>(config_.hidden);
+  const size_t heads = config_.heads, head = config_.hidden / config_.heads;
   const float scale = 1.0F / std::sqrt(static_cast<float>(head));
   Matrix& context = scratch.context;
   context.reshape(x.rows, config_.hidden);
-  std::vector<float>& scores = scratch.scores;
-  scores.resize(x.rows * x.rows);
-  for (size_t h = 0; h < config_.heads; ++h) {
-    const size_t at = h * static_cast<size_t>(head);
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, tokens, tokens, head, scale,
-                query.values.data() + at, width, key.values.data() + at, width, 0.0F, scores.data(), tokens);
-    softmax_rows(scores.data(), x.rows, x.rows);
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, tokens, head, tokens, 1.0F, scores.data(), tokens,
-                value.values.data() + at, width, 0.0F, context.values.data() + at, width);
+  const auto sequences = static_cast<ptrdiff_t>(starts.size() - 1);
+  const ptrdiff_t tasks = sequences * static_cast<ptrdiff_t>(heads);
+  // A head of a sequence is a task of its own for a thread, whose products then take that thread alone,
+  // however few the rows: products shared between threads sum in another order, and where the dense layers
+  // are quantised, a difference in the last place of a float may become one of a whole step, so that a
+  // passage alone would not get the vector that it gets among others.
+  // The arithmetic library's products take a third less time than the linear algebra library's at the size
+  // of a head.
+  std::atomic<bool> refused = false;
+#pragma omp parallel for schedule(dynamic)
+  for (ptrdiff_t task = 0; task < tasks; ++task) {
+    const auto s = static_cast<size_t>(task) / heads, at = static_cast<size_t>(task) % heads * head;
+    const size_t from = starts[s], rows = starts[s + 1] - from;
+    if (rows == 0) continue;
+    const auto tokens = static_cast<dnnl_dim_t>(rows), size = static_cast<dnnl_dim_t>(head);
+    thread_local std::vector<float> scores;
+    scores.resize(rows * rows);
+    if (dnnl_sgemm('N', 'T', tokens, tokens, size, scale, query.row(from) + at, width, key.row(from) + at,
+                   width, 0.0F, scores.data(), tokens) != dnnl_success) {
+      refused = true;
+      continue;
+    }
+    softmax_rows(scores.data(), rows, rows);
+    if (dnnl_sgemm('N', 'N', tokens, size, tokens, 1.0F, scores.data(), tokens, value.row(from) + at, width,
+                   0.0F, context.row(from) + at, width) != dnnl_success) {
+      refused = true;
+    }
   }
+  if (refused) throw AppError("model.failed", "The model's arithmetic library refused a product.");
   layer.attention_out(context, scratch.attended);
 }
 

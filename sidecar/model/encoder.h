@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "model/config.h"
 #include "model/matrix.h"
@@ -34,6 +35,12 @@ class Encoder {
   // below `vocabulary`. Safe on several threads at once.
   Matrix encode(std::span<const int32_t> ids) const;
 
+  // The last hidden states of each sequence, as encode gives each alone, to within rounding. The rows of
+  // all of them go through the dense layers as one product, and the steps between the products share the
+  // threads of the products, which the few rows of one sequence leave idle; each sequence attends within
+  // itself alone, so nothing is padded and nothing masked.
+  std::vector<Matrix> encode(std::span<const std::span<const int32_t>> sequences) const;
+
  private:
   // A dense layer as the checkpoint holds it, and its quantised form where the precision is Int8.
   struct Dense {
@@ -41,6 +48,16 @@ class Encoder {
     std::optional<QuantisedLinear> quantised;
     void operator()(const Matrix& x, Matrix& y) const {
       quantised ? apply(*quantised, x, y) : apply(exact, x, y);
+    }
+    // The same, of inputs that the caller quantised once for the layers that read them (unused in floats).
+    void operator()(const Matrix& x, const QuantisedRows& q, Matrix& y) const {
+      quantised ? apply(*quantised, q, y) : apply(exact, x, y);
+    }
+    // gelu(x W^T + b).
+    void gelu_of(const Matrix& x, Matrix& y) const {
+      if (quantised) return apply_gelu(*quantised, x, y);
+      apply(exact, x, y);
+      gelu(y);
     }
   };
   struct Layer {
@@ -53,10 +70,14 @@ class Encoder {
   // The states within a layer, kept by each thread from one sequence to the next (encode says why).
   struct Scratch {
     Matrix query, key, value, context, attended, up;
-    std::vector<float> scores;
+    QuantisedRows input;
   };
 
-  void attend(const Layer& layer, const Matrix& x, Scratch& scratch) const;
+  // Where each sequence's rows begin among the stacked rows, and where the last ends.
+  using Starts = std::vector<size_t>;
+
+  void embed(std::span<const std::span<const int32_t>> sequences, Matrix& x) const;
+  void attend(const Layer& layer, const Matrix& x, const Starts& starts, Scratch& scratch) const;
 
   EncoderConfig config_;
   std::unique_ptr<Weights> weights_;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace quelmor::model {
@@ -62,6 +63,17 @@ __attribute__((target("avx2,fma"))) void gelu_eight_at_a_time(float* values, siz
   }
 }
 
+__attribute__((target("avx2"))) float top_eight_at_a_time(const float* values, size_t count) {
+  __m256 top = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) top = _mm256_max_ps(top, _mm256_loadu_ps(values + i));
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, top);
+  float most = *std::max_element(lanes, lanes + 8);
+  for (; i < count; ++i) most = std::max(most, values[i]);
+  return most;
+}
+
 // Each value less the top, raised to e; returns their sum.
 __attribute__((target("avx2,fma"))) float exp_eight_at_a_time(float* values, size_t count, float top) {
   __m256 sum = _mm256_setzero_ps();
@@ -101,35 +113,70 @@ void apply(const Linear& layer, const Matrix& x, Matrix& y) {
               static_cast<int>(y.cols));
 }
 
+bool worth_threads(size_t values) {
+  constexpr size_t kFewestValues = 64 * 1024;  // about 170 rows of a small model's 384 values
+  return values >= kFewestValues;
+}
+
+// One row, as normalise says.
+void normalise_row(const LayerNorm& norm, float* row, size_t cols) {
+  const float *gain = norm.gain.data(), *bias = norm.bias.data();
+  // The sums in doubles, several at a time; the values in floats, eight at a time.
+  double sum = 0;
+#pragma omp simd reduction(+ : sum)
+  for (size_t j = 0; j < cols; ++j) sum += row[j];
+  const double mean = sum / static_cast<double>(cols);
+  double squares = 0;
+#pragma omp simd reduction(+ : squares)
+  for (size_t j = 0; j < cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
+  const auto scale = static_cast<float>(1.0 / std::sqrt(squares / static_cast<double>(cols) + norm.eps));
+  const auto centre = static_cast<float>(mean);
+#pragma omp simd
+  for (size_t j = 0; j < cols; ++j) row[j] = (row[j] - centre) * scale * gain[j] + bias[j];
+}
+
 void normalise(const LayerNorm& norm, Matrix& x) {
-  for (size_t i = 0; i < x.rows; ++i) {
-    float* row = x.row(i);
-    double sum = 0;
-    for (size_t j = 0; j < x.cols; ++j) sum += row[j];
-    const double mean = sum / static_cast<double>(x.cols);
-    double squares = 0;
-    for (size_t j = 0; j < x.cols; ++j) squares += (row[j] - mean) * (row[j] - mean);
-    const double scale = 1.0 / std::sqrt(squares / static_cast<double>(x.cols) + norm.eps);
-    for (size_t j = 0; j < x.cols; ++j) {
-      row[j] = static_cast<float>((row[j] - mean) * scale) * norm.gain[j] + norm.bias[j];
-    }
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t at = 0; at < rows; ++at) normalise_row(norm, x.row(static_cast<size_t>(at)), x.cols);
+}
+
+void add_and_normalise(const LayerNorm& norm, Matrix& x, const Matrix& other) {
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
+  const size_t cols = x.cols;
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t at = 0; at < rows; ++at) {
+    float* row = x.row(static_cast<size_t>(at));
+    const float* more = other.row(static_cast<size_t>(at));
+#pragma omp simd
+    for (size_t j = 0; j < cols; ++j) row[j] += more[j];
+    normalise_row(norm, row, cols);
   }
 }
 
 void add(Matrix& x, const Matrix& other) {
-  for (size_t i = 0; i < x.values.size(); ++i) x.values[i] += other.values[i];
+  const auto count = static_cast<ptrdiff_t>(x.values.size());
+#pragma omp parallel for simd if (worth_threads(x.values.size()))
+  for (ptrdiff_t i = 0; i < count; ++i) x.values[i] += other.values[i];
+}
+
+void gelu(float* values, size_t count) {
+  const size_t done = kEightAtATime ? count / 8 * 8 : 0;
+  if (done > 0) gelu_eight_at_a_time(values, done);
+  for (size_t j = done; j < count; ++j) values[j] = gelu_of(values[j]);
 }
 
 void gelu(Matrix& x) {
-  const size_t count = x.values.size(), done = kEightAtATime ? count / 8 * 8 : 0;
-  if (done > 0) gelu_eight_at_a_time(x.values.data(), done);
-  for (size_t i = done; i < count; ++i) x.values[i] = gelu_of(x.values[i]);
+  // In rows, so that each thread takes whole runs of eight.
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t i = 0; i < rows; ++i) gelu(x.row(static_cast<size_t>(i)), x.cols);
 }
 
 void softmax_rows(float* values, size_t rows, size_t cols) {
   for (size_t i = 0; i < rows; ++i) {
     float* row = values + i * cols;
-    const float top = *std::max_element(row, row + cols);
+    const float top = kEightAtATime ? top_eight_at_a_time(row, cols) : *std::max_element(row, row + cols);
     float sum = 0;
     if (kEightAtATime) {
       sum = exp_eight_at_a_time(row, cols, top);
@@ -137,6 +184,7 @@ void softmax_rows(float* values, size_t rows, size_t cols) {
       for (size_t j = 0; j < cols; ++j) sum += row[j] = std::exp(row[j] - top);
     }
     const float inverse = 1.0F / sum;
+#pragma omp simd
     for (size_t j = 0; j < cols; ++j) row[j] *= inverse;
   }
 }

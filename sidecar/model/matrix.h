@@ -45,17 +45,28 @@ Matrix apply(const Linear& layer, const Matrix& x);
 // The same into y, reshaped; y is not x.
 void apply(const Linear& layer, const Matrix& x, Matrix& y);
 
-// Each row normalised to mean 0 and variance 1, then scaled and shifted, in place.
+// Each row normalised to mean 0 and variance 1, then scaled and shifted, in place. This and the other
+// operations over values take the threads of the calling thread's products where worth_threads says so;
+// each value comes out the same either way.
 void normalise(const LayerNorm& norm, Matrix& x);
 
 // x += other, in place; both of one shape.
 void add(Matrix& x, const Matrix& other);
 
+// x += other, then normalised as normalise does, a row at a time while the row is at hand.
+void add_and_normalise(const LayerNorm& norm, Matrix& x, const Matrix& other);
+
 // The exact GELU, x * Φ(x), in place.
 void gelu(Matrix& x);
+// The same of one row's values.
+void gelu(float* values, size_t count);
 
 // Softmax of each row of `rows` rows of `cols` values, in place.
 void softmax_rows(float* values, size_t rows, size_t cols);
+
+// Whether work over that many values is worth the threads of the calling thread's products: waking them
+// costs more than a question's few rows take on one.
+bool worth_threads(size_t values);
 
 // The threads that the products may use: OPENBLAS_NUM_THREADS or OMP_NUM_THREADS where one is set,
 // otherwise the cores this process may run on less one, at most four, at least one.

@@ -148,7 +148,10 @@ void quantise_rows(const Matrix& x, QuantisedRows& q) {
   q.values.resize(x.rows * x.cols);
   q.scales.assign(x.rows, 0);
   q.zeros.assign(x.rows, 0);
-  for (size_t i = 0; i < x.rows; ++i) {
+  const auto rows = static_cast<ptrdiff_t>(x.rows);
+#pragma omp parallel for if (worth_threads(x.values.size()))
+  for (ptrdiff_t at = 0; at < rows; ++at) {
+    const auto i = static_cast<size_t>(at);
     const float* row = x.row(i);
     const Range range = kEightAtATime ? range_eight_at_a_time(row, x.cols) : range_of(row, x.cols, 0, {});
     const float scale = (range.high - range.low) / kLargestInput;
@@ -199,10 +202,10 @@ Matrix apply(const QuantisedLinear& layer, const Matrix& x) {
   return y;
 }
 
-void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
-  // Kept by the thread between products, as the encoder's states are (encoder.cpp).
-  thread_local QuantisedRows input;
-  quantise_rows(x, input);
+namespace {
+
+// The products of x's rows and the layer's weights, scaled back into y, each row then given to `then`.
+void products_of(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y, bool then_gelu) {
   thread_local std::vector<int32_t> products;
   products.resize(std::max(products.size(), x.rows * layer.out));
   const int32_t no_offset = 0;
@@ -210,19 +213,47 @@ void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
              out = static_cast<dnnl_dim_t>(layer.out);
   // Row-major: the inputs [rows x in] times the weights [out x in], transposed.
   if (x.rows > 0 &&
-      dnnl_gemm_u8s8s32('N', 'T', 'F', rows, out, in, 1.0F, input.values.data(), in, 0, layer.weight.data(),
-                        in, 0, 0.0F, products.data(), out, &no_offset) != dnnl_success) {
+      dnnl_gemm_u8s8s32('N', 'T', 'F', rows, out, in, 1.0F, x.values.data(), in, 0, layer.weight.data(), in,
+                        0, 0.0F, products.data(), out, &no_offset) != dnnl_success) {
     throw AppError("model.failed", "The model's arithmetic library refused a product.");
   }
   y.reshape(x.rows, layer.out);
-  for (size_t i = 0; i < y.rows; ++i) {
-    const int32_t* sums = products.data() + i * layer.out;
+  // The threads of the loop have products of their own.
+  const int32_t* const all = products.data();
+  const auto count = static_cast<ptrdiff_t>(y.rows);
+#pragma omp parallel for if (worth_threads(y.values.size()))
+  for (ptrdiff_t at = 0; at < count; ++at) {
+    const auto i = static_cast<size_t>(at);
+    const int32_t* sums = all + i * layer.out;
     if (kEightAtATime) {
-      scale_back_eight_at_a_time(layer, sums, input.scales[i], input.zeros[i], y.row(i));
+      scale_back_eight_at_a_time(layer, sums, x.scales[i], x.zeros[i], y.row(i));
     } else {
-      scale_back(layer, sums, input.scales[i], input.zeros[i], y.row(i), 0);
+      scale_back(layer, sums, x.scales[i], x.zeros[i], y.row(i), 0);
     }
+    if (then_gelu) gelu(y.row(i), y.cols);
   }
+}
+
+const QuantisedRows& quantised(const Matrix& x) {
+  // Kept by the thread between products, as the encoder's states are (encoder.cpp).
+  thread_local QuantisedRows input;
+  quantise_rows(x, input);
+  return input;
+}
+
+}
+
+void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
+  products_of(layer, quantised(x), y, false);
+}
+
+void apply(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y) {
+  if (x.cols != layer.in) throw AppError("model.failed", "The model's layers do not fit one another.");
+  products_of(layer, x, y, false);
+}
+
+void apply_gelu(const QuantisedLinear& layer, const Matrix& x, Matrix& y) {
+  products_of(layer, quantised(x), y, true);
 }
 
 }

@@ -48,5 +48,10 @@ QuantisedLinear quantise(const Linear& layer);
 Matrix apply(const QuantisedLinear& layer, const Matrix& x);
 // The same into y, reshaped; y is not x.
 void apply(const QuantisedLinear& layer, const Matrix& x, Matrix& y);
+// The same of inputs already quantised, as several layers that read the same rows take them.
+void apply(const QuantisedLinear& layer, const QuantisedRows& x, Matrix& y);
+
+// gelu(x W^T + b), each row's GELU taken as soon as the row is scaled back.
+void apply_gelu(const QuantisedLinear& layer, const Matrix& x, Matrix& y);
 
 }

@@ -83,6 +83,42 @@ TEST(RealEmbedder, QuantisedGivesTheVectorsOfFloats) {
   if (present == 0) GTEST_SKIP() << "Skipped: the bundle holds no quantised embedding model.";
 }
 
+// A request of passages goes through the model a few at a time, their rows in one product and their threads
+// shared: each passage still gets the vector that it gets alone, in floats and quantised, whatever its
+// length, whether it fills a step or shares it, and cut where the model stops reading.
+TEST(RealEmbedder, GivesEachPassageOfABatchTheVectorItGetsAlone) {
+  const auto models = model::models_folder();
+  size_t present = 0;
+  std::string clause = "The tenant shall keep the premises in good repair throughout the term";
+  std::vector<std::string> passages{"Rent.", "Der Mieter zahlt die Miete am ersten Werktag jedes Monats."};
+  for (int words = 0; passages.size() < 14; ++words) {
+    clause += words % 3 == 0 ? ", and notice is given in writing" : " to the landlord";
+    if (words % 2 == 0) passages.push_back(clause + ".");
+  }
+  passages.push_back(std::string(4000, 'x') + " court");
+  for (EmbedModel model : kEmbedModels) {
+    if (!models || !std::filesystem::is_directory(*models / model.name)) continue;
+    ++present;
+    for (const model::Precision precision : {model::Precision::Float32, model::Precision::Int8}) {
+      model.precision = precision;
+      model::WorkQueue queue(2);
+      const ModelEmbedder embedder(*models / model.name, model, queue);
+      const auto together = embedder.embed(passages, Embedder::Use::Passage);
+      ASSERT_THAT(together, SizeIs(passages.size()));
+      for (size_t i = 0; i < passages.size(); ++i) {
+        const auto alone = embedder.embed(std::vector{passages[i]}, Embedder::Use::Passage).at(0);
+        ASSERT_THAT(together[i], SizeIs(alone.size()));
+        for (size_t j = 0; j < alone.size(); ++j) {
+          ASSERT_NEAR(together[i][j], alone[j], 1e-4F)
+              << model.name << (precision == model::Precision::Int8 ? " in integers" : " in floats")
+              << ", passage " << i << ", value " << j;
+        }
+      }
+    }
+  }
+  if (present == 0) GTEST_SKIP() << "Skipped: the bundle holds no embedding model; ./dev bench fetches them.";
+}
+
 // The pieces of the model of many languages are those that its own tokenizer gives.
 TEST(RealEmbedder, CutsTextsOfManyLanguagesAsTheModelsOwnTokenizer) {
   const auto models = model::models_folder();
