@@ -73,7 +73,8 @@ size_t back_through_hyphens(std::string_view text, size_t start) {
 // Whether the rules' guess stands for the model's guesses that it overlaps: they lie within it, and are
 // firms where it is one; or it is a firm that ends in its legal form, or a person after an honorific, and the
 // model cut it in parts, whatever it took them for ("Vinhos da Encosta, Lda." read as "da Vinhos" and
-// "Encosta, Lda", "Mme Bérénice Lachaud" as two people). A small word before the rules' guess may be in
+// "Encosta, Lda", "Mme Bérénice Lachaud" as two people), or a person from a first name ("Víctor de la
+// Serna" as "Víctor" and a firm "Serna"). A small word before the rules' guess may be in
 // the model's ("mandatário da Vinhos").
 bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const std::vector<Guess>& by_model,
                                 const std::vector<size_t>& shared) const {
@@ -87,7 +88,11 @@ bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const 
                                  [](char32_t c) { return !text::is_letter(c); });
   const bool whole_firm = rule.type == EntityType::Org && !words.empty() &&
                           rules_.lexicon().traits(key_of(words.back())).any_of(Trait::LegalForm);
-  const bool titled = rule.type == EntityType::Person && is_titled(text, rule, rules_.lexicon());
+  // A person the rules read from a first name ("Víctor de la Serna"), or after an honorific.
+  const bool titled =
+      rule.type == EntityType::Person &&
+      (is_titled(text, rule, rules_.lexicon()) ||
+       (!words.empty() && rules_.lexicon().traits(key_of(words.front())).any_of(Trait::GivenName)));
   return std::ranges::all_of(shared, [&](size_t i) {
     const Guess& guess = by_model[i];
     if (whole_firm) return within(guess);

@@ -159,12 +159,17 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
                           {"Encosta, Lda", EntityType::Org},
                           {"Bérénice", EntityType::Person},
                           {"Lachaud", EntityType::Org},
+                          {"Víctor", EntityType::Person},
+                          {"Serna", EntityType::Org},
                           {"P", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "Na qualidade de mandatário da Vinhos da Encosta, Lda., venho comunicar."),
               ElementsAre("O:Vinhos da Encosta, Lda"));
   EXPECT_THAT(found(joined, "Votre interlocutrice : Mme Bérénice Lachaud, pour toute question."),
               ElementsAre("P:Bérénice Lachaud"));
+  EXPECT_THAT(
+      found(joined, "Luego llegó la intervención, brillante también, de Víctor de la Serna, por gaoneras."),
+      ElementsAre("P:Víctor de la Serna"));
   EXPECT_THAT(found(joined, "La ditta Idraulica Bresciani S.r.l. (P. IVA 04729180960) comunica."),
               Not(Contains("O:P")));
 }
