@@ -195,6 +195,8 @@ TEST(CommonNouns, ALegalFormJustAfterAFirmsNameIsTakenInInEveryLanguage) {
            {"Firma Kowalski i Wspólnicy sp.j. wzywa Pana.", "Kowalski i Wspólnicy",
             "Kowalski i Wspólnicy sp.j"},
            {"Firma Rak Budowa Sp. k. wzywa Pana.", "Rak Budowa", "Rak Budowa Sp. k"},
+           {"In dem Rechtsstreit gegen die Weinhaus Kellermann GbR wird geladen.", "Weinhaus Kellermann",
+            "Weinhaus Kellermann GbR"},
            // A word after a comma is no legal form for being short, nor a small word of the language for
            // being one's letters ("ab", the Swedish AB).
            {"Sold by Harlow Freight, eG said.", "Harlow Freight", "Harlow Freight"},

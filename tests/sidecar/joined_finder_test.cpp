@@ -46,12 +46,14 @@ std::vector<std::string> found(const NameFinder& finder, std::string_view writte
 TEST(JoinedFinder, AnHonorificOrAnOfficeWithoutANameIsNoName) {
   const FixedModel model({{"Senhor Desembargador", EntityType::Org},
                           {"Señor Presidente", EntityType::Person},
-                          {"Desembargador Fábio Eduardo", EntityType::Person}});
+                          {"Desembargador Fábio Eduardo", EntityType::Person},
+                          {"Exa", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
       {"Com a palavra o Senhor Desembargador, relator do processo.", {}},
       {"Gracias, Señor Presidente, por la palabra.", {}},
       {"Voto do Desembargador Fábio Eduardo, relator.", {"P:Desembargador Fábio Eduardo"}},
+      {"Fica V. Exa. notificado para regularizar a declaração.", {}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(found(joined, text), expected) << text;
 }

@@ -81,6 +81,7 @@ TEST(Values, Addresses) {
       "whose registered office is at A[No. 14, 3rd Cross, 6th Main, Malleswaram, Bengaluru 560003]. The PAN",
       "residente na A[Rua Oscar Freire, 1.240, apto 82, Pinheiros, São Paulo - SP, 01426-001]. Outorgada",
       "Office: A[House No. 2187, Sector 21C, Faridabad, Haryana 121001]",
+      "y vivo en A[Paseo de la Castellana 141, 7.º izquierda, 28046 Madrid]. La cuenta",
   });
 }
 
