@@ -285,6 +285,35 @@ struct Reading {
     return guess;
   }
 
+  // In a language that writes every noun with a capital, a name ends with the capitalised words that
+  // follow its last word that tells one ("Henrike Sandmann", where "Sandmann" is a noun too): the small
+  // words and nouns of the language after a small word are the sentence's ("LSG den Sachverständigen",
+  // "Showrooms und Verkaufsstätten von Waren der Marke"), but where a legal form or an honorific makes the
+  // whole a firm's or a person's name.
+  Guess cut_after_name(std::string_view text, Guess guess) const {
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+    const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    if (words.size() < 2 || lexicon.is_honorific(word_before(text, guess.start))) return guess;
+    // "eG", "mbH": a legal form in small letters and capitals, as name_start reads one.
+    const auto formal = [&](std::string_view word) {
+      return is_legal_form(word, lexicon) || lexicon.is_honorific(word) ||
+             (text::starts_with(word, text::is_lower) && is_abbreviation(word) &&
+              !lexicon::languages::is_function_word(word));
+    };
+    if (std::ranges::any_of(words, formal) || std::ranges::any_of(text::words(written), formal)) return guess;
+    const auto tells = [&](std::string_view word) {
+      return text::starts_with(word, text::is_upper) &&
+             (is_abbreviation(word) || !knows(text, word) ||
+              lexicon.traits(key_of(word)).any_of({kPersonName, kPlaceName}));
+    };
+    auto last = std::find_if(words.rbegin(), words.rend(), tells);
+    if (last == words.rend()) return guess;
+    for (auto next = last.base(); next != words.end() && text::starts_with(*next, text::is_upper); ++next)
+      last = std::make_reverse_iterator(next + 1);
+    guess.end = std::max(guess.start, text::offset_in(text, *last) + last->size());
+    return guess;
+  }
+
   // A word of the language that stands alone where a sentence or a line begins ("Correo:", "Declaro, para
   // los debidos efectos", "Proszę o kontakt"): the dictionary knows it in small letters, and nothing else
   // tells a name (an honorific before it, capitals within it, the lists of first names and of large places,
@@ -488,7 +517,7 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
       if (!reading.is_common_word_opening(text, guess, named_elsewhere)) kept.push_back(guess);
     } else if (const auto start = reading.name_start(text, guess, capitals)) {
       guess.start = *start;
-      kept.push_back(capitals ? reading.cut_heading(text, guess) : guess);
+      kept.push_back(capitals ? reading.cut_heading(text, guess) : reading.cut_after_name(text, guess));
     }
   }
   return kept;

@@ -116,6 +116,27 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
   EXPECT_EQ(longer.text.substr(cut[0].start, cut[0].end - cut[0].start), "MOURATO");
 }
 
+// In German a name ends at its last word that tells one, but for a firm's with its legal form.
+TEST(CommonNouns, InGermanANameEndsAtItsLastWordThatTellsOne) {
+  const Spelling spelling(SPELLING_DATA);
+  for (const auto& [text, term, name] : {
+           std::tuple{"Das hat das LSG den Sachverständigen so gefragt, und es ist gut so.",
+                      "LSG den Sachverständigen", "LSG"},
+           {"Das hat die Koch Handel eG so gesagt, und es ist gut so.", "Koch Handel eG", "Koch Handel eG"},
+           {"Das hat Jürgen Richter so gesagt, und es ist gut so.", "Jürgen Richter so", "Jürgen Richter"},
+           {"Die Hofmann Handel e.K. hat gesagt, es ist gut so.", "Hofmann Handel e.K.",
+            "Hofmann Handel e.K."},
+           {"Das Landgericht Hamburg hat die Klage abgewiesen, und es ist gut so.", "Landgericht Hamburg",
+            "Landgericht Hamburg"},
+       }) {
+    const std::string_view written(text);
+    const auto kept =
+        without_common_nouns(written, guess_of({written, term, EntityType::Org, 0.9F}), lexicon(), spelling);
+    ASSERT_THAT(kept, SizeIs(1)) << text;
+    EXPECT_EQ(written.substr(kept[0].start, kept[0].end - kept[0].start), name);
+  }
+}
+
 // A German compound is a noun, and no first word of a name: the name begins at the word that tells it, but
 // where that is a place, which names a body together with its noun.
 TEST(CommonNouns, InGermanACompoundBeforeANameIsNoPartOfIt) {
