@@ -93,10 +93,17 @@ bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const 
       rule.type == EntityType::Person &&
       (is_titled(text, rule, rules_.lexicon()) ||
        (!words.empty() && rules_.lexicon().traits(key_of(words.front())).any_of(Trait::GivenName)));
+  // "Leo Pardon van de NMBS": a firm's abbreviation that the model reads after a person is none of the
+  // person's name, though the rules ran on through the small words to it.
+  const auto abbreviation = [&](const Guess& guess) {
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+    return guess.type != EntityType::Person && text::count_chars(written, text::is_upper) >= 2 &&
+           !text::any_char(written, text::is_lower);
+  };
   return std::ranges::all_of(shared, [&](size_t i) {
     const Guess& guess = by_model[i];
     if (whole_firm) return within(guess);
-    if (titled) return within(guess) && shared.size() > 1;
+    if (titled) return within(guess) && shared.size() > 1 && !abbreviation(guess);
     return rule.type == EntityType::Org && guess.type == EntityType::Org && rule.start <= guess.start &&
            guess.end <= rule.end;
   });

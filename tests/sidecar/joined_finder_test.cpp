@@ -163,6 +163,8 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
                           {"Lachaud", EntityType::Org},
                           {"Víctor", EntityType::Person},
                           {"Serna", EntityType::Org},
+                          {"Leo Pardon", EntityType::Person},
+                          {"NMBS", EntityType::Org},
                           {"P", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "Na qualidade de mandatário da Vinhos da Encosta, Lda., venho comunicar."),
@@ -172,6 +174,10 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
   EXPECT_THAT(
       found(joined, "Luego llegó la intervención, brillante también, de Víctor de la Serna, por gaoneras."),
       ElementsAre("P:Víctor de la Serna"));
+  // But a firm's abbreviation after the person is no part of the name.
+  EXPECT_THAT(
+      found(joined, "Volgens bestuurder-directeur Leo Pardon van de NMBS is de sluiting een noodzaak."),
+      ElementsAre("P:Leo Pardon", "O:NMBS"));
   EXPECT_THAT(found(joined, "La ditta Idraulica Bresciani S.r.l. (P. IVA 04729180960) comunica."),
               Not(Contains("O:P")));
 }
