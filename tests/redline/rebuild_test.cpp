@@ -156,6 +156,17 @@ TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
                                         StartsWith("3 See")));
 }
 
+TEST(Rebuild, APageIsReadFromTheTopWhateverOrderItsPartsAreDrawnIn) {
+  TypedPdf pdf;
+  // The foot of the page drawn first, the second paragraph before the first, and the title last.
+  pdf.at(40).line("Form 1.0, free to use.", {.size = 6});
+  pdf.at(600).lines({full("Keys", "kept."), "by the tenant."});
+  pdf.at(700).lines({full("Rent", "due."), "to the owner."});
+  pdf.at(760).line("LEASE", {.x = 291});
+  EXPECT_THAT(outline(pdf), ElementsAre("LEASE", full("Rent", "due.") + " to the owner.",
+                                        full("Keys", "kept.") + " by the tenant.", "Form 1.0, free to use."));
+}
+
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   TypedPdf pdf;
   pdf.lines(std::vector(20, full("Fees", "are:")));
