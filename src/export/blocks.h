@@ -73,6 +73,9 @@ struct Paragraph {
   bool quote = false;
   std::optional<Indent> indent;
   std::vector<PageStart> page_starts = {};
+  // For a file made again from another's pages: the size that it was set in there, where that is smaller
+  // than the body's, as a note is. No part of the records that the page sends.
+  std::optional<float> size = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(Paragraph, (), (runs, quote, indent))
 
@@ -113,6 +116,8 @@ struct Table {
 
   std::vector<Row> rows;
   TableLayout layout;
+  // As a paragraph's.
+  std::optional<float> size = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(Table, (), (rows, layout))
 

@@ -167,6 +167,23 @@ TEST(Rebuild, APageIsReadFromTheTopWhateverOrderItsPartsAreDrawnIn) {
                                         full("Keys", "kept.") + " by the tenant.", "Form 1.0, free to use."));
 }
 
+TEST(Rebuild, TypeSetSmallerThanTheBodyKeepsItsSizeAndItsPage) {
+  TypedPdf pdf;
+  for (int line = 0; line < 30; ++line) pdf.line(full("Rent"), {});
+  pdf.line("NOTES", {.size = 6, .bold = true});
+  for (int note = 1; note <= 25; ++note)
+    pdf.put(concat(note, ". A note set small."), {.size = 6}).at(332 - 7 * note);
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  // Bold but small, a label is no heading.
+  ASSERT_THAT(rebuilt.blocks, SizeIs(27));
+  EXPECT_EQ(std::get<Paragraph>(rebuilt.blocks[0]).size, std::nullopt);
+  EXPECT_EQ(std::get<Paragraph>(rebuilt.blocks[1]).size, 6);
+  EXPECT_EQ(std::get<Paragraph>(rebuilt.blocks[26]).size, 6);
+  const std::string text = test::samples::through({"pdftotext", {"-", "-"}},
+                                                  std::string(chars_of(rebuild::pdf(rebuilt, {}, "t"))));
+  EXPECT_EQ(std::ranges::count(text, '\f'), 1);
+}
+
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   TypedPdf pdf;
   pdf.lines(std::vector(20, full("Fees", "are:")));

@@ -174,7 +174,8 @@ bool is_mostly_bold(std::string_view text, Lines lines) {
 }
 
 std::optional<uint8_t> heading_level(std::string_view text, Lines lines, const Body& body) {
-  if (body.align(lines.front()) != Align::Left) return std::nullopt;
+  // Type set smaller than the body's, bold or not, is a note or a label, never a heading.
+  if (body.align(lines.front()) != Align::Left || body.smaller_size(lines)) return std::nullopt;
   const size_t length = text::count_chars(text);
   if (lines.front().size >= 1.25f * body.size && length <= kMaxTitleChars) return 1;
   if (length <= kMaxHeadingChars && !text.ends_with(',') && is_mostly_bold(text, lines)) return 2;
@@ -232,7 +233,8 @@ void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
   } else {
     rebuilt.blocks.emplace_back(exports::Paragraph{.runs = std::move(runs),
                                                    .indent = indent_of(lines, body),
-                                                   .page_starts = page_starts_of(lines, rebuilt.placed)});
+                                                   .page_starts = page_starts_of(lines, rebuilt.placed),
+                                                   .size = body.smaller_size(lines)});
   }
 }
 
