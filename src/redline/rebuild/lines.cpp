@@ -93,9 +93,23 @@ void read_from_the_top(std::vector<Line>& lines) {
   }
   std::vector<Part> read;
   for (Part& part : parts) {
-    const auto below =
-        std::ranges::find_if(read, [&](const Part& earlier) { return part.top - earlier.top > part.size; });
-    read.insert(below, std::move(part));
+    const auto is_below = [&](float y) { return part.top - y > part.size; };
+    const auto below = std::ranges::find_if(read, [&](const Part& earlier) { return is_below(earlier.top); });
+    // A line alone, as a title or a foot drawn apart, stands before the first line below it.
+    const auto cut = std::ranges::find_if(read, [&](const Part& earlier) {
+      return part.lines.size() == 1 &&
+             std::ranges::any_of(earlier.lines, [&](const Line& line) { return is_below(line.y); });
+    });
+    if (cut < below) {
+      const auto rest = std::ranges::find_if(cut->lines, [&](const Line& line) { return is_below(line.y); });
+      Part after{
+          cut->top, cut->size, {std::make_move_iterator(rest), std::make_move_iterator(cut->lines.end())}};
+      cut->lines.erase(rest, cut->lines.end());
+      const auto at = read.insert(cut + 1, std::move(part));
+      read.insert(at + 1, std::move(after));
+    } else {
+      read.insert(below, std::move(part));
+    }
   }
   lines.clear();
   for (Part& part : read) lists::append(lines, std::move(part.lines));
