@@ -76,6 +76,9 @@ struct Paragraph {
   // For a file made again from another's pages: the size that it was set in there, where that is smaller
   // than the body's, as a note is. No part of the records that the page sends.
   std::optional<float> size = std::nullopt;
+  // For a file made again from another's pages: it stood as close to the block before it as its lines
+  // stand to each other, as the items of a list or the lines of an address may. Not sent by the page.
+  bool close = false;
 };
 BOOST_DESCRIBE_STRUCT(Paragraph, (), (runs, quote, indent))
 

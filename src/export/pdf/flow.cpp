@@ -86,8 +86,12 @@ class Flow {
     const Text text(shaper_, paragraph.runs, face);
     if (text.empty()) return;
     // Smaller type stands closer to what is above it, as its lines stand closer to each other.
-    const std::optional<double> above =
-        paragraph.size ? std::optional(setup_.paragraph_space * size / setup_.size) : std::nullopt;
+    std::optional<double> above;
+    if (paragraph.close) {
+      above = size * setup_.leading;
+    } else if (paragraph.size) {
+      above = setup_.paragraph_space * size / setup_.size;
+    }
     if (paragraph.page_starts.empty())
       return append(without_strays(spaced(text.lines(measure_of(paragraph)), size)), above);
     // Each stretch that began a page there begins one here, where the text before it has left room.

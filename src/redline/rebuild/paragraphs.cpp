@@ -221,9 +221,19 @@ std::vector<exports::PageStart> page_starts_of(Lines lines, const Spots& spots) 
   return starts;
 }
 
+// Of the pitch of a paragraph's lines: a paragraph no further than this below the one before it stood as
+// close to it as its own lines stand to each other.
+constexpr float kCloseAsLines = 1.15f;
+
+bool stands_close(const Line* above, const Line& first, const Body& body) {
+  if (!above || above->page != first.page) return false;
+  const float pitch = body.pitch * std::fmin(first.size, above->size) / body.size;
+  return above->y - first.y <= kCloseAsLines * pitch;
 }
 
-void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
+}
+
+void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines, const Line* above) {
   BlockText text = text_of(lines, body);
   if (text::is_blank(text.text())) return;
   const auto level = heading_level(text::trim(text.text()), lines, body);
@@ -234,7 +244,8 @@ void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
     rebuilt.blocks.emplace_back(exports::Paragraph{.runs = std::move(runs),
                                                    .indent = indent_of(lines, body),
                                                    .page_starts = page_starts_of(lines, rebuilt.placed),
-                                                   .size = body.smaller_size(lines)});
+                                                   .size = body.smaller_size(lines),
+                                                   .close = stands_close(above, lines.front(), body)});
   }
 }
 
