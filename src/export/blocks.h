@@ -73,6 +73,12 @@ struct Paragraph {
   bool quote = false;
   std::optional<Indent> indent;
   std::vector<PageStart> page_starts = {};
+  // For a file made again from another's pages: the size that it was set in there, where that is smaller
+  // than the body's, as a note is. No part of the records that the page sends.
+  std::optional<float> size = std::nullopt;
+  // For a file made again from another's pages: it stood as close to the block before it as its lines
+  // stand to each other, as the items of a list or the lines of an address may. Not sent by the page.
+  bool close = false;
 };
 BOOST_DESCRIBE_STRUCT(Paragraph, (), (runs, quote, indent))
 
@@ -113,6 +119,8 @@ struct Table {
 
   std::vector<Row> rows;
   TableLayout layout;
+  // As a paragraph's.
+  std::optional<float> size = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(Table, (), (rows, layout))
 

@@ -114,6 +114,7 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
       {Reason::TooLong, "the whole and every single part and parcel of"},
       {Reason::Mismatch, "a\tb"},
       {Reason::NoFont, "Ω"},
+      {Reason::RightToLeft, "كامل"},
       {Reason::NoText, "a", {.operators = "3 Tr"}},
       {Reason::Transformed, "a", {.operators = "1 0 0.2 1 72 700 Tm"}},
       {Reason::Transformed, "a", {.operators = "1 0.002 0 1 72 700 Tm"}},
@@ -129,6 +130,10 @@ TEST(InPlace, WhatCouldNotBeDoneFaithfullyIsRefused) {
     pdf.line("Pay the whole rent now.", each.type).draw(each.drawn);
     EXPECT_EQ(refusal(pdf, {pdf.replace("the whole", each.new_text)}), each.reason) << &each - cases;
   }
+  // A word of the same length in a line written from right to left, which would have to be shaped anew.
+  TypedPdf arabic;
+  arabic.line("يلتزم الطرف الثاني بالحفاظ على سرية", {.x = 300});
+  EXPECT_EQ(refusal(arabic, {arabic.replace("الثاني", "الأولى")}), Reason::RightToLeft);
 
   TypedPdf pdf;
   pdf.lines(kClause).row({"Rent", "ten pounds"}).row({"Fee", "six pounds"});

@@ -1,6 +1,7 @@
 #include "redline/rebuild/rebuild.h"
 
 #include <random>
+#include <sstream>
 
 #include "base/lists.h"
 #include "redline/docx/docx.h"
@@ -154,6 +155,64 @@ TEST(Rebuild, FootnotesKeepTheirOrderWhateverOrderTheyAreDrawnIn) {
   note(130, "1");
   EXPECT_THAT(outline(pdf), ElementsAre(StartsWith("The court"), StartsWith("1 See"), StartsWith("2 See"),
                                         StartsWith("3 See")));
+}
+
+TEST(Rebuild, APageIsReadFromTheTopWhateverOrderItsPartsAreDrawnIn) {
+  TypedPdf pdf;
+  // The foot of the page drawn first, the second paragraph before the first, and the title last.
+  pdf.at(40).line("Form 1.0, free to use.", {.size = 6});
+  pdf.at(600).lines({full("Keys", "kept."), "by the tenant."});
+  pdf.at(700).lines({full("Rent", "due."), "to the owner."});
+  pdf.at(760).line("LEASE", {.x = 291});
+  EXPECT_THAT(outline(pdf), ElementsAre("LEASE", full("Rent", "due.") + " to the owner.",
+                                        full("Keys", "kept.") + " by the tenant.", "Form 1.0, free to use."));
+}
+
+TEST(Rebuild, TypeSetSmallerThanTheBodyKeepsItsSizeAndItsPage) {
+  TypedPdf pdf;
+  for (int line = 0; line < 30; ++line) pdf.line(full("Rent"), {});
+  pdf.line("NOTES", {.size = 6, .bold = true});
+  for (int note = 1; note <= 25; ++note)
+    pdf.put(concat(note, ". A note set small."), {.size = 6}).at(332 - 7 * note);
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  // Bold but small, a label is no heading.
+  ASSERT_THAT(rebuilt.blocks, SizeIs(27));
+  EXPECT_EQ(std::get<Paragraph>(rebuilt.blocks[0]).size, std::nullopt);
+  EXPECT_EQ(std::get<Paragraph>(rebuilt.blocks[1]).size, 6);
+  EXPECT_EQ(std::get<Paragraph>(rebuilt.blocks[26]).size, 6);
+  const std::string text = test::samples::through({"pdftotext", {"-", "-"}},
+                                                  std::string(chars_of(rebuild::pdf(rebuilt, {}, "t"))));
+  EXPECT_EQ(std::ranges::count(text, '\f'), 1);
+}
+
+TEST(Rebuild, ALettersListsSealAndSignatureKeepItsPages) {
+  // A clerk's letter: a seal beside the letterhead, a page of forms listed line under line, and the signature
+  // between the greeting and the name overleaf.
+  TypedPdf pdf;
+  const std::string seal = png(3), signature = png(2);
+  pdf.at(660).line("OFFICE OF THE CLERK", {.x = 250}).line("601 MARKET STREET", {.x = 256});
+  pdf.pages[0].pictures = {{90, 600, 80, 70, seal}};
+  pdf.at(580).line("As counsel you must file:", {});
+  for (int form = 1; form <= 40; ++form) pdf.line(concat(form, ". Form ", form, " of the court."), {});
+  pdf.new_page().lines({"Very truly yours,"}).at(640).lines({"Marcia Waldron,", "Clerk"});
+  pdf.pages[1].pictures = {{72, 660, 100, 20, signature}};
+
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(outline(pdf), AllOf(Contains("1. Form 1 of the court."), Contains("Very truly yours,")));
+  const std::string rebuilt_pdf(chars_of(rebuild::pdf(rebuilt, {}, "t")));
+  // The forms stand line under line, as they stood, so they all stay on the first page.
+  const std::string text = test::samples::through({"pdftotext", {"-", "-"}}, rebuilt_pdf);
+  EXPECT_EQ(std::ranges::count(text, '\f'), 2);
+  EXPECT_THAT(text.substr(0, text.find('\f')), HasSubstr("40. Form 40 of the court."));
+  // The first word of each row of the list of pictures is the page that shows it.
+  std::vector<std::string> pages_of_pictures;
+  std::istringstream listed(test::samples::through({"pdfimages", {"-list", "-"}}, rebuilt_pdf));
+  for (std::string line; std::getline(listed, line);) {
+    std::string page;
+    std::istringstream(line) >> page;
+    if (!page.empty() && std::ranges::all_of(page, text::is_ascii_digit)) pages_of_pictures.push_back(page);
+  }
+  EXPECT_THAT(pages_of_pictures, ElementsAre("1", "2"));
 }
 
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {

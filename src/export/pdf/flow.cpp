@@ -81,12 +81,20 @@ class Flow {
   }
 
   void add(const Paragraph& paragraph) {
-    const Text text(shaper_, paragraph.runs, {.size = setup_.size, .italic = paragraph.quote});
+    const double size = paragraph.size.value_or(setup_.size);
+    const Face face{.size = size, .italic = paragraph.quote};
+    const Text text(shaper_, paragraph.runs, face);
     if (text.empty()) return;
+    // Smaller type stands closer to what is above it, as its lines stand closer to each other.
+    std::optional<double> above;
+    if (paragraph.close) {
+      above = size * setup_.leading;
+    } else if (paragraph.size) {
+      above = setup_.paragraph_space * size / setup_.size;
+    }
     if (paragraph.page_starts.empty())
-      return append(without_strays(spaced(text.lines(measure_of(paragraph)), setup_.size)));
+      return append(without_strays(spaced(text.lines(measure_of(paragraph)), size)), above);
     // Each stretch that began a page there begins one here, where the text before it has left room.
-    const Face face{.size = setup_.size, .italic = paragraph.quote};
     const std::vector<Runs> parts = cut(paragraph.runs, paragraph.page_starts);
     std::vector<Band> lines;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -94,14 +102,14 @@ class Flow {
       if (i > 0) measure.first_left = measure.left;
       const Text part(shaper_, parts[i], face);
       if (part.empty()) continue;
-      std::vector<Band> its = without_strays(spaced(part.lines(measure), setup_.size));
+      std::vector<Band> its = without_strays(spaced(part.lines(measure), size));
       if (i > 0 && !lines.empty()) {
         its.front().begins_page = true;
         its.front().unless_on = paragraph.page_starts[i - 1].page;
       }
       lists::append(lines, std::move(its));
     }
-    append(std::move(lines));
+    append(std::move(lines), above);
   }
 
   // As far apart as the look sets its lines.
@@ -153,8 +161,10 @@ class Flow {
   }
 
   void add(const Table& table) {
-    const double space = setup_.size * kTableSpace;
-    append(table_bands(table, setup_, shaper_), space, space);
+    Setup sized = setup_;
+    sized.size = table.size.value_or(setup_.size);
+    const double space = sized.size * kTableSpace;
+    append(table_bands(table, sized, shaper_), space, space);
   }
 
   void add(const Code& code) {

@@ -77,6 +77,9 @@ std::string sentence_for(const Refusal& refusal) {
     case Reason::Decoration: return "An underline or a rule runs along a changed line.";
     case Reason::Changed: return "Writing the change into the page would have altered it elsewhere.";
     case Reason::OtherPage: return "The new wording fits its paragraph only by moving lines on another page.";
+    case Reason::RightToLeft:
+      return "Text written from right to left is not edited in place, since its letters take their shapes "
+             "from their neighbours.";
     case Reason::Library: break;
   }
   return refusal.reason == Reason::NoFont ? "The new wording needs letters that this PDF's fonts do not have."

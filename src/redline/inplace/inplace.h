@@ -18,9 +18,10 @@ enum class Reason {
   Transformed,  // rotated, skewed or mirrored
   NoFont,       // no font at hand has a word's characters
   TooLong,
-  Decoration,  // an underline or a rule would be left behind
-  Changed,     // the page no longer looks the same outside the edited lines
-  OtherPage,   // the paragraph would take in the edit only by changing lines on another page
+  Decoration,   // an underline or a rule would be left behind
+  Changed,      // the page no longer looks the same outside the edited lines
+  OtherPage,    // the paragraph would take in the edit only by changing lines on another page
+  RightToLeft,  // the paragraph or the new wording is written from right to left
 };
 
 struct Refusal {

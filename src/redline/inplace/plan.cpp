@@ -1,5 +1,7 @@
 #include "redline/inplace/plan.h"
 
+#include <unicode/uchar.h>
+
 #include <cmath>
 
 #include "base/lists.h"
@@ -245,6 +247,16 @@ float narrowest_space(const DrawnGaps& gaps, float space) {
   return kUnseenNarrowing;
 }
 
+// Letters of a script written from right to left stand in the other order on the page and take their
+// shapes from their neighbours: such a line would have to be shaped anew, which is not done in place. Words
+// set after the unchanged ones of its line would run off its left edge.
+bool has_right_to_left(std::u32string_view text) {
+  return std::ranges::any_of(text, [](char32_t c) {
+    const UCharDirection direction = u_charDirection(UChar32(c));
+    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+  });
+}
+
 }
 
 Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, size_t block,
@@ -253,6 +265,10 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
   const exports::Runs* runs = rebuild::runs_of(rebuilt.blocks, {block});
   if (!runs || lines.empty()) throw Reason::NoText;
   const std::u32string old_text = text::to_utf32(exports::text_of(*runs));
+  if (has_right_to_left(old_text) || std::ranges::any_of(edits, [](const rebuild::Placed& edit) {
+        return has_right_to_left(text::to_utf32(edit.text));
+      }))
+    throw Reason::RightToLeft;
   std::vector<Letter> letters = edited_text(old_text, edits);
   const size_t first = line_at(lines, edits.front().start);
 

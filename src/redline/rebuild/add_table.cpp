@@ -195,7 +195,7 @@ BlockText text_of(std::span<const Entry> cell) {
 
 void add_table(Rebuilt& rebuilt, const Body& body, const FoundTable& found) {
   std::vector<Row> rows = rows_of(found, body);
-  exports::Table table;
+  exports::Table table{.size = body.smaller_size(found.lines)};
   table.layout.header = merge_header(rows);
   table.layout.widths = lists::map(
       columns_of(found, body), [&](Extent column) { return std::fmax(column.length(), 1.5f * body.size); });

@@ -77,6 +77,18 @@ Body::Body(Pages pages, Lines lines)
       width(width_of(lines)),
       pitch(pitch_of(lines, size)) {}
 
+// Of the body's size: what is set smaller than that keeps its own size.
+constexpr float kSmaller = 0.9f;
+// In points: smaller type is set at this size, which can still be read.
+constexpr float kSmallest = 4;
+
+std::optional<float> Body::smaller_size(Lines some) const {
+  if (some.empty()) return std::nullopt;
+  const float found = size_of(some);
+  if (!(found < kSmaller * size)) return std::nullopt;
+  return std::fmax(found, kSmallest);
+}
+
 exports::Align Body::align(const Line& line) const {
   using enum exports::Align;
   const Extent ink{line.left, line.right};

@@ -16,6 +16,9 @@ struct Body {
 
   exports::Align align(const Line& line) const;
 
+  // The size that the lines are set in, where it is smaller than the body's, as a note's or a footer's is.
+  std::optional<float> smaller_size(Lines some) const;
+
   // With its page, margins, font and sizes.
   exports::Look look() const;
 

@@ -67,6 +67,54 @@ void keep_marks_apart(Line& line) {
   }
 }
 
+// Of a line's size: a step down further than this, from one line drawn to the next, leaves a part of the
+// page.
+constexpr float kPartsApart = 3;
+
+struct Part {
+  float top = 0;
+  float size = 0;  // of its highest line
+  std::vector<Line> lines;
+};
+
+// A page may draw its parts in any order: the foot of the page first, or its title last. Lines drawn one
+// below the other make a part, and a part that stands higher than one drawn before it, by more than a line,
+// is read before it. So a line raised a little, as a mark or a cell centred on two rows is, keeps its place,
+// and of two columns side by side each is read whole.
+void read_from_the_top(std::vector<Line>& lines) {
+  std::vector<Part> parts;
+  for (Line& line : lines) {
+    const Line* before = parts.empty() ? nullptr : &parts.back().lines.back();
+    if (!before || line.y - before->y > line.size || before->y - line.y > kPartsApart * line.size)
+      parts.push_back({line.y, line.size});
+    Part& part = parts.back();
+    if (line.y > part.top) part.top = line.y, part.size = line.size;
+    part.lines.push_back(std::move(line));
+  }
+  std::vector<Part> read;
+  for (Part& part : parts) {
+    const auto is_below = [&](float y) { return part.top - y > part.size; };
+    const auto below = std::ranges::find_if(read, [&](const Part& earlier) { return is_below(earlier.top); });
+    // A line alone, as a title or a foot drawn apart, stands before the first line below it.
+    const auto cut = std::ranges::find_if(read, [&](const Part& earlier) {
+      return part.lines.size() == 1 &&
+             std::ranges::any_of(earlier.lines, [&](const Line& line) { return is_below(line.y); });
+    });
+    if (cut < below) {
+      const auto rest = std::ranges::find_if(cut->lines, [&](const Line& line) { return is_below(line.y); });
+      Part after{
+          cut->top, cut->size, {std::make_move_iterator(rest), std::make_move_iterator(cut->lines.end())}};
+      cut->lines.erase(rest, cut->lines.end());
+      const auto at = read.insert(cut + 1, std::move(part));
+      read.insert(at + 1, std::move(after));
+    } else {
+      read.insert(below, std::move(part));
+    }
+  }
+  lines.clear();
+  for (Part& part : read) lists::append(lines, std::move(part.lines));
+}
+
 std::string text_of(const auto& pieces) {
   std::string text;
   for (const auto& piece : pieces) text += std::invoke(&Piece::text, piece);
@@ -118,13 +166,19 @@ std::vector<Line> lines(Pages pages) {
   std::vector<Line> all;
   for (size_t page = 0; page < pages.size(); ++page) {
     std::vector<Line> on_page;
-    for (const ItemPlace& place : reading_order(pages[page])) {
+    const std::vector<ItemPlace> order = reading_order(pages[page]);
+    const bool as_drawn = std::ranges::all_of(order, [&, at = size_t(0)](const ItemPlace& place) mutable {
+      return place.index == at++ && place.x0 == pages[page].items[place.index].x;
+    });
+    for (const ItemPlace& place : order) {
       Piece piece = piece_of(pages[page].items[place.index], place);
       if (piece.text.empty()) continue;
       Line& line = line_for(piece, page, on_page);
       line.add(std::move(piece));
     }
     std::ranges::for_each(on_page, keep_marks_apart);
+    // Two columns are read one after the other, whichever begins higher.
+    if (as_drawn) read_from_the_top(on_page);
     lists::append(all, std::move(on_page));
   }
   return all;

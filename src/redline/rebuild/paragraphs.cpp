@@ -174,7 +174,8 @@ bool is_mostly_bold(std::string_view text, Lines lines) {
 }
 
 std::optional<uint8_t> heading_level(std::string_view text, Lines lines, const Body& body) {
-  if (body.align(lines.front()) != Align::Left) return std::nullopt;
+  // Type set smaller than the body's, bold or not, is a note or a label, never a heading.
+  if (body.align(lines.front()) != Align::Left || body.smaller_size(lines)) return std::nullopt;
   const size_t length = text::count_chars(text);
   if (lines.front().size >= 1.25f * body.size && length <= kMaxTitleChars) return 1;
   if (length <= kMaxHeadingChars && !text.ends_with(',') && is_mostly_bold(text, lines)) return 2;
@@ -220,9 +221,19 @@ std::vector<exports::PageStart> page_starts_of(Lines lines, const Spots& spots) 
   return starts;
 }
 
+// Of the pitch of a paragraph's lines: a paragraph no further than this below the one before it stood as
+// close to it as its own lines stand to each other.
+constexpr float kCloseAsLines = 1.15f;
+
+bool stands_close(const Line* above, const Line& first, const Body& body) {
+  if (!above || above->page != first.page) return false;
+  const float pitch = body.pitch * std::fmin(first.size, above->size) / body.size;
+  return above->y - first.y <= kCloseAsLines * pitch;
 }
 
-void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
+}
+
+void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines, const Line* above) {
   BlockText text = text_of(lines, body);
   if (text::is_blank(text.text())) return;
   const auto level = heading_level(text::trim(text.text()), lines, body);
@@ -232,7 +243,9 @@ void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines) {
   } else {
     rebuilt.blocks.emplace_back(exports::Paragraph{.runs = std::move(runs),
                                                    .indent = indent_of(lines, body),
-                                                   .page_starts = page_starts_of(lines, rebuilt.placed)});
+                                                   .page_starts = page_starts_of(lines, rebuilt.placed),
+                                                   .size = body.smaller_size(lines),
+                                                   .close = stands_close(above, lines.front(), body)});
   }
 }
 

@@ -10,6 +10,7 @@ namespace quelmor::redline::rebuild {
 Lines first_paragraph(Lines lines, const Body& body);
 
 // Adds a heading or a paragraph, and the spots of its items; nothing when the lines are blank.
-void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines);
+// `above` is the last line of the block before it, when that was a paragraph.
+void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines, const Line* above = nullptr);
 
 }

@@ -28,6 +28,7 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
   // since the lines of an address or a letterhead may each be one.
   std::vector<float> paragraph_spaces;
   const Line* last_of_paragraph = nullptr;
+  const Line* last_line = nullptr;
   const auto is_body_text = [&](const Line& line) {
     return std::abs(line.size - body.size) <= 0.15f * body.size && !line.bold();
   };
@@ -57,7 +58,10 @@ void add_text_blocks(Rebuilt& rebuilt, const Body& body, const std::set<size_t>&
       begin_page();
       const Lines paragraph = first_paragraph({next, up_to_a_scan(end)}, body);
       note_space_above(paragraph);
-      add_paragraph(rebuilt, body, paragraph);
+      const bool follows_paragraph =
+          !rebuilt.blocks.empty() && std::holds_alternative<exports::Paragraph>(rebuilt.blocks.back());
+      add_paragraph(rebuilt, body, paragraph, follows_paragraph ? last_line : nullptr);
+      last_line = &paragraph.back();
       last_of_paragraph = paragraph.size() > 1 ? &paragraph.back() : nullptr;
       next = paragraph.end();
     }
