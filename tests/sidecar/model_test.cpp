@@ -64,6 +64,29 @@ TEST(Encoder, GivesTheReferenceLogitsInEachArchitecture) {
   }
 }
 
+// The named-entity model reads a long text's windows a few at a time, their rows stacked through the dense
+// layers: each sequence of a batch, whatever its length and place in it, still gets the reference's logits.
+TEST(Encoder, GivesEachSequenceOfABatchTheReferenceLogits) {
+  for (const Reference& reference : references().models) {
+    const TokenClassifier model(kModels / reference.name);
+    std::vector<std::span<const int32_t>> sequences;
+    for (const ModelRun& run : reference.runs) sequences.emplace_back(run.ids);
+    sequences.emplace_back(reference.runs.front().ids);  // the first again, after the longer ones
+    const std::vector<Matrix> together = model.logits(sequences);
+    ASSERT_THAT(together, SizeIs(sequences.size()));
+    for (size_t s = 0; s < together.size(); ++s) {
+      const ModelRun& run = reference.runs[s % reference.runs.size()];
+      ASSERT_EQ(together[s].rows, run.logits.size()) << reference.name << ", sequence " << s;
+      for (size_t i = 0; i < together[s].rows; ++i) {
+        for (size_t j = 0; j < together[s].cols; ++j) {
+          EXPECT_NEAR(together[s].row(i)[j], run.logits[i][j], kTolerance)
+              << reference.name << ", sequence " << s << ", token " << i << ", label " << j;
+        }
+      }
+    }
+  }
+}
+
 // Eight at a time where the processor can, and the rest one at a time: 2001 values, from far below where
 // e^x ends in floats to far above where erf reaches 1.
 TEST(Matrix, GeluAndSoftmaxAreThoseOfTheirFormulas) {
