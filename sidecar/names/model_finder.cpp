@@ -18,7 +18,7 @@ constexpr size_t kOverlapTokens = 32;
 constexpr size_t kMostBytesRead = 256 << 10;
 // The windows that go through the model together: their rows are stacked through its dense layers, whose
 // products gain from more rows, and the steps between the products keep the threads busy.
-// Four gained a tenth over one; eight no more than four.
+// Four took 6 to 10% less time than one, and eight no less than four.
 constexpr size_t kWindowsAtOnce = 4;
 
 std::optional<EntityType> type_of(std::string_view label) {
@@ -150,7 +150,8 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
     steps.emplace_back([&, w] {
       const auto now = std::chrono::steady_clock::now();
       if (w != next || now > deadline) return;
-      size_t count = std::min(kWindowsAtOnce, windows.size() - w);
+      // One alone while another request waits for the model, which then waits for no more than that.
+      size_t count = std::min(queue_.others_waiting() ? size_t{1} : kWindowsAtOnce, windows.size() - w);
       // No more than fit in the time left at the pace so far, but always one.
       const auto each = next > 0 ? reading / static_cast<int64_t>(next) : reading;
       if (each.count() > 0)
