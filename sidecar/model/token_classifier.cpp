@@ -28,4 +28,11 @@ std::vector<Matrix> TokenClassifier::logits(std::span<const std::span<const int3
   return all;
 }
 
+std::vector<Matrix> TokenClassifier::logits(std::span<const std::span<const int32_t>> sequences,
+                                            std::span<const Encoder::Rows> wanted) const {
+  std::vector<Matrix> all = encoder_.encode(sequences, wanted);
+  for (Matrix& states : all) states = apply(classifier_, states);
+  return all;
+}
+
 }

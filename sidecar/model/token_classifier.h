@@ -20,6 +20,9 @@ class TokenClassifier {
   // The logits of each sequence, as logits gives each alone, to within rounding; the sequences go through
   // the encoder together (Encoder::encode of several).
   std::vector<Matrix> logits(std::span<const std::span<const int32_t>> sequences) const;
+  // The same, of the rows wanted of each sequence alone (Encoder::encode says how).
+  std::vector<Matrix> logits(std::span<const std::span<const int32_t>> sequences,
+                             std::span<const Encoder::Rows> wanted) const;
 
  private:
   Encoder encoder_;

@@ -119,28 +119,32 @@ std::vector<ModelFinder::WordLabel> ModelFinder::label_words(std::string_view te
   size_t next = 0;      // the first window not read yet
   const auto deadline = std::chrono::steady_clock::now() + kModelSeconds;
   std::chrono::steady_clock::duration reading{};  // that the windows before `next` took
+  // Each token from the window where it stands furthest from an edge: of the pieces of a window, those kept.
+  const auto kept = [&](const Window& w) {
+    return Window{w.begin == 0 ? w.begin : w.begin + margin, w.end == pieces.size() ? w.end : w.end - margin};
+  };
   const auto read_windows = [&](size_t first, size_t count) {
     std::vector<std::vector<int32_t>> ids(count);
     std::vector<std::span<const int32_t>> sequences;
+    std::vector<model::Encoder::Rows> wanted;
     for (size_t w = 0; w < count; ++w) {
-      const auto [begin, end] = windows[first + w];
-      ids[w].reserve(end - begin + 2);
+      const Window& at = windows[first + w];
+      ids[w].reserve(at.end - at.begin + 2);
       ids[w].push_back(tokenizer_.first());
-      for (size_t i = begin; i < end; ++i) ids[w].push_back(pieces[i].id);
+      for (size_t i = at.begin; i < at.end; ++i) ids[w].push_back(pieces[i].id);
       ids[w].push_back(tokenizer_.last());
       sequences.emplace_back(ids[w]);
+      const Window own = kept(at);
+      wanted.push_back({own.begin - at.begin + 1, own.end - at.begin + 1});  // after [CLS]
     }
-    std::vector<model::Matrix> logits = classifier_.logits(sequences);
+    std::vector<model::Matrix> logits = classifier_.logits(sequences, wanted);
     for (size_t w = 0; w < count; ++w) {
-      const auto [begin, end] = windows[first + w];
+      const Window own = kept(windows[first + w]);
       model::softmax_rows(logits[w].values.data(), logits[w].rows, logits[w].cols);
-      // Each token from the window where it stands furthest from an edge.
-      const size_t keep_from = begin == 0 ? begin : begin + margin;
-      const size_t keep_to = end == pieces.size() ? end : end - margin;
-      for (size_t i = keep_from; i < keep_to; ++i) {
-        std::copy_n(logits[w].row(i - begin + 1), labels, p.begin() + static_cast<ptrdiff_t>(i * labels));
+      for (size_t i = own.begin; i < own.end; ++i) {
+        std::copy_n(logits[w].row(i - own.begin), labels, p.begin() + static_cast<ptrdiff_t>(i * labels));
       }
-      labelled = keep_to;
+      labelled = own.end;
     }
   };
   // A step for each window, which reads it with the few after it; the steps of the windows that an earlier
