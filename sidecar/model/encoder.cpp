@@ -106,6 +106,27 @@ Matrix Encoder::encode(std::span<const int32_t> ids) const {
 }
 
 std::vector<Matrix> Encoder::encode(std::span<const std::span<const int32_t>> sequences) const {
+  return encode(sequences, std::nullopt);
+}
+
+std::vector<Matrix> Encoder::encode(std::span<const std::span<const int32_t>> sequences,
+                                    std::span<const Rows> wanted) const {
+  if (wanted.size() != sequences.size()) {
+    throw AppError("model.input", "The rows wanted were not given for each sequence.");
+  }
+  Kept kept{{}, {0}};
+  for (size_t s = 0; s < sequences.size(); ++s) {
+    if (wanted[s].from > wanted[s].to || wanted[s].to > sequences[s].size()) {
+      throw AppError("model.input", "The rows wanted lie outside their sequence.");
+    }
+    kept.from.push_back(wanted[s].from);
+    kept.starts.push_back(kept.starts.back() + wanted[s].to - wanted[s].from);
+  }
+  return encode(sequences, kept);
+}
+
+std::vector<Matrix> Encoder::encode(std::span<const std::span<const int32_t>> sequences,
+                                    const std::optional<Kept>& kept) const {
   Starts starts{0};
   for (const std::span<const int32_t> ids : sequences) starts.push_back(starts.back() + ids.size());
   // The service has the allocator give back every block of a megabyte or more as it is freed, and taking
@@ -114,20 +135,33 @@ std::vector<Matrix> Encoder::encode(std::span<const std::span<const int32_t>> se
   thread_local Matrix x;
   embed(sequences, x);
   Matrix& attended = scratch.attended;
-  for (const Layer& layer : layers_) {
-    attend(layer, x, starts, scratch);
-    add_and_normalise(layer.attention_norm, attended, x);
+  Matrix* states = &x;
+  for (size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& layer = layers_[l];
+    const bool last = l + 1 == layers_.size();
+    attend(layer, x, starts, last && kept ? &*kept : nullptr, scratch);
+    if (last && kept) {
+      // The residual of the rows kept alone, in the order of the attention's rows.
+      scratch.kept.reshape(kept->starts.back(), x.cols);
+      for (size_t s = 0; s < sequences.size(); ++s) {
+        std::copy_n(x.row(starts[s] + kept->from[s]), (kept->starts[s + 1] - kept->starts[s]) * x.cols,
+                    scratch.kept.row(kept->starts[s]));
+      }
+      states = &scratch.kept;
+    }
+    add_and_normalise(layer.attention_norm, attended, *states);
     layer.up.gelu_of(attended, scratch.up);
-    layer.down(scratch.up, x);
-    add_and_normalise(layer.output_norm, x, attended);
+    layer.down(scratch.up, *states);
+    add_and_normalise(layer.output_norm, *states, attended);
   }
-  std::vector<Matrix> states;
-  states.reserve(sequences.size());
+  const Starts& out = kept ? kept->starts : starts;
+  std::vector<Matrix> each;
+  each.reserve(sequences.size());
   for (size_t s = 0; s < sequences.size(); ++s) {
-    Matrix& own = states.emplace_back(starts[s + 1] - starts[s], x.cols);
-    std::copy_n(x.row(starts[s]), own.values.size(), own.values.data());
+    Matrix& own = each.emplace_back(out[s + 1] - out[s], states->cols);
+    std::copy_n(states->row(out[s]), own.values.size(), own.values.data());
   }
-  return states;
+  return each;
 }
 
 // The sum of each token's word, position and type embeddings, normalised; the sequences' rows one after
@@ -170,8 +204,9 @@ void Encoder::embed(std::span<const std::span<const int32_t>> sequences, Matrix&
 }
 
 // Every token attends to every other of its own sequence: one window is one sequence, so nothing is
-// masked. Into scratch.attended.
-void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, Scratch& scratch) const {
+// masked. Into scratch.attended, a row for each of x's, or, where queries are given, for each row kept.
+void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, const Kept* queries,
+                     Scratch& scratch) const {
   const Matrix &query = scratch.query, &key = scratch.key, &value = scratch.value;
   if (layer.query.quantised) quantise_rows(x, scratch.input);
   layer.query(x, scratch.input, scratch.query);
@@ -181,7 +216,7 @@ void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, 
   const size_t heads = config_.heads, head = config_.hidden / config_.heads;
   const float scale = 1.0F / std::sqrt(static_cast<float>(head));
   Matrix& context = scratch.context;
-  context.reshape(x.rows, config_.hidden);
+  context.reshape(queries ? queries->starts.back() : x.rows, config_.hidden);
   const auto sequences = static_cast<ptrdiff_t>(starts.size() - 1);
   const ptrdiff_t tasks = sequences * static_cast<ptrdiff_t>(heads);
   // A head of a sequence is a task of its own for a thread, whose products then take that thread alone,
@@ -195,18 +230,23 @@ void Encoder::attend(const Layer& layer, const Matrix& x, const Starts& starts, 
   for (ptrdiff_t task = 0; task < tasks; ++task) {
     const auto s = static_cast<size_t>(task) / heads, at = static_cast<size_t>(task) % heads * head;
     const size_t from = starts[s], rows = starts[s + 1] - from;
-    if (rows == 0) continue;
+    // The rows that ask, and where their context goes.
+    const size_t asking_from = queries ? from + queries->from[s] : from;
+    const size_t asking = queries ? queries->starts[s + 1] - queries->starts[s] : rows;
+    const size_t into = queries ? queries->starts[s] : from;
+    if (rows == 0 || asking == 0) continue;
     const auto tokens = static_cast<dnnl_dim_t>(rows), size = static_cast<dnnl_dim_t>(head);
+    const auto askers = static_cast<dnnl_dim_t>(asking);
     thread_local std::vector<float> scores;
-    scores.resize(rows * rows);
-    if (dnnl_sgemm('N', 'T', tokens, tokens, size, scale, query.row(from) + at, width, key.row(from) + at,
-                   width, 0.0F, scores.data(), tokens) != dnnl_success) {
+    scores.resize(asking * rows);
+    if (dnnl_sgemm('N', 'T', askers, tokens, size, scale, query.row(asking_from) + at, width,
+                   key.row(from) + at, width, 0.0F, scores.data(), tokens) != dnnl_success) {
       refused = true;
       continue;
     }
-    softmax_rows(scores.data(), rows, rows);
-    if (dnnl_sgemm('N', 'N', tokens, size, tokens, 1.0F, scores.data(), tokens, value.row(from) + at, width,
-                   0.0F, context.row(from) + at, width) != dnnl_success) {
+    softmax_rows(scores.data(), asking, rows);
+    if (dnnl_sgemm('N', 'N', askers, size, tokens, 1.0F, scores.data(), tokens, value.row(from) + at, width,
+                   0.0F, context.row(into) + at, width) != dnnl_success) {
       refused = true;
     }
   }

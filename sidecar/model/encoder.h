@@ -41,6 +41,16 @@ class Encoder {
   // itself alone, so nothing is padded and nothing masked.
   std::vector<Matrix> encode(std::span<const std::span<const int32_t>> sequences) const;
 
+  // Rows [from, to) of a sequence.
+  struct Rows {
+    size_t from, to;
+  };
+  // The same, of the rows wanted of each sequence alone (the matrix of a sequence holds those rows, in
+  // their order): the last layer takes its attention's queries and all after them of those rows only,
+  // since no other row of that layer reaches them. Each row wanted comes out as it does of the whole.
+  std::vector<Matrix> encode(std::span<const std::span<const int32_t>> sequences,
+                             std::span<const Rows> wanted) const;
+
  private:
   // A dense layer as the checkpoint holds it, and its quantised form where the precision is Int8.
   struct Dense {
@@ -69,7 +79,7 @@ class Encoder {
 
   // The states within a layer, kept by each thread from one sequence to the next (encode says why).
   struct Scratch {
-    Matrix query, key, value, context, attended, up;
+    Matrix query, key, value, context, attended, up, kept;
     QuantisedRows input;
   };
 
@@ -77,7 +87,17 @@ class Encoder {
   using Starts = std::vector<size_t>;
 
   void embed(std::span<const std::span<const int32_t>> sequences, Matrix& x) const;
-  void attend(const Layer& layer, const Matrix& x, const Starts& starts, Scratch& scratch) const;
+  // Of each sequence, the rows whose states the last layer takes: the first of them within the
+  // sequence, and where they begin among the rows of all.
+  struct Kept {
+    std::vector<size_t> from;
+    Starts starts;
+  };
+
+  std::vector<Matrix> encode(std::span<const std::span<const int32_t>> sequences,
+                             const std::optional<Kept>& kept) const;
+  void attend(const Layer& layer, const Matrix& x, const Starts& starts, const Kept* queries,
+              Scratch& scratch) const;
 
   EncoderConfig config_;
   std::unique_ptr<Weights> weights_;

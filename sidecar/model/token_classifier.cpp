@@ -22,4 +22,17 @@ Matrix TokenClassifier::logits(std::span<const int32_t> ids) const {
   return apply(classifier_, encoder_.encode(ids));
 }
 
+std::vector<Matrix> TokenClassifier::logits(std::span<const std::span<const int32_t>> sequences) const {
+  std::vector<Matrix> all = encoder_.encode(sequences);
+  for (Matrix& states : all) states = apply(classifier_, states);
+  return all;
+}
+
+std::vector<Matrix> TokenClassifier::logits(std::span<const std::span<const int32_t>> sequences,
+                                            std::span<const Encoder::Rows> wanted) const {
+  std::vector<Matrix> all = encoder_.encode(sequences, wanted);
+  for (Matrix& states : all) states = apply(classifier_, states);
+  return all;
+}
+
 }

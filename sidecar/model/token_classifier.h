@@ -17,6 +17,12 @@ class TokenClassifier {
 
   // A row of logits, one for each label, for each token id.
   Matrix logits(std::span<const int32_t> ids) const;
+  // The logits of each sequence, as logits gives each alone, to within rounding; the sequences go through
+  // the encoder together (Encoder::encode of several).
+  std::vector<Matrix> logits(std::span<const std::span<const int32_t>> sequences) const;
+  // The same, of the rows wanted of each sequence alone (Encoder::encode says how).
+  std::vector<Matrix> logits(std::span<const std::span<const int32_t>> sequences,
+                             std::span<const Encoder::Rows> wanted) const;
 
  private:
   Encoder encoder_;

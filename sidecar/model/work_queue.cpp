@@ -40,6 +40,11 @@ void WorkQueue::run(std::vector<std::function<void()>> steps) {
   if (batch.failure) std::rethrow_exception(batch.failure);
 }
 
+bool WorkQueue::others_waiting() {
+  const std::scoped_lock lock(mutex_);
+  return !waiting_.empty();
+}
+
 void WorkQueue::serve() {
   std::unique_lock lock(mutex_);
   while (true) {

@@ -24,6 +24,10 @@ class WorkQueue {
   // the steps after it do not run.
   void run(std::vector<std::function<void()>> steps);
 
+  // Whether the steps of other requests wait while a step runs: a step that could take more work at once
+  // then takes less, so that they wait less.
+  bool others_waiting();
+
  private:
   struct Batch;
   void serve();

@@ -1,8 +1,9 @@
 // Names found by a named-entity model: a BERT-family encoder with a label for each token (B-PER, I-ORG and
-// the like). A long text is read in windows that overlap, each token labelled from the window in which it
-// stands furthest from an edge; each word takes the label of its first piece, and runs of words of one type
-// within a line become guesses of people, organisations and places (other types are dropped). A guess's score
-// is the model's mean probability of that type over its words.
+// the like). A long text is read in windows that overlap, a few at a time and in their order, none begun once
+// the model's time is up; each token is labelled from the window in which it stands furthest from an edge;
+// each word takes the label of its first piece, and runs of words of one type within a line become guesses of
+// people, organisations and places (other types are dropped). A guess's score is the model's mean
+// probability of that type over its words.
 #pragma once
 
 #include <chrono>

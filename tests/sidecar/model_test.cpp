@@ -64,6 +64,41 @@ TEST(Encoder, GivesTheReferenceLogitsInEachArchitecture) {
   }
 }
 
+// The named-entity model reads a long text's windows a few at a time, their rows stacked through the dense
+// layers, and wants of each window only the rows that no other window reads better: each sequence of a
+// batch, whatever its length and place in it, still gets the reference's logits, of all its rows or of
+// those wanted.
+TEST(Encoder, GivesEachSequenceOfABatchTheReferenceLogits) {
+  for (const Reference& reference : references().models) {
+    const TokenClassifier model(kModels / reference.name);
+    std::vector<std::span<const int32_t>> sequences;
+    for (const ModelRun& run : reference.runs) sequences.emplace_back(run.ids);
+    sequences.emplace_back(reference.runs.front().ids);  // the first again, after the longer ones
+    std::vector<Encoder::Rows> wanted;
+    for (const std::span<const int32_t> ids : sequences) {
+      wanted.push_back(ids.size() < 3 ? Encoder::Rows{0, ids.size()} : Encoder::Rows{1, ids.size() - 2});
+    }
+    const std::vector<Matrix> together = model.logits(sequences);
+    const std::vector<Matrix> some = model.logits(sequences, wanted);
+    ASSERT_THAT(together, SizeIs(sequences.size()));
+    ASSERT_THAT(some, SizeIs(sequences.size()));
+    for (size_t s = 0; s < together.size(); ++s) {
+      const ModelRun& run = reference.runs[s % reference.runs.size()];
+      ASSERT_EQ(together[s].rows, run.logits.size()) << reference.name << ", sequence " << s;
+      ASSERT_EQ(some[s].rows, wanted[s].to - wanted[s].from) << reference.name << ", sequence " << s;
+      for (size_t i = 0; i < together[s].rows; ++i) {
+        for (size_t j = 0; j < together[s].cols; ++j) {
+          EXPECT_NEAR(together[s].row(i)[j], run.logits[i][j], kTolerance)
+              << reference.name << ", sequence " << s << ", token " << i << ", label " << j;
+          if (i < wanted[s].from || i >= wanted[s].to) continue;
+          EXPECT_NEAR(some[s].row(i - wanted[s].from)[j], run.logits[i][j], kTolerance)
+              << reference.name << ", sequence " << s << ", token " << i << " of those wanted, label " << j;
+        }
+      }
+    }
+  }
+}
+
 // Eight at a time where the processor can, and the rest one at a time: 2001 values, from far below where
 // e^x ends in floats to far above where erf reaches 1.
 TEST(Matrix, GeluAndSoftmaxAreThoseOfTheirFormulas) {

@@ -21,9 +21,10 @@ TEST(WorkQueue, TakesTheStepsOfWaitingRequestsInTurn) {
     queue.run({[&] {
                  first_running.count_down();
                  question_waiting.wait();
-                 note("document 1");
+                 note(queue.others_waiting() ? "document 1, a question waiting" : "document 1");
                },
-               [&] { note("document 2"); }, [&] { note("document 3"); }});
+               [&] { note("document 2"); },
+               [&] { note(queue.others_waiting() ? "document 3, a question waiting" : "document 3"); }});
   });
   first_running.wait();
   auto question = std::async(std::launch::async, [&] { queue.run({[&] { note("question"); }}); });
@@ -32,7 +33,7 @@ TEST(WorkQueue, TakesTheStepsOfWaitingRequestsInTurn) {
   question_waiting.count_down();
   question.get();
   document.get();
-  EXPECT_THAT(order, ElementsAre("document 1", "question", "document 2", "document 3"));
+  EXPECT_THAT(order, ElementsAre("document 1, a question waiting", "question", "document 2", "document 3"));
 }
 
 TEST(WorkQueue, GivesTheFailureOfAStepToItsCaller) {
