@@ -428,16 +428,17 @@ struct Reading {
 
 }
 
-// A form or a heading may hold too few small words to tell its language: then it is the language whose
-// dictionary knows most of its words, if that knows most of them. A word is asked as written, since a
-// dictionary of a language that writes its nouns with a capital knows them only so ("Geburtsdatum"), and in
-// small letters, as one at the head of a line is written ("Telefono", "Adresse").
+// A form, a heading or a short line may hold too few small words to tell its language: then it is the
+// language whose dictionary knows most of its words, if that knows most of them. A word is asked as written,
+// since a dictionary of a language that writes its nouns with a capital knows them only so ("Geburtsdatum"),
+// and in small letters, as one at the head of a line is written ("Telefono", "Adresse").
 std::optional<std::string> language_by_dictionary(std::string_view text, const Spelling& spelling) {
   constexpr size_t kMostWords = 100;
   constexpr size_t kFewestWords = 3;
   std::vector<std::string_view> words;
-  for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
-    if (text::count_chars(word, text::is_letter) > 1) words.push_back(word);
+  for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_alnum(c); })) {
+    if (text::count_chars(word, text::is_letter) > 1 && !text::any_char(word, text::is_numeric))
+      words.push_back(word);
     if (words.size() == kMostWords) break;
   }
   if (words.size() < kFewestWords) return std::nullopt;
@@ -495,8 +496,10 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
     if (apart.empty() || guess.start >= apart.back().end) apart.push_back(guess);
   }
   guesses = std::move(apart);
-  auto language = lexicon::languages::language_of(text);
+  // Where the small words tell the language only faintly, the dictionaries have the say.
+  auto language = lexicon::languages::clear_language_of(text);
   if (!language) language = language_by_dictionary(text, spelling);
+  if (!language) language = lexicon::languages::language_of(text);
   if (!language) return guesses;
   const bool nouns_capitalised = lexicon::languages::capitalises_nouns(*language);
   const auto dictionary = lexicon::languages::spelling_of(*language);

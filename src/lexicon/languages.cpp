@@ -214,10 +214,14 @@ bool is_abbreviated_letter(std::string_view text, std::string_view word) {
   return after.starts_with('.') || after.starts_with('/') || after.starts_with("º") || after.starts_with("°");
 }
 
-}
+struct Vote {
+  std::string language;
+  bool clear = false;
+};
 
-std::optional<std::string> language_of(std::string_view text) {
+std::optional<Vote> vote_of(std::string_view text) {
   constexpr size_t kFewestWords = 3;
+  constexpr double kClearLead = 2.0;
   constexpr size_t kEnoughBytes = 4096;  // a passage rarely changes its language, and a page tells it
   text = text.substr(0, text::floor_boundary(text, std::min(text.size(), kEnoughBytes)));
   const auto& languages = lists().function_by_language;
@@ -227,8 +231,10 @@ std::optional<std::string> language_of(std::string_view text) {
   std::vector<size_t> counts(languages.size());
   std::vector<double> weights(languages.size());
   std::vector<size_t> holders;
-  for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_letter(c); })) {
-    if (is_abbreviated_letter(text, word)) continue;
+  // A word glued to digits is part of a code, no word of a language ("IT60" of an IBAN, "A562S" of a tax
+  // code).
+  for (const std::string_view word : text::words(text, [](char32_t c) { return !text::is_alnum(c); })) {
+    if (text::any_char(word, text::is_numeric) || is_abbreviated_letter(text, word)) continue;
     const std::string key = key_of(word);
     holders.clear();
     for (size_t i = 0; i < languages.size(); ++i) {
@@ -239,12 +245,31 @@ std::optional<std::string> language_of(std::string_view text) {
       weights[i] += 1.0 / static_cast<double>(holders.size());
     }
   }
+  if (languages.empty()) return std::nullopt;
   size_t best = 0;
   for (size_t i = 1; i < languages.size(); ++i) {
     if (std::pair(counts[i], weights[i]) > std::pair(counts[best], weights[best])) best = i;
   }
-  if (languages.empty() || counts[best] < kFewestWords) return std::nullopt;
-  return languages[best].first;
+  if (counts[best] < kFewestWords) return std::nullopt;
+  double runner_up = 0;
+  for (size_t i = 0; i < languages.size(); ++i) {
+    if (i != best) runner_up = std::max(runner_up, weights[i]);
+  }
+  return Vote{languages[best].first, weights[best] >= kClearLead * runner_up};
+}
+
+}
+
+std::optional<std::string> language_of(std::string_view text) {
+  auto vote = vote_of(text);
+  if (!vote) return std::nullopt;
+  return std::move(vote->language);
+}
+
+std::optional<std::string> clear_language_of(std::string_view text) {
+  auto vote = vote_of(text);
+  if (!vote || !vote->clear) return std::nullopt;
+  return std::move(vote->language);
 }
 
 bool marks_a_noun(std::string_view word, std::string_view language) {

@@ -44,6 +44,11 @@ std::vector<std::string> month_names();
 // The language whose function words the text uses most ("en", "de"), if it uses a few of any.
 std::optional<std::string> language_of(std::string_view text);
 
+// The same, only where the text's small words tell it clearly: those that only its language has, or a share
+// of those that several have, weigh twice what they weigh for any other. A form, a heading or a short line
+// may hold too few ("Nato il 10 dicembre a Bari" shares "il" with French and "a" with four more).
+std::optional<std::string> clear_language_of(std::string_view text);
+
 // Whether the word, written in small letters before a capitalised one, makes that a common noun in the
 // language: "der Kläger", "im Rahmen" in German. Languages that write their nouns small have none.
 bool marks_a_noun(std::string_view word, std::string_view language);

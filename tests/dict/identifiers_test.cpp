@@ -75,6 +75,16 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"Documento d'identità n. CA48215QK", "Documento d'identità n. {ID CA48215QK}"},
            {"(BGH, Beschluss vom 27. März 2014, Az. 1 StR 24/14)",
             "(BGH, Beschluss vom 27. März 2014, Az. 1 StR 24/14)"},
+           // A few words on in the same sentence, where the check digits hold; not in the next sentence, nor
+           // where they fail.
+           {"le numéro d'entreprise de la société (BE 0576.538.801)",
+            "le numéro d'entreprise de la société ({ID BE 0576.538.801})"},
+           {"het burgerservicenummer nodig; dat van uw partner heb ik al (974977573), en",
+            "het burgerservicenummer nodig; dat van uw partner heb ik al ({ID 974977573}), en"},
+           {"het burgerservicenummer nodig; dat van uw partner heb ik al (974977574), en",
+            "het burgerservicenummer nodig; dat van uw partner heb ik al (974977574), en"},
+           {"Stuur ons uw burgerservicenummer. Wij betalen 974977573 cent.",
+            "Stuur ons uw burgerservicenummer. Wij betalen 974977573 cent."},
        }) {
     EXPECT_EQ(found(text), expected) << text;
   }

@@ -26,6 +26,10 @@ TEST(Languages, AreToldByTheirFunctionWords) {
            {"SCHEDA ANAGRAFICA\nCognome e nome: Rossi Mario\nNato il 10 dicembre a Bari\nResidenza: Via Roma "
             "1",
             "it"},
+           // A code's letters are no words: "IT" of an IBAN and "A" of a tax code would make this English.
+           {"Cognome e nome: Rossi Mario\nNato il 10 dicembre 1985 a Bari\nCodice fiscale: RSSMRA85T10A562S\n"
+            "Residenza: Via Giulio Petroni 112\nIBAN per i pagamenti: IT60 X054 2811 1010 0000 0123 456",
+            "it"},
            {"SOLICITUD DE ALTA DE CLIENTE\n\nNombre y apellidos: María del Carmen Ruiz Ortega\nDNI: "
             "55597971W\n"
             "Domicilio: C/ Alcalá 211, 3.º izq., 28028 Madrid\nTfno.: 91 355 42 18\n\nSociedad: Gráficas "
@@ -38,6 +42,20 @@ TEST(Languages, AreToldByTheirFunctionWords) {
     EXPECT_EQ(language_of(text), language) << text;
   }
   EXPECT_EQ(language_of("Acme Holdings Ltd, 12 High Street"), std::nullopt);
+}
+
+TEST(Languages, AreToldClearlyOnlyByWordsThatOtherLanguagesLack) {
+  EXPECT_EQ(clear_language_of(
+                "Il conduttore si obbliga a pagare il canone entro il giorno cinque di ogni mese, con "
+                "un bonifico sul conto del locatore."),
+            "it");
+  EXPECT_EQ(clear_language_of("El inquilino paga el alquiler al propietario en los primeros días del mes."),
+            "es");
+  // "il", "a", "per" and "i" are as much French, Spanish, Polish or English as Italian, and "Via" is English.
+  EXPECT_EQ(
+      clear_language_of("Cognome e nome: Rossi Mario\nNato il 10 dicembre 1985 a Bari\nResidenza: Via Roma "
+                        "1\nIBAN per i pagamenti"),
+      std::nullopt);
 }
 
 }

@@ -163,6 +163,11 @@ TEST(CommonNouns, InGermanACompoundBeforeANameIsNoPartOfIt) {
 // something tells one. The Polish dictionary, as the system's, is written in ISO-8859-2.
 TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
   using enum EntityType;
+  constexpr std::string_view kItalianForm =
+      "SCHEDA ANAGRAFICA CLIENTE\n\nCognome e nome: Rossi Mario\nNato il 10 dicembre 1985 a Bari\nCodice "
+      "fiscale: "
+      "RSSMRA85T10A562S\nResidenza: Via Giulio Petroni 112\nTel. 080 554 1236\n\nDitta individuale: Rossi "
+      "Impianti\nIBAN per i pagamenti: IT60 X054 2811 1010 0000 0123 456";
   const Case cases[] = {
       {"Tfno.: 91 355 42 18\nCorreo: ruiz@example.es\nLa sociedad de la que es socia y el resto.", "Correo",
        Org, 0.9F, false},
@@ -178,6 +183,10 @@ TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
        Org, 0.9F, false},
       {"TENANCY APPLICATION\nApplicant: Oliver Shaw\nCurrent address: 8 Wharf Street", "Oliver Shaw", Person,
        0.9F, true},
+      // Its small words are as much English as Italian ("a", "per", "i", "Via"): the dictionaries tell it.
+      {kItalianForm, "Cognome", Org, 0.9F, false},
+      {kItalianForm, "Nato", Person, 0.9F, false},
+      {kItalianForm, "Rossi Mario", Person, 0.9F, true},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {

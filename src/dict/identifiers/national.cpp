@@ -67,7 +67,12 @@ struct Compiled {
   Kind kind;
   Regex label;  // the whole label, anchored
   Regex value;  // a value of the shape at the start of the search
+  Regex later;  // a value of the shape anywhere after the start, standing apart from other words
 };
+
+// How far after its label, within the same sentence, a value whose check digits hold is still the label's:
+// "le numéro d'entreprise de la société (BE 0576.538.801)".
+constexpr size_t kFarthestAfterLabel = 120;  // bytes
 
 class Table {
  public:
@@ -80,7 +85,8 @@ class Table {
       if (kind.alone) alone += text::concat(alone.empty() ? "" : "|", "(?:", kind.shape, ")");
       Regex label(text::concat("(?i)^(?:", kind.labels, ")$"));
       Regex value(text::concat(R"(\G(?-i:)", kind.shape, ")", kNoWordAfter));
-      kinds_.push_back({std::move(kind), std::move(label), std::move(value)});
+      Regex later(text::concat(kNoWordBefore, "(?:", kind.shape, ")", kNoWordAfter));
+      kinds_.push_back({std::move(kind), std::move(label), std::move(value), std::move(later)});
     }
     label_at_.emplace(text::concat(R"(\G(?i))", "(?:", labels, ")(?![\\p{L}])"));
     whole_label_.emplace(text::concat("(?i)^(?:", labels, ")$"));
@@ -132,6 +138,26 @@ class Table {
     for (size_t i = 0; i < kinds_.size(); ++i) {
       if (i == first || !kinds_[i].label.is_match(label.text)) continue;
       if (const auto value = value_of(kinds_[i])) return found.push_back({*value, kinds_[i].kind.name});
+    }
+    find_later_in_sentence(subject, label, found);
+  }
+
+  // "heb ik het burgerservicenummer van uw partner al (974977573)": a value a few words on, in the same
+  // sentence, is the label's where its kind has check digits and they hold.
+  void find_later_in_sentence(const Regex::Subject& subject, const Regex::Match& label,
+                              std::vector<Found>& found) const {
+    const std::string_view text = subject.text();
+    std::string_view rest = text.substr(label.end, std::min(kFarthestAfterLabel, text.size() - label.end));
+    for (const std::string_view end : {". ", ".\n", "\n"}) rest = rest.substr(0, rest.find(end));
+    const size_t limit = label.end + rest.size();
+    for (const Compiled& kind : kinds_) {
+      if (!kind.label.is_match(label.text)) continue;
+      for (auto value = kind.later.find(subject, label.end); value && value->end <= limit;
+           value = kind.later.find(subject, value->end)) {
+        if (passes_check(kind.kind.name, compact(kind.kind.name, value->text)).value_or(false)) {
+          return found.push_back({value->text, kind.kind.name});
+        }
+      }
     }
   }
 
