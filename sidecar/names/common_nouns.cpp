@@ -273,9 +273,8 @@ struct Reading {
       return !knows(text, word) || traits.any_of(Trait::GivenName) ||
              (traits.any_of({kPersonName, kPlaceName}) && !spelling.knows(dictionary, text::lower(word)));
     };
-    if (std::ranges::any_of(words, [&](std::string_view word) {
-          return is_legal_form(word, lexicon) || lexicon.is_honorific(word);
-        }))
+    if (std::ranges::any_of(
+            words, [&](std::string_view word) { return is_form(text, word) || lexicon.is_honorific(word); }))
       return guess;
     const auto first = std::ranges::find_if(words, tells);
     if (first == words.end()) return guess;
@@ -336,6 +335,17 @@ struct Reading {
   // does not know it, or the lists know it as one. Nouns joined by small words before the word that tells
   // are no part of the name ("Rahmen des Vollzugs des SGB II"), nor is a compound before it ("die
   // Widerspruchsmarke NIVONA"), but where that word is a legal form, or a place that names a body.
+  // A legal form as the text writes it: a small word of its language within a heading in capitals, with
+  // more of the heading after it, is that word ("AD" of "CONTRATTO DI LOCAZIONE AD USO ABITATIVO" is the
+  // Italian "ad", and no Bulgarian firm's form), though "Dupont SA" is a firm in French.
+  bool is_form(std::string_view text, std::string_view word) const {
+    if (!is_legal_form(word, lexicon)) return false;
+    if (text::any_char(word, text::is_lower) || !lexicon::languages::is_function_word_of(word, language))
+      return true;
+    const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
+    return !(after.starts_with(' ') && text::starts_with(text::trim_start(after), text::is_upper));
+  }
+
   std::optional<size_t> name_start(std::string_view text, const Guess& guess, bool in_capitals) const {
     if (guess.type == EntityType::Location && guess.score >= kSure) return guess.start;
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
@@ -347,7 +357,7 @@ struct Reading {
     if (std::ranges::all_of(words, is_roman_number)) return std::nullopt;
     // A legal form written with full stops between its letters ends a firm's name: "Hofmann
     // Elektrotechnik e.K.".
-    if (const auto tokens = text::words(written); !tokens.empty() && is_legal_form(tokens.back(), lexicon))
+    if (const auto tokens = text::words(written); !tokens.empty() && is_form(text, tokens.back()))
       return guess.start;
     // A name of several words that the lists know whole: "MATO GROSSO", "Frankfurt am Main".
     if (words.size() > 1 && lexicon.traits(key_of(written)).any_of({kPersonName, kPlaceName})) {
@@ -373,7 +383,7 @@ struct Reading {
     for (size_t at = 0; at < words.size(); ++at) {
       const std::string_view word = words[at];
       const Traits traits = lexicon.traits(key_of(word));
-      if (is_legal_form(word, lexicon) || lexicon.is_honorific(word)) {
+      if (is_form(text, word) || lexicon.is_honorific(word)) {
         return guess.start;
       }
       if (is_roman_number(word) || (in_capitals && lexicon::languages::is_function_word(word))) continue;

@@ -33,6 +33,27 @@ bool opens_sentence(std::string_view text, size_t start) {
   return true;
 }
 
+// "DEMANDA DE JUICIO VERBAL contra Reformas Turia Levante, S.L.", "Koch GmbH gegen Müller AG": two parties
+// that a model read as one name are two, split at the small word between them, which no name holds.
+std::vector<Guess> split_at_parties(std::string_view text, const std::vector<Guess>& guesses) {
+  std::vector<Guess> split;
+  for (Guess guess : guesses) {
+    const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+    for (const std::string_view word : text::words(written, [](char32_t c) { return !text::is_letter(c); })) {
+      if (!text::all_chars(word, text::is_lower) || !lexicon::languages::is_party_word(word)) continue;
+      const size_t at = text::offset_in(text, word);
+      const std::string_view before = text::trim_end(text.substr(guess.start, at - guess.start));
+      if (!before.empty())
+        split.push_back({guess.start, guess.start + before.size(), guess.type, guess.score});
+      guess.start = at + word.size();
+      while (guess.start < guess.end && !text::is_alnum(text::char_at(text, guess.start).value))
+        guess.start = text::char_at(text, guess.start).end;
+    }
+    if (guess.start < guess.end) split.push_back(guess);
+  }
+  return split;
+}
+
 // The guess begins with an honorific, or follows one: "Frau Vogelsang" is a person, whatever a model of
 // another language makes of her.
 bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon) {
@@ -187,7 +208,7 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   } catch (const AppError&) {
     return by_rules;  // a model that failed has no vote
   }
-  const std::vector<Guess>& by_model = reading.guesses;
+  const std::vector<Guess> by_model = split_at_parties(text, reading.guesses);
   const auto language = lexicon::languages::language_of(text);
   const bool nouns_capitalised = language && lexicon::languages::capitalises_nouns(*language);
   std::vector<Guess> joined;

@@ -38,6 +38,14 @@ std::string_view word_before(std::string_view text, size_t at) {
   while (start > 0 && text::is_letter(text::char_before(text, start).value)) {
     start = text::char_before(text, start).start;
   }
+  // "sig.ra", "dott.ssa": an abbreviation with its ending in small letters after a full stop is one word.
+  if (start > 1 && start < end && text[start - 1] == '.' &&
+      text::is_lower(text::char_at(text, start).value) &&
+      text::is_letter(text::char_before(text, start - 1).value)) {
+    start = start - 1;
+    while (start > 0 && text::is_letter(text::char_before(text, start).value))
+      start = text::char_before(text, start).start;
+  }
   return text.substr(start, end - start);
 }
 

@@ -87,7 +87,7 @@ inline constexpr Traits kPlaceName{Trait::MajorPlace, Trait::MinorPlace};
 std::string key_of(std::string_view written);
 
 // The word that ends, perhaps with a full stop, where the space before `at` begins; empty if none: "Dr" in
-// "Prof. Dr. Hacker" before "Hacker".
+// "Prof. Dr. Hacker" before "Hacker"; "sig.ra" in "la sig.ra Bianchi".
 std::string_view word_before(std::string_view text, size_t at);
 
 class Lexicon {

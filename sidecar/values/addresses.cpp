@@ -38,6 +38,10 @@ struct Shapes {
   std::string house =
       R"((?:\d{1,2}\.\d{3}(?!\d|[.,]\d)|\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]{0,3}|[/\-][A-Za-z]{1,2}|-\p{Lu}\p{Ll}{0,3})"
       R"(|[ ](?:bis|ter|quater)\b)?|s/n)\b\.?)";
+  // "Rua de Cedofeita, n.º 212", "Via Roma n. 5", "Hauptstraße Nr. 3": the word for a number before the
+  // house's.
+  // Written small, as a court's "JUZGADO N.º 4" is not.
+  std::string house_mark = R"((?:(?:n\.[º°]|n[º°]|n\.|[nN]r\.)[ \t]*+)?)";
   std::string postcode =
       R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
@@ -80,6 +84,17 @@ const Shapes& shapes() {
   return shapes;
 }
 
+std::string post_box_word() {
+  return R"((?i:postfach|postbus|postboks|case[ ]postale|casella[ ]postale|caixa[ ]postal|apartado[ ]de[ ]correos)"
+         R"(|apartado[ ]postal|skrytka[ ]pocztowa|p\.?[ ]?o\.?[ ]box|post[ ]office[ ]box)\b\.?)";
+}
+
+// A post box, which is an address only with the town line after it.
+bool is_post_box(std::string_view street) {
+  static const Regex kPostBox(text::concat("^", post_box_word()));
+  return kPostBox.is_match(street);
+}
+
 // "9212 Shyann Islands Suite 267", "Rua do Arenque 1634", "Király u. 15.", "Karl-Marx-Straße 12"
 const Regex& street_line() {
   static const Regex kStreet = [] {
@@ -94,7 +109,7 @@ const Regex& street_line() {
         text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
     const std::string name_first =
         text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
-                     s.capitalised_name(), R"(),?[ \t]+)", s.house);
+                     s.capitalised_name(), R"(),?[ \t]+)", s.house_mark, s.house);
     // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
     const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
                                                 s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
@@ -106,9 +121,11 @@ const Regex& street_line() {
     const std::string numbered_road =
         R"(\d{1,2}(?:st|nd|rd|th)[ \t]+(?i:cross|main)(?:[ \t]+(?i:road|rd)\b\.?)?)";
     const std::string cross_and_main = text::concat(numbered_road, R"((?:,[ \t]*)", numbered_road, ")?");
+    // "Postfach 1260", "Postbus 90301", "Case postale 12": a post box, its number where it has one.
+    const std::string post_box = text::concat(post_box_word(), R"((?:[ \t]+\d{1,6}\b)?)");
     // Nor does a street's name begin with a small word: "residente in Via dei Mille 24".
-    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", cross_and_main,
-                              "|", road, "|", name_first, "|", number_first, "|", unnumbered,
+    return Regex(text::concat(s.lists, R"((?<![\p{L}\p{N}\-.,/])(?!)", s.particle, ")(?:", post_box, "|",
+                              cross_and_main, "|", road, "|", name_first, "|", number_first, "|", unnumbered,
                               R"()(?:,?[ \t]+)", s.unit(), "){0,3}+"));
   }();
   return kStreet;
@@ -124,7 +141,9 @@ const Regex& town_line() {
     const std::string district =
         text::concat(R"((?:(?i:col|colonia|bairro|barrio|fracc)\.?[ \t]+)?)", s.capitalised,
                      R"((?:[ \t]+(?:)", s.capitalised, "|", s.particle, R"()){0,3},[ \t]*+)");
-    const std::string postcode_first = text::concat(s.postcode, R"([ \t]+)", s.town());
+    // "C.P. 03940, Ciudad de México": after the postcode's own label, a comma may stand before the town.
+    const std::string postcode_first = text::concat(R"((?:(?:CEP|C\.?P\.?|PLZ)[ \t]*:?[ \t]*)", s.postcode,
+                                                    ",?|", s.postcode, R"()[ \t]+)", s.town());
     // "Natal/RN, CEP 59020-030": a region after a slash, and the postcode's own label.
     const std::string town_first =
         text::concat(s.town(), R"((?:,?[ \t]+|[ \t]+-[ \t]+|/)(?:)", s.region(),
@@ -142,6 +161,17 @@ const Regex& town_after_comma() {
     return Regex(text::concat(s.lists, R"(\G,[ \t]*)", s.town(), R"((?:,[ \t]*)", s.region(), ")?"));
   }();
   return kTown;
+}
+
+// "Flat 702, Wing B, Shubham Heights, Baner Road, Pune 411045": a street without a number after the premises
+// that a block names first.
+const Regex& street_after_premises() {
+  static const Regex kStreet = [] {
+    const Shapes& s = shapes();
+    return Regex(text::concat(s.lists, R"(\G,[ \t]*(?:)", s.capitalised_name(), R"([ \t]+){1,4}(?=\p{Lu}))",
+                              s.street_word));
+  }();
+  return kStreet;
 }
 
 // "Sint Maarten" on the line after the town.
@@ -244,9 +274,11 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
   const Regex::Subject subject(text);
   for (const auto& street : streets_in(text)) {
     if (is_small_word_before_number(street.text) && !follows_label(text, street.start)) continue;
+    const bool post_box = is_post_box(street.text);
     const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
-                          text::contains(street.text, "s/n") || has_street_word(street.text);
-    if (!numbered || names_a_date(street.text, lexicon) || names_a_document_part(street.text, lexicon))
+                          text::contains(street.text, "s/n") || has_street_word(street.text) || post_box;
+    if (!numbered || names_a_date(street.text, lexicon) ||
+        (!post_box && names_a_document_part(street.text, lexicon)))
       continue;
     size_t end = street.end;
     auto town = town_line().find(subject, end);
@@ -254,10 +286,25 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
     const bool worded = has_street_word(street.text);
     if (town) {
       end = town->end;
+    } else if (post_box) {
+      continue;
     } else if (const auto after_comma = town_after_comma().find(subject, end); after_comma && worded) {
       end = after_comma->end;
     } else if (!worded && !follows_label(text, street.start)) {
       continue;
+    }
+    // The town line may come after the premises' name and a street of no number.
+    const auto town_from = [&](size_t from) -> std::optional<size_t> {
+      const auto later = town_line().find(subject, from);
+      if (!later || names_a_date(later->text, lexicon)) return std::nullopt;
+      return later->end;
+    };
+    if (!town) {
+      if (const auto later = town_from(end)) {
+        end = *later;
+      } else if (const auto bare = street_after_premises().find(subject, end)) {
+        end = town_from(bare->end).value_or(end);
+      }
     }
     if (const auto country = country_line_end(subject, end, lexicon)) end = *country;
     add(claims, guesses, street.start, end, kConfirmed);

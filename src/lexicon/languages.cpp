@@ -26,7 +26,7 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Birth, Law, Other };
+enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Birth, Law, Party, Other };
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -42,6 +42,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[noun markers]") return Section::NounMarker;
   if (heading == "[birth words]") return Section::Birth;
   if (heading == "[law words]") return Section::Law;
+  if (heading == "[party words]") return Section::Party;
   return Section::Other;
 }
 
@@ -90,7 +91,7 @@ void add_calendar_words(Words& words, const std::string& locale) {
 }
 
 struct Lists {
-  Words function, letter, honorific, role, call, calendar, birth, law;
+  Words function, letter, honorific, role, call, calendar, birth, law, party;
   std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
   std::map<std::string, Words, std::less<>> noun_markers;           // by locale
   std::map<std::string, std::string, std::less<>> spellings;        // by locale
@@ -131,6 +132,7 @@ struct Lists {
       case Section::Call: return &call;
       case Section::Birth: return &birth;
       case Section::Law: return &law;
+      case Section::Party: return &party;
       default: return nullptr;
     }
   }
@@ -164,6 +166,12 @@ bool is_function_word(std::string_view word) {
   return has(lists().function, word);
 }
 
+bool is_function_word_of(std::string_view word, std::string_view language) {
+  const auto& languages = lists().function_by_language;
+  const auto found = std::ranges::find(languages, language, [](const auto& each) { return each.first; });
+  return found != languages.end() && has(found->second, word);
+}
+
 bool is_letter_word(std::string_view word) {
   return has(lists().letter, word);
 }
@@ -182,6 +190,10 @@ bool is_call_word(std::string_view word) {
 
 bool is_law_word(std::string_view word) {
   return has(lists().law, word);
+}
+
+bool is_party_word(std::string_view word) {
+  return has(lists().party, word);
 }
 
 bool is_calendar_word(std::string_view word) {

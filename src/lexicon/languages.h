@@ -16,6 +16,9 @@ namespace quelmor::lexicon::languages {
 // "de", "von", "el", "van", "the"
 bool is_function_word(std::string_view word);
 
+// Whether the word is one of the language's own small words ("ad" of Italian).
+bool is_function_word_of(std::string_view word, std::string_view language);
+
 // "Sehr", "Betreff", "Hoogachtend", "cordialement", "Factura"
 bool is_letter_word(std::string_view word);
 
@@ -33,6 +36,9 @@ bool is_law_word(std::string_view word);
 
 // "Montag", "mai", "augustus", "lun.", in the wide and abbreviated forms that the locale's calendar gives.
 bool is_calendar_word(std::string_view word);
+
+// "gegen", "contra", "v": a word that stands between two parties of a case.
+bool is_party_word(std::string_view word);
 
 // The locales of the languages' files ("de", "fr"), in the order of the files.
 std::vector<std::string> locales();

@@ -68,6 +68,8 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
             "os números {ID 1234567-47.2023.8.26.0100} e 1234567-48.2023.8.26.0100"},
            // Accounts where they are no IBAN, and numbers of Austria and Italy.
            {"to sort code 40-47-84, account 70872490", "to sort code {ID 40-47-84}, account {ID 70872490}"},
+           {"Payment to BSB 063-182, account 1049 2276.",
+            "Payment to BSB {ID 063-182}, account {ID 1049 2276}."},
            {"transit 00011, institution 003, account 5102847",
             "transit {ID 00011}, institution {ID 003}, account {ID 5102847}"},
            {"Ihre Sozialversicherungsnummer lautet 1236 171185",

@@ -187,6 +187,11 @@ TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
       {kItalianForm, "Cognome", Org, 0.9F, false},
       {kItalianForm, "Nato", Person, 0.9F, false},
       {kItalianForm, "Rossi Mario", Person, 0.9F, true},
+      // "AD" is a legal form in the Balkans, and the Italian "ad" within a heading.
+      {"CONTRATTO DI LOCAZIONE AD USO ABITATIVO\n\nTra la sig.ra Giulia Bianchi e il sig. Tommaso Ferrante",
+       "CONTRATTO DI LOCAZIONE AD USO ABITATIVO", Org, 0.9F, false},
+      {"CONTRATTO DI LOCAZIONE AD USO ABITATIVO\n\nTra la sig.ra Giulia Bianchi e il sig. Tommaso Ferrante",
+       "CONTRATTO DI LOCAZIONE AD", Org, 0.9F, false},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {

@@ -129,6 +129,8 @@ TEST(JoinedFinder, KindsOfCourtAndOfProceedingsAreNoNamesAlone) {
   EXPECT_THAT(
       found(joined, "Trata-se de Ação Direta de Inconstitucionalidade proposta pela Câmara Legislativa."),
       ElementsAre("O:Câmara Legislativa"));
+  EXPECT_THAT(found(joined, "Ante el Juzgado comparezco y, como mejor proceda en Derecho, DIGO: que pago."),
+              IsEmpty());
   // Nor is what is left of a guess once the words in small letters at its edge are cut.
   EXPECT_THAT(found(joined, "Evidente clareza no Acórdão atacado."), IsEmpty());
 }
@@ -226,6 +228,25 @@ TEST(JoinedFinder, AnHonorificMakesAPersonOfWhatTheModelCallsAFirm) {
   EXPECT_THAT(found(JoinedFinder(rules(), model),
                     "Die Klage von Frau Vogelsang gegen die Deutsche Bank AG ist zulässig."),
               ElementsAre("P:Frau Vogelsang", "O:Deutsche Bank AG"));
+  // An honorific with its ending after a full stop.
+  EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Giulia Bianchi", EntityType::Org}})),
+                    "Tra la sig.ra Giulia Bianchi, nata a Milano, e il sig. Ferrante."),
+              ElementsAre("P:Giulia Bianchi", "L:Milano"));
+}
+
+// Two parties that the model reads as one name are two; a heading before a firm is no part of it.
+TEST(JoinedFinder, PartiesOfACaseThatTheModelJoinsAreTwo) {
+  const FixedModel model({{"DEMANDA DE JUICIO VERBAL contra Reformas Turia Levante, S.L.", EntityType::Org},
+                          {"Harlow Estates Limited v. Brightwater Homes plc", EntityType::Org},
+                          {"Koch Bau GmbH gegen Weber Immobilien AG", EntityType::Org}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(
+      found(joined, "Que interpongo DEMANDA DE JUICIO VERBAL contra Reformas Turia Levante, S.L., con CIF."),
+      ElementsAre("O:Reformas Turia Levante, S.L."));
+  EXPECT_THAT(found(joined, "The claim of Harlow Estates Limited v. Brightwater Homes plc was struck out."),
+              ElementsAre("O:Harlow Estates Limited", "O:Brightwater Homes plc"));
+  EXPECT_THAT(found(joined, "Das Gericht hat über Koch Bau GmbH gegen Weber Immobilien AG entschieden."),
+              ElementsAre("O:Koch Bau GmbH", "O:Weber Immobilien AG"));
 }
 
 }

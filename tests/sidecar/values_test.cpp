@@ -82,6 +82,16 @@ TEST(Values, Addresses) {
       "residente na A[Rua Oscar Freire, 1.240, apto 82, Pinheiros, São Paulo - SP, 01426-001]. Outorgada",
       "Office: A[House No. 2187, Sector 21C, Faridabad, Haryana 121001]",
       "y vivo en A[Paseo de la Castellana 141, 7.º izquierda, 28046 Madrid]. La cuenta",
+      // The word for a number before the house's, the postcode's label before it and a comma after, a street
+      // of no number after the premises it leads to, a post box with its town.
+      "residente na A[Rua de Cedofeita, n.º 212, 3.º esq., 4050-174 Porto].",
+      "con domicilio en A[Av. Insurgentes Sur 1602, Col. Crédito Constructor, C.P. 03940, Ciudad de México], "
+      "presta",
+      "residing at A[Flat 702, Wing B, Shubham Heights, Baner Road, Pune 411045] (the Licensor)",
+      "Pensionskasse Helvetia Bau\nA[Postfach, 8021 Zürich]\n\nFrau",
+      "Envoyez-le à la A[Case postale 12, 1211 Genève] avant lundi.",
+      "The Postfach was empty, and Case 12 was closed.",
+      "AL JUZGADO DE PRIMERA INSTANCIA N.º 4 DE VALENCIA",
   });
 }
 
