@@ -85,7 +85,16 @@ bool Spelling::has(std::string_view dictionary) const {
 
 bool Spelling::knows(std::string_view dictionary, std::string_view word) const {
   Dictionary* const found = find(dictionary);
-  return found && found->knows(word);
+  if (!found) return false;
+  if (found->knows(word)) return true;
+  // Swiss German writes "ss" for "ß" ("Grüsse", "gemäss", "Strasse"), which the German dictionary does not.
+  if (!dictionary.starts_with("de_") || !text::contains(word, "ss")) return false;
+  const std::string sharp = text::replace_all(word, "ss", "ß");
+  if (found->knows(sharp)) return true;
+  for (size_t at = word.find("ss"); at != std::string_view::npos; at = word.find("ss", at + 1)) {
+    if (found->knows(text::concat(word.substr(0, at), "ß", word.substr(at + 2)))) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -172,7 +181,11 @@ bool opens_a_sentence(std::string_view text, size_t start) {
   size_t at = start;
   while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) --at;
   if (at == 0 || text[at - 1] == '\n') return true;
-  return at < start && text::one_of<'.', '!', '?'>(static_cast<unsigned char>(text[at - 1]));
+  if (at == start) return false;
+  // "BULLETIN DE PAIE — Période du 1er au 30 novembre": a spaced dash begins a heading's next part.
+  const std::string_view before = text.substr(0, at);
+  if (before.ends_with("—") || before.ends_with("–")) return at >= 4 && text[at - 4] == ' ';
+  return text::one_of<'.', '!', '?'>(static_cast<unsigned char>(text[at - 1]));
 }
 
 // Only space before the guess on its line, and only space or punctuation after it.

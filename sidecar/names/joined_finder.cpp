@@ -213,6 +213,13 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   const bool nouns_capitalised = language && lexicon::languages::capitalises_nouns(*language);
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());
+  const auto from_given_name = [&](const Guess& guess) {
+    const auto words = text::words(text.substr(guess.start, guess.end - guess.start),
+                                   [](char32_t c) { return !text::is_letter(c); });
+    const Lexicon& lexicon = rules_.lexicon();
+    return words.size() > 1 && lexicon.traits(key_of(words.front())).any_of(Trait::GivenName) &&
+           !lexicon.traits(key_of(words.back())).any_of(Trait::LegalForm);
+  };
   for (const Guess& rule : by_rules) {
     if (rule.end > reading.read_to) {
       joined.push_back(rule);
@@ -237,7 +244,11 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       if (model_taken[i]) continue;
       model_taken[i] = true;
       if (is_no_name(text, by_model[i], true)) continue;
-      const bool person = rule.type == EntityType::Person && is_titled(text, rule, rules_.lexicon());
+      // A person after an honorific, or the same words that the rules read from a first name ("Reto
+      // Brunner", which a model of another language may take for a firm).
+      const bool same_words = by_model[i].start == rule.start && by_model[i].end == rule.end;
+      const bool person = rule.type == EntityType::Person &&
+                          (is_titled(text, rule, rules_.lexicon()) || (same_words && from_given_name(rule)));
       joined.push_back({by_model[i].start, by_model[i].end, person ? EntityType::Person : by_model[i].type,
                         std::max(by_model[i].score, rule.score)});
     }

@@ -34,6 +34,8 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Durch die Betonung der Zeichen sind die Marken verschieden.", "Betonung", Org, 0.9F, false},
       {"Durch die Betonung der Zeichen sind die Marken verschieden.", "Zeichen", Person, 0.9F, false},
       {"Das Gericht hat die Klage abgewiesen, und es ist gut so.", "Gericht", Org, 0.9F, false},
+      // Swiss German writes "ss" for "ß".
+      {"Das Gericht hat die Klage abgewiesen, mit freundlichen Grüssen.", "Grüssen", Org, 0.9F, false},
       // A compound that the dictionary lacks, as words that it has.
       {"Die Revisionszulassungsgründe sind in der Beschwerde nicht dargelegt.", "Revisionszulassungsgründe",
        Org, 0.9F, false},
@@ -178,6 +180,9 @@ TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
       {"Lo vio el Sr. Correo, que es de los dos y del banco.", "Correo", Person, 0.9F, true},
       {"Proszę o kontakt pod numerem, a nie w sprawie i na koniec.", "Proszę", Org, 0.9F, false},
       {"Wróbel o kontakt pod numerem, a nie w sprawie i na koniec.", "Wróbel", Person, 0.9F, true},
+      // After a spaced dash a heading's next part begins.
+      {"SOLICITUD — Correo del cliente y la de siempre, que es de los dos.", "Correo", Org, 0.9F, false},
+      {"SOLICITUD—Correo del cliente y la de siempre, que es de los dos.", "Correo", Org, 0.9F, true},
       // Too few small words to tell the language: the dictionary that knows most of the words tells it.
       {"TENANCY APPLICATION\nApplicant: Oliver Shaw\nCurrent address: 8 Wharf Street", "TENANCY APPLICATION",
        Org, 0.9F, false},

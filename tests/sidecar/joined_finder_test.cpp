@@ -232,6 +232,10 @@ TEST(JoinedFinder, AnHonorificMakesAPersonOfWhatTheModelCallsAFirm) {
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Giulia Bianchi", EntityType::Org}})),
                     "Tra la sig.ra Giulia Bianchi, nata a Milano, e il sig. Ferrante."),
               ElementsAre("P:Giulia Bianchi", "L:Milano"));
+  // The same words that the rules read as a person from a first name.
+  EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Reto Brunner", EntityType::Org}})),
+                    "Freundliche Grüsse\nReto Brunner, Sachbearbeiter"),
+              ElementsAre("P:Reto Brunner"));
 }
 
 // Two parties that the model reads as one name are two; a heading before a firm is no part of it.
