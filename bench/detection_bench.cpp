@@ -81,13 +81,13 @@ std::string kind_of(std::string_view token) {
   return std::string(token.substr(0, token.find('_')));
 }
 
-// Titles and small words, of every language that detection knows, are no part of what must be hidden:
-// "Mme" of "Mme Bérénice Lachaud" as "Mrs" of "Mrs Edith Colquhoun".
+// Titles, roles and small words, of every language that detection knows, are no part of what must be hidden:
+// "Mme" of "Mme Bérénice Lachaud" as "Mrs" of "Mrs Edith Colquhoun", "Notaris" of "Notaris Hilde Vermeulen".
 bool is_aside(std::string_view word) {
   constexpr std::array kAside{"mr",  "mrs", "ms",  "miss", "dr", "prof", "sir", "a", "an",
                               "the", "of",  "and", "for",  "in", "on",   "at",  "s"};
   return lists::contains(kAside, text::lower(word)) || lexicon::languages::is_honorific(word) ||
-         lexicon::languages::is_function_word(word);
+         lexicon::languages::is_role(word) || lexicon::languages::is_function_word(word);
 }
 
 // The file named by DETECTION_LIST, open for the whole run; null when none is named.
@@ -539,7 +539,7 @@ BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillise
   for (const char* file :
        {"tests/dict/data/letters.txt", "bench/data/forms.txt", "bench/data/forms_unseen.txt",
         "bench/data/forms_third.txt", "bench/data/forms_fourth.txt", "bench/data/forms_fifth.txt",
-        "bench/data/forms_sixth.txt"}) {
+        "bench/data/forms_sixth.txt", "bench/data/forms_seventh.txt"}) {
     const std::string name = text::concat("hand_written/", fs::path(file).stem().string());
     benchmark::RegisterBenchmark(name.c_str(), measure_hand_written, fs::path(file))
         ->Iterations(1)

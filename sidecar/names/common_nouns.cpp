@@ -207,6 +207,12 @@ struct Reading {
   // as a compound.
   bool knows(std::string_view text, std::string_view word) const {
     if (spelling.knows(dictionary, word)) return true;
+    // In capitals, as a dictionary may not take a word with accents ("HÉBERGEMENT"), or a noun with its
+    // capital ("GESCHÄFTSFÜHRER").
+    if (!text::any_char(word, text::is_lower) && text::count_chars(word, text::is_letter) > 1 &&
+        (spelling.knows(dictionary, text::lower(word)) ||
+         spelling.knows(dictionary, capitalised(text::lower(word)))))
+      return true;
     const size_t end = text::offset_in(text, word) + word.size();
     if (end < text.size() && text[end] == '.' && spelling.knows(dictionary, text::concat(word, ".")))
       return true;
@@ -396,6 +402,11 @@ struct Reading {
     for (size_t at = 0; at < words.size(); ++at) {
       const std::string_view word = words[at];
       const Traits traits = lexicon.traits(key_of(word));
+      // "D'HÉBERGEMENT": a small word cut short before an apostrophe, and no "D." of an honorific.
+      const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
+      if (text::count_chars(word, text::is_letter) == 1 &&
+          (after.starts_with('\'') || after.starts_with("’")))
+        continue;
       if (is_form(text, word) || lexicon.is_honorific(word)) {
         return guess.start;
       }
@@ -490,11 +501,16 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
     const auto is_one_letter_word = [](std::string_view word) {
       return text::count_chars(word, text::is_letter) == 1 && lexicon::languages::is_function_word(word);
     };
+    // "D'HÉBERGEMENT": a small word cut short before an apostrophe.
+    const auto is_elided = [&](std::string_view word) {
+      const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
+      return is_one_letter_word(word) && (after.starts_with('\'') || after.starts_with("’"));
+    };
     return (words.size() > 1 || (words.size() == 1 && text::count_chars(words[0], text::is_letter) >
                                                           kMostLettersOfAbbreviation)) &&
            !text::any_char(written, text::is_lower) && std::ranges::any_of(words, is_long) &&
            std::ranges::all_of(words, [&](std::string_view word) {
-             return is_long(word) || (words.size() > 2 && is_one_letter_word(word));
+             return is_long(word) || (words.size() > 2 && is_one_letter_word(word)) || is_elided(word);
            });
   };
   for (Guess& guess : guesses) {

@@ -103,7 +103,7 @@ bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const 
     if (guess.end > rule.end) return false;
     if (guess.start >= rule.start) return true;
     const std::string_view before = text::trim(text.substr(guess.start, rule.start - guess.start));
-    return lexicon::languages::is_function_word(before);
+    return lexicon::languages::is_function_word(before) || rules_.lexicon().is_honorific(before);
   };
   const auto words = text::words(text.substr(rule.start, rule.end - rule.start),
                                  [](char32_t c) { return !text::is_letter(c); });

@@ -142,8 +142,10 @@ const Regex& town_line() {
         text::concat(R"((?:(?i:col|colonia|bairro|barrio|fracc)\.?[ \t]+)?)", s.capitalised,
                      R"((?:[ \t]+(?:)", s.capitalised, "|", s.particle, R"()){0,3},[ \t]*+)");
     // "C.P. 03940, Ciudad de México": after the postcode's own label, a comma may stand before the town.
-    const std::string postcode_first = text::concat(R"((?:(?:CEP|C\.?P\.?|PLZ)[ \t]*:?[ \t]*)", s.postcode,
-                                                    ",?|", s.postcode, R"()[ \t]+)", s.town());
+    // "1211 Genève 3": the number of the town's post office at the end of its line.
+    const std::string postcode_first =
+        text::concat(R"((?:(?:CEP|C\.?P\.?|PLZ)[ \t]*:?[ \t]*)", s.postcode, ",?|", s.postcode, R"()[ \t]+)",
+                     s.town(), R"((?:[ \t]+\d{1,2}(?=[ \t]*(?:\n|$)))?)");
     // "Natal/RN, CEP 59020-030": a region after a slash, and the postcode's own label.
     const std::string town_first =
         text::concat(s.town(), R"((?:,?[ \t]+|[ \t]+-[ \t]+|/)(?:)", s.region(),

@@ -38,6 +38,8 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"(CIF B84716232)", "(CIF {ID B84716232})"},
            {"KvK 34187226", "KvK {ID 34187226}"},
            {"KvK-nummer 70214589.", "KvK-nummer {ID 70214589}."},
+           {"ingeschreven bij de Kamer van Koophandel onder nummer 11023344, hierna",
+            "ingeschreven bij de Kamer van Koophandel onder nummer {ID 11023344}, hierna"},
            {"ACN 612 489 737", "ACN {ID 612 489 737}"},
            {"P.IVA 10293847561 e P.IVA 06183720959", "P.IVA {ID 10293847561} e P.IVA {ID 06183720959}"},
            {"RCS Lyon 832 901 763, RCS Lyon 512 379 488",

@@ -180,6 +180,10 @@ TEST(CommonNouns, AWordOfTheLanguageThatOpensASentenceIsNoNameOnItsOwn) {
       {"Lo vio el Sr. Correo, que es de los dos y del banco.", "Correo", Person, 0.9F, true},
       {"Proszę o kontakt pod numerem, a nie w sprawie i na koniec.", "Proszę", Org, 0.9F, false},
       {"Wróbel o kontakt pod numerem, a nie w sprawie i na koniec.", "Wróbel", Person, 0.9F, true},
+      // A small word cut short before an apostrophe is no honorific ("D." of Portuguese), and a dictionary
+      // is asked in small letters for a word with accents in capitals.
+      {"ATTESTATION D'HÉBERGEMENT\n\nJe soussignée, Martine Lefranc, née le 3 novembre à Montreuil.",
+       "D'HÉBERGEMENT", Org, 0.9F, false},
       // After a spaced dash a heading's next part begins.
       {"SOLICITUD — Correo del cliente y la de siempre, que es de los dos.", "Correo", Org, 0.9F, false},
       {"SOLICITUD—Correo del cliente y la de siempre, que es de los dos.", "Correo", Org, 0.9F, true},

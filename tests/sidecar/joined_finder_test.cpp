@@ -232,6 +232,11 @@ TEST(JoinedFinder, AnHonorificMakesAPersonOfWhatTheModelCallsAFirm) {
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Giulia Bianchi", EntityType::Org}})),
                     "Tra la sig.ra Giulia Bianchi, nata a Milano, e il sig. Ferrante."),
               ElementsAre("P:Giulia Bianchi", "L:Milano"));
+  // The model's parts of a person after an honorific are one person.
+  EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Frau Svetlana", EntityType::Person},
+                                                      {"Krüger", EntityType::Person}})),
+                    "Mieterin ist Frau Svetlana Krüger, geb. am 14.03.1985, bisher wohnhaft in Pasing."),
+              ElementsAre("P:Svetlana Krüger"));
   // The same words that the rules read as a person from a first name.
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Reto Brunner", EntityType::Org}})),
                     "Freundliche Grüsse\nReto Brunner, Sachbearbeiter"),

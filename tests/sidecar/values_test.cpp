@@ -90,6 +90,7 @@ TEST(Values, Addresses) {
       "residing at A[Flat 702, Wing B, Shubham Heights, Baner Road, Pune 411045] (the Licensor)",
       "Pensionskasse Helvetia Bau\nA[Postfach, 8021 Zürich]\n\nFrau",
       "Envoyez-le à la A[Case postale 12, 1211 Genève] avant lundi.",
+      "Caisse de compensation\nA[Case postale, 1211 Genève 3]\n\nMadame Sylvie Rochat",
       "The Postfach was empty, and Case 12 was closed.",
       "AL JUZGADO DE PRIMERA INSTANCIA N.º 4 DE VALENCIA",
   });

@@ -13,14 +13,16 @@
 namespace quelmor::dict::identifiers {
 namespace {
 
-// What may stand between a label and its value: "n°", "Nr.", "no.", a colon, a bracket, the end of one
+// What may stand between a label and its value: "n°", "Nr.", "no.", "onder nummer", a colon, a bracket, the
+// end of one
 // ("Employer Identification Number (EIN):"), a few words before a colon ("Aktenzeichen des Gerichts:") or
 // before a verb ("Uw dossiernummer is", "Het BSN van de heer Hendriks is", "het burgerservicenummer van uw
 // borg, mevrouw Fatima El Amrani, is"). "no." is tried before "n°" and its like, which would take its "no"
 // and leave the full stop before the value.
 constexpr std::string_view kBetween =
     R"(\)?\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:[\p{L}.'’]+,?[ \t]+){0,8}?(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
-    R"((?:\(|:|-)?[ \t]*+(?:(?i:n\.[°º]|no\.?|n[°º.]|nr\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
+    R"((?:\(|:|-)?[ \t]*+(?:(?:\p{Ll}+[ \t]+){1,2}(?i:nummer|number|numero|numéro|número|numerem|numer)[ \t]*+)"
+    R"(|(?i:n\.[°º]|no\.?|n[°º.]|nr\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
 
 struct Kind {
   std::string name, shape, prefix, labels;
