@@ -132,6 +132,26 @@ TEST(Pdf, ABreakMadeWhereThereIsRoomTurnsNoPageThatTheTextRanOnTo) {
       ElementsAre(StartsWith("x"), AllOf(StartsWith("x"), EndsWith("x omega 2 / 2"))));
 }
 
+TEST(Pdf, EachPageOfTheFileMadeAgainHoldsWhatItsPageHeld) {
+  const PageBreak on_second{.unless_on = 1}, on_third{.unless_on = 2};
+  const Look of_three{.pages = 3};
+  // What ran on to the second page is set smaller, so that it stays on the first.
+  const Printed smaller({paragraph(repeated("x\n", 60)), on_second, paragraph("b"), on_third, paragraph("c")},
+                        of_three);
+  EXPECT_THAT(smaller.pages(),
+              ElementsAre(AllOf(StartsWith("x"), EndsWith("x 1 / 3")), "b 2 / 3", "c 3 / 3"));
+  EXPECT_EQ(std::ranges::count(smaller.pages()[0], 'x'), 60);
+  // So does a page that begins inside a paragraph, and one after a title page, which names no page.
+  EXPECT_THAT(Printed({paragraph("Title"), PageBreak(),
+                       Paragraph{.runs = plain(repeated("x\n", 60) + "omega"), .page_starts = {{120, 2}}}},
+                      of_three)
+                  .pages(),
+              ElementsAre("Title 1 / 3", AllOf(StartsWith("x"), EndsWith("x 2 / 3")), "omega 3 / 3"));
+  // Too much for one page even in small type keeps its size, and the next page still begins one.
+  EXPECT_THAT(Printed({paragraph(repeated("x\n", 200)), on_second, paragraph("b")}, Look{.pages = 2}).pages(),
+              AllOf(SizeIs(testing::Gt(2)), Contains(StartsWith("b "))));
+}
+
 TEST(Pdf, LinesAndParagraphsStandAsFarApartAsTheLookAsks) {
   const Blocks blocks{paragraph("one\ntwo"), paragraph("three")};
   const auto apart = [&](const Look& look) {

@@ -297,6 +297,7 @@ TEST(Rebuild, TheLookSetsLinesAndParagraphsAsFarApartAsThePdfDid) {
   const Rebuilt rebuilt = rebuild(pdf.pages);
   EXPECT_EQ(rebuilt.look.pitch, 12);
   EXPECT_EQ(rebuilt.look.paragraph_space, 12);  // a blank line
+  EXPECT_EQ(rebuilt.look.pages, 1);
 }
 
 TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {

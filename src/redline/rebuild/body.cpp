@@ -109,6 +109,7 @@ exports::Look Body::look() const {
   return {.font = family_of(lines),
           .size = size,
           .pitch = pitch,
+          .pages = pages.size(),
           .page = {{page.width, page.height}},
           .margins = {{.top = margin(page.height - height.high),
                        .right = margin(page.width - width.high),
