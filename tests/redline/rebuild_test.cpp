@@ -394,6 +394,39 @@ TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
                           StartsWith("After")));
 }
 
+TEST(Rebuild, ATitleAndACellDrawnApartAreReadWhereTheyStand) {
+  TypedPdf pdf;
+  pdf.at(688).row({"Kind", "Rate", "Notes"}).row({"Fixed", "4.04%", "fixed"});
+  // A cell of two lines drawn before the rows round it and the text below them, and a title drawn last that
+  // is larger than the header below it.
+  pdf.at(626).line("1.50%", {.x = 372}).at(614).line("Partial", {.x = 372}).at(664);
+  for (const char* kind : {"A", "B", "C", "D", "E", "F"}) pdf.row({kind, "4.10%"});
+  pdf.at(590).lines({full("After", "it.")}).at(700).line("Rates", {.size = 20});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("h1 Rates",
+                          "Kind|Rate|Notes / Fixed|4.04%|fixed / A|4.10%| / B|4.10%| / C|4.10%| / "
+                          "D|4.10%|1.50% / E|4.10%|Partial / F|4.10%|",
+                          full("After", "it.")));
+}
+
+TEST(Rebuild, TheLinesOfCellsSetRoundTheirRowsOneLineStayInThatRow) {
+  TypedPdf pdf;
+  const auto at = [&](float y, std::vector<std::pair<float, std::string>> cells) {
+    pdf.at(y);
+    for (const auto& [x, words] : cells) pdf.put(words, {.x = x});
+  };
+  at(700, {{72, "Kind"}, {222, "Name"}, {372, "Rate"}, {430, "Cost"}, {500, "Note"}});
+  for (const auto& [y, kind, rate] :
+       {std::tuple(682, "Fixed", "4.29%"), std::tuple(652, "Capped", "4.10%")}) {
+    at(y + 6, {{222, concat("Home Loan ", kind)}, {500, "Only Rate"}});
+    at(y, {{72, kind}, {372, rate}, {430, "5.93%"}});
+    at(y - 6, {{222, "Year"}, {500, "Interest"}});
+  }
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Kind|Name|Rate|Cost|Note / Fixed|Home Loan Fixed Year|4.29%|5.93%|Only "
+                          "Rate Interest / Capped|Home Loan Capped Year|4.10%|5.93%|Only Rate Interest"));
+}
+
 TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {
   TypedPdf pdf;
   // No row fills every column, so each column reaches from its start to the next one's.
