@@ -63,6 +63,8 @@ size_t best_column(Extent ink, std::span<const Extent> bounds) {
 
 // Of its size, how far a line of one segment may lie from a row's first line to be part of that row.
 constexpr float kRowReach = 1.25f;
+// Of its size, how far a line of several may: the rows of a table stand further apart.
+constexpr float kHalfRowReach = 0.75f;
 
 // The lines of each row, from the top: a line of one segment belongs to the row whose first line is
 // nearest, above or below it, as a cell's two lines stand round a row's one; alone, it is a row of its own.
@@ -75,9 +77,24 @@ std::vector<std::vector<const Line*>> lines_of_rows(const FoundTable& table) {
     return found != firsts.end() && distance(*found) <= kRowReach * line.size ? *found : nullptr;
   };
 
+  // A line of several cells half a line from a row's line, none of them over one of its cells, holds the
+  // other lines of that row's cells of two lines, set round its one.
+  const auto is_half_of_a_row = [&](const Line* line) {
+    const std::vector<Segment> cells = line->segments();
+    return std::ranges::any_of(lines, [&](const Line* row) {
+      if (row == line || std::abs(row->y - line->y) > kHalfRowReach * line->size) return false;
+      const std::vector<Segment> its = row->segments();
+      return its.size() > cells.size() && std::ranges::none_of(cells, [&](const Segment& cell) {
+               return std::ranges::any_of(its, [&](const Segment& other) {
+                 return cell.ink.low < other.ink.high && other.ink.low < cell.ink.high;
+               });
+             });
+    });
+  };
   std::vector<const Line*> firsts;
-  std::ranges::copy_if(lines, std::back_inserter(firsts),
-                       [](const Line* line) { return line->segments().size() != 1; });
+  std::ranges::copy_if(lines, std::back_inserter(firsts), [&](const Line* line) {
+    return line->segments().size() != 1 && !is_half_of_a_row(line);
+  });
   if (firsts.empty()) firsts.push_back(lines.front());
   const std::vector<const Line*> of_many = firsts;
   for (const Line* line : lines) {
