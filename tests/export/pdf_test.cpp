@@ -179,6 +179,19 @@ TEST(Pdf, ALongTableRepeatsItsHeadAndLosesNoRow) {
   EXPECT_THAT(captures("(row)", text::join(pages, " ")), SizeIs(99));
 }
 
+TEST(Pdf, RowsOfAFileMadeAgainStandNoFurtherApartThanTheyStoodThere) {
+  const auto apart = [](std::optional<float> row_pitch) {
+    Block block = table({{"alpha", "1"}, {"beta", "2"}, {"gamma", "3"}});
+    std::get<Table>(block).row_pitch = row_pitch;
+    const Printed printed({block});
+    return printed["gamma"].top - printed["beta"].top;
+  };
+  EXPECT_NEAR(apart(12), 12, 0.5);
+  EXPECT_NEAR(apart(40), apart(std::nullopt), 0.1);
+  // Closer than its letters allow, they only touch.
+  EXPECT_NEAR(apart(2), 0.7 * 11, 0.5);
+}
+
 TEST(Pdf, ColumnsMakeRoomForTheirLongestWord) {
   std::vector<std::string> row(6, repeated("to be paid ", 9));
   row[0] = "Telecommunications";

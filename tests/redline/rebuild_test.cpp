@@ -221,6 +221,7 @@ TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   pdf.row({"Survey", "100", std::string(40, 'w')}).row({"Plan", "250", "x"});
   const Rebuilt rebuilt = rebuild(pdf.pages);
   EXPECT_THAT(std::get<Table>(rebuilt.blocks.back()).layout.widths, ElementsAre(150, 150, 240));
+  EXPECT_EQ(std::get<Table>(rebuilt.blocks.back()).row_pitch, 12);
 }
 
 TEST(Rebuild, AFontsNameGivesItsFamily) {
@@ -330,6 +331,23 @@ TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
   EXPECT_THAT(outline(pdf),
               ElementsAre("A title that lies across the gutter", text::trim(columns[0] + columns[1])));
   EXPECT_EQ(rebuild(pdf.pages).text_lines.back().x0, 324);
+}
+
+TEST(Rebuild, TwoColumnsWithTheLabelsOfAFigureAreReadOneAfterTheOther) {
+  TypedPdf pdf;
+  std::array<std::string, 2> columns;
+  for (char row = 'a'; row < 'm'; ++row) {
+    for (const int side : {0, 1}) {
+      const std::string words = full(concat(row, side, " of some words"), "on", 36);
+      pdf.put(words, {.x = side ? 324.0f : 72});
+      columns[side] += words + " ";
+    }
+    pdf.skip();
+  }
+  // Below the right column, a figure whose boxes are labelled in small type, each at a height of its own.
+  for (int label = 0; label < 20; ++label)
+    pdf.at(540 - 5.0f * label).put("Idle", {.x = 330.0f + label, .size = 4});
+  EXPECT_THAT(outline(pdf), Contains(text::trim(columns[0] + columns[1])));
 }
 
 TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {

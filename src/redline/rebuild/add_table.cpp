@@ -22,6 +22,7 @@ struct Row {
   std::vector<std::vector<Entry>> cells;
   bool bold = true;
   bool signature = false;
+  const Line* top = nullptr;  // its highest line
 };
 
 // Each column, up to the next. The last one reaches the table's own right edge, which may lie beyond where
@@ -135,7 +136,7 @@ std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   const std::vector<Extent> bounds = bounds_of(table, body);
   std::vector<Row> rows;
   for (const auto& lines : lines_of_rows(table)) {
-    Row& row = rows.emplace_back();
+    Row& row = rows.emplace_back(Row{.top = lines.front()});
     row.cells.resize(bounds.size());
     // The lines of a cell's text share its left edge, however far each of them reaches.
     std::vector<std::pair<float, size_t>> edges;
@@ -208,11 +209,20 @@ BlockText text_of(std::span<const Entry> cell) {
   return text;
 }
 
+// The commonest step from one row to the next on a page.
+std::optional<float> row_pitch_of(std::span<const Row> rows) {
+  std::vector<float> steps;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    if (rows[k].top->page == rows[k - 1].top->page) steps.push_back(rows[k - 1].top->y - rows[k].top->y);
+  }
+  return steps.empty() ? std::nullopt : std::optional(median(std::move(steps)));
+}
+
 }
 
 void add_table(Rebuilt& rebuilt, const Body& body, const FoundTable& found) {
   std::vector<Row> rows = rows_of(found, body);
-  exports::Table table{.size = body.smaller_size(found.lines)};
+  exports::Table table{.size = body.smaller_size(found.lines), .row_pitch = row_pitch_of(rows)};
   table.layout.header = merge_header(rows);
   table.layout.widths = lists::map(
       columns_of(found, body), [&](Extent column) { return std::fmax(column.length(), 1.5f * body.size); });
