@@ -179,6 +179,15 @@ TEST(Pdf, ALongTableRepeatsItsHeadAndLosesNoRow) {
   EXPECT_THAT(captures("(row)", text::join(pages, " ")), SizeIs(99));
 }
 
+TEST(Pdf, CodeIsNoLargerThanTheTextRoundIt) {
+  const auto width = [](std::optional<float> size) {
+    const Printed printed({Paragraph{.runs = {{.text = "settle(rate)", .code = true}}, .size = size}});
+    return printed["settle(rate)"].right - printed["settle(rate)"].left;
+  };
+  // Beside text of the usual size, code is set at 9.5 points.
+  EXPECT_NEAR(width(7) / width(std::nullopt), 7 / 9.5, 0.02);
+}
+
 TEST(Pdf, RowsOfAFileMadeAgainStandNoFurtherApartThanTheyStoodThere) {
   const auto apart = [](std::optional<float> row_pitch) {
     Block block = table({{"alpha", "1"}, {"beta", "2"}, {"gamma", "3"}});

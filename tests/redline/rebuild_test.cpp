@@ -215,6 +215,24 @@ TEST(Rebuild, ALettersListsSealAndSignatureKeepItsPages) {
   EXPECT_THAT(pages_of_pictures, ElementsAre("1", "2"));
 }
 
+TEST(Rebuild, ACodeListingKeepsItsLinesAsTheyStand) {
+  TypedPdf pdf;
+  pdf.lines({full("The loop", "sum:")}).line("def settle(rate):", {});
+  pdf.put("total = 0", {.x = 96}).line("# none yet", {.x = 222});
+  pdf.put("return total", {.x = 96}).line("# the sum", {.x = 222}).skip().lines({full("It adds", "entry.")});
+  // Only the listing is set in a face whose letters are all of one width.
+  for (PdfItem& item : pdf.pages[0].items) item.font = item.text.starts_with(' ') ? "Courier" : "Garamond";
+  for (size_t listing = 1; listing <= 5; ++listing) pdf.pages[0].items[listing].font = "LiberationMono";
+
+  EXPECT_THAT(outline(pdf), ElementsAre(full("The loop", "sum:"),
+                                        "def settle(rate):\n    total = 0            # none yet\n"
+                                        "    return total         # the sum",
+                                        full("It adds", "entry.")));
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(std::get<Paragraph>(rebuilt.blocks[1]).runs, Each(testing::Field(&TextRun::code, true)));
+  EXPECT_FALSE(std::get<Paragraph>(rebuilt.blocks[0]).runs.front().code);
+}
+
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   TypedPdf pdf;
   pdf.lines(std::vector(20, full("Fees", "are:")));
