@@ -121,6 +121,10 @@ struct Table {
   TableLayout layout;
   // As a paragraph's.
   std::optional<float> size = std::nullopt;
+  // For a file made again from another's pages: from the baseline of one row of a line to the next, as the
+  // rows stood there. The PDF writer sets them no further apart than that, where its type allows. No part of
+  // the records that the page sends.
+  std::optional<float> row_pitch = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(Table, (), (rows, layout))
 

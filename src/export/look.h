@@ -62,6 +62,9 @@ struct Look {
   // next, and its paragraphs, beyond that. The writer's own otherwise.
   std::optional<float> pitch;
   std::optional<float> paragraph_space;
+  // For a file made again from another: how many pages that had. The PDF writer then begins a page where
+  // each of them began, and sets a page smaller where that keeps what it held on it.
+  std::optional<size_t> pages;
   std::optional<PageSize> page;
   std::optional<Margins> margins;
   std::optional<float> heading;  // the size from which those of the heading levels follow

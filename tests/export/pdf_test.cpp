@@ -132,6 +132,26 @@ TEST(Pdf, ABreakMadeWhereThereIsRoomTurnsNoPageThatTheTextRanOnTo) {
       ElementsAre(StartsWith("x"), AllOf(StartsWith("x"), EndsWith("x omega 2 / 2"))));
 }
 
+TEST(Pdf, EachPageOfTheFileMadeAgainHoldsWhatItsPageHeld) {
+  const PageBreak on_second{.unless_on = 1}, on_third{.unless_on = 2};
+  const Look of_three{.pages = 3};
+  // What ran on to the second page is set smaller, so that it stays on the first.
+  const Printed smaller({paragraph(repeated("x\n", 60)), on_second, paragraph("b"), on_third, paragraph("c")},
+                        of_three);
+  EXPECT_THAT(smaller.pages(),
+              ElementsAre(AllOf(StartsWith("x"), EndsWith("x 1 / 3")), "b 2 / 3", "c 3 / 3"));
+  EXPECT_EQ(std::ranges::count(smaller.pages()[0], 'x'), 60);
+  // So does a page that begins inside a paragraph, and one after a title page, which names no page.
+  EXPECT_THAT(Printed({paragraph("Title"), PageBreak(),
+                       Paragraph{.runs = plain(repeated("x\n", 60) + "omega"), .page_starts = {{120, 2}}}},
+                      of_three)
+                  .pages(),
+              ElementsAre("Title 1 / 3", AllOf(StartsWith("x"), EndsWith("x 2 / 3")), "omega 3 / 3"));
+  // Too much for one page even in small type keeps its size, and the next page still begins one.
+  EXPECT_THAT(Printed({paragraph(repeated("x\n", 200)), on_second, paragraph("b")}, Look{.pages = 2}).pages(),
+              AllOf(SizeIs(testing::Gt(2)), Contains(StartsWith("b "))));
+}
+
 TEST(Pdf, LinesAndParagraphsStandAsFarApartAsTheLookAsks) {
   const Blocks blocks{paragraph("one\ntwo"), paragraph("three")};
   const auto apart = [&](const Look& look) {
@@ -157,6 +177,28 @@ TEST(Pdf, ALongTableRepeatsItsHeadAndLosesNoRow) {
   const auto pages = Printed({table(rows)}).pages();
   EXPECT_THAT(pages, AllOf(SizeIs(3), Each(StartsWith("Item Fee row"))));
   EXPECT_THAT(captures("(row)", text::join(pages, " ")), SizeIs(99));
+}
+
+TEST(Pdf, CodeIsNoLargerThanTheTextRoundIt) {
+  const auto width = [](std::optional<float> size) {
+    const Printed printed({Paragraph{.runs = {{.text = "settle(rate)", .code = true}}, .size = size}});
+    return printed["settle(rate)"].right - printed["settle(rate)"].left;
+  };
+  // Beside text of the usual size, code is set at 9.5 points.
+  EXPECT_NEAR(width(7) / width(std::nullopt), 7 / 9.5, 0.02);
+}
+
+TEST(Pdf, RowsOfAFileMadeAgainStandNoFurtherApartThanTheyStoodThere) {
+  const auto apart = [](std::optional<float> row_pitch) {
+    Block block = table({{"alpha", "1"}, {"beta", "2"}, {"gamma", "3"}});
+    std::get<Table>(block).row_pitch = row_pitch;
+    const Printed printed({block});
+    return printed["gamma"].top - printed["beta"].top;
+  };
+  EXPECT_NEAR(apart(12), 12, 0.5);
+  EXPECT_NEAR(apart(40), apart(std::nullopt), 0.1);
+  // Closer than its letters allow, they only touch.
+  EXPECT_NEAR(apart(2), 0.7 * 11, 0.5);
 }
 
 TEST(Pdf, ColumnsMakeRoomForTheirLongestWord) {

@@ -215,12 +215,31 @@ TEST(Rebuild, ALettersListsSealAndSignatureKeepItsPages) {
   EXPECT_THAT(pages_of_pictures, ElementsAre("1", "2"));
 }
 
+TEST(Rebuild, ACodeListingKeepsItsLinesAsTheyStand) {
+  TypedPdf pdf;
+  pdf.lines({full("The loop", "sum:")}).line("def settle(rate):", {});
+  pdf.put("total = 0", {.x = 96}).line("# none yet", {.x = 222});
+  pdf.put("return total", {.x = 96}).line("# the sum", {.x = 222}).skip().lines({full("It adds", "entry.")});
+  // Only the listing is set in a face whose letters are all of one width.
+  for (PdfItem& item : pdf.pages[0].items) item.font = item.text.starts_with(' ') ? "Courier" : "Garamond";
+  for (size_t listing = 1; listing <= 5; ++listing) pdf.pages[0].items[listing].font = "LiberationMono";
+
+  EXPECT_THAT(outline(pdf), ElementsAre(full("The loop", "sum:"),
+                                        "def settle(rate):\n    total = 0            # none yet\n"
+                                        "    return total         # the sum",
+                                        full("It adds", "entry.")));
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_THAT(std::get<Paragraph>(rebuilt.blocks[1]).runs, Each(testing::Field(&TextRun::code, true)));
+  EXPECT_FALSE(std::get<Paragraph>(rebuilt.blocks[0]).runs.front().code);
+}
+
 TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   TypedPdf pdf;
   pdf.lines(std::vector(20, full("Fees", "are:")));
   pdf.row({"Survey", "100", std::string(40, 'w')}).row({"Plan", "250", "x"});
   const Rebuilt rebuilt = rebuild(pdf.pages);
   EXPECT_THAT(std::get<Table>(rebuilt.blocks.back()).layout.widths, ElementsAre(150, 150, 240));
+  EXPECT_EQ(std::get<Table>(rebuilt.blocks.back()).row_pitch, 12);
 }
 
 TEST(Rebuild, AFontsNameGivesItsFamily) {
@@ -297,6 +316,7 @@ TEST(Rebuild, TheLookSetsLinesAndParagraphsAsFarApartAsThePdfDid) {
   const Rebuilt rebuilt = rebuild(pdf.pages);
   EXPECT_EQ(rebuilt.look.pitch, 12);
   EXPECT_EQ(rebuilt.look.paragraph_space, 12);  // a blank line
+  EXPECT_EQ(rebuilt.look.pages, 1);
 }
 
 TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
@@ -329,6 +349,23 @@ TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
   EXPECT_THAT(outline(pdf),
               ElementsAre("A title that lies across the gutter", text::trim(columns[0] + columns[1])));
   EXPECT_EQ(rebuild(pdf.pages).text_lines.back().x0, 324);
+}
+
+TEST(Rebuild, TwoColumnsWithTheLabelsOfAFigureAreReadOneAfterTheOther) {
+  TypedPdf pdf;
+  std::array<std::string, 2> columns;
+  for (char row = 'a'; row < 'm'; ++row) {
+    for (const int side : {0, 1}) {
+      const std::string words = full(concat(row, side, " of some words"), "on", 36);
+      pdf.put(words, {.x = side ? 324.0f : 72});
+      columns[side] += words + " ";
+    }
+    pdf.skip();
+  }
+  // Below the right column, a figure whose boxes are labelled in small type, each at a height of its own.
+  for (int label = 0; label < 20; ++label)
+    pdf.at(540 - 5.0f * label).put("Idle", {.x = 330.0f + label, .size = 4});
+  EXPECT_THAT(outline(pdf), Contains(text::trim(columns[0] + columns[1])));
 }
 
 TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {
@@ -391,6 +428,39 @@ TEST(Rebuild, ARateTableStaysOneTableThroughItsLabelsAndTwoLineCells) {
               ElementsAre("Kind|Rate|Notes / Complete|| / Standard|5.37%|Standard interest only "
                           "rate / Fixed|4.04%|fixed interest / Capped|4.10%|Partial / Last|4.20%|",
                           StartsWith("After")));
+}
+
+TEST(Rebuild, ATitleAndACellDrawnApartAreReadWhereTheyStand) {
+  TypedPdf pdf;
+  pdf.at(688).row({"Kind", "Rate", "Notes"}).row({"Fixed", "4.04%", "fixed"});
+  // A cell of two lines drawn before the rows round it and the text below them, and a title drawn last that
+  // is larger than the header below it.
+  pdf.at(626).line("1.50%", {.x = 372}).at(614).line("Partial", {.x = 372}).at(664);
+  for (const char* kind : {"A", "B", "C", "D", "E", "F"}) pdf.row({kind, "4.10%"});
+  pdf.at(590).lines({full("After", "it.")}).at(700).line("Rates", {.size = 20});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("h1 Rates",
+                          "Kind|Rate|Notes / Fixed|4.04%|fixed / A|4.10%| / B|4.10%| / C|4.10%| / "
+                          "D|4.10%|1.50% / E|4.10%|Partial / F|4.10%|",
+                          full("After", "it.")));
+}
+
+TEST(Rebuild, TheLinesOfCellsSetRoundTheirRowsOneLineStayInThatRow) {
+  TypedPdf pdf;
+  const auto at = [&](float y, std::vector<std::pair<float, std::string>> cells) {
+    pdf.at(y);
+    for (const auto& [x, words] : cells) pdf.put(words, {.x = x});
+  };
+  at(700, {{72, "Kind"}, {222, "Name"}, {372, "Rate"}, {430, "Cost"}, {500, "Note"}});
+  for (const auto& [y, kind, rate] :
+       {std::tuple(682, "Fixed", "4.29%"), std::tuple(652, "Capped", "4.10%")}) {
+    at(y + 6, {{222, concat("Home Loan ", kind)}, {500, "Only Rate"}});
+    at(y, {{72, kind}, {372, rate}, {430, "5.93%"}});
+    at(y - 6, {{222, "Year"}, {500, "Interest"}});
+  }
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Kind|Name|Rate|Cost|Note / Fixed|Home Loan Fixed Year|4.29%|5.93%|Only "
+                          "Rate Interest / Capped|Home Loan Capped Year|4.10%|5.93%|Only Rate Interest"));
 }
 
 TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {

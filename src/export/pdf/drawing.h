@@ -57,6 +57,11 @@ struct Shade {
 struct Page {
   std::vector<Shade> shades;
   Drawing drawing;
+  // Of the text area, about its top left corner: a page of a file made again from another's pages is set
+  // smaller where that holds what the page held. The header and the footer keep their size.
+  double scale = 1;
+  Drawing header;
+  Drawing footer;
 };
 
 }

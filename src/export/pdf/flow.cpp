@@ -220,4 +220,45 @@ std::vector<Band> flow(std::span<const Block> blocks, const Setup& setup, Shaper
   return Flow(setup, shaper).of(blocks);
 }
 
+std::vector<PageHeld> pages_held(std::span<const Block> blocks) {
+  std::vector<PageHeld> all{{.page = 0}};
+  // A break that names no page follows a title page: what comes after it stood on the next.
+  const auto begin = [&](std::optional<size_t> page) {
+    if (!page && all.back().page) page = *all.back().page + 1;
+    if (all.back().blocks.empty()) {
+      all.back().page = page;
+    } else {
+      all.push_back({.page = page});
+    }
+  };
+  for (const Block& block : blocks) {
+    if (const auto* page_break = std::get_if<PageBreak>(&block)) {
+      begin(page_break->unless_on);
+      continue;
+    }
+    const auto* paragraph = std::get_if<Paragraph>(&block);
+    if (!paragraph || paragraph->page_starts.empty()) {
+      all.back().blocks.push_back(block);
+      continue;
+    }
+    const std::vector<Runs> parts = cut(paragraph->runs, paragraph->page_starts);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      Paragraph part = *paragraph;
+      part.runs = parts[i];
+      part.page_starts.clear();
+      if (i > 0) {
+        begin(paragraph->page_starts[i - 1].page);
+        // It goes on at the paragraph's left edge, as its second line did.
+        if (part.indent && part.indent->align == Align::Left) {
+          const auto [left, first, align] = *part.indent;
+          part.indent = Indent{std::fmax(0.0f, left + std::fmin(0.0f, first)) + std::fmax(0.0f, -first), 0};
+        }
+        part.close = false;
+      }
+      all.back().blocks.push_back(std::move(part));
+    }
+  }
+  return all;
+}
+
 }

@@ -135,12 +135,8 @@ void add_running_lines(std::span<Page> pages, const Look& look, const Setup& set
     const double footer_top =
         setup.page.height - std::max(margins.bottom * (1 - kRunningDistance), footer.height + footer.gap);
 
-    // In reading order, for whoever takes the text out again.
-    Drawing whole;
-    whole.add(std::move(header.drawing), margins.left, header_top);
-    whole.add(std::move(page.drawing), 0, 0);
-    whole.add(std::move(footer.drawing), margins.left, footer_top);
-    page.drawing = std::move(whole);
+    page.header.add(std::move(header.drawing), margins.left, header_top);
+    page.footer.add(std::move(footer.drawing), margins.left, footer_top);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/lists.h"
 #include "base/scope.h"
 #include "base/text.h"
 #include "export/pdf/flow.h"
@@ -44,9 +45,11 @@ void check(cairo_status_t status) {
 
 class Painter {
  public:
-  Painter(std::string_view title, PageSize page, std::span<const Bytes> pictures)
+  Painter(std::string_view title, const Setup& setup, std::span<const Bytes> pictures)
       : pictures_(pictures),
-        surface_(cairo_pdf_surface_create_for_stream(append_bytes, &file_, page.width, page.height)) {
+        margins_(setup.margins),
+        surface_(
+            cairo_pdf_surface_create_for_stream(append_bytes, &file_, setup.page.width, setup.page.height)) {
     const std::string writable =
         text::blanked(title, [](char32_t c) { return c == 0 || is_noncharacter(c); });
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, writable.c_str());
@@ -54,11 +57,19 @@ class Painter {
     cairo_set_line_width(pen_.get(), kHairlineWidth);
   }
 
+  // In reading order, for whoever takes the text out again.
   void paint(const Page& page) {
+    paint(page.header);
+    cairo_save(pen_.get());
+    if (page.scale != 1) {
+      cairo_translate(pen_.get(), margins_.left, margins_.top);
+      cairo_scale(pen_.get(), page.scale, page.scale);
+      cairo_translate(pen_.get(), -margins_.left, -margins_.top);
+    }
     for (const Shade& shade : page.shades) paint(shade);
-    for (const PictureAt& picture : page.drawing.pictures) paint(picture);
-    for (const Hairline& line : page.drawing.lines) paint(line);
-    for (const GlyphRun& run : page.drawing.runs) paint(run);
+    paint(page.drawing);
+    cairo_restore(pen_.get());
+    paint(page.footer);
     cairo_show_page(pen_.get());
     check(cairo_status(pen_.get()));
   }
@@ -70,6 +81,12 @@ class Painter {
   }
 
  private:
+  void paint(const Drawing& drawing) {
+    for (const PictureAt& picture : drawing.pictures) paint(picture);
+    for (const Hairline& line : drawing.lines) paint(line);
+    for (const GlyphRun& run : drawing.runs) paint(run);
+  }
+
   void use(Grey grey) { cairo_set_source_rgb(pen_.get(), grey / 255.0, grey / 255.0, grey / 255.0); }
 
   void paint(const Shade& shade) {
@@ -124,21 +141,58 @@ class Painter {
   }
 
   std::span<const Bytes> pictures_;
+  Margins margins_;
   std::map<size_t, Surface> images_;
   Bytes file_;  // before the surface, which writes to it to the last
   Surface surface_;
   Handle<cairo_t, cairo_destroy> pen_{cairo_create(surface_.get())};
 };
 
+// The smallest that a page of another file is set in, of its size, and the steps down to it.
+constexpr double kLeastScale = 0.7;
+constexpr double kScaleStep = 0.05;
+
+// Each page of the file that the blocks were made from begins a page, and what it held is set smaller, down
+// to the least scale, where that is what keeps it on as many pages as it had. What even then runs on to
+// another page keeps its size, and the next page of the file still begins a page.
+std::vector<Page> pages_of_pages(std::span<const Block> blocks, const Setup& setup, size_t count,
+                                 Shaper& shaper) {
+  const std::vector<PageHeld> all = pages_held(blocks);
+  std::vector<Page> pages;
+  for (size_t k = 0; k < all.size(); ++k) {
+    const PageHeld& held = all[k];
+    if (held.blocks.empty()) continue;
+    const std::optional<size_t> next = k + 1 < all.size() ? all[k + 1].page : std::optional(count);
+    std::vector<Page> laid = paginate(flow(held.blocks, setup, shaper), setup);
+    if (held.page && next && *next > *held.page) {
+      const size_t room = *next - *held.page;
+      for (double scale = 1 - kScaleStep; laid.size() > room && scale >= kLeastScale - 1e-9;
+           scale -= kScaleStep) {
+        Setup wider = setup;
+        wider.width = setup.width / scale;
+        wider.height = setup.height / scale;
+        std::vector<Page> smaller = paginate(flow(held.blocks, wider, shaper), wider);
+        if (smaller.size() > room) continue;
+        for (Page& page : smaller) page.scale = scale;
+        laid = std::move(smaller);
+      }
+    }
+    lists::append(pages, std::move(laid));
+  }
+  if (pages.empty()) pages.emplace_back();
+  return pages;
+}
+
 }
 
 Bytes pdf_with(std::string_view title, std::span<const Block> blocks, const Look& look) {
   const Setup setup(look);
   Shaper shaper(look.font);
-  std::vector<Page> pages = paginate(flow(blocks, setup, shaper), setup);
+  std::vector<Page> pages = look.pages ? pages_of_pages(blocks, setup, *look.pages, shaper)
+                                       : paginate(flow(blocks, setup, shaper), setup);
   add_running_lines(pages, look, setup, shaper);
 
-  Painter painter(title, setup.page, look.pictures);
+  Painter painter(title, setup, look.pictures);
   for (const Page& page : pages) painter.paint(page);
   return painter.finish();
 }

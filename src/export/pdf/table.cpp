@@ -83,8 +83,8 @@ std::vector<double> column_widths(std::span<const float> shares, std::span<const
 
 class Grid {
  public:
-  Grid(std::span<const double> widths, bool ruled, const Setup& setup)
-      : edges_(widths.size() + 1), ruled_(ruled), setup_(setup) {
+  Grid(std::span<const double> widths, bool ruled, double end_inset, const Setup& setup)
+      : edges_(widths.size() + 1), ruled_(ruled), end_inset_(end_inset), setup_(setup) {
     std::partial_sum(widths.begin(), widths.end(), edges_.begin() + 1);
   }
 
@@ -112,8 +112,8 @@ class Grid {
   Band slice(Cells& cells, size_t first, size_t count, bool ends_row) const {
     const bool begins_row = first == 0;
     const double leading = setup_.size * setup_.leading;
-    const double above = begins_row ? kEndInset : leading / 2;
-    const double below = ends_row ? kEndInset : leading / 2;
+    const double above = begins_row ? end_inset_ : leading / 2;
+    const double below = ends_row ? end_inset_ : leading / 2;
     Band band{.height = above + count * pitch() - leading + below};
     for (std::vector<Band>& cell : cells) {
       for (size_t line = first; line < std::min(first + count, cell.size()); ++line) {
@@ -131,6 +131,7 @@ class Grid {
 
   std::vector<double> edges_;
   bool ruled_;
+  double end_inset_;  // above and below a row
   const Setup& setup_;
 };
 
@@ -147,7 +148,12 @@ std::vector<Band> table_bands(const Table& table, const Setup& setup, Shaper& sh
     }
   }
 
-  const Grid grid(column_widths(table.layout.widths, rows, setup.width), table.layout.ruled, setup);
+  // Rows of a line that stood closer together than the insets allow are set as close as they stood.
+  double end_inset = kEndInset;
+  if (table.row_pitch && std::isfinite(*table.row_pitch))
+    end_inset = std::clamp((*table.row_pitch - kLineHeight * setup.size) / 2, 0.0, kEndInset);
+  const Grid grid(column_widths(table.layout.widths, rows, setup.width), table.layout.ruled, end_inset,
+                  setup);
   std::vector<Band> bands = grid.bands_of(rows.front());
   std::shared_ptr<const Band> head;
   if (table.layout.header && bands.size() == 1 && rows.size() > 1) {

@@ -40,8 +40,9 @@ Text::Text(Shaper& shaper, std::span<const Inline> content, Face face, Grey grey
 
 void Text::add(const TextRun& run) {
   if (run.text.empty()) return;
-  const Face face{run.code ? kCodeSize : face_.size, face_.bold || run.bold, face_.italic || run.italic,
-                  run.code};
+  // Code is set smaller than text, and no larger than the text round it.
+  const Face face{run.code ? std::min(kCodeSize, face_.size) : face_.size, face_.bold || run.bold,
+                  face_.italic || run.italic, run.code};
   for (bool first = true; std::string_view line : text::split(run.text, "\n")) {
     if (!std::exchange(first, false)) stand_in(Stand::For::LineBreak);
     add_line(line, face);

@@ -22,6 +22,7 @@ struct Row {
   std::vector<std::vector<Entry>> cells;
   bool bold = true;
   bool signature = false;
+  const Line* top = nullptr;  // its highest line
 };
 
 // Each column, up to the next. The last one reaches the table's own right edge, which may lie beyond where
@@ -63,6 +64,8 @@ size_t best_column(Extent ink, std::span<const Extent> bounds) {
 
 // Of its size, how far a line of one segment may lie from a row's first line to be part of that row.
 constexpr float kRowReach = 1.25f;
+// Of its size, how far a line of several may: the rows of a table stand further apart.
+constexpr float kHalfRowReach = 0.75f;
 
 // The lines of each row, from the top: a line of one segment belongs to the row whose first line is
 // nearest, above or below it, as a cell's two lines stand round a row's one; alone, it is a row of its own.
@@ -75,9 +78,24 @@ std::vector<std::vector<const Line*>> lines_of_rows(const FoundTable& table) {
     return found != firsts.end() && distance(*found) <= kRowReach * line.size ? *found : nullptr;
   };
 
+  // A line of several cells half a line from a row's line, none of them over one of its cells, holds the
+  // other lines of that row's cells of two lines, set round its one.
+  const auto is_half_of_a_row = [&](const Line* line) {
+    const std::vector<Segment> cells = line->segments();
+    return std::ranges::any_of(lines, [&](const Line* row) {
+      if (row == line || std::abs(row->y - line->y) > kHalfRowReach * line->size) return false;
+      const std::vector<Segment> its = row->segments();
+      return its.size() > cells.size() && std::ranges::none_of(cells, [&](const Segment& cell) {
+               return std::ranges::any_of(its, [&](const Segment& other) {
+                 return cell.ink.low < other.ink.high && other.ink.low < cell.ink.high;
+               });
+             });
+    });
+  };
   std::vector<const Line*> firsts;
-  std::ranges::copy_if(lines, std::back_inserter(firsts),
-                       [](const Line* line) { return line->segments().size() != 1; });
+  std::ranges::copy_if(lines, std::back_inserter(firsts), [&](const Line* line) {
+    return line->segments().size() != 1 && !is_half_of_a_row(line);
+  });
   if (firsts.empty()) firsts.push_back(lines.front());
   const std::vector<const Line*> of_many = firsts;
   for (const Line* line : lines) {
@@ -118,7 +136,7 @@ std::vector<Row> rows_of(const FoundTable& table, const Body& body) {
   const std::vector<Extent> bounds = bounds_of(table, body);
   std::vector<Row> rows;
   for (const auto& lines : lines_of_rows(table)) {
-    Row& row = rows.emplace_back();
+    Row& row = rows.emplace_back(Row{.top = lines.front()});
     row.cells.resize(bounds.size());
     // The lines of a cell's text share its left edge, however far each of them reaches.
     std::vector<std::pair<float, size_t>> edges;
@@ -191,11 +209,20 @@ BlockText text_of(std::span<const Entry> cell) {
   return text;
 }
 
+// The commonest step from one row to the next on a page.
+std::optional<float> row_pitch_of(std::span<const Row> rows) {
+  std::vector<float> steps;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    if (rows[k].top->page == rows[k - 1].top->page) steps.push_back(rows[k - 1].top->y - rows[k].top->y);
+  }
+  return steps.empty() ? std::nullopt : std::optional(median(std::move(steps)));
+}
+
 }
 
 void add_table(Rebuilt& rebuilt, const Body& body, const FoundTable& found) {
   std::vector<Row> rows = rows_of(found, body);
-  exports::Table table{.size = body.smaller_size(found.lines)};
+  exports::Table table{.size = body.smaller_size(found.lines), .row_pitch = row_pitch_of(rows)};
   table.layout.header = merge_header(rows);
   table.layout.widths = lists::map(
       columns_of(found, body), [&](Extent column) { return std::fmax(column.length(), 1.5f * body.size); });

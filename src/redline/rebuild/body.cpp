@@ -1,6 +1,7 @@
 #include "redline/rebuild/body.h"
 
 #include "base/lists.h"
+#include "base/regex.h"
 #include "base/text.h"
 
 namespace quelmor::redline::rebuild {
@@ -70,12 +71,37 @@ std::optional<std::string> family(std::string_view font) {
   return name;
 }
 
+bool is_monospaced(std::string_view font) {
+  static const Regex kMonospaced(R"((?i)mono|courier|typewriter|consol|menlo|^[a-z]{0,4}tt\d|^lmtt)");
+  return kMonospaced.is_match(font);
+}
+
+namespace {
+
+// The font that most of the lines' letters are set in.
+std::string_view commonest_font(Lines lines) {
+  std::map<std::string_view, size_t> by_font;
+  for (const Line& line : lines) {
+    for (const Piece& piece : line.pieces) by_font[piece.item->font] += text::count_chars(piece.text);
+  }
+  return by_font.empty() ? std::string_view() : commonest(by_font);
+}
+
+}
+
 Body::Body(Pages pages, Lines lines)
     : pages(pages),
       lines(lines),
       size(size_of(lines)),
       width(width_of(lines)),
-      pitch(pitch_of(lines, size)) {}
+      pitch(pitch_of(lines, size)),
+      monospaced(is_monospaced(commonest_font(lines))) {}
+
+bool Body::is_listing(const Line& line) const {
+  return !monospaced && !line.blank && std::ranges::all_of(line.pieces, [](const Piece& piece) {
+    return piece.blank || is_monospaced(piece.item->font);
+  });
+}
 
 // Of the body's size: what is set smaller than that keeps its own size.
 constexpr float kSmaller = 0.9f;
@@ -109,6 +135,7 @@ exports::Look Body::look() const {
   return {.font = family_of(lines),
           .size = size,
           .pitch = pitch,
+          .pages = pages.size(),
           .page = {{page.width, page.height}},
           .margins = {{.top = margin(page.height - height.high),
                        .right = margin(page.width - width.high),

@@ -16,6 +16,10 @@ struct Body {
 
   exports::Align align(const Line& line) const;
 
+  // Whether the line is set in a face whose letters are all of one width, as a code listing is, where the
+  // body's text is not: its lines are kept as they stand.
+  bool is_listing(const Line& line) const;
+
   // The size that the lines are set in, where it is smaller than the body's, as a note's or a footer's is.
   std::optional<float> smaller_size(Lines some) const;
 
@@ -27,6 +31,10 @@ struct Body {
   float size;    // the commonest
   Extent width;  // from the left edge to where most full lines end
   float pitch;   // from one baseline to the next
+  bool monospaced;
 };
+
+// As a font's name says: "Courier", "LiberationMono", "CMTT9".
+bool is_monospaced(std::string_view font);
 
 }

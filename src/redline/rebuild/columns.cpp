@@ -56,9 +56,23 @@ bool is_prose_row(Items row, float column_width) {
          std::ranges::adjacent_find(row, far_apart) == row.end();
 }
 
+// Of the size that most of a column's letters are set in: what is smaller, as the labels of a figure, is no
+// row of its text.
+constexpr float kLabelSize = 0.8f;
+
+float commonest_size(const Items& column) {
+  std::map<float, size_t, Ascending> letters;
+  for (const PdfItem* item : column) letters[std::round(2 * item->size) / 2] += text::count_chars(item->text);
+  return std::ranges::max_element(letters, {}, [](const auto& entry) { return entry.second; })->first;
+}
+
 bool is_prose(const Items& column) {
+  if (column.empty()) return false;
+  const float text_size = commonest_size(column);
   std::map<float, Items, Ascending> rows;
-  for (const PdfItem* item : column) rows[std::round(item->y / half_size(*item))].push_back(item);
+  for (const PdfItem* item : column) {
+    if (item->size >= kLabelSize * text_size) rows[std::round(item->y / half_size(*item))].push_back(item);
+  }
   const size_t prose = std::ranges::count_if(rows, [width = extent_of(column).length()](const auto& row) {
     return is_prose_row(row.second, width);
   });

@@ -77,6 +77,8 @@ FoundTable longest_run(Lines lines, const Body& body) {
   size_t count = 0;
   for (; count < lines.size(); ++count) {
     const Line& line = lines[count];
+    // A code listing's comments stand apart from its code, but it is kept as it stands.
+    if (body.is_listing(line)) break;
     if (count > 0 && !is_in_reach(line, lowest)) {
       if (is_drawn_apart(count)) continue;
       break;

@@ -71,9 +71,13 @@ void keep_marks_apart(Line& line) {
 // page.
 constexpr float kPartsApart = 3;
 
+// Lines drawn apart from the rest that are read where they stand among it.
+constexpr size_t kDrawnApartAtMost = 3;
+
 struct Part {
   float top = 0;
   float size = 0;  // of its highest line
+  bool settled = false;
   std::vector<Line> lines;
 };
 
@@ -94,21 +98,36 @@ void read_from_the_top(std::vector<Line>& lines) {
   std::vector<Part> read;
   for (Part& part : parts) {
     const auto is_below = [&](float y) { return part.top - y > part.size; };
-    const auto below = std::ranges::find_if(read, [&](const Part& earlier) { return is_below(earlier.top); });
-    // A line alone, as a title or a foot drawn apart, stands before the first line below it.
-    const auto cut = std::ranges::find_if(read, [&](const Part& earlier) {
-      return part.lines.size() == 1 &&
-             std::ranges::any_of(earlier.lines, [&](const Line& line) { return is_below(line.y); });
-    });
-    if (cut < below) {
-      const auto rest = std::ranges::find_if(cut->lines, [&](const Line& line) { return is_below(line.y); });
-      Part after{
-          cut->top, cut->size, {std::make_move_iterator(rest), std::make_move_iterator(cut->lines.end())}};
-      cut->lines.erase(rest, cut->lines.end());
-      const auto at = read.insert(cut + 1, std::move(part));
+    read.insert(std::ranges::find_if(read, [&](const Part& earlier) { return is_below(earlier.top); }),
+                std::move(part));
+  }
+  // A line alone, as a title or a foot drawn apart, or a cell of a few lines drawn after its table, stands
+  // before the first line below it, in whichever part that is.
+  for (size_t k = 0; k < read.size(); ++k) {
+    if (read[k].settled || read[k].lines.size() > kDrawnApartAtMost) continue;
+    // A line stands below a title when its own letters do, however large the title's are.
+    const auto stands_below = [&, top = read[k].top, size = read[k].size](const Line& line) {
+      return top - line.y > std::fmin(size, line.size);
+    };
+    for (size_t earlier = 0; earlier < k; ++earlier) {
+      std::vector<Line>& cut = read[earlier].lines;
+      const auto rest = std::ranges::find_if(cut, stands_below);
+      if (rest == cut.end()) continue;
+      Part moved = std::move(read[k]);
+      moved.settled = true;
+      read.erase(read.begin() + ptrdiff_t(k));
+      if (rest == cut.begin()) {
+        read.insert(read.begin() + ptrdiff_t(earlier), std::move(moved));
+        break;
+      }
+      Part after{.top = rest->y,
+                 .size = rest->size,
+                 .settled = true,
+                 .lines = {std::make_move_iterator(rest), std::make_move_iterator(cut.end())}};
+      cut.erase(rest, cut.end());
+      const auto at = read.insert(read.begin() + ptrdiff_t(earlier) + 1, std::move(moved));
       read.insert(at + 1, std::move(after));
-    } else {
-      read.insert(below, std::move(part));
+      break;
     }
   }
   lines.clear();

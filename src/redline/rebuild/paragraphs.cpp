@@ -65,6 +65,11 @@ bool is_right_to_left(const Line& line) {
 }
 
 bool breaks(const Line& above, const Line& line, const Body& body) {
+  // A code listing's lines stay together, and apart from the text round them.
+  if (body.is_listing(above) || body.is_listing(line)) {
+    return body.is_listing(above) != body.is_listing(line) || above.page != line.page ||
+           above.y - line.y > 1.5f * body.pitch * std::fmax(1.0f, line.size / body.size);
+  }
   if (has_tab(above) || has_tab(line)) return true;
   // A paragraph written from right to left is set from the right edge, where its short last line ends too.
   const bool backwards = is_right_to_left(above) && is_right_to_left(line);
@@ -163,6 +168,32 @@ BlockText text_of(Lines lines, const Body& body) {
   return text;
 }
 
+// The lines of a code listing, each as it stands: its letters are all of one width, so blanks put each word
+// where it stood.
+BlockText listing_of(Lines lines) {
+  std::vector<float> widths;
+  for (const Line& line : lines) {
+    for (const Piece& piece : line.pieces) {
+      if (!piece.blank) widths.push_back((piece.x1 - piece.x0) / float(text::count_chars(piece.text)));
+    }
+  }
+  const float letter = median(std::move(widths));
+  const float left = std::ranges::min(lists::map(lines, &Line::left), Ascending());
+  BlockText text;
+  for (const Line& line : lines) {
+    if (!text.text().empty()) text.separate('\n');
+    size_t column = 0;
+    for (const Piece& piece : line.pieces) {
+      if (piece.blank && column == 0) continue;
+      const long wanted = std::lround((piece.x0 - left) / letter);
+      for (; long(column) < wanted; ++column) text.separate(' ', piece);
+      text.add(line, piece, piece.text);
+      column += text::count_chars(piece.text);
+    }
+  }
+  return text;
+}
+
 bool is_mostly_bold(std::string_view text, Lines lines) {
   size_t bold = 0;
   for (const Line& line : lines) {
@@ -234,6 +265,19 @@ bool stands_close(const Line* above, const Line& first, const Body& body) {
 }
 
 void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines, const Line* above) {
+  if (body.is_listing(lines.front())) {
+    BlockText text = listing_of(lines);
+    if (text::is_blank(text.text())) return;
+    exports::Runs runs = std::move(text).finish({rebuilt.blocks.size()}, rebuilt.placed);
+    for (exports::TextRun& run : runs) run.code = true;
+    const float left = std::ranges::min(lists::map(lines, &Line::left), Ascending()) - body.width.low;
+    rebuilt.blocks.emplace_back(exports::Paragraph{
+        .runs = std::move(runs),
+        .indent = left > kSameEdge ? std::optional(exports::Indent{left, 0}) : std::nullopt,
+        .size = body.smaller_size(lines),
+        .close = stands_close(above, lines.front(), body)});
+    return;
+  }
   BlockText text = text_of(lines, body);
   if (text::is_blank(text.text())) return;
   const auto level = heading_level(text::trim(text.text()), lines, body);
