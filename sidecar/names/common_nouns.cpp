@@ -216,7 +216,7 @@ struct Reading {
     const size_t end = text::offset_in(text, word) + word.size();
     if (end < text.size() && text[end] == '.' && spelling.knows(dictionary, text::concat(word, ".")))
       return true;
-    return is_compound(word, 2);
+    return lexicon::languages::has_noun_ending(word, language) || is_compound(word, 2);
   }
 
   bool is_compound(std::string_view word, int parts_left) const {

@@ -26,7 +26,20 @@ namespace {
 
 using Words = boost::unordered_flat_set<std::string>;
 
-enum class Section { None, Function, Letter, Honorific, Role, Call, NounMarker, Birth, Law, Party, Other };
+enum class Section {
+  None,
+  Function,
+  Letter,
+  Honorific,
+  Role,
+  Call,
+  NounMarker,
+  NounEnding,
+  Birth,
+  Law,
+  Party,
+  Other
+};
 
 // Lower case, and only its letters and digits: "Sig.ra" and "SIGRA" are one key.
 std::string key_of(std::string_view word) {
@@ -40,6 +53,7 @@ Section section_named(std::string_view heading) {
   if (heading == "[roles]") return Section::Role;
   if (heading == "[call words]") return Section::Call;
   if (heading == "[noun markers]") return Section::NounMarker;
+  if (heading == "[noun endings]") return Section::NounEnding;
   if (heading == "[birth words]") return Section::Birth;
   if (heading == "[law words]") return Section::Law;
   if (heading == "[party words]") return Section::Party;
@@ -92,9 +106,10 @@ void add_calendar_words(Words& words, const std::string& locale) {
 
 struct Lists {
   Words function, letter, honorific, role, call, calendar, birth, law, party;
-  std::vector<std::pair<std::string, Words>> function_by_language;  // by the locale of each file
-  std::map<std::string, Words, std::less<>> noun_markers;           // by locale
-  std::map<std::string, std::string, std::less<>> spellings;        // by locale
+  std::vector<std::pair<std::string, Words>> function_by_language;            // by the locale of each file
+  std::map<std::string, Words, std::less<>> noun_markers;                     // by locale
+  std::map<std::string, std::vector<std::string>, std::less<>> noun_endings;  // by locale, in small letters
+  std::map<std::string, std::string, std::less<>> spellings;                  // by locale
 
   Lists() {
     for (const std::string_view file : embedded::all_languages()) read(file);
@@ -119,6 +134,8 @@ struct Lists {
         }
       } else if (section == Section::NounMarker && !line.empty() && !function_by_language.empty()) {
         noun_markers[function_by_language.back().first].insert(key_of(line));
+      } else if (section == Section::NounEnding && !line.empty() && !function_by_language.empty()) {
+        noun_endings[function_by_language.back().first].push_back(text::lower(line));
       }
     }
   }
@@ -287,6 +304,17 @@ std::optional<std::string> clear_language_of(std::string_view text) {
 bool marks_a_noun(std::string_view word, std::string_view language) {
   const auto markers = lists().noun_markers.find(language);
   return markers != lists().noun_markers.end() && has(markers->second, word);
+}
+
+bool has_noun_ending(std::string_view word, std::string_view language) {
+  constexpr size_t kFewestLetters = 8;  // "Jung" and "Hornung" are names
+  const auto endings = lists().noun_endings.find(language);
+  if (endings == lists().noun_endings.end() || text::count_chars(word, text::is_letter) < kFewestLetters ||
+      !text::all_chars(word, text::is_letter) || text::count_chars(word, text::is_upper) > 1)
+    return false;
+  const std::string lowered = text::lower(word);
+  return std::ranges::any_of(endings->second,
+                             [&](const std::string& ending) { return lowered.ends_with(ending); });
 }
 
 bool capitalises_nouns(std::string_view language) {

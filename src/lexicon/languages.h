@@ -62,6 +62,9 @@ bool marks_a_noun(std::string_view word, std::string_view language);
 // Whether the language writes its nouns with a capital, as its file's noun markers say.
 bool capitalises_nouns(std::string_view language);
 
+// Whether a long word ends as only the language's nouns do: "Unbegründetheit" in German.
+bool has_noun_ending(std::string_view word, std::string_view language);
+
 // Whether the text ends with the words that announce a date of birth on its last line, small words and
 // punctuation after them allowed: "born on", "Geburtsdatum:", "née le", "ur.".
 bool announces_birth(std::string_view before);

@@ -34,6 +34,10 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       {"Durch die Betonung der Zeichen sind die Marken verschieden.", "Betonung", Org, 0.9F, false},
       {"Durch die Betonung der Zeichen sind die Marken verschieden.", "Zeichen", Person, 0.9F, false},
       {"Das Gericht hat die Klage abgewiesen, und es ist gut so.", "Gericht", Org, 0.9F, false},
+      // A long word with an ending of the language's nouns is one, though the dictionary lacks it.
+      {"Die Beschwerde wird wegen Unbegründetheit verworfen, und es ist gut so.", "Unbegründetheit", Org,
+       0.9F, false},
+      {"Das hat Frau Hornung so gesagt, und es ist gut so.", "Hornung", Person, 0.9F, true},
       // Swiss German writes "ss" for "ß".
       {"Das Gericht hat die Klage abgewiesen, mit freundlichen Grüssen.", "Grüssen", Org, 0.9F, false},
       // A compound that the dictionary lacks, as words that it has.
