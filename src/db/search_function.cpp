@@ -65,18 +65,19 @@ void passage_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_contex
   // Each row of a query that matches most of the vault needs them: they are kept for the next.
   thread_local std::vector<uint16_t> held;
   held.assign(phrases, 0);
-  int instances = 0;
-  if ((failed = api->xInstCount(fts, &instances)) != SQLITE_OK)
-    return sqlite3_result_error_code(result, failed);
-  for (int i = 0; i < instances; ++i) {
-    int phrase = 0, column = 0, offset = 0;
-    if ((failed = api->xInst(fts, i, &phrase, &column, &offset)) != SQLITE_OK) {
+  // Phrase by phrase: the list of all instances in the order of the text, which `xInst` gives, would be
+  // merged from these for every row.
+  for (size_t place = 0; place < phrases; ++place) {
+    Fts5PhraseIter instance{};
+    int column = 0, offset = 0;
+    const int phrase = first + static_cast<int>(place);
+    if ((failed = api->xPhraseFirst(fts, phrase, &instance, &column, &offset)) != SQLITE_OK) {
       return sqlite3_result_error_code(result, failed);
     }
-    const size_t place = static_cast<size_t>(phrase - first);
-    if (column == kText && phrase >= first && place < phrases && held[place] < UINT16_MAX) ++held[place];
+    for (; column >= 0; api->xPhraseNext(fts, &instance, &column, &offset)) {
+      if (column == kText && held[place] < UINT16_MAX) ++held[place];
+    }
   }
-
   thread_local PassageTerms answer;
   answer.head.average_length = rarity->average_length;
   answer.rarity.clear();
