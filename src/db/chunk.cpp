@@ -336,35 +336,39 @@ Matches matching(Connection& conn, Id workspace_id, std::span<const std::string>
                    text::join(lists::map(terms, phrase), " OR "), ")");
   PassageNotes& notes = PassageNotes::of(conn);
   const size_t workspace = notes.place_of_workspace(workspace_id);
-  std::vector<std::pair<int64_t, PassageTerms>> found;
   Bm25 bm25;
-  size_t unknown = 0;
+  Matches matches;
+  const auto add = [&](const PassageNotes::Owner& owner, const PassageTerms& terms) {
+    if (owner.workspace != workspace) return;
+    Match& match = matches.passages.emplace_back(owner.passage);
+    match.terms.assign(terms.terms.begin(), terms.terms.end());
+    match.words = bm25.share(terms.terms, terms.times, owner.length);
+  };
+  // Rows whose passages the notes do not know yet, kept until they are learnt.
+  std::vector<std::pair<int64_t, PassageTerms>> unknown;
   constexpr auto kSql = "SELECT rowid, passage_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
-    unknown += notes.owners.contains(row) ? 0 : 1;
-    auto& [_, terms] = found.emplace_back(row, PassageTerms::read(chars_of(rows.column<ByteView>(1))));
+    PassageTerms terms = PassageTerms::read(chars_of(rows.column<ByteView>(1)));
     // The first row gives the terms' rarity, whichever workspace it is of.
     if (!terms.rarity.empty()) {
       bm25 = {.rarity = std::move(terms.rarity), .average_length = terms.head.average_length};
       for (const double rarity : bm25.rarity) bm25.ideal += rarity;
     }
+    if (const auto known = notes.owners.find(row); known != notes.owners.end()) {
+      add(known->second, terms);
+    } else {
+      unknown.emplace_back(row, std::move(terms));
+    }
   }
-  if (unknown >= kOwnersLearnedAtOnce) learn_owners(conn, notes, workspace_id);
-
-  Matches matches;
-  if (bm25.ideal > 0) {
-    matches.rarity = lists::map(bm25.rarity, [&](double rarity) { return rarity / bm25.ideal; });
-  }
-  matches.passages.reserve(found.size());
-  for (auto& [row, terms] : found) {
+  if (unknown.size() >= kOwnersLearnedAtOnce) learn_owners(conn, notes, workspace_id);
+  for (const auto& [row, terms] : unknown) {
     auto known = notes.owners.find(row);
     if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
-    const PassageNotes::Owner& owner = known->second;
-    if (owner.workspace != workspace) continue;
-    Match& match = matches.passages.emplace_back(owner.passage);
-    match.terms.assign(terms.terms.begin(), terms.terms.end());
-    match.words = bm25.share(terms.terms, terms.times, owner.length);
+    add(known->second, terms);
+  }
+  if (bm25.ideal > 0) {
+    matches.rarity = lists::map(bm25.rarity, [&](double rarity) { return rarity / bm25.ideal; });
   }
   return matches;
 }
