@@ -162,7 +162,8 @@ class Stemming {
 
 }
 
-double Bm25::share(std::span<const uint16_t> phrases, std::span<const uint16_t> times, uint32_t length) const {
+double Bm25::share(std::span<const uint16_t> phrases, std::span<const uint16_t> times,
+                   uint32_t length) const {
   if (ideal <= 0) return 0;
   // Only a passage of no tokens has none, and that one holds no phrase: 0 is a length not known.
   const double relative = length > 0 ? length / average_length : 1;

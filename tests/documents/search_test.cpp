@@ -222,11 +222,13 @@ TEST_F(Search, APassagesLengthWeighsAsItsOwnHoweverItIsLearnt) {
   constexpr size_t kPassages = 300;
   const auto insert = [&](db::Connection& conn, const std::string& id, size_t length) {
     const std::string body = "needle" + repeated(" hay", length - 1);
-    db::chunk::insert(conn, {id, "doc", workspace_id, static_cast<uint32_t>(length), std::nullopt, body, body});
+    db::chunk::insert(conn,
+                      {id, "doc", workspace_id, static_cast<uint32_t>(length), std::nullopt, body, body});
   };
   state.with_conn([&](db::Connection& conn) {
     db::document::insert(
-        conn, {.id = "doc", .workspace_id = workspace_id, .name = "hay.txt", .created_at = "2026-01-01T00:00:00"});
+        conn,
+        {.id = "doc", .workspace_id = workspace_id, .name = "hay.txt", .created_at = "2026-01-01T00:00:00"});
     for (size_t i = 0; i < kPassages; ++i) {
       const size_t length = 1 + (i * 7) % kPassages;
       insert(conn, text::concat("p", 1000 + length), length);
