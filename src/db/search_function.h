@@ -44,9 +44,9 @@ uint32_t text_length_of(std::string_view sizes);
 
 // Adds passage_terms(index, first) to the connection: for the row at hand and the query's phrases from the
 // first on, counted from that one, a `PassageTerms` as bytes. So one query tells which of many words each
-// passage has and how often; with the passage's length, kept by the caller, that gives its `Bm25`. The
-// lengths are not read here: looking each row's up in the index's table of sizes took as long as all the
-// rest of a search that matched most of a large workspace.
+// passage has and how often; with the passage's length, which the caller keeps, that gives its `Bm25`. The
+// length is not read here: looking each row's up in the index's table of sizes took nearly a third of
+// matching a query that finds most of a large workspace.
 //
 // And the tokenizer "snowball", which passes the tokens of the tokenizer that its first argument names (with
 // the arguments after it) on as their English stems, by the Snowball algorithm.
