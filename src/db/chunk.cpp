@@ -181,43 +181,40 @@ size_t delete_some(Connection& conn, const std::string& scope, std::string_view 
   });
 }
 
-struct OwnerRow {
-  std::string chunk_id;
-  std::string document_id;
-  std::string workspace_id;
-};
-BOOST_DESCRIBE_STRUCT(OwnerRow, (), (chunk_id, document_id, workspace_id))
-
 PassageNotes::Owner owner_of(Connection& conn, PassageNotes& notes, int64_t index_row) {
   constexpr auto kSql = R"(
-      SELECT c.id, c.document_id, c.workspace_id FROM chunk_fts f
-      CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id WHERE f.rowid = ?1
-      AND c.generation = (SELECT generation FROM document d WHERE d.id = c.document_id))";
-  auto [chunk_id, document_id, workspace_id] =
-      conn.query(kSql, index_row).first<OwnerRow>().value_or(OwnerRow());
-  return {notes.place_of_workspace(workspace_id),
-          std::make_shared<const Hit>(Hit{std::move(chunk_id), std::move(document_id)})};
+      SELECT c.id, c.document_id, c.workspace_id,
+        COALESCE((SELECT sz FROM chunk_fts_docsize WHERE id = f.rowid), x'')
+      FROM chunk_fts f CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = f.chunk_id
+      WHERE f.rowid = ?1 AND c.generation = (SELECT generation FROM document d WHERE d.id = c.document_id))";
+  auto rows = conn.query(kSql, index_row);
+  if (!rows.next()) return {notes.place_of_workspace(""), std::make_shared<const Hit>()};
+  return {notes.place_of_workspace(rows.column<std::string_view>(2)),
+          std::make_shared<const Hit>(Hit{rows.column<std::string>(0), rows.column<std::string>(1)}),
+          text_length_of(chars_of(rows.column<ByteView>(3)))};
 }
 
 // From this many passages unknown to a search, all of the workspace's are learnt at once.
 constexpr size_t kOwnersLearnedAtOnce = 256;
 
 // Every passage of the workspace's documents as they now read, by its row, which is its row in the index
-// too, from the index of passages by document: a search that finds much of a large workspace then reads no
-// passage's words back to learn whose they are. A row of the index that is not numbered as its passage is
-// learnt from the index, one at a time, as before.
+// too, from the index of passages by document, with the length of the index's row: a search that finds much
+// of a large workspace then reads no passage's words back to learn whose they are, nor any row's length. A
+// row of the index that is not numbered as its passage is learnt from the index, one at a time, as before.
 void learn_owners(Connection& conn, PassageNotes& notes, Id workspace_id) {
   if (!notes.learnt.insert(std::string(workspace_id)).second) return;
   constexpr auto kSql = R"(
-      SELECT c.rowid, c.id, c.document_id FROM document d
+      SELECT c.rowid, c.id, c.document_id, COALESCE(s.sz, x'') FROM document d
       CROSS JOIN chunk c INDEXED BY chunk_by_document
       ON c.workspace_id = d.workspace_id AND c.document_id = d.id AND c.generation = d.generation
+      LEFT JOIN chunk_fts_docsize s ON s.id = c.rowid
       WHERE d.workspace_id = ?1)";
   const size_t workspace = notes.place_of_workspace(workspace_id);
   for (auto rows = conn.query(kSql, workspace_id); rows.next();) {
     notes.owners.try_emplace(
         rows.column<int64_t>(0), workspace,
-        std::make_shared<const Hit>(Hit{rows.column<std::string>(1), rows.column<std::string>(2)}));
+        std::make_shared<const Hit>(Hit{rows.column<std::string>(1), rows.column<std::string>(2)}),
+        text_length_of(chars_of(rows.column<ByteView>(3))));
   }
 }
 
@@ -339,27 +336,39 @@ Matches matching(Connection& conn, Id workspace_id, std::span<const std::string>
                    text::join(lists::map(terms, phrase), " OR "), ")");
   PassageNotes& notes = PassageNotes::of(conn);
   const size_t workspace = notes.place_of_workspace(workspace_id);
-  std::vector<std::pair<int64_t, PassageTerms>> found;
-  size_t unknown = 0;
+  Bm25 bm25;
+  Matches matches;
+  const auto add = [&](const PassageNotes::Owner& owner, const PassageTerms& terms) {
+    if (owner.workspace != workspace) return;
+    Match& match = matches.passages.emplace_back(owner.passage);
+    match.terms.assign(terms.terms.begin(), terms.terms.end());
+    match.words = bm25.share(terms.terms, terms.times, owner.length);
+  };
+  // Rows whose passages the notes do not know yet, kept until they are learnt.
+  std::vector<std::pair<int64_t, PassageTerms>> unknown;
   constexpr auto kSql = "SELECT rowid, passage_terms(chunk_fts, 1) FROM chunk_fts WHERE chunk_fts MATCH ?1";
   for (auto rows = conn.query(kSql, query); rows.next();) {
     const auto row = rows.column<int64_t>(0);
-    unknown += notes.owners.contains(row) ? 0 : 1;
-    found.emplace_back(row, PassageTerms::read(chars_of(rows.column<ByteView>(1))));
+    PassageTerms terms = PassageTerms::read(chars_of(rows.column<ByteView>(1)));
+    // The first row gives the terms' rarity, whichever workspace it is of.
+    if (!terms.rarity.empty()) {
+      bm25 = {.rarity = std::move(terms.rarity), .average_length = terms.head.average_length};
+      for (const double rarity : bm25.rarity) bm25.ideal += rarity;
+    }
+    if (const auto known = notes.owners.find(row); known != notes.owners.end()) {
+      add(known->second, terms);
+    } else {
+      unknown.emplace_back(row, std::move(terms));
+    }
   }
-  if (unknown >= kOwnersLearnedAtOnce) learn_owners(conn, notes, workspace_id);
-
-  Matches matches;
-  for (auto& [row, terms] : found) {
+  if (unknown.size() >= kOwnersLearnedAtOnce) learn_owners(conn, notes, workspace_id);
+  for (const auto& [row, terms] : unknown) {
     auto known = notes.owners.find(row);
     if (known == notes.owners.end()) known = notes.owners.emplace(row, owner_of(conn, notes, row)).first;
-    const PassageNotes::Owner& owner = known->second;
-    // The first row gives the terms' shares, whichever workspace it is of.
-    if (!terms.shares.empty()) matches.rarity = std::move(terms.shares);
-    if (owner.workspace != workspace) continue;
-    Match& match = matches.passages.emplace_back(owner.passage);
-    match.terms.assign(terms.terms.begin(), terms.terms.end());
-    match.words = terms.head.words;
+    add(known->second, terms);
+  }
+  if (bm25.ideal > 0) {
+    matches.rarity = lists::map(bm25.rarity, [&](double rarity) { return rarity / bm25.ideal; });
   }
   return matches;
 }

@@ -132,10 +132,12 @@ std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id wor
   const bool same_list =
       cached.vectors && cached.stamp.workspace_id == workspace_id && cached.stamp.model == model;
   if (same_list && mark && cached.unchanged_since == mark) return cached.vectors;
-  const Stamp stamp = stamp_of(conn, workspace_id, model);
-  if (cached.vectors && cached.stamp == stamp) {
-    cached.unchanged_since = mark;
-    return cached.vectors;
+  if (cached.vectors) {
+    const Stamp stamp = stamp_of(conn, workspace_id, model);
+    if (cached.stamp == stamp) {
+      cached.unchanged_since = mark;
+      return cached.vectors;
+    }
   }
 
   cached = {};  // first, so that two lists are never in memory at once
@@ -144,9 +146,16 @@ std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id wor
   if (!mark || loading.workspace_id != workspace_id || loading.model != model || loading.since != *mark) {
     loading = {};
   }
+  // The list's stamp is that of the rows read, which one statement reads as they stood at one moment: the
+  // stamp's own count would read the index of vectors once more.
   for (auto rows = conn.query(kAllSql, workspace_id, model, loading.after_row, -1); rows.next();) {
     loading.vectors.push_back(build(rows));
+    loading.after_row = rows.column<int64_t>(3);
   }
+  const Stamp stamp{.workspace_id = std::string(workspace_id),
+                    .model = std::string(model),
+                    .rows = static_cast<int64_t>(loading.vectors.size()),
+                    .highest_rowid = loading.after_row};
   auto vectors = std::make_shared<const std::vector<Embedded>>(std::move(loading.vectors));
   if (stamp.rows <= kMostCachedVectors) cached = {stamp, vectors, mark};
   return vectors;

@@ -19,6 +19,7 @@ struct PassageNotes {
   struct Owner {
     size_t workspace = 0;                       // its place in `workspaces`
     std::shared_ptr<const chunk::Hit> passage;  // shared with the matches that name it
+    uint32_t length = 0;                        // of its text in the index's tokens; 0 when not known
   };
   // By row of the full-text index, which stores these ids only beside the whole text. A search looks up
   // each passage that it finds here, so the ids of its workspace are compared as numbers.

@@ -22,9 +22,8 @@ constexpr int kText = 0;                // the column of the passage's words
 // What one query's phrases weigh, worked out at its first row.
 struct Rarity {
   std::vector<double> of_phrase;  // the inverse document frequency of each phrase from the first on
-  double ideal = 0;               // their sum: the score of an average passage that holds each once
   double average_length = 1;
-  bool told = false;  // the first row's answer has given the phrases' shares
+  bool told = false;  // the first row's answer has given them
 };
 
 int count_row(const Fts5ExtensionApi*, Fts5Context*, void* rows) {
@@ -46,7 +45,6 @@ Rarity* rarity_of(const Fts5ExtensionApi* api, Fts5Context* fts, int first, int*
     const double n = static_cast<double>(rows);
     const double h = static_cast<double>(holding);
     rarity->of_phrase.push_back(std::max(std::log((n - h + 0.5) / (h + 0.5)), kLeastRarity));
-    rarity->ideal += rarity->of_phrase.back();
   }
   Rarity* kept = rarity.get();
   if ((*failed = api->xSetAuxdata(fts, rarity.release(), [](void* p) { delete static_cast<Rarity*>(p); })) !=
@@ -63,43 +61,37 @@ void passage_terms(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_contex
   Rarity* rarity = rarity_of(api, fts, first, &failed);
   if (!rarity) return sqlite3_result_error_code(result, failed);
 
-  const size_t phrases = rarity->of_phrase.size();
+  const size_t phrases = std::min<size_t>(rarity->of_phrase.size(), UINT16_MAX + size_t{1});
   // Each row of a query that matches most of the vault needs them: they are kept for the next.
-  thread_local std::vector<int> held;
+  thread_local std::vector<uint16_t> held;
   held.assign(phrases, 0);
-  int instances = 0;
-  if ((failed = api->xInstCount(fts, &instances)) != SQLITE_OK)
-    return sqlite3_result_error_code(result, failed);
-  for (int i = 0; i < instances; ++i) {
-    int phrase = 0, column = 0, offset = 0;
-    if ((failed = api->xInst(fts, i, &phrase, &column, &offset)) != SQLITE_OK) {
+  // Phrase by phrase: the list of all instances in the order of the text, which `xInst` gives, would be
+  // merged from these for every row.
+  for (size_t place = 0; place < phrases; ++place) {
+    Fts5PhraseIter instance{};
+    int column = 0, offset = 0;
+    const int phrase = first + static_cast<int>(place);
+    if ((failed = api->xPhraseFirst(fts, phrase, &instance, &column, &offset)) != SQLITE_OK) {
       return sqlite3_result_error_code(result, failed);
     }
-    if (column == kText && phrase >= first) ++held[phrase - first];
-  }
-  int length = 0;
-  if ((failed = api->xColumnSize(fts, kText, &length)) != SQLITE_OK) {
-    return sqlite3_result_error_code(result, failed);
-  }
-  const double length_norm =
-      kSaturation * (1 - kLengthWeight + kLengthWeight * length / rarity->average_length);
-  double score = 0;
-  for (size_t phrase = 0; phrase < phrases; ++phrase) {
-    const double times = held[phrase];
-    score += rarity->of_phrase[phrase] * times * (kSaturation + 1) / (times + length_norm);
-  }
-
-  PassageTerms answer;
-  answer.head.words = rarity->ideal > 0 ? score / rarity->ideal : 0;
-  if (!rarity->told) {
-    for (const double phrase : rarity->of_phrase) {
-      answer.shares.push_back(rarity->ideal > 0 ? phrase / rarity->ideal : 0);
+    for (; column >= 0; api->xPhraseNext(fts, &instance, &column, &offset)) {
+      if (column == kText && held[place] < UINT16_MAX) ++held[place];
     }
+  }
+  thread_local PassageTerms answer;
+  answer.head.average_length = rarity->average_length;
+  answer.rarity.clear();
+  if (!rarity->told) {
+    answer.rarity = rarity->of_phrase;
     rarity->told = true;
   }
-  answer.head.shares = answer.shares.size();
-  for (size_t phrase = 0; phrase < phrases && phrase <= UINT16_MAX; ++phrase) {
-    if (held[phrase] > 0) answer.terms.push_back(static_cast<uint16_t>(phrase));
+  answer.head.rarities = answer.rarity.size();
+  answer.terms.clear();
+  answer.times.clear();
+  for (size_t phrase = 0; phrase < phrases; ++phrase) {
+    if (held[phrase] == 0) continue;
+    answer.terms.push_back(static_cast<uint16_t>(phrase));
+    answer.times.push_back(held[phrase]);
   }
   thread_local std::string blob;
   answer.write(blob);
@@ -170,14 +162,32 @@ class Stemming {
 
 }
 
+double Bm25::share(std::span<const uint16_t> phrases, std::span<const uint16_t> times,
+                   uint32_t length) const {
+  if (ideal <= 0) return 0;
+  // Only a passage of no tokens has none, and that one holds no phrase: 0 is a length not known.
+  const double relative = length > 0 ? length / average_length : 1;
+  const double length_norm = kSaturation * (1 - kLengthWeight + kLengthWeight * relative);
+  double score = 0;
+  for (size_t i = 0; i < phrases.size() && i < times.size(); ++i) {
+    if (phrases[i] >= rarity.size()) continue;
+    const double held = times[i];
+    score += rarity[phrases[i]] * held * (kSaturation + 1) / (held + length_norm);
+  }
+  return score / ideal;
+}
+
 void PassageTerms::write(std::string& out) const {
-  out.resize(sizeof head + shares.size() * sizeof(double) + terms.size() * sizeof(uint16_t));
+  const size_t pairs = std::min(terms.size(), times.size());
+  out.resize(sizeof head + rarity.size() * sizeof(double) + 2 * pairs * sizeof(uint16_t));
   char* at = out.data();
   std::memcpy(at, &head, sizeof head);
   at += sizeof head;
-  if (!shares.empty()) std::memcpy(at, shares.data(), shares.size() * sizeof(double));
-  at += shares.size() * sizeof(double);
-  if (!terms.empty()) std::memcpy(at, terms.data(), terms.size() * sizeof(uint16_t));
+  if (!rarity.empty()) std::memcpy(at, rarity.data(), rarity.size() * sizeof(double));
+  at += rarity.size() * sizeof(double);
+  if (pairs == 0) return;
+  std::memcpy(at, terms.data(), pairs * sizeof(uint16_t));
+  std::memcpy(at + pairs * sizeof(uint16_t), times.data(), pairs * sizeof(uint16_t));
 }
 
 PassageTerms PassageTerms::read(std::string_view bytes) {
@@ -185,14 +195,29 @@ PassageTerms PassageTerms::read(std::string_view bytes) {
   if (bytes.size() < sizeof answer.head) return answer;
   std::memcpy(&answer.head, bytes.data(), sizeof answer.head);
   bytes.remove_prefix(sizeof answer.head);
-  const size_t shares = std::min<size_t>(answer.head.shares, bytes.size() / sizeof(double));
-  answer.shares.resize(shares);
-  if (shares > 0) std::memcpy(answer.shares.data(), bytes.data(), shares * sizeof(double));
-  bytes.remove_prefix(shares * sizeof(double));
-  answer.terms.resize(bytes.size() / sizeof(uint16_t));
-  if (!answer.terms.empty())
-    std::memcpy(answer.terms.data(), bytes.data(), answer.terms.size() * sizeof(uint16_t));
+  const size_t rarities = std::min<size_t>(answer.head.rarities, bytes.size() / sizeof(double));
+  answer.rarity.resize(rarities);
+  if (rarities > 0) std::memcpy(answer.rarity.data(), bytes.data(), rarities * sizeof(double));
+  bytes.remove_prefix(rarities * sizeof(double));
+  const size_t pairs = bytes.size() / (2 * sizeof(uint16_t));
+  answer.terms.resize(pairs);
+  answer.times.resize(pairs);
+  if (pairs == 0) return answer;
+  std::memcpy(answer.terms.data(), bytes.data(), pairs * sizeof(uint16_t));
+  std::memcpy(answer.times.data(), bytes.data() + pairs * sizeof(uint16_t), pairs * sizeof(uint16_t));
   return answer;
+}
+
+uint32_t text_length_of(std::string_view sizes) {
+  // The first of the row's varints, one for each column: seven bits a byte, the most significant first, each
+  // byte but the last with its high bit set.
+  uint64_t length = 0;
+  for (size_t i = 0; i < sizes.size() && i < 5; ++i) {
+    const auto byte = static_cast<uint8_t>(sizes[i]);
+    length = length << 7 | (byte & 0x7F);
+    if ((byte & 0x80) == 0) return static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
+  }
+  return 0;
 }
 
 void add_search_function(sqlite3* handle) {

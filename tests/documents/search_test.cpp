@@ -215,6 +215,45 @@ TEST_F(Search, ALongQuestionIsSearchedByItsRarestWords) {
   EXPECT_THAT(names_for(letter), ElementsAre("quoted.txt", "common.txt"));
 }
 
+// More passages match than are looked up one at a time, so their lengths are learnt with the workspace's
+// passages, from rows of the index numbered apart from their lengths' order; one added later is looked up
+// alone. Lengths of over 127 words are written in more than one byte.
+TEST_F(Search, APassagesLengthWeighsAsItsOwnHoweverItIsLearnt) {
+  constexpr size_t kPassages = 300;
+  const auto insert = [&](db::Connection& conn, const std::string& id, size_t length) {
+    const std::string body = "needle" + repeated(" hay", length - 1);
+    db::chunk::insert(conn,
+                      {id, "doc", workspace_id, static_cast<uint32_t>(length), std::nullopt, body, body});
+  };
+  state.with_conn([&](db::Connection& conn) {
+    db::document::insert(
+        conn,
+        {.id = "doc", .workspace_id = workspace_id, .name = "hay.txt", .created_at = "2026-01-01T00:00:00"});
+    for (size_t i = 0; i < kPassages; ++i) {
+      const size_t length = 1 + (i * 7) % kPassages;
+      insert(conn, text::concat("p", 1000 + length), length);
+    }
+  });
+  const std::vector<std::string> needle{"needle"};
+  const auto words_by_id = [&] {
+    std::map<std::string, double> words;
+    for (const db::chunk::Match& match : stored(db::chunk::matching, needle).passages) {
+      words[match.passage->chunk_id] = match.words;
+    }
+    return words;
+  };
+  const auto learnt_at_once = words_by_id();
+  ASSERT_EQ(learnt_at_once.size(), kPassages);
+  for (auto shorter = learnt_at_once.begin(), longer = std::next(shorter); longer != learnt_at_once.end();
+       ++shorter, ++longer) {
+    EXPECT_GT(shorter->second, longer->second) << shorter->first << " and " << longer->first;
+  }
+
+  state.with_conn([&](db::Connection& conn) { insert(conn, "again", 200); });
+  const auto with_one_more = words_by_id();
+  EXPECT_EQ(with_one_more.at("again"), with_one_more.at("p1200"));
+}
+
 // A workspace of 8 documents and 96 passages, with words and vectors drawn from a fixed sequence: what its
 // questions find, passage by passage and in order, is written down below. Any change to how passages are
 // matched, compared or ranked shows here first.
