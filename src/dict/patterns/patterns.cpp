@@ -89,6 +89,7 @@ class Finder {
     push_matches(named<"DATE_DAY_MONTH">(), Date);
     push_matches(named<"DATE_MONTH_DAY">(), Date);
     push_matches(named<"DATE_LEGAL">(), Date);
+    push_matches(named<"DATE_MONTH_YEAR">(), Date);
   }
 
   void push_people() {
