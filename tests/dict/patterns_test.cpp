@@ -62,8 +62,11 @@ TEST(Patterns, Dates) {
       "Urteil vom {DATE 11. 8. 2015}, Rn. 9. 8. Absatz",
       "z dnia {DATE 10 marca 2024} r., {DATE 3 settembre 2020}, {DATE 12 de dezembro de 2019}",
       "but not 5 set or 12 sete",
-      // A month of a year, but not a month alone.
-      "until {DATE March 2024}, im {DATE März 2024}, en {DATE mars 2024}, em {DATE julho de 1972}, in May",
+      // A month of a year where it is one of birth, but not an edition's or a period's.
+      "born in {DATE March 1972}, geboren im {DATE März 1972}, née en {DATE mars 1972}, nascido em {DATE "
+      "julho "
+      "de 1972}",
+      "until March 2024, Stand Oktober 2016, in May",
       // A date's shape within a longer number is none: a Brazilian court's case number is one number.
       "Processo {ID 0016947-70.2017.8.07.0000}, versão 1.2.3.2024",
   });

@@ -8,6 +8,7 @@
 #include "dict/patterns/validators.h"
 #include "dict/spans.h"
 #include "embedded/dict.h"
+#include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 
 namespace quelmor::dict::patterns {
@@ -89,7 +90,12 @@ class Finder {
     push_matches(named<"DATE_DAY_MONTH">(), Date);
     push_matches(named<"DATE_MONTH_DAY">(), Date);
     push_matches(named<"DATE_LEGAL">(), Date);
-    push_matches(named<"DATE_MONTH_YEAR">(), Date);
+    // A month of a year is a date of birth after the words that announce one ("born in March 1972");
+    // elsewhere it dates an edition or a period that a reader needs ("Stand Oktober 2016", "until March
+    // 2024").
+    for (const auto& match : named<"DATE_MONTH_YEAR">().find_all(subject_)) {
+      if (lexicon::languages::announces_birth(subject_.text().substr(0, match.start))) push(match.text, Date);
+    }
   }
 
   void push_people() {
