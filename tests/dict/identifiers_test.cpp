@@ -57,6 +57,7 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
            {"Uw dossiernummer is AWB 25/01873. Bel ons.", "Uw dossiernummer is {ID AWB 25/01873}. Bel ons."},
            {"w sprawie o sygnaturze XV GC 412/25.", "w sprawie o sygnaturze {ID XV GC 412/25}."},
            {"Pratica n. 2025/0193", "Pratica n. {ID 2025/0193}"},
+           {"Notificação n.º 2025/00418-IRS", "Notificação n.º {ID 2025/00418-IRS}"},
            {"Het BSN van de heer Hendriks is 111222333.", "Het BSN van de heer Hendriks is {ID 111222333}."},
            {"in dem Verfahren 3 O 123/24 beantragen wir", "in dem Verfahren {ID 3 O 123/24} beantragen wir"},
            // "no." whole before the value, the end of a bracket, words and commas before the verb.

@@ -93,6 +93,8 @@ TEST(Values, Addresses) {
       "Caisse de compensation\nA[Case postale, 1211 Genève 3]\n\nMadame Sylvie Rochat",
       "The Postfach was empty, and Case 12 was closed.",
       "AL JUZGADO DE PRIMERA INSTANCIA N.º 4 DE VALENCIA",
+      // A street of Wales, its word first.
+      "Subject: RE: completion - A[14 Heol y Nant]",
   });
 }
 
