@@ -264,11 +264,14 @@ std::vector<Regex::Match> streets_in(std::string_view text) {
 // for "aleja", Spanish "al") names no street where it stands alone, in small letters and without its full
 // stop, before a number.
 bool is_small_word_before_number(std::string_view street) {
-  const size_t space = street.find_first_of(" \t");
-  if (space == std::string_view::npos) return false;
-  const std::string_view word = street.substr(0, space);
-  return text::all_chars(word, text::is_lower) && lexicon::languages::is_function_word(word) &&
-         text::starts_with(text::trim_start(street.substr(space)), text::is_ascii_digit);
+  // Anywhere in the street: "Llámala al 976 22 41 08", "Chiamami al 333 123 4567".
+  const auto words = text::words(street, [](char32_t c) { return c == ' ' || c == '\t'; });
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (text::all_chars(words[i], text::is_lower) && lexicon::languages::is_function_word(words[i]) &&
+        text::starts_with(words[i + 1], text::is_ascii_digit))
+      return true;
+  }
+  return false;
 }
 
 void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,

@@ -43,6 +43,8 @@ TEST(Values, TelephonesInNationalLayouts) {
       "tél. P[03 20 55 41 87 poste 204]; Tfno. P[915 123 456]; tel. kom. P[601 234 567]",
       // "al" is Spanish for "to the", as well as a Polish street's word.
       "Puede llamarnos al P[963 52 71 40, extensión 25]; pod numerem P[+48 58 301 22 90 wew. 17].",
+      // Also after a capitalised word, which makes no street of the small word.
+      "Hola Lucía. Llámala al P[976 22 41 08] cuando puedas. Chiamami al P[333 123 4567].",
   });
 }
 
