@@ -320,8 +320,15 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
 void find_labelled(std::string_view text, Claims& claims, std::vector<Guess>& guesses) {
   static const Regex kLabelled("(?im)(?:^|[^\\p{L}])(?:" + alternation_of(embedded::address_labels_txt()) +
                                R"()[ \t]*:[ \t]*+([^\n]{3,160}?)[ \t.;]*$)");
+  // "Adresse: Bergmannstr. 14, 10961 Berlin. Ruf mich an.": the address ends with its sentence, where a
+  // word longer than an abbreviation ends with a full stop before a capital.
+  static const Regex kSentenceEnd(R"((?<=\p{L}{4})\.[ \t]+(?=\p{Lu}\p{Ll}))");
   for (const auto& match : kLabelled.find_all(text)) {
-    const auto& value = *match.group(1);
+    auto value = *match.group(1);
+    if (const auto end = kSentenceEnd.find(value.text)) {
+      value.end = value.start + end->start;
+      value.text = value.text.substr(0, end->start);
+    }
     if (value.text.size() > kLongestLabelled || !text::any_char(value.text, text::is_ascii_digit)) continue;
     add(claims, guesses, value.start, value.end, kConfirmed);
   }

@@ -59,6 +59,7 @@ TEST(Values, Addresses) {
       "Kenya O'Hara\nA[3428 Lynette Plain Suite 627\nSouth Constantin, AZ 66788-0829\nAustralia]\n\nDear "
       "Kenya",
       "Address: A[742 Sipes Harbors, Jerryfort]\nZIP: A[3520]",
+      "Meine neue Adresse: A[Bergmannstr. 14, 10961 Berlin]. Ruf mich unter P[0176 2345 6789] an.",
       "ZIP: A[3520] and my zip code is A[35350].",
       "Sent to A[Parque David s/n., 46987 Badalona] and to A[Intrarea Crinului, Bloc 65, 977857 Dej] today.",
       "A[Via Norma 7, Piano 1, 61456 Sesto Meneo laziale]\nA[Ronda Juan 7 3º C, 15324 Albacete]",
