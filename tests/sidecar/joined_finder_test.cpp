@@ -232,6 +232,9 @@ TEST(JoinedFinder, AnHonorificMakesAPersonOfWhatTheModelCallsAFirm) {
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Giulia Bianchi", EntityType::Org}})),
                     "Tra la sig.ra Giulia Bianchi, nata a Milano, e il sig. Ferrante."),
               ElementsAre("P:Giulia Bianchi", "L:Milano"));
+  EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Christoph Brandt", EntityType::Org}})),
+                    "Die Gegenseite vertritt RA Christoph Brandt aus Hamm."),
+              ElementsAre("P:Christoph Brandt", "L:Hamm"));
   // The model's parts of a person after an honorific are one person.
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Frau Svetlana", EntityType::Person},
                                                       {"Krüger", EntityType::Person}})),
