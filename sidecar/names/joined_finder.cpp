@@ -99,16 +99,22 @@ size_t back_through_hyphens(std::string_view text, size_t start) {
 // the model's ("mandatário da Vinhos").
 bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const std::vector<Guess>& by_model,
                                 const std::vector<size_t>& shared) const {
+  const auto words = text::words(text.substr(rule.start, rule.end - rule.start),
+                                 [](char32_t c) { return !text::is_letter(c); });
+  const bool whole_firm = (rule.type == EntityType::Org && !words.empty() &&
+                           rules_.lexicon().traits(key_of(words.back())).any_of(Trait::LegalForm)) ||
+                          joined_to_legal_form(text.substr(rule.start, rule.end - rule.start));
+  // A model's guess that runs on past a firm's legal form into the sentence's words in small letters ("B-AG"
+  // read as "der B-" and "AG die Zahlung") ends with the form.
+  const auto runs_on_into_sentence = [&](const Guess& guess) {
+    return text::starts_with(text::trim_start(text.substr(rule.end, guess.end - rule.end)), text::is_lower);
+  };
   const auto within = [&](const Guess& guess) {
-    if (guess.end > rule.end) return false;
+    if (guess.end > rule.end && !(whole_firm && runs_on_into_sentence(guess))) return false;
     if (guess.start >= rule.start) return true;
     const std::string_view before = text::trim(text.substr(guess.start, rule.start - guess.start));
     return lexicon::languages::is_function_word(before) || rules_.lexicon().is_honorific(before);
   };
-  const auto words = text::words(text.substr(rule.start, rule.end - rule.start),
-                                 [](char32_t c) { return !text::is_letter(c); });
-  const bool whole_firm = rule.type == EntityType::Org && !words.empty() &&
-                          rules_.lexicon().traits(key_of(words.back())).any_of(Trait::LegalForm);
   // A person the rules read from a first name ("Víctor de la Serna"), or after an honorific.
   const bool titled =
       rule.type == EntityType::Person &&
@@ -193,9 +199,20 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
 
 // In a language that writes every noun with a capital, one capitalised word says nothing by itself: alone,
 // the rules' guess of it needs the model's.
+// "B-AG", "X-EWIV": a word joined to a legal form names a firm, as a court that hides its name writes one.
+bool JoinedFinder::joined_to_legal_form(std::string_view written) const {
+  const size_t hyphen = written.rfind('-');
+  if (hyphen == std::string_view::npos || hyphen == 0 || text::any_char(written, text::is_space))
+    return false;
+  const std::string_view form = written.substr(hyphen + 1);
+  return text::starts_with(form, text::is_upper) &&
+         rules_.lexicon().traits(key_of(form)).any_of(Trait::LegalForm);
+}
+
 bool JoinedFinder::is_weak_alone(std::string_view text, const Guess& guess, bool nouns_capitalised) const {
   const std::string_view written = text.substr(guess.start, guess.end - guess.start);
   if (text::any_char(written, text::is_space)) return is_no_name(text, guess, false);
+  if (joined_to_legal_form(written)) return false;
   return nouns_capitalised || weakness_of(written) != Weakness::None ||
          !text::any_char(written, text::is_upper) || opens_sentence(text, guess.start);
 }
@@ -263,6 +280,8 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
     if (!trimmed_guess || (guess.end <= reading.read_to && is_no_name(text, *trimmed_guess, true))) continue;
     trimmed_guess->start = back_through_hyphens(text, trimmed_guess->start);
     trimmed_guess->end = through_hyphens(text, trimmed_guess->end);
+    if (joined_to_legal_form(text.substr(trimmed_guess->start, trimmed_guess->end - trimmed_guess->start)))
+      trimmed_guess->type = EntityType::Org;
     whole.push_back(*trimmed_guess);
   }
   joined = std::move(whole);

@@ -40,6 +40,7 @@ class JoinedFinder final : public NameFinder {
   enum class Weakness { None, Small, Known, Listed };
   Weakness weakness_of(std::string_view word) const;
   bool is_no_name(std::string_view text, const Guess& guess, bool both) const;
+  bool joined_to_legal_form(std::string_view written) const;
   bool is_weak_alone(std::string_view text, const Guess& guess, bool nouns_capitalised) const;
   std::optional<Guess> trimmed(std::string_view text, Guess guess) const;
   bool knows_better(std::string_view text, const Guess& rule, const std::vector<Guess>& by_model,

@@ -110,6 +110,11 @@ bool is_marked_noun(const Span& guess, std::string_view text,
   auto words = text::words(guess.text);
   if (words.size() == 2 && lexicon::languages::marks_a_noun(words[0], *language)) words.erase(words.begin());
   if (words.size() != 1 || !text::starts_with(words[0], text::is_upper)) return false;
+  // "der B-AG", "die X-EWIV": a word joined to an abbreviation, as a court writes a firm whose name it hides,
+  // is no noun of the language ("der PKH-Antrag" is).
+  if (const size_t hyphen = words[0].rfind('-');
+      hyphen != std::string_view::npos && text::count_chars(words[0].substr(hyphen + 1), text::is_upper) >= 2)
+    return false;
   if (words.size() == text::words(guess.text).size()) {
     const auto before = text::words(text::last_chars(text.substr(0, guess.start), kWordBefore));
     return !before.empty() && lexicon::languages::marks_a_noun(before.back(), *language);

@@ -174,6 +174,10 @@ TEST(Guesses, OfSmallWordsOfAnyLanguageAreDropped) {
             "gegen {PERSON Frau Weber} oder die {ORG Vonovia SE} geklagt.",
             "Der Kläger hat gegen die Entscheidung des Landgerichts und der Senat nicht gegen {PERSON Frau "
             "Weber} oder die {ORG Vonovia SE} geklagt."},
+           // But a word joined to an abbreviation, as a court writes a firm whose name it hides.
+           {"Die Klägerin verlangt von der {ORG B-AG} und der {ORG PKH-Antrag} die Zahlung, sagt das "
+            "Gericht.",
+            "Die Klägerin verlangt von der {ORG B-AG} und der PKH-Antrag die Zahlung, sagt das Gericht."},
            {"The {ORG Kestrel} board met {PERSON Ann} in {LOCATION Leeds}.",
             "The {ORG Kestrel} board met {PERSON Ann} in {LOCATION Leeds}."},
        }) {

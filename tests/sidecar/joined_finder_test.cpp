@@ -220,6 +220,14 @@ TEST(JoinedFinder, InALanguageThatCapitalisesNounsALoneWordNeedsTheModel) {
   const auto english =
       found(rules(), "The board of Kestrel met on the day when the fee for the deal was due.");
   EXPECT_EQ(found(joined, "The board of Kestrel met on the day when the fee for the deal was due."), english);
+  // But a word joined to a legal form, as a court writes a firm whose name it hides.
+  EXPECT_THAT(found(joined, "Die Klägerin verlangt von der B-AG die Zahlung, sagt das Gericht."),
+              Contains("O:B-AG"));
+  // Also where the model reads it in parts, run on into the sentence.
+  EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"der B-", EntityType::Org},
+                                                      {"AG die Zahlung", EntityType::Org}})),
+                    "Die Klägerin verlangt von der B-AG die Zahlung, sagt das Gericht."),
+              Contains("O:B-AG"));
 }
 
 // A model taught on English news calls a German "Frau" a firm's.
