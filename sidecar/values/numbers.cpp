@@ -115,6 +115,15 @@ void find_ibans(std::string_view text, Claims& claims, std::vector<Guess>& guess
       candidate = candidate.substr(0, cut);
     }
   }
+  // "rachunek nr 61 1090 1014 0000 0712 1981 2874": a Polish account as Poles write it at home, the IBAN
+  // without its "PL", whose check digits it keeps.
+  static const Regex kPolish(R"((?<![\d\-])\d{2}(?:[ ]?\d{4}){6}(?![\d\-]))");
+  for (const auto& match : kPolish.find_all(text)) {
+    if (!passes_iban_check(text::concat("PL", digits_of(match.text))) || !claims.free(match.start, match.end))
+      continue;
+    guesses.push_back({match.start, match.end, EntityType::Iban, 0.95F});
+    claims.take(guesses.back());
+  }
 }
 
 }

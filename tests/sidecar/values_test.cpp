@@ -184,6 +184,8 @@ TEST(Values, CardsAndIbans) {
       "Card C[4111 1111 1111 1111] and iban I[de89 3704 0044 0532 0130 00] for rent.",
       "IBAN: I[GB82WEST12345698765432]. Charge my card C[424242424242].",
       "Hosts I[2001:db8::8a2e:370:7334] and I[fe80::1] answered; the hearing began at 10:30:15.",
+      // A Polish account without its country's letters, where its check digits hold.
+      "na rachunek nr I[61 1090 1014 0000 0712 1981 2874], nie 62 1090 1014 0000 0712 1981 2874.",
   });
 }
 
