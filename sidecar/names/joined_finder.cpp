@@ -189,8 +189,16 @@ std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) c
   if (last - first == 1 && guess.type != EntityType::Person &&
       text::count_chars(words[first], text::is_letter) == 1)
     return std::nullopt;
-  // One word in lower case is no name in a language that writes names with capitals.
+  // One word in lower case is no name in a language that writes names with capitals, nor is a verb with
+  // the capital of a courteous pronoun at its end ("comunicarLe", "ringraziarLa"; "eBay" keeps its).
   if (last - first == 1 && !text::any_char(words[first], text::is_upper)) return std::nullopt;
+  if (last - first == 1 && text::starts_with(words[first], text::is_lower)) {
+    constexpr size_t kFewestSmallLettersBeforePronoun = 4;
+    const std::u32string letters = text::to_utf32(words[first]);
+    const auto capital = std::ranges::find_if(letters, [](char32_t c) { return text::is_upper(c); });
+    if (static_cast<size_t>(capital - letters.begin()) >= kFewestSmallLettersBeforePronoun)
+      return std::nullopt;
+  }
   // A model's guess may begin with the full stop of an honorific that it left out ("Sr. João Silva").
   guess.start = text::offset_in(text, words[first]);
   if (last < words.size()) guess.end = text::offset_in(text, words[last - 1]) + words[last - 1].size();
@@ -230,6 +238,10 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   const bool nouns_capitalised = language && lexicon::languages::capitalises_nouns(*language);
   std::vector<Guess> joined;
   std::vector<bool> model_taken(by_model.size());
+  const auto from_legal_form = [&](const Guess& guess) {
+    const auto words = text::words(text.substr(guess.start, guess.end - guess.start));
+    return !words.empty() && rules_.lexicon().traits(key_of(words.back())).any_of(Trait::LegalForm);
+  };
   const auto from_given_name = [&](const Guess& guess) {
     const auto words = text::words(text.substr(guess.start, guess.end - guess.start),
                                    [](char32_t c) { return !text::is_letter(c); });
@@ -264,8 +276,9 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
       // A person after an honorific, or the same words that the rules read from a first name ("Reto
       // Brunner", which a model of another language may take for a firm).
       const bool same_words = by_model[i].start == rule.start && by_model[i].end == rule.end;
-      const bool person = rule.type == EntityType::Person &&
-                          (is_titled(text, rule, rules_.lexicon()) || (same_words && from_given_name(rule)));
+      const bool person = (rule.type == EntityType::Person && (is_titled(text, rule, rules_.lexicon()) ||
+                                                               (same_words && from_given_name(rule)))) ||
+                          (is_titled(text, by_model[i], rules_.lexicon()) && !from_legal_form(by_model[i]));
       joined.push_back({by_model[i].start, by_model[i].end, person ? EntityType::Person : by_model[i].type,
                         std::max(by_model[i].score, rule.score)});
     }
@@ -280,8 +293,12 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
     if (!trimmed_guess || (guess.end <= reading.read_to && is_no_name(text, *trimmed_guess, true))) continue;
     trimmed_guess->start = back_through_hyphens(text, trimmed_guess->start);
     trimmed_guess->end = through_hyphens(text, trimmed_guess->end);
-    if (joined_to_legal_form(text.substr(trimmed_guess->start, trimmed_guess->end - trimmed_guess->start)))
+    if (joined_to_legal_form(text.substr(trimmed_guess->start, trimmed_guess->end - trimmed_guess->start))) {
       trimmed_guess->type = EntityType::Org;
+    } else if (is_titled(text, *trimmed_guess, rules_.lexicon()) && !from_legal_form(*trimmed_guess)) {
+      // "Gentile Avvocato Rinaldi": a name after an honorific is a person's, whatever was taken for it.
+      trimmed_guess->type = EntityType::Person;
+    }
     whole.push_back(*trimmed_guess);
   }
   joined = std::move(whole);

@@ -243,6 +243,12 @@ TEST(JoinedFinder, AnHonorificMakesAPersonOfWhatTheModelCallsAFirm) {
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Christoph Brandt", EntityType::Org}})),
                     "Die Gegenseite vertritt RA Christoph Brandt aus Hamm."),
               ElementsAre("P:Christoph Brandt", "L:Hamm"));
+  EXPECT_THAT(
+      found(JoinedFinder(rules(), FixedModel({{"Avvocato Rinaldi", EntityType::Org},
+                                              {"comunicarLe", EntityType::Org},
+                                              {"eBay", EntityType::Org}})),
+            "Gentile Avvocato Rinaldi, la presente per comunicarLe che il Sig. Moretti vende su eBay."),
+      ElementsAre("P:Avvocato Rinaldi", "O:eBay"));
   // The model's parts of a person after an honorific are one person.
   EXPECT_THAT(found(JoinedFinder(rules(), FixedModel({{"Frau Svetlana", EntityType::Person},
                                                       {"Krüger", EntityType::Person}})),
