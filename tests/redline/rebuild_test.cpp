@@ -368,6 +368,41 @@ TEST(Rebuild, TwoColumnsWithTheLabelsOfAFigureAreReadOneAfterTheOther) {
   EXPECT_THAT(outline(pdf), Contains(text::trim(columns[0] + columns[1])));
 }
 
+// Two columns under a table and its caption as wide as both, or above them: the rows as wide as both stay
+// where they stand and whole, and each column is read whole.
+TEST(Rebuild, TwoColumnsUnderOrAboveWhatIsAsWideAsBothAreReadOneAfterTheOther) {
+  for (const bool table_above : {true, false}) {
+    TypedPdf pdf;
+    const auto table = [&] {
+      pdf.row({"Name", "Loops", "Traces per loop", "Speed"});
+      for (int row = 1; row <= 12; ++row)
+        pdf.row({concat("bench", row), concat(row, " loops in the nest"), concat(row * 3, ".0 traces"),
+                 concat(row, ".5x")});
+      pdf.line(
+             "Figure 1. The traces of each benchmark, over the whole width of the page, as a caption is set.",
+             {.size = 9})
+          .skip();
+    };
+    if (table_above) table();
+    std::array<std::string, 2> columns;
+    for (char row = 'a'; row < 'm'; ++row) {
+      for (const int side : {0, 1}) {
+        const std::string words = full(concat(row, side, " of some words"), "on", 36);
+        pdf.put(words, {.x = side ? 324.0f : 72});
+        columns[side] += words + " ";
+      }
+      pdf.skip();
+    }
+    if (!table_above) table();
+    const auto blocks = outline(pdf);
+    EXPECT_THAT(blocks, Contains(text::trim(columns[0] + columns[1]))) << table_above;
+    EXPECT_THAT(
+        blocks,
+        Contains(StartsWith("Name|Loops|Traces per loop|Speed / bench1|1 loops in the nest|3.0 traces|1.5x")))
+        << table_above;
+  }
+}
+
 TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {
   TypedPdf pdf;
   pdf.lines({full("Fees", "are:")}).row({"Kind of", "Net"}, true).row({"work", "price"}, true);
