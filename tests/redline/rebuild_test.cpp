@@ -498,6 +498,27 @@ TEST(Rebuild, TheLinesOfCellsSetRoundTheirRowsOneLineStayInThatRow) {
                           "Rate Interest / Capped|Home Loan Capped Year|4.10%|5.93%|Only Rate Interest"));
 }
 
+TEST(Rebuild, ACellForSeveralRowsDrawnHalfwayDownThemStaysInOneRowWithTheLinesOfItsCells) {
+  TypedPdf pdf;
+  const auto at = [&](float y, std::vector<std::pair<float, std::string>> cells) {
+    pdf.at(y);
+    for (const auto& [x, words] : cells) pdf.put(words, {.x = x});
+  };
+  at(700, {{72, "Loan"}, {222, "Rate"}, {300, "Fee"}, {372, "Reference"}, {500, "Cost"}});
+  at(680, {{72, "Loan A"}, {222, "3.84%"}, {500, "4.39%"}});
+  // The label of the middle row has three lines; the cells for every row stand level with its third.
+  at(656, {{72, "Loan B of"}});
+  at(645, {{72, "a low ratio"}, {222, "3.79%"}, {500, "3.80%"}});
+  at(634, {{300, "-"}, {372, "Variable Rate"}});
+  at(634, {{72, "(70%)"}});
+  at(610, {{72, "Loan C"}, {222, "3.89%"}, {500, "3.90%"}});
+  at(586, {{72, "Loan D"}, {222, "3.99%"}, {500, "4.00%"}});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Loan|Rate|Fee|Reference|Cost / Loan A|3.84%|||4.39% / Loan B of a low "
+                          "ratio (70%)|3.79%|-|Variable Rate|3.80% / Loan C|3.89%|||3.90% / Loan "
+                          "D|3.99%|||4.00%"));
+}
+
 TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {
   TypedPdf pdf;
   // No row fills every column, so each column reaches from its start to the next one's.
