@@ -242,6 +242,18 @@ TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   EXPECT_EQ(std::get<Table>(rebuilt.blocks.back()).row_pitch, 12);
 }
 
+TEST(Rebuild, AParagraphSetInAFaceOtherThanTheBodysKeepsIt) {
+  TypedPdf pdf;
+  pdf.lines({full("The body"), full("of the text"), "ends here."});
+  pdf.line("Figure 1. A caption under the figure.", {.size = 9}).skip().lines({full("More"), "text."});
+  for (PdfItem& item : pdf.pages[0].items)
+    item.font = item.text.starts_with("Figure") ? "Helvetica-Oblique" : "TimesNewRomanPSMT";
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_EQ(rebuilt.look.font, "Times New Roman");
+  const auto font_of = [](const Block& block) { return std::get<Paragraph>(block).font; };
+  EXPECT_THAT(lists::map(rebuilt.blocks, font_of), ElementsAre(std::nullopt, "Helvetica", std::nullopt));
+}
+
 TEST(Rebuild, AFontsNameGivesItsFamily) {
   const std::pair<const char*, const char*> cases[] = {{"TimesNewRomanPSMT", "Times New Roman"},
                                                        {"Arial-BoldMT", "Arial"},
