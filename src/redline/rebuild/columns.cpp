@@ -118,6 +118,18 @@ std::optional<Columns> find_columns(const PdfPage& page) {
     if (has_ink(item)) inked.push_back(&item);
   }
   if (auto whole = columns_of(inked, {})) return whole;
+  // Only a page with many lines as wide as a column on each side of its middle, give or take a tenth of its
+  // width, is worth cutting.
+  const Extent span = extent_of(inked);
+  const auto column_lines = [&](bool left) {
+    const float slack = 0.1f * span.length();
+    return std::ranges::count_if(inked, [&](const PdfItem* item) {
+      return item->width >= 0.3f * span.length() &&
+             (left ? item->right() <= span.middle() + slack : item->x >= span.middle() - slack);
+    });
+  };
+  if (std::cmp_less(column_lines(true), kMinProseRows) || std::cmp_less(column_lines(false), kMinProseRows))
+    return std::nullopt;
   // The columns may stand under a table, a listing or a figure as wide as both, or above one: whose cells
   // and lines cross the gutter or stand on one side of it as no prose does. The cut that leaves the most
   // items in two columns holds, the items beyond it spanning them.
