@@ -79,6 +79,9 @@ struct Paragraph {
   // For a file made again from another's pages: it stood as close to the block before it as its lines
   // stand to each other, as the items of a list or the lines of an address may. Not sent by the page.
   bool close = false;
+  // For a file made again from another's pages: the family of the face that it was set in there, where
+  // that is not the body's, as a caption's may be. Not sent by the page.
+  std::optional<std::string> font = std::nullopt;
 };
 BOOST_DESCRIBE_STRUCT(Paragraph, (), (runs, quote, indent))
 

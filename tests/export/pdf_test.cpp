@@ -52,6 +52,7 @@ class Printed {
   }
 
   std::string info() const { return output_of("pdfinfo", {file_}); }
+  std::string fonts() const { return output_of("pdffonts", {file_}); }
 
  private:
   static std::string output_of(const char* program, std::vector<std::string> args) {
@@ -186,6 +187,19 @@ TEST(Pdf, CodeIsNoLargerThanTheTextRoundIt) {
   };
   // Beside text of the usual size, code is set at 9.5 points.
   EXPECT_NEAR(width(7) / width(std::nullopt), 7 / 9.5, 0.02);
+}
+
+TEST(Pdf, AParagraphOfAFileMadeAgainKeepsTheFaceItWasSetInThere) {
+  const Look look{.font = "Liberation Serif"};
+  const Paragraph body{.runs = {{.text = "The body of the text."}}};
+  EXPECT_THAT(Printed({body}, look).fonts(), Not(HasSubstr("DejaVuSans")));
+  Paragraph caption{.runs = {{.text = "Figure 1. The caption."}}, .font = "DejaVu Sans"};
+  EXPECT_THAT(Printed({body, caption}, look).fonts(),
+              AllOf(HasSubstr("LiberationSerif"), HasSubstr("DejaVuSans")));
+  // A face that is not at hand gives way to the body's.
+  caption.font = "No Such Face";
+  EXPECT_THAT(Printed({body, caption}, look).fonts(),
+              AllOf(HasSubstr("LiberationSerif"), Not(HasSubstr("DejaVu"))));
 }
 
 TEST(Pdf, RowsOfAFileMadeAgainStandNoFurtherApartThanTheyStoodThere) {

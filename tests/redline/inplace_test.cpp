@@ -487,5 +487,16 @@ TEST(InPlace, AJustifiedLineEndsWhereTheOtherLinesOfItsPageEnd) {
   const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("whole", "all")}, pdf.file()));
   EXPECT_NEAR(line_ends(copy).at(1).second, old_end, 0.5);
 }
+
+TEST(InPlace, AJustifiedLineThatRunsOnPastTheNotesAtTheFootOfItsPageStaysFlush) {
+  TypedPdf pdf;
+  pdf.lines({kJustified[0], kJustified[1], kJustified[2]});
+  pdf.at(80).line("1 The notes are typed smaller, and they are set from margin to margin.", {.size = 7});
+  pdf.new_page().lines({"his own cost."});
+  const float old_end = line_ends(bytes_of(pdf.file())).at(2).second;
+  const Bytes copy = std::get<Bytes>(edit(pdf, {pdf.replace("good repair", "repair")}, pdf.file()));
+  EXPECT_THAT(test::lines_shown(copy), Contains("keep the roof and the walls in repair at"));
+  EXPECT_NEAR(line_ends(copy).at(2).second, old_end, 0.5);
+}
 }
 }

@@ -242,6 +242,18 @@ TEST(Rebuild, TheLastColumnIsAsWideAsItsCells) {
   EXPECT_EQ(std::get<Table>(rebuilt.blocks.back()).row_pitch, 12);
 }
 
+TEST(Rebuild, AParagraphSetInAFaceOtherThanTheBodysKeepsIt) {
+  TypedPdf pdf;
+  pdf.lines({full("The body"), full("of the text"), "ends here."});
+  pdf.line("Figure 1. A caption under the figure.", {.size = 9}).skip().lines({full("More"), "text."});
+  for (PdfItem& item : pdf.pages[0].items)
+    item.font = item.text.starts_with("Figure") ? "Helvetica-Oblique" : "TimesNewRomanPSMT";
+  const Rebuilt rebuilt = rebuild(pdf.pages);
+  EXPECT_EQ(rebuilt.look.font, "Times New Roman");
+  const auto font_of = [](const Block& block) { return std::get<Paragraph>(block).font; };
+  EXPECT_THAT(lists::map(rebuilt.blocks, font_of), ElementsAre(std::nullopt, "Helvetica", std::nullopt));
+}
+
 TEST(Rebuild, AFontsNameGivesItsFamily) {
   const std::pair<const char*, const char*> cases[] = {{"TimesNewRomanPSMT", "Times New Roman"},
                                                        {"Arial-BoldMT", "Arial"},
@@ -368,6 +380,41 @@ TEST(Rebuild, TwoColumnsWithTheLabelsOfAFigureAreReadOneAfterTheOther) {
   EXPECT_THAT(outline(pdf), Contains(text::trim(columns[0] + columns[1])));
 }
 
+// Two columns under a table and its caption as wide as both, or above them: the rows as wide as both stay
+// where they stand and whole, and each column is read whole.
+TEST(Rebuild, TwoColumnsUnderOrAboveWhatIsAsWideAsBothAreReadOneAfterTheOther) {
+  for (const bool table_above : {true, false}) {
+    TypedPdf pdf;
+    const auto table = [&] {
+      pdf.row({"Name", "Loops", "Traces per loop", "Speed"});
+      for (int row = 1; row <= 12; ++row)
+        pdf.row({concat("bench", row), concat(row, " loops in the nest"), concat(row * 3, ".0 traces"),
+                 concat(row, ".5x")});
+      pdf.line(
+             "Figure 1. The traces of each benchmark, over the whole width of the page, as a caption is set.",
+             {.size = 9})
+          .skip();
+    };
+    if (table_above) table();
+    std::array<std::string, 2> columns;
+    for (char row = 'a'; row < 'm'; ++row) {
+      for (const int side : {0, 1}) {
+        const std::string words = full(concat(row, side, " of some words"), "on", 36);
+        pdf.put(words, {.x = side ? 324.0f : 72});
+        columns[side] += words + " ";
+      }
+      pdf.skip();
+    }
+    if (!table_above) table();
+    const auto blocks = outline(pdf);
+    EXPECT_THAT(blocks, Contains(text::trim(columns[0] + columns[1]))) << table_above;
+    EXPECT_THAT(
+        blocks,
+        Contains(StartsWith("Name|Loops|Traces per loop|Speed / bench1|1 loops in the nest|3.0 traces|1.5x")))
+        << table_above;
+  }
+}
+
 TEST(Rebuild, EditsFindTheirCellsBelowAMergedHeader) {
   TypedPdf pdf;
   pdf.lines({full("Fees", "are:")}).row({"Kind of", "Net"}, true).row({"work", "price"}, true);
@@ -461,6 +508,27 @@ TEST(Rebuild, TheLinesOfCellsSetRoundTheirRowsOneLineStayInThatRow) {
   EXPECT_THAT(outline(pdf),
               ElementsAre("Kind|Name|Rate|Cost|Note / Fixed|Home Loan Fixed Year|4.29%|5.93%|Only "
                           "Rate Interest / Capped|Home Loan Capped Year|4.10%|5.93%|Only Rate Interest"));
+}
+
+TEST(Rebuild, ACellForSeveralRowsDrawnHalfwayDownThemStaysInOneRowWithTheLinesOfItsCells) {
+  TypedPdf pdf;
+  const auto at = [&](float y, std::vector<std::pair<float, std::string>> cells) {
+    pdf.at(y);
+    for (const auto& [x, words] : cells) pdf.put(words, {.x = x});
+  };
+  at(700, {{72, "Loan"}, {222, "Rate"}, {300, "Fee"}, {372, "Reference"}, {500, "Cost"}});
+  at(680, {{72, "Loan A"}, {222, "3.84%"}, {500, "4.39%"}});
+  // The label of the middle row has three lines; the cells for every row stand level with its third.
+  at(656, {{72, "Loan B of"}});
+  at(645, {{72, "a low ratio"}, {222, "3.79%"}, {500, "3.80%"}});
+  at(634, {{300, "-"}, {372, "Variable Rate"}});
+  at(634, {{72, "(70%)"}});
+  at(610, {{72, "Loan C"}, {222, "3.89%"}, {500, "3.90%"}});
+  at(586, {{72, "Loan D"}, {222, "3.99%"}, {500, "4.00%"}});
+  EXPECT_THAT(outline(pdf),
+              ElementsAre("Loan|Rate|Fee|Reference|Cost / Loan A|3.84%|||4.39% / Loan B of a low "
+                          "ratio (70%)|3.79%|-|Variable Rate|3.80% / Loan C|3.89%|||3.90% / Loan "
+                          "D|3.99%|||4.00%"));
 }
 
 TEST(Rebuild, TheLinesOfACellStayInOneColumnWhereverTheyEnd) {

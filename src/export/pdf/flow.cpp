@@ -82,7 +82,8 @@ class Flow {
 
   void add(const Paragraph& paragraph) {
     const double size = paragraph.size.value_or(setup_.size);
-    const Face face{.size = size, .italic = paragraph.quote};
+    const Face face{
+        .size = size, .italic = paragraph.quote, .family = paragraph.font ? &*paragraph.font : nullptr};
     const Text text(shaper_, paragraph.runs, face);
     if (text.empty()) return;
     // Smaller type stands closer to what is above it, as its lines stand closer to each other.

@@ -79,7 +79,14 @@ class Shaper::Engine {
     pango_attr_list_insert(attributes.get(), pango_attr_font_features_new(kNoLigatures));
     const Handle<PangoFontDescription, pango_font_description_free> font(pango_font_description_new());
     for (size_t start = 0; const auto& [end, face] : stretches) {
-      pango_font_description_set_family_static(font.get(), face.code ? kCodeFonts : families_.c_str());
+      if (face.code) {
+        pango_font_description_set_family_static(font.get(), kCodeFonts);
+      } else if (face.family) {
+        pango_font_description_set_family(
+            font.get(), text::concat(text::blanked(*face.family, text::is_control), ',', families_).c_str());
+      } else {
+        pango_font_description_set_family_static(font.get(), families_.c_str());
+      }
       pango_font_description_set_absolute_size(font.get(), face.size * PANGO_SCALE);
       pango_font_description_set_weight(font.get(), face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
       pango_font_description_set_style(font.get(), face.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);

@@ -16,6 +16,7 @@ struct Face {
   bool bold = false;
   bool italic = false;
   bool code = false;
+  const std::string* family = nullptr;  // tried before the body's font, where it has the character
 };
 
 // The text from the end of the stretch before up to the byte `end`.

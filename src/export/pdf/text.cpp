@@ -42,7 +42,7 @@ void Text::add(const TextRun& run) {
   if (run.text.empty()) return;
   // Code is set smaller than text, and no larger than the text round it.
   const Face face{run.code ? std::min(kCodeSize, face_.size) : face_.size, face_.bold || run.bold,
-                  face_.italic || run.italic, run.code};
+                  face_.italic || run.italic, run.code, face_.family};
   for (bool first = true; std::string_view line : text::split(run.text, "\n")) {
     if (!std::exchange(first, false)) stand_in(Stand::For::LineBreak);
     add_line(line, face);

@@ -50,7 +50,7 @@ class Setter {
       carried = std::move(words);
     }
     if (!carried.empty()) throw Reason::TooLong;
-    const bool ends_block = lines_.size() == plan_.slots.size();
+    const bool ends_block = lines_.size() == plan_.slots.size() && !plan_.runs_on;
     for (size_t i = 0; i < lines_.size(); ++i) {
       const bool last_with_words =
           ends_block && std::all_of(lines_.begin() + i + 1, lines_.end(),
@@ -91,7 +91,7 @@ class Setter {
   void take(SetLine& line, std::deque<Word>& words, size_t i) {
     const bool has_next = i + 1 < plan_.slots.size();
     // A line set flush keeps one spacing: only its first word, and those up to a tab, stay where they were.
-    const bool flush = plan_.justified && has_next;
+    const bool flush = plan_.justified && (has_next || plan_.runs_on);
     size_t pinnable = 0;
     for (size_t k = 0; k < words.size() && words[k].pinned_at; ++k) {
       if (!flush || k == 0 || words[k].after_tab) pinnable = k + 1;

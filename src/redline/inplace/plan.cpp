@@ -274,8 +274,10 @@ Plan plan(LineFinder& finder, Fonts& fonts, const rebuild::Rebuilt& rebuilt, siz
 
   std::vector<Slot> slots = lists::map(lines, [&](const TextLine& line) { return finder.find(line); });
   const std::vector<float> edges = right_edges(lines, lists::map(slots, &Slot::right));
-  Plan plan{.justified = is_justified(lines, rebuilt.text_lines),
-            .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end};
+  const bool justified = is_justified(lines, rebuilt.text_lines);
+  Plan plan{.justified = justified,
+            .edited_to = std::ranges::max(edits, {}, &rebuild::Placed::end).end,
+            .runs_on = justified && lines.back().x1 >= edges.back() - kFlushWithin};
   Styles styles;
   Places places, elsewhere;
   Respelled respelled;

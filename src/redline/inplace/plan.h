@@ -35,6 +35,9 @@ struct Plan {
   bool justified = false;
   size_t edited_to = 0;   // the offset in the block's text after the last edit
   float narrowest = 0.8;  // that a space may become, in spaces, before a word goes down to the next line
+  // Its last line was set flush as well, as a paragraph's that goes on past the notes at the foot of its
+  // page: it stays flush.
+  bool runs_on = false;
 };
 
 // The edits are the block's, from first to last. Throws a `Reason`.

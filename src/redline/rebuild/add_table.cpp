@@ -103,10 +103,51 @@ std::vector<std::vector<const Line*>> lines_of_rows(const FoundTable& table) {
   }
   std::ranges::stable_sort(firsts, Descending(), &Line::y);
 
+  // A line that would open a row, none of whose cells stands over or under one of the rows next above and
+  // below it, holds cells that span several rows, drawn halfway down them. The lines of such cells, each
+  // close under the one before, go together to the row nearest their middle.
+  const auto overlaps = [](const Line* a, const Line* b) {
+    return std::ranges::any_of(a->segments(), [&](const Segment& cell) {
+      return std::ranges::any_of(b->segments(),
+                                 [&](const Segment& other) { return cell.ink.overlaps(other.ink); });
+    });
+  };
+  std::vector<const Line*> spanning;
+  for (size_t k = 1; k + 1 < firsts.size(); ++k) {
+    if (!overlaps(firsts[k], firsts[k - 1]) && !overlaps(firsts[k], firsts[k + 1]))
+      spanning.push_back(firsts[k]);
+  }
+  std::map<const Line*, float> middle_of;
+  for (size_t k = 0, start = 0; k < spanning.size(); ++k) {
+    if (k + 1 < spanning.size() && spanning[k]->y - spanning[k + 1]->y <= kRowReach * spanning[k]->size)
+      continue;
+    for (size_t j = start; j <= k; ++j) middle_of[spanning[j]] = (spanning[start]->y + spanning[k]->y) / 2;
+    start = k + 1;
+  }
+  const std::vector<const Line*> with_spanning = firsts;
+  std::erase_if(firsts, [&](const Line* line) { return middle_of.contains(line); });
+  const auto nearest_to = [&](float y) {
+    return *std::ranges::min_element(firsts, {}, [&](const Line* row) { return std::abs(row->y - y); });
+  };
+
+  // The nearest row in reach; a line of cells that span rows only for a line in one of their columns.
+  const auto row_of = [&](const Line* line) -> const Line* {
+    const Line* found = nullptr;
+    std::pair<bool, float> best{false, 0};
+    for (const Line* first : with_spanning) {
+      const float distance = std::abs(first->y - line->y);
+      const std::pair fit{!middle_of.contains(first) || overlaps(line, first), -distance};
+      if (distance <= kRowReach * line->size && (!found || fit > best))
+        std::tie(found, best) = std::pair(first, fit);
+    }
+    return found;
+  };
+
   std::vector<std::vector<const Line*>> rows(firsts.size());
   for (const Line* line : lines) {
-    const bool opens = lists::contains(firsts, line);
-    const Line* first = opens ? line : nearest(*line, firsts);
+    const Line* first = lists::contains(with_spanning, line) ? line : row_of(line);
+    if (const auto middle = middle_of.find(first); middle != middle_of.end())
+      first = nearest_to(middle->second);
     if (!first) first = firsts.front();
     rows[std::ranges::find(firsts, first) - firsts.begin()].push_back(line);
   }

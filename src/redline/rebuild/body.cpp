@@ -95,7 +95,8 @@ Body::Body(Pages pages, Lines lines)
       size(size_of(lines)),
       width(width_of(lines)),
       pitch(pitch_of(lines, size)),
-      monospaced(is_monospaced(commonest_font(lines))) {}
+      monospaced(is_monospaced(commonest_font(lines))),
+      font(family_of(lines)) {}
 
 bool Body::is_listing(const Line& line) const {
   return !monospaced && !line.blank && std::ranges::all_of(line.pieces, [](const Piece& piece) {
@@ -115,6 +116,11 @@ std::optional<float> Body::smaller_size(Lines some) const {
   return std::fmax(found, kSmallest);
 }
 
+std::optional<std::string> Body::other_face(Lines some) const {
+  const std::optional<std::string> found = family_of(some);
+  return found != font ? found : std::nullopt;
+}
+
 exports::Align Body::align(const Line& line) const {
   using enum exports::Align;
   const Extent ink{line.left, line.right};
@@ -132,7 +138,7 @@ exports::Look Body::look() const {
     if (line.page == first) height.take(line.y, line.y + line.size);
   }
   const PdfPage& page = pages[first];
-  return {.font = family_of(lines),
+  return {.font = font,
           .size = size,
           .pitch = pitch,
           .pages = pages.size(),

@@ -22,6 +22,9 @@ struct Body {
 
   // The size that the lines are set in, where it is smaller than the body's, as a note's or a footer's is.
   std::optional<float> smaller_size(Lines some) const;
+  // The family of the face that most of the lines' letters are set in, where it is not the body's, as a
+  // caption's may be.
+  std::optional<std::string> other_face(Lines some) const;
 
   // With its page, margins, font and sizes.
   exports::Look look() const;
@@ -32,6 +35,7 @@ struct Body {
   Extent width;  // from the left edge to where most full lines end
   float pitch;   // from one baseline to the next
   bool monospaced;
+  std::optional<std::string> font;  // the family of the face of most of its letters
 };
 
 // As a font's name says: "Courier", "LiberationMono", "CMTT9".

@@ -289,7 +289,8 @@ void add_paragraph(Rebuilt& rebuilt, const Body& body, Lines lines, const Line* 
                                                    .indent = indent_of(lines, body),
                                                    .page_starts = page_starts_of(lines, rebuilt.placed),
                                                    .size = body.smaller_size(lines),
-                                                   .close = stands_close(above, lines.front(), body)});
+                                                   .close = stands_close(above, lines.front(), body),
+                                                   .font = body.other_face(lines)});
   }
 }
 
