@@ -32,6 +32,10 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
   for (auto [text, expected] : {
            std::pair{"con DNI número 05318472K", "con DNI número {ID 05318472K}"},
            {"PESEL: 92112503791", "PESEL: {ID 92112503791}"},
+           // A National Insurance number after its label whatever its prefix, alone only with one given.
+           {"Your NI number QQ 12 34 56 C is on the form; AB 12 34 56 C and QQ 12 34 56 C are not.",
+            "Your NI number {ID QQ 12 34 56 C} is on the form; {ID AB 12 34 56 C} and QQ 12 34 56 C are "
+            "not."},
            {"BSN 173829454", "BSN {ID 173829454}"},
            {"C.F. RSSLCU81C14H501Z", "C.F. {ID RSSLCU81C14H501Z}"},
            {"ABA routing: 071904779", "ABA routing: {ID 071904779}"},

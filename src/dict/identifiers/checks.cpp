@@ -231,6 +231,16 @@ bool gb_utr(std::string_view v) {
   return v.size() == 10 && all_digits(v) && v[0] == "21987654321"[weighted_sum(v.substr(1), kWeights) % 11];
 }
 
+// A National Insurance number has no check digit, but the letters of its prefix follow rules: neither is D,
+// F, I, Q, U or V, the second is no O, and some pairs are never given.
+bool gb_nino(std::string_view v) {
+  constexpr std::string_view kNeverFirst = "DFIQUV", kNeverSecond = "DFIQUVO";
+  constexpr std::array<std::string_view, 7> kNeverPairs{"BG", "GB", "NK", "KN", "TN", "NT", "ZZ"};
+  return v.size() == 9 && kNeverFirst.find(v[0]) == std::string_view::npos &&
+         kNeverSecond.find(v[1]) == std::string_view::npos &&
+         std::ranges::find(kNeverPairs, v.substr(0, 2)) == kNeverPairs.end();
+}
+
 char pps_letter(std::string_view digits, std::string_view extra) {
   constexpr std::string_view kAlphabet = "WABCDEFGHIJKLMNOPQRSTUV";
   int sum = 0;
@@ -359,6 +369,7 @@ const std::map<std::string_view, Check>& checks() {
       {"pl.pesel", pl_pesel},
       {"pl.nip", pl_nip},
       {"pl.regon", pl_regon},
+      {"gb.nino", gb_nino},
       {"gb.utr", gb_utr},
       {"ie.pps", ie_pps},
       {"us.aba", us_aba},
