@@ -173,6 +173,52 @@ TEST_F(TablesTest, VectorsReadInStepsAreTheListThatASearchReads) {
   EXPECT_THAT(cached->front().vector.floats(), ElementsAre(2.f)) << "read again after it changed";
 }
 
+// A vector names its passage's document, so that reading them looks up no passage. Those that a vault stored
+// before name none: they still read with their documents, and are named a few at a time, keeping their order
+// and values across a reopen.
+TEST_F(TablesTest, VectorsStoredWithoutTheirDocumentsReadAlikeAndAreNamedInSteps) {
+  const auto listed = [&](db::Connection& on) {
+    return lists::map(db::embedding::all(on, workspace_id, "m"), [](const db::embedding::Embedded& e) {
+      return std::tuple(e.chunk_id, e.document_id, e.vector.floats());
+    });
+  };
+  const auto cached = [&](db::Connection& on) {
+    return lists::map(*db::embedding::all_cached(on, workspace_id, "m"),
+                      [](const db::embedding::Embedded& e) {
+                        return std::tuple(e.chunk_id, e.document_id, e.vector.floats());
+                      });
+  };
+  add_document("a", {"one", "two", "three"}, workspace_id);
+  add_document("b", {"four", "five"}, workspace_id);
+  for (const std::string id : {"b1", "a0", "a2", "b0", "a1"})
+    db::embedding::insert(conn, workspace_id, id, "m", std::array{float(id[1]), -1.f});
+  db::embedding::insert(conn, workspace_id, "a2", "m", std::array{5.f, 1.f});
+  const auto stored = listed(conn);
+  ASSERT_THAT(stored, SizeIs(5));
+  EXPECT_EQ(stored.at(2), std::tuple(std::string("a2"), std::string("a"),
+                                     db::embedding::Compact::of(std::array{5.f, 1.f}).floats()));
+
+  conn.execute("UPDATE chunk_embedding SET document_id = NULL WHERE chunk_id <> 'a0'");
+  EXPECT_EQ(listed(conn), stored);
+  EXPECT_EQ(cached(conn), stored);
+
+  int steps = 0;
+  int64_t after = 0;
+  while (const auto last = db::embedding::name_documents_some(conn, after, 2)) {
+    after = *last;
+    ++steps;
+  }
+  EXPECT_EQ(steps, 2) << "four to name, two at a time";
+  EXPECT_EQ(conn.query("SELECT COUNT(*) FROM chunk_embedding WHERE document_id IS NULL").one<int>(), 0);
+  EXPECT_EQ(listed(conn), stored);
+
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  EXPECT_EQ(cached(again.conn()), stored);
+  db::document::remove(again.conn(), workspace_id, "b");
+  EXPECT_THAT(cached(again.conn()), ElementsAre(stored[1], stored[2], stored[4]));
+}
+
 // A search that finds many passages learns whose they are from the passages' own index, which holds the
 // numbers that their words have in the full-text index; a vault whose index numbered them otherwise has them
 // numbered again when it opens.
@@ -181,6 +227,7 @@ TEST_F(TablesTest, ASearchThatFindsManyPassagesTellsWhoseTheyAre) {
   add_document("o", {"rent"}, "other");
   add_document("d", std::vector<std::string>(300, "rent"), workspace_id);
   conn.execute("UPDATE chunk SET rowid = rowid + 1000 WHERE document_id = 'd' AND ordinal % 2 = 0");
+  conn.execute("ALTER TABLE chunk_embedding DROP COLUMN document_id");
   conn.execute("PRAGMA user_version = 19");
 
   const vault::Vault again =
