@@ -8,11 +8,14 @@
 
 #include "db/chunk.h"
 #include "db/passage_notes.h"
+#include "db/setting.h"
 
 namespace quelmor::db::embedding {
 namespace {
 
 constexpr int64_t kMostCachedVectors = 60'000;
+// Set when the vault was brought up to date with vectors that name no document, until they all do.
+constexpr auto kVectorsUnnamed = "search_index.vectors_unnamed";
 constexpr std::string_view kAfterEveryId = "\U0010FFFF";
 
 // What a list was read from. Deleting passages empties the cache, and any other change alters this.
@@ -208,14 +211,34 @@ bool cache_some(Connection& conn, Id workspace_id, std::string_view model, uint3
 }
 
 std::optional<int64_t> name_documents_some(Connection& conn, int64_t after_row, uint32_t limit) {
-  constexpr auto kSql = R"(
+  struct Row {
+    int64_t row = 0;
+    bool unnamed = false;
+  };
+  constexpr auto kLookSql =
+      "SELECT rowid, document_id IS NULL FROM chunk_embedding WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
+  constexpr auto kNameSql = R"(
       UPDATE chunk_embedding SET document_id = (SELECT c.document_id FROM chunk c INDEXED BY chunk_document_by_id
         WHERE c.id = chunk_embedding.chunk_id AND c.workspace_id = chunk_embedding.workspace_id)
-      WHERE rowid IN (SELECT rowid FROM chunk_embedding WHERE rowid > ?1 AND document_id IS NULL
-        ORDER BY rowid LIMIT ?2) RETURNING rowid)";
-  const auto rows = conn.transaction([&] { return conn.query(kSql, after_row, limit).all<int64_t>(); });
-  if (rows.empty()) return std::nullopt;
-  return std::ranges::max(rows);
+      WHERE rowid = ?1)";
+  if (!setting::get(conn, kVectorsUnnamed)) return std::nullopt;
+  std::vector<Row> rows;
+  for (auto found = conn.query(kLookSql, after_row, limit); found.next();) {
+    rows.push_back({found.column<int64_t>(0), found.column<bool>(1)});
+  }
+  if (rows.empty()) {
+    setting::remove(conn, kVectorsUnnamed);
+    return std::nullopt;
+  }
+  // Most often there is none: the vectors are only looked at, as the cache would read them next.
+  if (std::ranges::any_of(rows, &Row::unnamed)) {
+    conn.transaction([&] {
+      for (const Row& row : rows) {
+        if (row.unnamed) conn.execute(kNameSql, row.row);
+      }
+    });
+  }
+  return rows.back().row;
 }
 
 std::optional<Indexed> newest_indexed(Connection& conn) {

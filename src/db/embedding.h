@@ -51,8 +51,9 @@ void forget_cached(Connection& conn);
 // read so is the one that `all_cached` reads, in the same order.
 bool cache_some(Connection& conn, Id workspace_id, std::string_view model, uint32_t most);
 
-// Names the document of up to `limit` of the vectors stored before vectors named theirs, the first of them
-// after that row; returns the last row it named, none once no such vector is left after `after_row`.
+// Looks at up to `limit` vectors, the first of them after that row, and names the document of those stored
+// before vectors named theirs; returns the last row it looked at, none once no vector is left after
+// `after_row` or none was stored so when the vault was brought up to date.
 std::optional<int64_t> name_documents_some(Connection& conn, int64_t after_row, uint32_t limit);
 
 struct Indexed {

@@ -57,8 +57,8 @@ TEST_F(StateTest, TheRecoveryKeyGrantServesOnceTheVaultItNames) {
   EXPECT_FALSE(state.take_recovery_key_grant(state.vault_id())) << "a lock clears it";
 }
 
-// Vectors that a vault stored before they named their documents are named in the background once it opens,
-// in steps, and are then cached for the first search.
+// Vectors that a vault stored before they named their documents are named in the background once it is
+// brought up to date and opens, in steps, and are then cached for the first search.
 TEST_F(StateTest, AnOpenedVaultNamesTheDocumentsOfItsEarlierVectors) {
   constexpr int kVectors = 4'500;
   state.with_conn([&](db::Connection& conn) {
@@ -69,8 +69,9 @@ TEST_F(StateTest, AnOpenedVaultNamesTheDocumentsOfItsEarlierVectors) {
         db::chunk::insert(conn, {id, "d", workspace_id, i, std::nullopt, "rent", "rent"});
         db::embedding::insert(conn, workspace_id, id, "m", std::array{1.f, float(i)});
       }
-      conn.execute("UPDATE chunk_embedding SET document_id = NULL");
     });
+    conn.execute("ALTER TABLE chunk_embedding DROP COLUMN document_id");
+    conn.execute("PRAGMA user_version = 20");
   });
   call("vault_lock");
   unlock();

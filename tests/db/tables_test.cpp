@@ -188,6 +188,15 @@ TEST_F(TablesTest, VectorsStoredWithoutTheirDocumentsReadAlikeAndAreNamedInSteps
                         return std::tuple(e.chunk_id, e.document_id, e.vector.floats());
                       });
   };
+  const auto name_all = [](db::Connection& on) {
+    int steps = 0;
+    int64_t after = 0;
+    while (const auto last = db::embedding::name_documents_some(on, after, 2)) {
+      after = *last;
+      ++steps;
+    }
+    return steps;
+  };
   add_document("a", {"one", "two", "three"}, workspace_id);
   add_document("b", {"four", "five"}, workspace_id);
   for (const std::string id : {"b1", "a0", "a2", "b0", "a1"})
@@ -197,20 +206,22 @@ TEST_F(TablesTest, VectorsStoredWithoutTheirDocumentsReadAlikeAndAreNamedInSteps
   ASSERT_THAT(stored, SizeIs(5));
   EXPECT_EQ(stored.at(2), std::tuple(std::string("a2"), std::string("a"),
                                      db::embedding::Compact::of(std::array{5.f, 1.f}).floats()));
+  EXPECT_EQ(name_all(conn), 0) << "nothing to name in a vault made so";
 
-  conn.execute("UPDATE chunk_embedding SET document_id = NULL WHERE chunk_id <> 'a0'");
-  EXPECT_EQ(listed(conn), stored);
-  EXPECT_EQ(cached(conn), stored);
+  // As the vault stood before: its vectors named no document.
+  conn.execute("ALTER TABLE chunk_embedding DROP COLUMN document_id");
+  conn.execute("PRAGMA user_version = 20");
+  const vault::Vault older =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::Connection& opened = older.conn();
+  EXPECT_EQ(listed(opened), stored);
+  EXPECT_EQ(cached(opened), stored);
+  db::embedding::insert(opened, workspace_id, "a1", "m", std::array{float('1'), -1.f});
 
-  int steps = 0;
-  int64_t after = 0;
-  while (const auto last = db::embedding::name_documents_some(conn, after, 2)) {
-    after = *last;
-    ++steps;
-  }
-  EXPECT_EQ(steps, 2) << "four to name, two at a time";
-  EXPECT_EQ(conn.query("SELECT COUNT(*) FROM chunk_embedding WHERE document_id IS NULL").one<int>(), 0);
-  EXPECT_EQ(listed(conn), stored);
+  EXPECT_EQ(name_all(opened), 3) << "five to look at, two at a time";
+  EXPECT_EQ(opened.query("SELECT COUNT(*) FROM chunk_embedding WHERE document_id IS NULL").one<int>(), 0);
+  EXPECT_EQ(listed(opened), stored);
+  EXPECT_EQ(name_all(opened), 0) << "once all are named, none is looked at again";
 
   const vault::Vault again =
       vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
