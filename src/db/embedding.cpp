@@ -230,7 +230,7 @@ std::optional<int64_t> name_documents_some(Connection& conn, int64_t after_row, 
     setting::remove(conn, kVectorsUnnamed);
     return std::nullopt;
   }
-  // Most often there is none: the vectors are only looked at, as the cache would read them next.
+  // A vector stored since names its document already.
   if (std::ranges::any_of(rows, &Row::unnamed)) {
     conn.transaction([&] {
       for (const Row& row : rows) {
