@@ -21,7 +21,19 @@ void tidy_after_deletions(AppState& state) {
 void cache_vectors(AppState& state) {
   // A few milliseconds' work each, even on pages not yet decrypted.
   constexpr uint32_t kVectorsAtATime = 2'000;
+  // Vectors stored before they named their documents are read slowly: first they are named, a step at a
+  // time; a vault that cannot be written keeps reading them so.
+  constexpr uint32_t kNamedAtATime = 2'000;
   const Background background;
+  best_effort([&] {
+    int64_t after_row = 0;
+    state.in_steps([&](const vault::Vault& vault) {
+      if (vault.limit()) return true;
+      const auto last = db::embedding::name_documents_some(vault.conn(), after_row, kNamedAtATime);
+      if (last) after_row = *last;
+      return !last;
+    });
+  });
   best_effort([&] {
     const auto newest = state.with_conn(db::embedding::newest_indexed);
     if (!newest) return;

@@ -8,11 +8,14 @@
 
 #include "db/chunk.h"
 #include "db/passage_notes.h"
+#include "db/setting.h"
 
 namespace quelmor::db::embedding {
 namespace {
 
 constexpr int64_t kMostCachedVectors = 60'000;
+// Set when the vault was brought up to date with vectors that name no document, until they all do.
+constexpr auto kVectorsUnnamed = "search_index.vectors_unnamed";
 constexpr std::string_view kAfterEveryId = "\U0010FFFF";
 
 // What a list was read from. Deleting passages empties the cache, and any other change alters this.
@@ -41,6 +44,7 @@ struct Loading {
   std::string model;
   Connection::ChangeMark since;
   int64_t after_row = 0;
+  int64_t rows = 0;
   std::vector<Embedded> vectors;
 };
 
@@ -48,15 +52,24 @@ static_assert(std::endian::native == std::endian::little, "vectors are stored as
 
 constexpr float kLargestValue = 127;
 
-Embedded build(const Statement& row) {
-  return {row.column<std::string>(0), row.column<std::string>(1), from_bytes(row.column<ByteView>(2))};
-}
-
-// By row, in the order of the index by workspace and model; so `cache_some` can go on where it stopped.
+// By row, in the order of the index by workspace and model; so `cache_some` can go on where it stopped. The
+// passage is looked up only for a vector stored before vectors named their documents; one whose passage is
+// gone names none.
 constexpr auto kAllSql = R"(
-    SELECT e.chunk_id, c.document_id, e.vector, e.rowid FROM chunk_embedding e
-    CROSS JOIN chunk c INDEXED BY chunk_document_by_id ON c.id = e.chunk_id AND c.workspace_id = e.workspace_id
+    SELECT e.chunk_id, COALESCE(e.document_id, (SELECT c.document_id FROM chunk c INDEXED BY chunk_document_by_id
+      WHERE c.id = e.chunk_id AND c.workspace_id = e.workspace_id)), e.vector, e.rowid
+    FROM chunk_embedding e INDEXED BY chunk_embedding_by_model
     WHERE e.workspace_id = ?1 AND e.model = ?2 AND e.rowid > ?3 ORDER BY e.rowid LIMIT ?4)";
+
+// Adds the row's vector to the list, unless its passage is gone.
+void add(const Statement& row, Loading& loading) {
+  ++loading.rows;
+  loading.after_row = row.column<int64_t>(3);
+  auto document_id = row.column<std::optional<std::string>>(1);
+  if (!document_id) return;
+  loading.vectors.push_back(
+      {row.column<std::string>(0), std::move(*document_id), from_bytes(row.column<ByteView>(2))});
+}
 
 Stamp stamp_of(Connection& conn, Id workspace_id, std::string_view model) {
   constexpr auto kSql =
@@ -107,22 +120,26 @@ Compact from_bytes(ByteView bytes) {
   }
   const size_t padding = bytes.empty() ? 0 : bytes.back();
   if (bytes.size() % 4 != 1 || padding > 3 || bytes.size() < sizeof(float) + padding + 1) return {};
-  Compact vector{.values = std::vector<int8_t>(bytes.size() - sizeof(float) - padding - 1)};
-  std::memcpy(vector.values.data(), bytes.data(), vector.values.size());
-  std::memcpy(&vector.scale, bytes.data() + vector.values.size(), sizeof(float));
+  const size_t length = bytes.size() - sizeof(float) - padding - 1;
+  const auto* values = reinterpret_cast<const int8_t*>(bytes.data());
+  Compact vector{.values = std::vector<int8_t>(values, values + length)};
+  std::memcpy(&vector.scale, bytes.data() + length, sizeof(float));
   return vector;
 }
 
 void insert(Connection& conn, Id workspace_id, Id chunk_id, std::string_view model,
             std::span<const float> vector) {
-  conn.execute(R"(INSERT INTO chunk_embedding (chunk_id, workspace_id, model, vector)
-                  SELECT id, workspace_id, ?3, ?4 FROM chunk WHERE id = ?1 AND workspace_id = ?2
-                  ON CONFLICT (chunk_id, model) DO UPDATE SET vector = excluded.vector)",
+  conn.execute(R"(INSERT INTO chunk_embedding (chunk_id, workspace_id, model, vector, document_id)
+                  SELECT id, workspace_id, ?3, ?4, document_id FROM chunk WHERE id = ?1 AND workspace_id = ?2
+                  ON CONFLICT (chunk_id, model)
+                  DO UPDATE SET vector = excluded.vector, document_id = excluded.document_id)",
                chunk_id, workspace_id, model, to_bytes(Compact::of(vector)));
 }
 
 std::vector<Embedded> all(Connection& conn, Id workspace_id, std::string_view model) {
-  return conn.query(kAllSql, workspace_id, model, 0, -1).all(build);
+  Loading loading;
+  for (auto rows = conn.query(kAllSql, workspace_id, model, 0, -1); rows.next();) add(rows, loading);
+  return std::move(loading.vectors);
 }
 
 std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id workspace_id,
@@ -149,12 +166,11 @@ std::shared_ptr<const std::vector<Embedded>> all_cached(Connection& conn, Id wor
   // The list's stamp is that of the rows read, which one statement reads as they stood at one moment: the
   // stamp's own count would read the index of vectors once more.
   for (auto rows = conn.query(kAllSql, workspace_id, model, loading.after_row, -1); rows.next();) {
-    loading.vectors.push_back(build(rows));
-    loading.after_row = rows.column<int64_t>(3);
+    add(rows, loading);
   }
   const Stamp stamp{.workspace_id = std::string(workspace_id),
                     .model = std::string(model),
-                    .rows = static_cast<int64_t>(loading.vectors.size()),
+                    .rows = loading.rows,
                     .highest_rowid = loading.after_row};
   auto vectors = std::make_shared<const std::vector<Embedded>>(std::move(loading.vectors));
   if (stamp.rows <= kMostCachedVectors) cached = {stamp, vectors, mark};
@@ -181,18 +197,48 @@ bool cache_some(Connection& conn, Id workspace_id, std::string_view model, uint3
   }
   size_t read = 0;
   for (auto rows = conn.query(kAllSql, workspace_id, model, loading.after_row, most); rows.next(); ++read) {
-    loading.vectors.push_back(build(rows));
-    loading.after_row = rows.column<int64_t>(3);
+    add(rows, loading);
   }
   const bool too_many = std::cmp_greater(loading.vectors.size(), kMostCachedVectors);
   if (read == most && !too_many) return false;
 
   const Stamp stamp = stamp_of(conn, workspace_id, model);
-  if (!too_many && std::cmp_equal(stamp.rows, loading.vectors.size())) {
+  if (!too_many && stamp.rows == loading.rows) {
     cached = {stamp, std::make_shared<const std::vector<Embedded>>(std::move(loading.vectors)), mark};
   }
   loading = {};
   return true;
+}
+
+std::optional<int64_t> name_documents_some(Connection& conn, int64_t after_row, uint32_t limit) {
+  struct Row {
+    int64_t row = 0;
+    bool unnamed = false;
+  };
+  constexpr auto kLookSql =
+      "SELECT rowid, document_id IS NULL FROM chunk_embedding WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
+  constexpr auto kNameSql = R"(
+      UPDATE chunk_embedding SET document_id = (SELECT c.document_id FROM chunk c INDEXED BY chunk_document_by_id
+        WHERE c.id = chunk_embedding.chunk_id AND c.workspace_id = chunk_embedding.workspace_id)
+      WHERE rowid = ?1)";
+  if (!setting::get(conn, kVectorsUnnamed)) return std::nullopt;
+  std::vector<Row> rows;
+  for (auto found = conn.query(kLookSql, after_row, limit); found.next();) {
+    rows.push_back({found.column<int64_t>(0), found.column<bool>(1)});
+  }
+  if (rows.empty()) {
+    setting::remove(conn, kVectorsUnnamed);
+    return std::nullopt;
+  }
+  // A vector stored since names its document already.
+  if (std::ranges::any_of(rows, &Row::unnamed)) {
+    conn.transaction([&] {
+      for (const Row& row : rows) {
+        if (row.unnamed) conn.execute(kNameSql, row.row);
+      }
+    });
+  }
+  return rows.back().row;
 }
 
 std::optional<Indexed> newest_indexed(Connection& conn) {

@@ -51,6 +51,11 @@ void forget_cached(Connection& conn);
 // read so is the one that `all_cached` reads, in the same order.
 bool cache_some(Connection& conn, Id workspace_id, std::string_view model, uint32_t most);
 
+// Looks at up to `limit` vectors, the first of them after that row, and names the document of those stored
+// before vectors named theirs; returns the last row it looked at, none once no vector is left after
+// `after_row` or none was stored so when the vault was brought up to date.
+std::optional<int64_t> name_documents_some(Connection& conn, int64_t after_row, uint32_t limit);
+
 struct Indexed {
   std::string workspace_id;
   std::string model;

@@ -6,7 +6,7 @@
 
 namespace quelmor::db::schema {
 
-inline constexpr uint32_t kCurrentVersion = 20;
+inline constexpr uint32_t kCurrentVersion = 21;
 
 // Opens the file, for writing also creating it when missing, and proves the raw key against it.
 std::unique_ptr<Connection> open_keyed(const fs::path& file, const Key& key,

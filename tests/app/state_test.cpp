@@ -1,3 +1,7 @@
+#include "base/text.h"
+#include "db/chunk.h"
+#include "db/document.h"
+#include "db/embedding.h"
 #include "db/setting.h"
 #include "support/test_core.h"
 
@@ -51,6 +55,34 @@ TEST_F(StateTest, TheRecoveryKeyGrantServesOnceTheVaultItNames) {
   call("vault_lock");
   unlock();
   EXPECT_FALSE(state.take_recovery_key_grant(state.vault_id())) << "a lock clears it";
+}
+
+// Vectors that a vault stored before they named their documents are named in the background once it is
+// brought up to date and opens, in steps, and are then cached for the first search.
+TEST_F(StateTest, AnOpenedVaultNamesTheDocumentsOfItsEarlierVectors) {
+  constexpr int kVectors = 4'500;
+  state.with_conn([&](db::Connection& conn) {
+    conn.transaction([&] {
+      db::document::insert(conn, {.id = "d", .workspace_id = workspace_id});
+      for (uint32_t i = 0; i < kVectors; ++i) {
+        const std::string id = text::concat("d", i);
+        db::chunk::insert(conn, {id, "d", workspace_id, i, std::nullopt, "rent", "rent"});
+        db::embedding::insert(conn, workspace_id, id, "m", std::array{1.f, float(i)});
+      }
+    });
+    conn.execute("ALTER TABLE chunk_embedding DROP COLUMN document_id");
+    conn.execute("PRAGMA user_version = 20");
+  });
+  call("vault_lock");
+  unlock();
+  settle();
+  state.with_conn([&](db::Connection& conn) {
+    EXPECT_EQ(conn.query("SELECT COUNT(*) FROM chunk_embedding WHERE document_id = 'd'").one<int>(),
+              kVectors);
+    const auto cached = db::embedding::all_cached(conn, workspace_id, "m");
+    ASSERT_EQ(cached->size(), size_t{kVectors});
+    EXPECT_EQ(cached->back().document_id, "d");
+  });
 }
 
 TEST_F(StateTest, AnOpenedVaultBringsItsAutoLockMinutesAndAFullIdlePeriod) {

@@ -173,6 +173,63 @@ TEST_F(TablesTest, VectorsReadInStepsAreTheListThatASearchReads) {
   EXPECT_THAT(cached->front().vector.floats(), ElementsAre(2.f)) << "read again after it changed";
 }
 
+// A vector names its passage's document, so that reading them looks up no passage. Those that a vault stored
+// before name none: they still read with their documents, and are named a few at a time, keeping their order
+// and values across a reopen.
+TEST_F(TablesTest, VectorsStoredWithoutTheirDocumentsReadAlikeAndAreNamedInSteps) {
+  const auto listed = [&](db::Connection& on) {
+    return lists::map(db::embedding::all(on, workspace_id, "m"), [](const db::embedding::Embedded& e) {
+      return std::tuple(e.chunk_id, e.document_id, e.vector.floats());
+    });
+  };
+  const auto cached = [&](db::Connection& on) {
+    return lists::map(*db::embedding::all_cached(on, workspace_id, "m"),
+                      [](const db::embedding::Embedded& e) {
+                        return std::tuple(e.chunk_id, e.document_id, e.vector.floats());
+                      });
+  };
+  const auto name_all = [](db::Connection& on) {
+    int steps = 0;
+    int64_t after = 0;
+    while (const auto last = db::embedding::name_documents_some(on, after, 2)) {
+      after = *last;
+      ++steps;
+    }
+    return steps;
+  };
+  add_document("a", {"one", "two", "three"}, workspace_id);
+  add_document("b", {"four", "five"}, workspace_id);
+  for (const std::string id : {"b1", "a0", "a2", "b0", "a1"})
+    db::embedding::insert(conn, workspace_id, id, "m", std::array{float(id[1]), -1.f});
+  db::embedding::insert(conn, workspace_id, "a2", "m", std::array{5.f, 1.f});
+  const auto stored = listed(conn);
+  ASSERT_THAT(stored, SizeIs(5));
+  EXPECT_EQ(stored.at(2), std::tuple(std::string("a2"), std::string("a"),
+                                     db::embedding::Compact::of(std::array{5.f, 1.f}).floats()));
+  EXPECT_EQ(name_all(conn), 0) << "nothing to name in a vault made so";
+
+  // As the vault stood before: its vectors named no document.
+  conn.execute("ALTER TABLE chunk_embedding DROP COLUMN document_id");
+  conn.execute("PRAGMA user_version = 20");
+  const vault::Vault older =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  db::Connection& opened = older.conn();
+  EXPECT_EQ(listed(opened), stored);
+  EXPECT_EQ(cached(opened), stored);
+  db::embedding::insert(opened, workspace_id, "a1", "m", std::array{float('1'), -1.f});
+
+  EXPECT_EQ(name_all(opened), 3) << "five to look at, two at a time";
+  EXPECT_EQ(opened.query("SELECT COUNT(*) FROM chunk_embedding WHERE document_id IS NULL").one<int>(), 0);
+  EXPECT_EQ(listed(opened), stored);
+  EXPECT_EQ(name_all(opened), 0) << "once all are named, none is looked at again";
+
+  const vault::Vault again =
+      vault::open_as(folder / "test.vault", SecretString(test::kPassphrase), test::kCheapCosts);
+  EXPECT_EQ(cached(again.conn()), stored);
+  db::document::remove(again.conn(), workspace_id, "b");
+  EXPECT_THAT(cached(again.conn()), ElementsAre(stored[1], stored[2], stored[4]));
+}
+
 // A search that finds many passages learns whose they are from the passages' own index, which holds the
 // numbers that their words have in the full-text index; a vault whose index numbered them otherwise has them
 // numbered again when it opens.
@@ -181,6 +238,7 @@ TEST_F(TablesTest, ASearchThatFindsManyPassagesTellsWhoseTheyAre) {
   add_document("o", {"rent"}, "other");
   add_document("d", std::vector<std::string>(300, "rent"), workspace_id);
   conn.execute("UPDATE chunk SET rowid = rowid + 1000 WHERE document_id = 'd' AND ordinal % 2 = 0");
+  conn.execute("ALTER TABLE chunk_embedding DROP COLUMN document_id");
   conn.execute("PRAGMA user_version = 19");
 
   const vault::Vault again =

@@ -268,3 +268,9 @@ CREATE TRIGGER chunk_fts_insert AFTER INSERT ON chunk BEGIN
 END;
 DROP INDEX chunk_by_document;
 CREATE INDEX chunk_by_document ON chunk (workspace_id, document_id, generation, ordinal, id);
+
+-- step 21
+-- A vector names its passage's document, so that reading a workspace's vectors looks up no passage. Vectors
+-- stored before name none until the upkeep fills them in, and meanwhile their passages are looked up.
+ALTER TABLE chunk_embedding ADD COLUMN document_id TEXT;
+INSERT INTO setting (key, value) SELECT 'search_index.vectors_unnamed', '1' WHERE EXISTS (SELECT 1 FROM chunk_embedding);
