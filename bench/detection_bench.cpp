@@ -445,6 +445,8 @@ void identifiers_share(benchmark::State& state) {
                   [](const std::string& name) { return name == "id" || name == "iban" || name == "card"; });
   }
   size_t asked = 0;
+  // Once untimed: a service reads its spelling dictionaries as it starts, which is no cost of detection.
+  dict::detect(text::concat(text, "Question ", asked), policy, client, Sensitivity::Standard);
   for (auto _ : state) {
     dict::detect(text::concat(text, "Question ", ++asked), policy, client, Sensitivity::Standard);
   }
