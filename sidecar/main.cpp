@@ -16,7 +16,6 @@
 #include "base/text.h"
 #include "extract/warm_reader.h"
 #include "extract/worker.h"
-#include "lexicon/languages.h"
 #include "meaning/model_embedder.h"
 #include "meaning/timing.h"
 #include "model/matrix.h"
@@ -132,16 +131,6 @@ int serve() {
   if (const auto path = files::environment("TW_RUNNER_FILE")) runner_file = *path;
   auto before = runner_file ? measured_before(*runner_file) : std::nullopt;
   const RuleFinder rules;
-  // The spelling dictionaries are read when a text first needs one, nearly a second for them all, which
-  // a form whose small words tell its language only faintly does: read beside the models instead.
-  const std::jthread dictionaries([&] {
-    best_effort([&] {
-      for (const std::string& language : lexicon::languages::locales()) {
-        if (const auto dictionary = lexicon::languages::spelling_of(language))
-          rules.spelling().has(*dictionary);
-      }
-    });
-  });
   const ValueRuleFinder values(rules.lexicon());
   model::WorkQueue queue(before ? before->threads : model::model_threads());
   const std::unique_ptr<ModelFinder> model = load_name_model(queue);

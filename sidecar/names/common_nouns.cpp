@@ -466,7 +466,8 @@ struct Reading {
 // language whose dictionary knows most of its words, if that knows most of them. A word is asked as written,
 // since a dictionary of a language that writes its nouns with a capital knows them only so ("Geburtsdatum"),
 // and in small letters, as one at the head of a line is written ("Telefono", "Adresse").
-std::optional<std::string> language_by_dictionary(std::string_view text, const Spelling& spelling) {
+std::optional<std::string> language_by_dictionary(std::string_view text, const Spelling& spelling,
+                                                  const std::vector<std::string>& named) {
   constexpr size_t kMostWords = 100;
   constexpr size_t kFewestWords = 3;
   std::vector<std::string_view> words;
@@ -478,7 +479,12 @@ std::optional<std::string> language_by_dictionary(std::string_view text, const S
   if (words.size() < kFewestWords) return std::nullopt;
   std::optional<std::string> best;
   size_t most = words.size() / 2;
-  for (const std::string& language : lexicon::languages::locales()) {
+  // Of the few languages that its small words named most, if they named any: each dictionary read costs
+  // time and memory.
+  constexpr size_t kMostNamed = 3;
+  std::vector<std::string> asked = named.empty() ? lexicon::languages::locales() : named;
+  if (!named.empty() && asked.size() > kMostNamed) asked.resize(kMostNamed);
+  for (const std::string& language : asked) {
     const auto dictionary = lexicon::languages::spelling_of(language);
     if (!dictionary || !spelling.has(*dictionary)) continue;
     const auto known = static_cast<size_t>(std::ranges::count_if(words, [&](std::string_view word) {
@@ -537,7 +543,8 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
   guesses = std::move(apart);
   // Where the small words tell the language only faintly, the dictionaries have the say.
   auto language = lexicon::languages::clear_language_of(text);
-  if (!language) language = language_by_dictionary(text, spelling);
+  if (!language)
+    language = language_by_dictionary(text, spelling, lexicon::languages::languages_named_by(text));
   if (!language) language = lexicon::languages::language_of(text);
   if (!language) return guesses;
   const bool nouns_capitalised = lexicon::languages::capitalises_nouns(*language);

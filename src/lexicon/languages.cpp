@@ -246,6 +246,7 @@ bool is_abbreviated_letter(std::string_view text, std::string_view word) {
 struct Vote {
   std::string language;
   bool clear = false;
+  std::vector<std::string> named;  // every language whose small words the text holds, most first
 };
 
 std::optional<Vote> vote_of(std::string_view text) {
@@ -281,10 +282,15 @@ std::optional<Vote> vote_of(std::string_view text) {
   }
   if (counts[best] < kFewestWords) return std::nullopt;
   double runner_up = 0;
+  std::vector<size_t> named;
   for (size_t i = 0; i < languages.size(); ++i) {
     if (i != best) runner_up = std::max(runner_up, weights[i]);
+    if (counts[i] > 0) named.push_back(i);
   }
-  return Vote{languages[best].first, weights[best] >= kClearLead * runner_up};
+  std::ranges::sort(named, std::greater{}, [&](size_t i) { return std::pair(counts[i], weights[i]); });
+  Vote vote{languages[best].first, weights[best] >= kClearLead * runner_up, {}};
+  for (const size_t i : named) vote.named.push_back(languages[i].first);
+  return vote;
 }
 
 }
@@ -293,6 +299,12 @@ std::optional<std::string> language_of(std::string_view text) {
   auto vote = vote_of(text);
   if (!vote) return std::nullopt;
   return std::move(vote->language);
+}
+
+std::vector<std::string> languages_named_by(std::string_view text) {
+  auto vote = vote_of(text);
+  if (!vote) return {};
+  return std::move(vote->named);
 }
 
 std::optional<std::string> clear_language_of(std::string_view text) {

@@ -55,6 +55,10 @@ std::optional<std::string> language_of(std::string_view text);
 // may hold too few ("Nato il 10 dicembre a Bari" shares "il" with French and "a" with four more).
 std::optional<std::string> clear_language_of(std::string_view text);
 
+// The languages whose small words the text holds, those with most first; none where it holds too few to
+// tell any.
+std::vector<std::string> languages_named_by(std::string_view text);
+
 // Whether the word, written in small letters before a capitalised one, makes that a common noun in the
 // language: "der Kläger", "im Rahmen" in German. Languages that write their nouns small have none.
 bool marks_a_noun(std::string_view word, std::string_view language);
