@@ -188,6 +188,12 @@ bool opens_a_sentence(std::string_view text, size_t start) {
   return text::one_of<'.', '!', '?'>(static_cast<unsigned char>(text[at - 1]));
 }
 
+// "D'HÉBERGEMENT", "l'avocat": a letter of a small word cut short before an apostrophe.
+bool is_elided(std::string_view text, std::string_view word) {
+  const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
+  return text::count_chars(word, text::is_letter) == 1 && (after.starts_with('\'') || after.starts_with("’"));
+}
+
 // Only space before the guess on its line, and only space or punctuation after it.
 bool is_alone_on_line(std::string_view text, const Guess& guess) {
   const size_t line_start = guess.start == 0 ? 0 : text.rfind('\n', guess.start - 1) + 1;
@@ -402,11 +408,7 @@ struct Reading {
     for (size_t at = 0; at < words.size(); ++at) {
       const std::string_view word = words[at];
       const Traits traits = lexicon.traits(key_of(word));
-      // "D'HÉBERGEMENT": a small word cut short before an apostrophe, and no "D." of an honorific.
-      const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
-      if (text::count_chars(word, text::is_letter) == 1 &&
-          (after.starts_with('\'') || after.starts_with("’")))
-        continue;
+      if (is_elided(text, word)) continue;  // no "D." of an honorific
       if (is_form(text, word) || lexicon.is_honorific(word)) {
         return guess.start;
       }
@@ -507,16 +509,12 @@ std::vector<Guess> without_common_nouns(std::string_view text, std::vector<Guess
     const auto is_one_letter_word = [](std::string_view word) {
       return text::count_chars(word, text::is_letter) == 1 && lexicon::languages::is_function_word(word);
     };
-    // "D'HÉBERGEMENT": a small word cut short before an apostrophe.
-    const auto is_elided = [&](std::string_view word) {
-      const std::string_view after = text.substr(text::offset_in(text, word) + word.size());
-      return is_one_letter_word(word) && (after.starts_with('\'') || after.starts_with("’"));
-    };
     return (words.size() > 1 || (words.size() == 1 && text::count_chars(words[0], text::is_letter) >
                                                           kMostLettersOfAbbreviation)) &&
            !text::any_char(written, text::is_lower) && std::ranges::any_of(words, is_long) &&
            std::ranges::all_of(words, [&](std::string_view word) {
-             return is_long(word) || (words.size() > 2 && is_one_letter_word(word)) || is_elided(word);
+             return is_long(word) ||
+                    (is_one_letter_word(word) && (words.size() > 2 || is_elided(text, word)));
            });
   };
   for (Guess& guess : guesses) {

@@ -346,9 +346,8 @@ TEST(Rebuild, OnTwoPagesOnlyAPageNumberRuns) {
               ElementsAre("Lease", full("Text", "ends."), "new page", "Lease", full("Text", "ends.")));
 }
 
-TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
-  TypedPdf pdf;
-  pdf.line("A title that lies across the gutter", {.x = 201}).skip();
+// Twelve rows of two columns of prose, side by side; the text of the left column and then the right.
+std::string two_columns(TypedPdf& pdf) {
   std::array<std::string, 2> columns;
   for (char row = 'a'; row < 'm'; ++row) {
     for (const int side : {0, 1}) {
@@ -358,26 +357,24 @@ TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
     }
     pdf.skip();
   }
-  EXPECT_THAT(outline(pdf),
-              ElementsAre("A title that lies across the gutter", text::trim(columns[0] + columns[1])));
+  return std::string(text::trim(columns[0] + columns[1]));
+}
+
+TEST(Rebuild, TwoColumnsAreReadOneAfterTheOther) {
+  TypedPdf pdf;
+  pdf.line("A title that lies across the gutter", {.x = 201}).skip();
+  const std::string columns = two_columns(pdf);
+  EXPECT_THAT(outline(pdf), ElementsAre("A title that lies across the gutter", columns));
   EXPECT_EQ(rebuild(pdf.pages).text_lines.back().x0, 324);
 }
 
 TEST(Rebuild, TwoColumnsWithTheLabelsOfAFigureAreReadOneAfterTheOther) {
   TypedPdf pdf;
-  std::array<std::string, 2> columns;
-  for (char row = 'a'; row < 'm'; ++row) {
-    for (const int side : {0, 1}) {
-      const std::string words = full(concat(row, side, " of some words"), "on", 36);
-      pdf.put(words, {.x = side ? 324.0f : 72});
-      columns[side] += words + " ";
-    }
-    pdf.skip();
-  }
+  const std::string columns = two_columns(pdf);
   // Below the right column, a figure whose boxes are labelled in small type, each at a height of its own.
   for (int label = 0; label < 20; ++label)
     pdf.at(540 - 5.0f * label).put("Idle", {.x = 330.0f + label, .size = 4});
-  EXPECT_THAT(outline(pdf), Contains(text::trim(columns[0] + columns[1])));
+  EXPECT_THAT(outline(pdf), Contains(columns));
 }
 
 // Two columns under a table and its caption as wide as both, or above them: the rows as wide as both stay
@@ -396,18 +393,10 @@ TEST(Rebuild, TwoColumnsUnderOrAboveWhatIsAsWideAsBothAreReadOneAfterTheOther) {
           .skip();
     };
     if (table_above) table();
-    std::array<std::string, 2> columns;
-    for (char row = 'a'; row < 'm'; ++row) {
-      for (const int side : {0, 1}) {
-        const std::string words = full(concat(row, side, " of some words"), "on", 36);
-        pdf.put(words, {.x = side ? 324.0f : 72});
-        columns[side] += words + " ";
-      }
-      pdf.skip();
-    }
+    const std::string columns = two_columns(pdf);
     if (!table_above) table();
     const auto blocks = outline(pdf);
-    EXPECT_THAT(blocks, Contains(text::trim(columns[0] + columns[1]))) << table_above;
+    EXPECT_THAT(blocks, Contains(columns)) << table_above;
     EXPECT_THAT(
         blocks,
         Contains(StartsWith("Name|Loops|Traces per loop|Speed / bench1|1 loops in the nest|3.0 traces|1.5x")))
