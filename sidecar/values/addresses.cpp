@@ -33,17 +33,17 @@ struct Shapes {
   std::string street_word = "(?&street_word)";
   std::string street_ending = "(?&street_ending)";
   std::string unit_word = "(?&unit_word)";
-  // "12", "99a", "2/5", "58/B", "112-2hg", "s/n" (no number), "1.240" (a thousand and more, as Brazil writes
-  // it)
+  // "12", "99a", "2/5", "58/B", "112-2hg", "8/2/14" (house, staircase and door, as Vienna writes them), "s/n"
+  // (no number), "1.240" (a thousand and more, as Brazil writes it)
   std::string house =
-      R"((?:\d{1,2}\.\d{3}(?!\d|[.,]\d)|\d{1,5}[a-zA-Z]?(?:[/\-]\d{1,4}[a-zA-Z]{0,3}|[/\-][A-Za-z]{1,2}|-\p{Lu}\p{Ll}{0,3})"
+      R"((?:\d{1,2}\.\d{3}(?!\d|[.,]\d)|\d{1,5}[a-zA-Z]?(?:(?:[/\-]\d{1,4}[a-zA-Z]{0,3}){1,2}|[/\-][A-Za-z]{1,2}|-\p{Lu}\p{Ll}{0,3})"
       R"(|[ ](?:bis|ter|quater)\b)?|s/n)\b\.?)";
   // "Rua de Cedofeita, n.º 212", "Via Roma n. 5", "Hauptstraße Nr. 3": the word for a number before the
   // house's.
   // Written small, as a court's "JUZGADO N.º 4" is not.
   std::string house_mark = R"((?:(?:n\.[º°]|n[º°]|n\.|[nN]r\.)[ \t]*+)?)";
   std::string postcode =
-      R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
+      R"((?:\d{5}-\d{3,4}|\d{4}-\d{3}|\d{2}-\d{3}|[A-Z]{1,2}-\d{4,5}|[A-Z]\d{4}(?:[A-Z]{3})?|\d{3}[ ]\d{2}|\d{2}[ ]\d{3}|\d{4}[ ]?[A-Z]{2}\b)"
       R"(|[A-Z]{1,2}\d[A-Z\d]?[ ]\d[A-Z\d]{2}|[A-Z]\d[A-Z][ ]?\d[A-Z]\d|[A-Z]\d{2}[ ][A-Z\d]{4}|\d{3}[ ]\d{3})"
       R"(|\d{4,6})\b)";
 
@@ -104,12 +104,17 @@ const Regex& street_line() {
     const std::string name =
         text::concat("(?!", s.particle, ")(?:", s.name_word(), R"([ \t]+){0,4}(?:(?=\p{Lu}))", s.street_word,
                      "|", s.capitalised_name(), ")");
-    // Some write the house number on both sides: "6750 Koskikatu 25".
+    // Some write the house number on both sides: "6750 Koskikatu 25". A number that ends a sentence begins no
+    // street: "nació en 1956. Vive en Av. Rivadavia".
     const std::string number_first =
-        text::concat(s.house, R"(,?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
+        text::concat(s.house, R"((?<!\.),?[ \t]+)", name, R"((?:[ \t]+)", s.house, ")?");
+    // A small word stands within a street's name before its street word ("Lange Rötterstraße", "Rue de la
+    // Paix"), never just before it: "Vive en Av. Rivadavia 5120" begins with the avenue.
+    const std::string words_before = text::concat("(?:(?:(?:", s.name_word(), R"()[ \t]+){0,3}(?!)",
+                                                  s.particle, ")", s.name_word(), R"([ \t]+)?)");
     const std::string name_first =
-        text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4}(?:)", s.street_ending, "|", s.street_word, "|",
-                     s.capitalised_name(), R"(),?[ \t]+)", s.house_mark, s.house);
+        text::concat("(?:", words_before, "(?:", s.street_ending, "|", s.street_word, ")|(?:", s.name_word(),
+                     R"([ \t]+){0,4})", s.capitalised_name(), R"(),?[ \t]+)", s.house_mark, s.house);
     // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
     const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
                                                 s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
@@ -248,12 +253,29 @@ std::vector<Stretch> numbered_stretches(std::string_view text) {
   return stretches;
 }
 
+// "Vive en Av. Rivadavia 5120", "Llévalo al Paseo de Gracia 21": where a small word stands before a street
+// word, after words that hold none, the street begins at its word. "Quai du Port 5" keeps its quay.
+void start_at_street_word(Regex::Match& street) {
+  const auto words = text::words(street.text, [](char32_t c) { return c == ' ' || c == '\t'; });
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (text::all_chars(words[i], text::is_lower) && lexicon::languages::is_function_word(words[i]) &&
+        has_street_word(words[i + 1])) {
+      const size_t skipped = text::offset_in(street.text, words[i + 1]);
+      street.start += skipped;
+      street.text.remove_prefix(skipped);
+      return;
+    }
+    if (has_street_word(words[i])) return;
+  }
+}
+
 std::vector<Regex::Match> streets_in(std::string_view text) {
   std::vector<Regex::Match> streets;
   for (const auto [start, end] : numbered_stretches(text)) {
     for (Regex::Match street : street_line().find_all(text.substr(start, end - start))) {
       street.start += start;
       street.end += start;
+      start_at_street_word(street);
       streets.push_back(std::move(street));
     }
   }

@@ -12,7 +12,7 @@
 namespace quelmor {
 namespace {
 
-constexpr uint32_t kMostGroups = 63;
+constexpr uint32_t kMostGroups = 127;  // the identifiers' labels take one a kind
 
 // Only address space until it is used. The default of 32 KB overflows on one word of 20 KB.
 constexpr size_t kInitialStack = 64 << 10;

@@ -94,6 +94,19 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
             "het burgerservicenummer nodig; dat van uw partner heb ik al (974977574), en"},
            {"Stuur ons uw burgerservicenummer. Wij betalen 974977573 cent.",
             "Stuur ons uw burgerservicenummer. Wij betalen 974977573 cent."},
+           // An honorific's or an initial's full stop ends no sentence.
+           {"o NIF da sua mulher, a D. Paula Sequeira (o seu é o 271772697, já o tenho)",
+            "o NIF da sua mulher, a D. Paula Sequeira (o seu é o {ID 271772697}, já o tenho)"},
+           // Numbers of Latin America and South Africa after their labels, and a client's numbers at work.
+           {"CUIT 20-70409903-8, CUIL 27-28033514-8, DNI 30.123.456",
+            "CUIT {ID 20-70409903-8}, CUIL {ID 27-28033514-8}, DNI {ID 30.123.456}"},
+           {"RUT 47.625.317-9, NIT 020.219.511-7, C.C. 1.020.345.678, RUC 20131312955",
+            "RUT {ID 47.625.317-9}, NIT {ID 020.219.511-7}, C.C. {ID 1.020.345.678}, RUC {ID 20131312955}"},
+           {"su RUT, 47.625.317-8, y el de su socio", "su RUT, 47.625.317-8, y el de su socio"},
+           {"ESTATE LATE SIPHO MTHEMBU (ID NO. 8704123858176)",
+            "ESTATE LATE SIPHO MTHEMBU (ID NO. {ID 8704123858176})"},
+           {"das Arbeitsverhältnis (Personalnummer 40918) und",
+            "das Arbeitsverhältnis (Personalnummer {ID 40918}) und"},
        }) {
     EXPECT_EQ(found(text), expected) << text;
   }

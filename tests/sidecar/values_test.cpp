@@ -176,6 +176,12 @@ TEST(Values, AddressesOfMoreLanguages) {
       "José Krasnova\nA[Calle Barrio La Lonja s/n. Edificio 7\nSan Pablo de las Salinas, Estado de México "
       "00079]\n\n"
       "Dear Mr Krasnova",
+      // House, staircase and door; an Argentine postcode; a sentence's verb and its small word before the
+      // avenue, and the year that ended the sentence before, are no part of the street.
+      "Wohnhaft: A[Stelzhamerstraße 8/2/14, 4600 Wels]",
+      "nació el 2 de agosto de 1956. Vive en A[Av. Rivadavia 5120, piso 7 dpto. C, C1424 CABA]. Si",
+      "Abito in A[Via Roma 5, 00100 Roma]. Llévalo al A[Paseo de Gracia 21, 08007 Barcelona].",
+      "Je travaille au A[Quai du Port 5, 13002 Marseille].",
   });
 }
 

@@ -12,12 +12,15 @@ import random
 import string
 
 from stdnum import luhn
+from stdnum.ar import cuit
 from stdnum.at import uid as at_uid, vnr as at_svnr
 from stdnum.au import abn, acn, tfn
 from stdnum.be import nn as be_nn, vat as be_vat
 from stdnum.br import cnpj, cpf
 from stdnum.ca import sin
 from stdnum.ch import ssn as ch_ahv, uid as ch_uid
+from stdnum.cl import rut
+from stdnum.co import nit
 from stdnum.de import idnr, vat as de_vat
 from stdnum.es import cif, dni, nie
 from stdnum.fi import alv as fi_vat
@@ -27,9 +30,11 @@ from stdnum.ie import pps
 from stdnum.in_ import aadhaar
 from stdnum.it import codicefiscale, iva
 from stdnum.nl import bsn
+from stdnum.pe import ruc
 from stdnum.pl import nip, pesel, regon
 from stdnum.pt import cc as pt_cc, nif as pt_nif
 from stdnum.us import rtn
+from stdnum.za import idnr as za_id
 
 D, U = string.digits, string.ascii_uppercase
 
@@ -81,6 +86,11 @@ KINDS = {
     "fi.vat": (lambda v: fi_vat.is_valid("FI" + v), lambda: pick(D, 8)),
     "luhn": (luhn.is_valid, lambda: pick(D, random.randint(8, 16))),
     "at.svnr": (at_svnr.is_valid, lambda: pick("123456789", 1) + pick(D, 9)),
+    "ar.cuit": (cuit.is_valid, lambda: pick(["20", "23", "24", "27", "30", "33", "34"], 1) + pick(D, 9)),
+    "cl.rut": (rut.is_valid, lambda: pick("123456789", 1) + pick(D, random.randint(6, 7)) + pick(D + "K", 1)),
+    "co.nit": (nit.is_valid, lambda: pick("123456789", 1) + pick(D, random.randint(8, 9))),
+    "pe.ruc": (ruc.is_valid, lambda: pick(["10", "15", "17", "20"], 1) + pick(D, 9)),
+    "za.id": (za_id.is_valid, lambda: date_digits() + pick(D, 4) + pick("01", 1) + pick(D, 2)),
 }
 
 

@@ -341,6 +341,49 @@ bool fi_vat(std::string_view v) {
   return v.size() == 8 && all_digits(v) && weighted_sum(v, kWeights) % 11 == 0;
 }
 
+// An Argentine CUIT or CUIL: two digits that say whose it is, eight of the number, one to check.
+bool ar_cuit(std::string_view v) {
+  constexpr std::array<std::string_view, 7> kWhose{"20", "23", "24", "27", "30", "33", "34"};
+  if (v.size() != 11 || !all_digits(v) || std::ranges::find(kWhose, v.substr(0, 2)) == kWhose.end())
+    return false;
+  constexpr std::array kWeights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+  return "012345678990"[11 - weighted_sum(v, kWeights) % 11] == v[10];
+}
+
+// A Chilean RUT or RUN: the number, then a digit or K that checks it.
+bool cl_rut(std::string_view v) {
+  if (v.size() < 8 || v.size() > 9 || !all_digits(v.substr(0, v.size() - 1))) return false;
+  int sum = 0;
+  for (size_t i = 0; i + 1 < v.size(); ++i) sum += digit(v[v.size() - 2 - i]) * static_cast<int>(9 - i % 6);
+  return "0123456789K"[sum % 11] == v.back();
+}
+
+// A Colombian NIT: the number, then a digit that checks it against weights read from its end.
+bool co_nit(std::string_view v) {
+  if (v.size() < 8 || v.size() > 16 || !all_digits(v)) return false;
+  constexpr std::array kWeights{3, 7, 13, 17, 19, 23, 29, 37, 41, 43, 47, 53, 59, 67, 71};
+  int sum = 0;
+  for (size_t i = 0; i + 1 < v.size(); ++i) sum += kWeights[i] * digit(v[v.size() - 2 - i]);
+  return "01987654321"[sum % 11] == v.back();
+}
+
+// A Peruvian RUC: 10 for a person, 15 and 17 for others, 20 for a company.
+bool pe_ruc(std::string_view v) {
+  constexpr std::array<std::string_view, 4> kWhose{"10", "15", "17", "20"};
+  if (v.size() != 11 || !all_digits(v) || std::ranges::find(kWhose, v.substr(0, 2)) == kWhose.end())
+    return false;
+  constexpr std::array kWeights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+  return (11 - weighted_sum(v, kWeights) % 11) % 10 == digit(v[10]);
+}
+
+// A South African identity number: a date of birth, four digits, whether a citizen (0, 1 or 2), a digit
+// and one to check.
+bool za_id(std::string_view v) {
+  if (v.size() != 13 || !all_digits(v) || v[10] > '2') return false;
+  const int month = digit(v[2]) * 10 + digit(v[3]), day = digit(v[4]) * 10 + digit(v[5]);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && luhn(v);
+}
+
 using Check = bool (*)(std::string_view);
 
 const std::map<std::string_view, Check>& checks() {
@@ -382,6 +425,11 @@ const std::map<std::string_view, Check>& checks() {
       {"br.cnpj", br_cnpj},
       {"br.cnj", br_cnj},
       {"fi.vat", fi_vat},
+      {"ar.cuit", ar_cuit},
+      {"cl.rut", cl_rut},
+      {"co.nit", co_nit},
+      {"pe.ruc", pe_ruc},
+      {"za.id", za_id},
       {"luhn", luhn},
   };
   return kChecks;

@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "dict/identifiers/checks.h"
 #include "embedded/dict.h"
+#include "lexicon/languages.h"
 
 namespace quelmor::dict::identifiers {
 namespace {
@@ -64,6 +65,20 @@ std::string first_word_of(std::string_view label) {
   return text::lower(letters.substr(0, end));
 }
 constexpr std::string_view kNoWordAfter = R"((?![\p{L}\p{N}]))";
+
+// The start of the text up to the end of its sentence: its first line, up to a full stop before a space,
+// where that full stop ends no honorific or initial ("a D. Paula Sequeira (o seu é o 271772697)").
+std::string_view sentence_in(std::string_view text) {
+  text = text.substr(0, text.find('\n'));
+  for (size_t stop = text.find(". "); stop != std::string_view::npos; stop = text.find(". ", stop + 1)) {
+    const std::string_view before = text.substr(0, stop);
+    const size_t word_at = before.find_last_of(" \t(") + 1;                  // npos + 1 is 0
+    const std::string_view word = text.substr(word_at, stop + 1 - word_at);  // with its full stop
+    const bool initial = text::count_chars(word) == 2 && text::is_letter(text::char_at(word, 0).value);
+    if (!initial && !lexicon::languages::is_honorific(word)) return before;
+  }
+  return text;
+}
 
 struct Compiled {
   Kind kind;
@@ -149,9 +164,9 @@ class Table {
   void find_later_in_sentence(const Regex::Subject& subject, const Regex::Match& label,
                               std::vector<Found>& found) const {
     const std::string_view text = subject.text();
-    std::string_view rest = text.substr(label.end, std::min(kFarthestAfterLabel, text.size() - label.end));
-    for (const std::string_view end : {". ", ".\n", "\n"}) rest = rest.substr(0, rest.find(end));
-    const size_t limit = label.end + rest.size();
+    const std::string_view rest =
+        text.substr(label.end, std::min(kFarthestAfterLabel, text.size() - label.end));
+    const size_t limit = label.end + sentence_in(rest).size();
     for (const Compiled& kind : kinds_) {
       if (!kind.label.is_match(label.text)) continue;
       for (auto value = kind.later.find(subject, label.end); value && value->end <= limit;
