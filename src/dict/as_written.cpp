@@ -54,6 +54,23 @@ bool is_a_label(std::string_view term) {
   return label != words.end() && identifiers::is_label(term.substr(text::offset_in(term, *label)));
 }
 
+// "Rodné" of "Rodné číslo 8001011234", "Kimlik" of "TC Kimlik No": the first words of a label that the
+// text goes on to write whole.
+bool begins_a_label(const Span& span, std::string_view text) {
+  constexpr size_t kMostWordsAfter = 2;
+  size_t end = span.end;
+  for (size_t word = 0; word < kMostWordsAfter; ++word) {
+    if (end >= text.size() || text[end] != ' ') return false;
+    size_t next = end + 1;
+    while (next < text.size() && (text::is_letter(text::char_at(text, next).value) || text[next] == '.'))
+      next = text::char_at(text, next).end;
+    if (next == end + 1) return false;
+    end = next;
+    if (identifiers::is_label(text.substr(span.start, end - span.start))) return true;
+  }
+  return false;
+}
+
 bool opens_a_sentence(std::string_view text, size_t offset) {
   const std::string_view before = text::trim_end(text.substr(0, offset), [](char32_t c) {
     return c == ' ' || c == '\t' || c == '"' || c == '(' || c == U'«' || c == U'„' || c == U'“';
@@ -209,7 +226,8 @@ void keep_as_written(std::vector<Span>& spans, std::string_view text) {
     if (is_name_type(span.type) && is_marked_noun(span, text, language_of_text)) return true;
     if (begins_in_a_citation(span)) return true;
     return is_name_type(span.type) &&
-           (never_alone(span.text) || is_ordinary_opener(span, text, words_of_text) || labels(span.text));
+           (never_alone(span.text) || is_ordinary_opener(span, text, words_of_text) || labels(span.text) ||
+            begins_a_label(span, text));
   });
 }
 

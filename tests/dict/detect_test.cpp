@@ -180,6 +180,11 @@ TEST(Guesses, OfSmallWordsOfAnyLanguageAreDropped) {
             "Die Klägerin verlangt von der {ORG B-AG} und der PKH-Antrag die Zahlung, sagt das Gericht."},
            {"The {ORG Kestrel} board met {PERSON Ann} in {LOCATION Leeds}.",
             "The {ORG Kestrel} board met {PERSON Ann} in {LOCATION Leeds}."},
+           // A label, or the first words of one that the text writes whole, stands for nobody.
+           {"con {ORG DNI} número 05318472K, {ORG Rodné} číslo 8001011234, TC {LOCATION Kimlik} No: "
+            "12345678950",
+            "con DNI número {ID 05318472K}, Rodné číslo {ID 8001011234}, TC Kimlik No: {ID 12345678950}"},
+           {"{PERSON Rodné} zůstalo v Brně.", "{PERSON Rodné} zůstalo v Brně."},
        }) {
     EXPECT_EQ(found(guessed), expected);
   }

@@ -107,6 +107,16 @@ TEST(NationalIds, AreFoundAfterTheirLabelsAndAloneWhereTheirCheckDigitsHold) {
             "ESTATE LATE SIPHO MTHEMBU (ID NO. {ID 8704123858176})"},
            {"das Arbeitsverhältnis (Personalnummer 40918) und",
             "das Arbeitsverhältnis (Personalnummer {ID 40918}) und"},
+           // Personal numbers of the rest of Europe and of Turkey, also after a verb of their language.
+           {"Rodné číslo 8001011234; jeho rodné číslo je 800101/1234.",
+            "Rodné číslo {ID 8001011234}; jeho rodné číslo je {ID 800101/1234}."},
+           {"CNP 1800101123456, TC Kimlik No: 12345678950, OIB: 69435151530, ЕГН 7501020018",
+            "CNP {ID 1800101123456}, TC Kimlik No: {ID 12345678950}, OIB: {ID 69435151530}, ЕГН {ID "
+            "7501020018}"},
+           {"Personnummer: 820614-5420, CPR-nr. 140682-3233, fødselsnummer 14068262446, henkilötunnus "
+            "131052-308T",
+            "Personnummer: {ID 820614-5420}, CPR-nr. {ID 140682-3233}, fødselsnummer {ID 14068262446}, "
+            "henkilötunnus {ID 131052-308T}"},
        }) {
     EXPECT_EQ(found(text), expected) << text;
   }

@@ -13,6 +13,7 @@ import string
 
 from stdnum import luhn
 from stdnum.ar import cuit
+from stdnum.bg import egn
 from stdnum.at import uid as at_uid, vnr as at_svnr
 from stdnum.au import abn, acn, tfn
 from stdnum.be import nn as be_nn, vat as be_vat
@@ -21,18 +22,28 @@ from stdnum.ca import sin
 from stdnum.ch import ssn as ch_ahv, uid as ch_uid
 from stdnum.cl import rut
 from stdnum.co import nit
+from stdnum.cz import rc as cz_rc
+from stdnum.dk import cpr
+from stdnum.ee import ik as ee_ik
 from stdnum.de import idnr, vat as de_vat
 from stdnum.es import cif, dni, nie
-from stdnum.fi import alv as fi_vat
+from stdnum.fi import alv as fi_vat, hetu
 from stdnum.fr import nir, siren, siret, tva as fr_tva
 from stdnum.gb import utr
+from stdnum.gr import amka
+from stdnum.hr import oib
 from stdnum.ie import pps
 from stdnum.in_ import aadhaar
 from stdnum.it import codicefiscale, iva
 from stdnum.nl import bsn
+from stdnum.no import fodselsnummer
 from stdnum.pe import ruc
 from stdnum.pl import nip, pesel, regon
 from stdnum.pt import cc as pt_cc, nif as pt_nif
+from stdnum.ro import cnp
+from stdnum.se import personnummer
+from stdnum.si import emso
+from stdnum.tr import tckimlik
 from stdnum.us import rtn
 from stdnum.za import idnr as za_id
 
@@ -91,6 +102,26 @@ KINDS = {
     "co.nit": (nit.is_valid, lambda: pick("123456789", 1) + pick(D, random.randint(8, 9))),
     "pe.ruc": (ruc.is_valid, lambda: pick(["10", "15", "17", "20"], 1) + pick(D, 9)),
     "za.id": (za_id.is_valid, lambda: date_digits() + pick(D, 4) + pick("01", 1) + pick(D, 2)),
+    "cz.rc": (cz_rc.is_valid, lambda: f"{random.randint(54, 99):02d}{random.choice([1, 51]) + random.randint(0, 11):02d}"
+              f"{random.randint(1, 28):02d}" + pick(D, 4)),
+    "ro.cnp": (cnp.is_valid, lambda: pick("1256", 1) + date_digits() + f"{random.randint(1, 46):02d}" + pick(D, 4)),
+    "tr.tckimlik": (tckimlik.is_valid, lambda: pick("123456789", 1) + pick(D, 10)),
+    "se.personnummer": (lambda v: personnummer.is_valid(v[:6] + "-" + v[6:]), lambda: date_digits() + pick(D, 4)),
+    "dk.cpr": (cpr.is_valid, lambda: f"{random.randint(1, 28):02d}{random.randint(1, 12):02d}{random.randint(0, 99):02d}"
+               + pick(D, 4)),
+    "no.fodselsnummer": (fodselsnummer.is_valid,
+                         lambda: f"{random.randint(1, 28):02d}{random.randint(1, 12):02d}{random.randint(0, 99):02d}"
+                         + pick(D, 5)),
+    "fi.hetu": (lambda v: hetu.is_valid(v[:6] + "-" + v[6:]),
+                lambda: f"{random.randint(1, 28):02d}{random.randint(1, 12):02d}{random.randint(0, 99):02d}"
+                + f"{random.randint(2, 899):03d}" + pick(D + "ABCDEFHJKLMNPRSTUVWXY", 1)),
+    "hr.oib": (oib.is_valid, lambda: pick(D, 11)),
+    "bg.egn": (egn.is_valid, lambda: date_digits() + pick(D, 4)),
+    "gr.amka": (amka.is_valid, lambda: f"{random.randint(1, 28):02d}{random.randint(1, 12):02d}{random.randint(0, 99):02d}"
+                + pick(D, 5)),
+    "si.emso": (emso.is_valid, lambda: f"{random.randint(1, 28):02d}{random.randint(1, 12):02d}"
+                + pick("09", 1) + pick(D, 2) + "50" + pick(D, 4)),
+    "ee.ik": (ee_ik.is_valid, lambda: pick("3456", 1) + date_digits() + pick(D, 4)),
 }
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <span>
@@ -384,6 +385,153 @@ bool za_id(std::string_view v) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && luhn(v);
 }
 
+int number_at(std::string_view v, size_t at, size_t length) {
+  return std::stoi(std::string(v.substr(at, length)));
+}
+
+bool is_date(int year, int month, int day) {
+  constexpr std::array kDays{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month != 2 || day != 29 || leap;
+}
+
+// The century is not in these numbers; any in which the date holds will do.
+bool is_date_of_some_century(int year_of_century, int month, int day) {
+  return std::ranges::any_of(std::array{1800, 1900, 2000},
+                             [&](int century) { return is_date(century + year_of_century, month, day); });
+}
+
+// A Czech or Slovak birth number: the date (50 more on the month for a woman, 20 more where a day's numbers
+// ran out), three digits, and since 1954 a fourth that makes the whole divisible by 11, or leaves 10 and is
+// 0.
+bool cz_rc(std::string_view v) {
+  if ((v.size() != 9 && v.size() != 10) || !all_digits(v)) return false;
+  int month = number_at(v, 2, 2);
+  if (month > 70)
+    month -= 70;
+  else if (month > 50)
+    month -= 50;
+  else if (month > 20)
+    month -= 20;
+  const int year = number_at(v, 0, 2);
+  const int century = v.size() == 9 ? 1900 : (year < 54 ? 2000 : 1900);
+  if (!is_date(century + year, month, number_at(v, 4, 2))) return false;
+  return v.size() == 9 || std::stoll(std::string(v.substr(0, 9))) % 11 % 10 == digit(v[9]);
+}
+
+// A Romanian CNP: sex and century, the date, the county, a number, and one digit to check.
+bool ro_cnp(std::string_view v) {
+  if (v.size() != 13 || !all_digits(v) || v[0] == '0') return false;
+  constexpr std::array kCenturies{0, 1900, 1900, 1800, 1800, 2000, 2000, 1900, 1900, 1900};
+  if (!is_date(kCenturies[digit(v[0])] + number_at(v, 1, 2), number_at(v, 3, 2), number_at(v, 5, 2)))
+    return false;
+  const int county = number_at(v, 7, 2);
+  if (county < 1 || (county > 52 && county != 70 && county < 80) || county > 83) return false;
+  constexpr std::array kWeights{2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
+  const int check = weighted_sum(v, kWeights) % 11;
+  return (check == 10 ? 1 : check) == digit(v[12]);
+}
+
+// A Turkish identity number: nine digits and two that check them.
+bool tr_tckimlik(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v) || v[0] == '0') return false;
+  int odd = 0, even = 0;
+  for (size_t i = 0; i < 9; ++i) (i % 2 == 0 ? odd : even) += digit(v[i]);
+  const int first = ((10 - (3 * odd + even) % 10) % 10 + 10) % 10;
+  return first == digit(v[9]) && (first + odd + even) % 10 == digit(v[10]);
+}
+
+// A Swedish personnummer, with or without its century: the date (60 more on the day for a coordination
+// number), four digits, the last of which checks the ten.
+bool se_personnummer(std::string_view v) {
+  if ((v.size() != 10 && v.size() != 12) || !all_digits(v)) return false;
+  const std::string_view ten = v.substr(v.size() - 10);
+  int day = number_at(ten, 4, 2);
+  if (day > 60) day -= 60;
+  const bool dated = v.size() == 12
+                         ? is_date(number_at(v, 0, 4), number_at(ten, 2, 2), day)
+                         : is_date_of_some_century(number_at(ten, 0, 2), number_at(ten, 2, 2), day);
+  return dated && luhn(ten);
+}
+
+// A Danish CPR number: a date and four digits, which have had no check digit since 2007.
+bool dk_cpr(std::string_view v) {
+  return v.size() == 10 && all_digits(v) &&
+         is_date_of_some_century(number_at(v, 4, 2), number_at(v, 2, 2), number_at(v, 0, 2));
+}
+
+// A Norwegian fødselsnummer: the date (40 more on the day for a D number), three digits and two to check.
+bool no_fodselsnummer(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v)) return false;
+  constexpr std::array kFirst{3, 7, 6, 1, 8, 9, 4, 5, 2};
+  constexpr std::array kSecond{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+  const int first = (11 - weighted_sum(v, kFirst) % 11) % 11,
+            second = (11 - weighted_sum(v, kSecond) % 11) % 11;
+  int day = number_at(v, 0, 2), month = number_at(v, 2, 2);
+  if (day > 40) day -= 40;
+  if (month > 40) month -= 40;  // a number given for a while
+  return first == digit(v[9]) && second == digit(v[10]) &&
+         is_date_of_some_century(number_at(v, 4, 2), month, day);
+}
+
+// A Finnish henkilötunnus: the date, the century's sign (gone where a hyphen or a plus wrote it), three
+// digits and a letter or digit that checks the nine.
+bool fi_hetu(std::string_view v) {
+  std::string number(v);
+  if (number.size() == 11 && !std::isdigit(static_cast<unsigned char>(number[6]))) number.erase(6, 1);
+  if (number.size() != 10 || !all_digits(std::string_view(number).substr(0, 9))) return false;
+  const int individual = number_at(number, 6, 3);
+  if (individual < 2 || individual >= 900 ||
+      !is_date_of_some_century(number_at(number, 4, 2), number_at(number, 2, 2), number_at(number, 0, 2)))
+    return false;
+  return "0123456789ABCDEFHJKLMNPRSTUVWXY"[std::stol(number.substr(0, 9)) % 31] == number[9];
+}
+
+// A Bulgarian EGN: the date (20 more on the month before 1900, 40 more after 1999), three digits and one to
+// check.
+bool bg_egn(std::string_view v) {
+  if (v.size() != 10 || !all_digits(v)) return false;
+  int year = number_at(v, 0, 2) + 1900, month = number_at(v, 2, 2);
+  if (month > 40)
+    month -= 40, year += 100;
+  else if (month > 20)
+    month -= 20, year -= 100;
+  constexpr std::array kWeights{2, 4, 8, 5, 10, 9, 7, 3, 6};
+  return is_date(year, month, number_at(v, 4, 2)) && weighted_sum(v, kWeights) % 11 % 10 == digit(v[9]);
+}
+
+// A Greek AMKA: the date, five digits, and a Luhn check.
+bool gr_amka(std::string_view v) {
+  return v.size() == 11 && luhn(v) &&
+         is_date_of_some_century(number_at(v, 4, 2), number_at(v, 2, 2), number_at(v, 0, 2));
+}
+
+// A Slovenian EMŠO: the date with three digits of its year, the register, a number and one to check.
+bool si_emso(std::string_view v) {
+  if (v.size() != 13 || !all_digits(v)) return false;
+  const int year = number_at(v, 4, 3);
+  if (!is_date(year + (year < 800 ? 2000 : 1000), number_at(v, 2, 2), number_at(v, 0, 2))) return false;
+  constexpr std::array kWeights{7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+  return (11 - weighted_sum(v, kWeights) % 11) % 11 % 10 == digit(v[12]);
+}
+
+// An Estonian isikukood: sex and century, the date, three digits and one to check.
+bool ee_ik(std::string_view v) {
+  if (v.size() != 11 || !all_digits(v) || v[0] < '1' || v[0] > '8') return false;
+  const int century = 1800 + (digit(v[0]) - 1) / 2 * 100;
+  if (!is_date(century + number_at(v, 1, 2), number_at(v, 3, 2), number_at(v, 5, 2))) return false;
+  int check = 0;
+  for (size_t i = 0; i < 10; ++i) check += static_cast<int>(i % 9 + 1) * digit(v[i]);
+  check %= 11;
+  if (check == 10) {
+    check = 0;
+    for (size_t i = 0; i < 10; ++i) check += static_cast<int>((i + 2) % 9 + 1) * digit(v[i]);
+    check %= 11;
+  }
+  return check % 10 == digit(v[10]);
+}
+
 using Check = bool (*)(std::string_view);
 
 const std::map<std::string_view, Check>& checks() {
@@ -430,6 +578,18 @@ const std::map<std::string_view, Check>& checks() {
       {"co.nit", co_nit},
       {"pe.ruc", pe_ruc},
       {"za.id", za_id},
+      {"cz.rc", cz_rc},
+      {"ro.cnp", ro_cnp},
+      {"tr.tckimlik", tr_tckimlik},
+      {"se.personnummer", se_personnummer},
+      {"dk.cpr", dk_cpr},
+      {"no.fodselsnummer", no_fodselsnummer},
+      {"fi.hetu", fi_hetu},
+      {"hr.oib", mod_11_10},
+      {"bg.egn", bg_egn},
+      {"gr.amka", gr_amka},
+      {"si.emso", si_emso},
+      {"ee.ik", ee_ik},
       {"luhn", luhn},
   };
   return kChecks;

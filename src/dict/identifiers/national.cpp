@@ -21,7 +21,7 @@ namespace {
 // borg, mevrouw Fatima El Amrani, is"). "no." is tried before "n°" and its like, which would take its "no"
 // and leave the full stop before the value.
 constexpr std::string_view kBetween =
-    R"(\)?\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:[\p{L}.'’]+,?[ \t]+){0,8}?(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt)[ \t]+)?)"
+    R"(\)?\.?[ \t]*+(?:(?:[\p{L}.'’]+[ \t]+){0,2}?[\p{L}.'’]+[ \t]*+(?=:)|(?:[\p{L}.'’]+,?[ \t]+){0,8}?(?:is|ist|lautet|est|es|è|é|jest|wynosi|bedraagt|je|är|er|on|este|είναι|е)[ \t]+)?)"
     R"((?:\(|:|-)?[ \t]*+(?:(?:\p{Ll}+[ \t]+){1,2}(?i:nummer|number|numero|numéro|número|numerem|numer)[ \t]*+)"
     R"(|(?i:n\.[°º]|no\.?|n[°º.]|nr\.?|nummer|num(?:ber|ero|éro|er)?\.?|#)[ \t]*+)?[:#]?[ \t]*+)";
 
