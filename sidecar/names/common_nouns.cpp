@@ -133,24 +133,9 @@ bool is_legal_form(std::string_view word, const Lexicon& lexicon) {
          !(text::all_chars(word, text::is_lower) && lexicon::languages::is_function_word(word));
 }
 
-// Where a firm's name ends once the legal form just after it, perhaps after a comma, is taken in: a finder
-// that did not know the form leaves it out ("Baugenossenschaft Lausitz eG", "Têxteis Vale do Ave, Lda.",
-// "Nowak Logistyka sp. z o.o."). A full stop after the form is left, as it may end the sentence.
-size_t with_legal_form_after(std::string_view text, size_t begin, size_t end, const Lexicon& lexicon) {
+// The end of the longest legal form of up to four words that begins at `start` and ends after `end`.
+size_t form_from(std::string_view text, size_t start, size_t end, bool comma, const Lexicon& lexicon) {
   constexpr size_t kMostWordsOfForm = 4;
-  size_t start = end;
-  const bool comma = start < text.size() && text[start] == ',';
-  start += comma;
-  while (start < text.size() && text[start] == ' ') ++start;
-  // A finder may end the name within its form, at the form's first full stop: "Zanella S" of "Zanella
-  // S.n.c.", "Logistyka Sp" of "Logistyka Sp. z o.o.".
-  if (start == end && end < text.size() && text[end] == '.') {
-    const size_t space = text.substr(begin, end - begin).rfind(' ');
-    if (space == std::string_view::npos) return end;
-    start = begin + space + 1;
-  } else if (start == end) {
-    return end;
-  }
   // The words of letters and full stops that follow, a space apart.
   std::vector<size_t> word_ends;
   for (size_t at = start; word_ends.size() < kMostWordsOfForm;) {
@@ -173,6 +158,32 @@ size_t with_legal_form_after(std::string_view text, size_t begin, size_t end, co
     if (legal_form && start + form.size() > end) return start + form.size();
   }
   return end;
+}
+
+// Where a firm's name ends once the legal form just after it, perhaps after a comma, is taken in: a finder
+// that did not know the form leaves it out ("Baugenossenschaft Lausitz eG", "Têxteis Vale do Ave, Lda.",
+// "Nowak Logistyka sp. z o.o."), or ends the name within it. A full stop after the form is left, as it may
+// end the sentence.
+size_t with_legal_form_after(std::string_view text, size_t begin, size_t end, const Lexicon& lexicon) {
+  size_t start = end;
+  const bool comma = start < text.size() && text[start] == ',';
+  start += comma;
+  while (start < text.size() && text[start] == ' ') ++start;
+  const size_t last_word = [&] {
+    const size_t space = text.substr(begin, end - begin).rfind(' ');
+    return space == std::string_view::npos ? std::string_view::npos : begin + space + 1;
+  }();
+  // At the form's first full stop: "Zanella S" of "Zanella S.n.c.", "Logistyka Sp" of "Logistyka Sp. z o.o.".
+  if (start == end && end < text.size() && text[end] == '.')
+    return last_word == std::string_view::npos ? end : form_from(text, last_word, end, comma, lexicon);
+  if (start == end) return end;
+  const size_t after = form_from(text, start, end, comma, lexicon);
+  // At the end of a form's first word: "S.A." of "Grupo Editorial Altamira, S.A. de C.V.".
+  if (after == end && !comma && last_word != std::string_view::npos &&
+      is_legal_form(text::trim(text.substr(last_word, end - last_word), [](char32_t c) { return c == '.'; }),
+                    lexicon))
+    return form_from(text, last_word, end, false, lexicon);
+  return after;
 }
 
 // Whether only the start of the text, of a line or of a sentence stands before `start`, where every word is

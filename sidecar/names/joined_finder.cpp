@@ -101,8 +101,10 @@ bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const 
                                 const std::vector<size_t>& shared) const {
   const auto words = text::words(text.substr(rule.start, rule.end - rule.start),
                                  [](char32_t c) { return !text::is_letter(c); });
-  const bool whole_firm = (rule.type == EntityType::Org && !words.empty() &&
-                           rules_.lexicon().traits(key_of(words.back())).any_of(Trait::LegalForm)) ||
+  // The legal form as written, with its full stops: "B.V." of "Incassobureau Van der Meulen B.V.".
+  const auto tokens = text::words(text.substr(rule.start, rule.end - rule.start));
+  const bool whole_firm = (rule.type == EntityType::Org && !tokens.empty() &&
+                           rules_.lexicon().traits(key_of(tokens.back())).any_of(Trait::LegalForm)) ||
                           joined_to_legal_form(text.substr(rule.start, rule.end - rule.start));
   // A model's guess that runs on past a firm's legal form into the sentence's words in small letters ("B-AG"
   // read as "der B-" and "AG die Zahlung") ends with the form.

@@ -63,7 +63,7 @@ struct Shapes {
         R"((?:(?:(?i:house|plot|door|shop)[ \t]+)?)", unit_word,
         R"([ \t]?#?[ \t]?[\p{L}\d]{1,6}\b(?:/\d{1,4}\b)?\.?)", R"(|\d{1,3}(?:e|st|nd|rd|th|\.)?[ \t]?)",
         floor, R"((?:[ \t]+(?i:links|rechts|mitte|li|re)\b\.?)?|)", floor,
-        R"(|\d{1,2}ος\b|\d{1,2}\.?[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izquierda|derecha|izda|izq|dcha|dcho|drcha|dto|esq|dt)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b))");
+        R"(|\d{1,2}ος\b|\d{1,2}\.?[º°ª](?:[ \t]?(?:\p{Lu}\b|(?i:izquierda|derecha|izda|izq|dcha|dcho|drcha|dto|esq|dt)\b\.?))?|\p{Lu}[ \t]\d{1,4}\b|[IVX]{1,4}\b(?!\.\p{L})))");
   }
   // "Sesto Meneo laziale": a word in lower case may end a town at the end of its line; a small word stands
   // within a town ("Frankfurt am Main"), never at its end ("Aachen zum 31. Mai").

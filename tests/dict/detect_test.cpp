@@ -84,6 +84,12 @@ TEST(Guesses, AreTrimmedRetypedAndWidened) {
            {"{ID Kestrel}, order AB-{ID 1234}-X9", "{ORG Kestrel}, order {ID AB-1234-X9}"},
            {"{ADDRESS 12 High Street, near Leeds}", "{ADDRESS 12 High Street, near Leeds}"},
            {"{PERSON Ann Hall}, 12 High Street", "{PERSON Ann Hall}, {ADDRESS 12 High Street}"},
+           // The place of a letter's date.
+           {"Herrn Yıldız\n\n{PERSON Fürth}, 28.11.2025\n\n{ORG Lyon}, le 3 décembre 2025\n{ORG Gdańsk}, 12 "
+            "grudnia 2025 r.",
+            "Herrn Yıldız\n\n{LOCATION Fürth}, {DATE 28.11.2025}\n\n{LOCATION Lyon}, le {DATE 3 décembre "
+            "2025}\n{LOCATION Gdańsk}, {DATE 12 grudnia 2025} r."},
+           {"{ORG Acme}, 12 Main Street", "{ORG Acme}, {ADDRESS 12 Main Street}"},
        }) {
     EXPECT_EQ(found(guessed), expected);
   }

@@ -167,8 +167,18 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
                           {"Serna", EntityType::Org},
                           {"Leo Pardon", EntityType::Person},
                           {"NMBS", EntityType::Org},
-                          {"P", EntityType::Org}});
+                          {"P", EntityType::Org},
+                          {"Incassobureau Van der", EntityType::Org},
+                          {"Meulen", EntityType::Location},
+                          {"Grupo Editorial Altamira", EntityType::Org},
+                          {"de C", EntityType::Org}});
   const JoinedFinder joined(rules(), model);
+  // The legal form as written, with its full stops, makes the firm whole.
+  EXPECT_THAT(found(joined, "Incassobureau Van der Meulen B.V.\nPostbus 1187, 3800 BD Amersfoort"),
+              Contains("O:Incassobureau Van der Meulen B.V."));
+  // And takes in a form of several words that begins with the rules' last.
+  EXPECT_THAT(found(joined, "Presta servicios a Grupo Editorial Altamira, S.A. de C.V. desde 2021."),
+              ElementsAre("O:Grupo Editorial Altamira, S.A. de C.V"));
   EXPECT_THAT(found(joined, "Na qualidade de mandatário da Vinhos da Encosta, Lda., venho comunicar."),
               ElementsAre("O:Vinhos da Encosta, Lda"));
   EXPECT_THAT(found(joined, "Votre interlocutrice : Mme Bérénice Lachaud, pour toute question."),

@@ -182,6 +182,8 @@ TEST(Values, AddressesOfMoreLanguages) {
       "nació el 2 de agosto de 1956. Vive en A[Av. Rivadavia 5120, piso 7 dpto. C, C1424 CABA]. Si",
       "Abito in A[Via Roma 5, 00100 Roma]. Llévalo al A[Paseo de Gracia 21, 08007 Barcelona].",
       "Je travaille au A[Quai du Port 5, 13002 Marseille].",
+      // A Roman number of a floor is no letter of a firm's legal form.
+      "Namens onze opdrachtgever, Fietsspeciaalzaak Oudegracht V.O.F., verzoeken wij u.",
   });
 }
 

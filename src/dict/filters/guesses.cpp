@@ -10,6 +10,7 @@
 #include "embedded/dict.h"
 #include "lexicon/given_names.h"
 #include "lexicon/keys.h"
+#include "lexicon/languages.h"
 #include "lexicon/word_set.h"
 
 namespace quelmor::dict::filters {
@@ -72,7 +73,30 @@ bool is_case_party(std::string_view text, const Span& guess) {
           named<"CASE_PARTY_BEFORE">().is_match(text_before(text, guess.start)));
 }
 
+// "Fürth, 28.11.2025", "Lyon, le 3 décembre 2025", "London, 14 November 2025": a letter's place and date at
+// the head of a line.
+bool heads_a_dated_line(std::string_view text, const Span& guess) {
+  constexpr size_t kMostWords = 3;  // "Le Grand-Saconnex"
+  const size_t line = text.rfind('\n', guess.start == 0 ? 0 : guess.start - 1);
+  const size_t line_start = line == std::string_view::npos || guess.start == 0 ? 0 : line + 1;
+  if (!text::is_blank(text.substr(line_start, guess.start - line_start)) ||
+      text::words(guess.text).size() > kMostWords || !text.substr(guess.end).starts_with(", "))
+    return false;
+  std::string_view rest = text.substr(guess.end + 2);
+  rest = rest.substr(0, rest.find('\n'));
+  const auto words = text::words(rest);
+  if (words.empty()) return false;
+  // "den", "le", "il", "el", "dnia", "am", "op" before the date
+  if (words.size() > 1 && text::all_chars(words[0], text::is_lower) &&
+      !lexicon::languages::is_calendar_word(words[0]))
+    rest = rest.substr(text::offset_in(rest, words[1]));
+  const std::string_view first = text::words(rest).front();
+  return (text::starts_with(first, text::is_ascii_digit) || lexicon::languages::is_calendar_word(first)) &&
+         patterns::has_full_date(rest);
+}
+
 EntityType corrected_type(std::string_view text, const Span& guess) {
+  if ((guess.type == Person || guess.type == Org) && heads_a_dated_line(text, guess)) return Location;
   if (guess.type == Person && reads_as_place(guess.text)) return Location;
   if (guess.type == Location && is_case_party(text, guess)) return Person;
   if (guess.type == Id && reads_as_company(guess.text)) return Org;
