@@ -123,11 +123,14 @@ bool JoinedFinder::knows_better(std::string_view text, const Guess& rule, const 
       (is_titled(text, rule, rules_.lexicon()) ||
        (!words.empty() && rules_.lexicon().traits(key_of(words.front())).any_of(Trait::GivenName)));
   // "Leo Pardon van de NMBS": a firm's abbreviation that the model reads after a person is none of the
-  // person's name, though the rules ran on through the small words to it.
+  // person's name, though the rules ran on through the small words to it. Where the whole name is in
+  // capitals ("MARIANA COSTA RIBEIRO"), capitals tell no abbreviation.
+  const bool rule_in_capitals =
+      !text::any_char(text.substr(rule.start, rule.end - rule.start), text::is_lower);
   const auto abbreviation = [&](const Guess& guess) {
     const std::string_view written = text.substr(guess.start, guess.end - guess.start);
-    return guess.type != EntityType::Person && text::count_chars(written, text::is_upper) >= 2 &&
-           !text::any_char(written, text::is_lower);
+    return !rule_in_capitals && guess.type != EntityType::Person &&
+           text::count_chars(written, text::is_upper) >= 2 && !text::any_char(written, text::is_lower);
   };
   return std::ranges::all_of(shared, [&](size_t i) {
     const Guess& guess = by_model[i];

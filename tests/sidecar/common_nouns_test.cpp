@@ -100,6 +100,9 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
        "O GOVERNADOR DO DISTRITO", Person, 0.5F, false},
       // A short abbreviation is a name, though the dictionary knows it.
       {"A denúncia contra o MATO foi arquivada pelo tribunal.", "MATO", Org, 0.9F, true},
+      // Brazil's spelling is the language's too.
+      {"O autor vem propor a presente\n\nAÇÃO DE INDENIZAÇÃO POR DANOS MORAIS\n\nem face da ré, pelos fatos.",
+       "AÇÃO DE INDENIZAÇÃO POR DANOS MORAIS", Org, 0.9F, false},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {

@@ -171,7 +171,9 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
                           {"Incassobureau Van der", EntityType::Org},
                           {"Meulen", EntityType::Location},
                           {"Grupo Editorial Altamira", EntityType::Org},
-                          {"de C", EntityType::Org}});
+                          {"de C", EntityType::Org},
+                          {"MARIANA", EntityType::Org},
+                          {"COSTA RIBEIRO", EntityType::Location}});
   const JoinedFinder joined(rules(), model);
   // The legal form as written, with its full stops, makes the firm whole.
   EXPECT_THAT(found(joined, "Incassobureau Van der Meulen B.V.\nPostbus 1187, 3800 BD Amersfoort"),
@@ -186,6 +188,8 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
   EXPECT_THAT(
       found(joined, "Luego llegó la intervención, brillante también, de Víctor de la Serna, por gaoneras."),
       ElementsAre("P:Víctor de la Serna"));
+  EXPECT_THAT(found(joined, "SP\n\nMARIANA COSTA RIBEIRO, brasileira, solteira, professora."),
+              ElementsAre("P:MARIANA COSTA RIBEIRO"));
   // But a firm's abbreviation after the person is no part of the name.
   EXPECT_THAT(
       found(joined, "Volgens bestuurder-directeur Leo Pardon van de NMBS is de sluiting een noodzaak."),
