@@ -54,6 +54,19 @@ std::vector<Guess> split_at_parties(std::string_view text, const std::vector<Gue
   return split;
 }
 
+// "hey greg, can you help? his name is peter walsh": no word but those that begin a sentence, and "I", is
+// written with a capital.
+bool typed_in_small_letters(std::string_view text) {
+  const auto words = text::words(text, [](char32_t c) { return !text::is_letter(c) && c != '\''; });
+  return std::ranges::none_of(words, [&](std::string_view word) {
+    if (!text::any_char(word, text::is_upper)) return false;
+    const size_t at = text::offset_in(text, word);
+    const std::string_view before = text::trim_end(text.substr(0, at));
+    const bool opens = before.empty() || text::ends_with(before, text::one_of<'.', '!', '?', '\n', ':'>);
+    return !opens && word != "I" && !word.starts_with("I'");
+  });
+}
+
 // The guess begins with an honorific, or follows one: "Frau Vogelsang" is a person, whatever a model of
 // another language makes of her.
 bool is_titled(std::string_view text, const Guess& guess, const Lexicon& lexicon) {
@@ -313,7 +326,19 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   for (const Guess& guess : joined) {
     if (kept.empty() || guess.start >= kept.back().end) kept.push_back(guess);
   }
-  return without_common_nouns(text, std::move(kept), rules_.lexicon(), rules_.spelling());
+  kept = without_common_nouns(text, std::move(kept), rules_.lexicon(), rules_.spelling());
+  if (!typed_in_small_letters(text)) return kept;
+  // "his name is peter walsh": a name that the rules read in a text typed in small letters, which capitals
+  // cannot tell and a model taught on written text does not read, stands where nothing else was found.
+  for (const Guess& rule : by_rules) {
+    const bool in_small_letters =
+        !text::any_char(text.substr(rule.start, rule.end - rule.start), text::is_upper);
+    if (in_small_letters && rule.end <= reading.read_to &&
+        std::ranges::none_of(kept, [&](const Guess& guess) { return overlaps(rule, guess); }))
+      kept.push_back(rule);
+  }
+  std::ranges::sort(kept, {}, &Guess::start);
+  return kept;
 }
 
 }

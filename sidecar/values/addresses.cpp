@@ -468,12 +468,39 @@ void find_postcodes(std::string_view text, Claims& claims, std::vector<Guess>& g
   }
 }
 
+// "i live at 22 elm street, springfield": a house number and a street written in small letters, as a message
+// typed in haste writes them, where the street's word is one that names nothing else, and the town after it
+// where the lists know it as one.
+void find_streets_in_small_letters(std::string_view text, const Lexicon& lexicon, Claims& claims,
+                                   std::vector<Guess>& guesses) {
+  static const Regex kStreet(
+      R"((?<![\p{L}\p{N}\-.,/])\d{1,5}[a-z]?[ \t]+(?:\p{Ll}[\p{Ll}'’\-]*+[ \t]+){1,3}?)"
+      R"((?:street|road|avenue|lane|drive|crescent|boulevard|terrace|close|grove|gardens|parkway|st|rd|ave)\b)"
+      R"((?![\p{L}\p{N}]))");
+  static const Regex kTown(R"(\G,[ \t]*((\p{Ll}[\p{Ll}'’\-]*+)(?:[ \t]\p{Ll}[\p{Ll}'’\-]*+)?))");
+  const Regex::Subject subject(text);
+  for (const auto& street : kStreet.find_all(subject)) {
+    if (is_small_word_before_number(street.text) || names_a_date(street.text, lexicon)) continue;
+    size_t end = street.end;
+    if (const auto town = kTown.find(subject, end)) {  // "new york", or "norwich" of "norwich last year"
+      for (const auto& words : {*town->group(1), *town->group(2)}) {
+        if (lexicon.traits(key_of(words.text)).any_of({Trait::MajorPlace, Trait::MinorPlace})) {
+          end = words.end;
+          break;
+        }
+      }
+    }
+    add(claims, guesses, street.start, end, kConfirmed);
+  }
+}
+
 }
 
 void find_addresses(std::string_view text, const Lexicon& lexicon, Claims& claims,
                     std::vector<Guess>& guesses) {
   find_labelled(text, claims, guesses);
   find_streets(text, lexicon, claims, guesses);
+  find_streets_in_small_letters(text, lexicon, claims, guesses);
   const size_t found = guesses.size();
   find_town_lines(text, lexicon, claims, guesses);
   for (size_t i = 0; i < found; ++i) {

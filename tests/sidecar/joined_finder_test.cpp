@@ -211,6 +211,15 @@ class ShortModel final : public ModelReader {
   std::optional<size_t> read_to_;
 };
 
+// A text typed in small letters: the names that the rules read there stand, as the model reads none.
+TEST(JoinedFinder, KeepsTheRulesNamesInATextTypedInSmallLetters) {
+  const FixedModel model({{"Greg", EntityType::Person}});
+  const JoinedFinder joined(rules(), model);
+  EXPECT_THAT(found(joined, "hey greg, his name is peter walsh and he says hi to sarah connor"),
+              ElementsAre("P:greg", "P:peter walsh", "P:sarah connor"));
+  EXPECT_THAT(found(joined, "mark white boxes and will smith the metal"), IsEmpty());
+}
+
 TEST(JoinedFinder, LeavesToTheRulesWhatTheModelDidNotRead) {
   const std::string text = "From: Jürgen Weber. Ask Li.\nFrom: Jürgen Weber. Ask Li.";
   const auto alone = found(rules(), text);

@@ -182,6 +182,9 @@ TEST(Values, AddressesOfMoreLanguages) {
       "nació el 2 de agosto de 1956. Vive en A[Av. Rivadavia 5120, piso 7 dpto. C, C1424 CABA]. Si",
       "Abito in A[Via Roma 5, 00100 Roma]. Llévalo al A[Paseo de Gracia 21, 08007 Barcelona].",
       "Je travaille au A[Quai du Port 5, 13002 Marseille].",
+      // In small letters, as a message is typed, with the town that the lists know; not a road's number.
+      "i live at A[22 elm street, springfield]. he moved to A[14 oak road, norwich] last year.",
+      "there are 2 main roads and 3 side streets here.",
       // A Roman number of a floor is no letter of a firm's legal form.
       "Namens onze opdrachtgever, Fietsspeciaalzaak Oudegracht V.O.F., verzoeken wij u.",
   });
