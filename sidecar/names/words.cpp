@@ -353,10 +353,7 @@ void Words::settle_romanised() {
   }
 }
 
-const Word& Words::operator[](Position at) const {
-  static const Word kNone;
-  return at >= 0 && at < size() ? words_[static_cast<size_t>(at)] : kNone;
-}
+const Word Words::kNone;
 
 Traits Words::phrase(Position first, Position end) const {
   std::string key = (*this)[first].key;

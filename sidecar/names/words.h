@@ -64,8 +64,11 @@ class Words {
 
   Position size() const { return std::ssize(words_); }
 
-  // Beyond either end stands a word without traits, joined to nothing.
-  const Word& operator[](Position at) const;
+  // Beyond either end stands a word without traits, joined to nothing. The rules ask for words at every
+  // turn, so this is inline.
+  const Word& operator[](Position at) const {
+    return at >= 0 && at < size() ? words_[static_cast<size_t>(at)] : kNone;
+  }
 
   // The traits of the words from `first` up to `end` as one phrase, if only spaces part them.
   Traits phrase(Position first, Position end) const;
@@ -80,6 +83,8 @@ class Words {
   // Judges the romanised words by the words around them: the capital of one that opens a sentence going on
   // in small letters, or labels a field, is the sentence's, unless the lists know the word as a name.
   void settle_romanised();
+
+  static const Word kNone;
 
   const Lexicon& lexicon_;
   std::vector<Word> words_;

@@ -99,6 +99,9 @@ bool is_post_box(std::string_view street) {
 const Regex& street_line() {
   static const Regex kStreet = [] {
     const Shapes& s = shapes();
+    // A street's words and its number stand on one line, so where no number follows on the line, the words
+    // are not tried: most places of a text are no street.
+    const std::string number_on_line = R"((?=[^\n]*?(?:\d|s/n)))";
     // The number comes before a name: "1 of the Rules of Court" is no street. A street's word that ends
     // it is written with its capital there: "3. OG links" is the left flat of a floor.
     const std::string name =
@@ -112,16 +115,16 @@ const Regex& street_line() {
     // Paix"), never just before it: "Vive en Av. Rivadavia 5120" begins with the avenue.
     const std::string words_before = text::concat("(?:(?:(?:", s.name_word(), R"()[ \t]+){0,3}(?!)",
                                                   s.particle, ")", s.name_word(), R"([ \t]+)?)");
-    const std::string name_first =
-        text::concat("(?:", words_before, "(?:", s.street_ending, "|", s.street_word, ")|(?:", s.name_word(),
-                     R"([ \t]+){0,4})", s.capitalised_name(), R"(),?[ \t]+)", s.house_mark, s.house);
+    const std::string name_first = text::concat(number_on_line, "(?:", words_before, "(?:", s.street_ending,
+                                                "|", s.street_word, ")|(?:", s.name_word(), R"([ \t]+){0,4})",
+                                                s.capitalised_name(), R"(),?[ \t]+)", s.house_mark, s.house);
     // "Intrarea Crinului, Bloc 65": a block of flats instead of a house number.
     const std::string unnumbered = text::concat("(?:(?:", s.name_word(), R"()[ \t]+){0,4})",
                                                 s.capitalised_name(), R"((?=,?[ \t]+)", s.unit(), ")");
     // "Rodovia BR-050, km 112", "Carretera N-340, km 12,5": a road by its number, and the kilometre on it.
-    const std::string road =
-        text::concat(s.street_word, R"([ \t]+\p{Lu}{1,3}[\- ]?\d{1,4},?[ \t]+(?i:km)\.?[ \t]*)",
-                     R"(\d{1,4}(?:[.,]\d{1,3})?(?![\p{L}\p{N}]))");
+    const std::string road = text::concat(number_on_line, s.street_word,
+                                          R"([ \t]+\p{Lu}{1,3}[\- ]?\d{1,4},?[ \t]+(?i:km)\.?[ \t]*)",
+                                          R"(\d{1,4}(?:[.,]\d{1,3})?(?![\p{L}\p{N}]))");
     // "3rd Cross, 6th Main": the numbered cross and main roads that lead to a house, as Indian towns write.
     const std::string numbered_road =
         R"(\d{1,2}(?:st|nd|rd|th)[ \t]+(?i:cross|main)(?:[ \t]+(?i:road|rd)\b\.?)?)";

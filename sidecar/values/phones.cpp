@@ -1,6 +1,7 @@
 #include <phonenumbers/logger.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -111,7 +112,11 @@ std::vector<std::string> suggested_regions(std::string_view text, const Lexicon&
 
 // Whether the number is valid, or at least of a possible length, in one of the regions. A number with its
 // country code is judged by that country alone. Only a number with a cue is worth the lenient pass.
-Verdict judge(const std::string& candidate, std::span<const std::string> regions, bool cued) {
+//
+// Which region holds the number makes no difference to the verdict, so the region that held it is tried
+// first for the next number: a text's numbers are mostly of a few countries, and a number is otherwise read
+// in every region tried before its own.
+Verdict judge(const std::string& candidate, std::vector<std::string>& regions, bool cued) {
   const auto& numbers = util();
   i18n::phonenumbers::PhoneNumber number;
   const auto verdict = [&] {
@@ -125,10 +130,13 @@ Verdict judge(const std::string& candidate, std::span<const std::string> regions
                                                                                       : Verdict::None;
   }
   bool possible = false;
-  for (const std::string& region : regions) {
-    if (numbers.Parse(candidate, region, &number) != PhoneNumberUtil::NO_PARSING_ERROR) continue;
+  for (auto region = regions.begin(); region != regions.end(); ++region) {
+    if (numbers.Parse(candidate, *region, &number) != PhoneNumberUtil::NO_PARSING_ERROR) continue;
     const Verdict found = verdict();
-    if (found == Verdict::Valid) return found;
+    if (found == Verdict::Valid) {
+      std::rotate(regions.begin(), region, std::next(region));
+      return found;
+    }
     possible = possible || found == Verdict::Possible;
   }
   return possible ? Verdict::Possible : Verdict::None;

@@ -134,6 +134,38 @@ TEST(Values, TelephonesOfOtherCountries) {
   });
 }
 
+// A number is first read in the region that held the number before it, which must not change what is
+// found: each number of a text of several countries' numbers, with and without a cue, in either order, is
+// found as it is alone.
+TEST(Values, TelephonesAreFoundWhateverCountryTheNumbersBeforeThemBelongTo) {
+  static const RuleFinder names;
+  const auto phones = [](std::string_view text, size_t offset) {
+    values::Claims claims(text.size());
+    std::vector<Guess> found;
+    const auto judged = values::judge_phones(text, names.lexicon());
+    values::find_phones(text, names.lexicon(), claims, found, judged.get());
+    return lists::map(found, [&](const Guess& guess) {
+      return std::tuple(offset + guess.start, offset + guess.end, guess.score);
+    });
+  };
+  std::vector<std::string> sentences{
+      "Call 0490 75 40 81 today.",     "Or (725) 981-2040 later.",  "Tel. 07141 - 97 35 80 maybe.",
+      "Then 03 20 55 41 87 again.",    "Tel. 915 123 456 at noon.", "Or 601 234 567 at night.",
+      "Tel. 12 34 56 78 90 12 never.", "Her mobile 138 0013 8000.", "Or 0490 75 40 81 once more.",
+  };
+  for (int order = 0; order < 2; ++order) {
+    std::string text;
+    std::vector<std::tuple<size_t, size_t, float>> alone;
+    for (const std::string& sentence : sentences) {
+      lists::append(alone, phones(sentence, text.size()));
+      text += sentence + " ";
+    }
+    EXPECT_EQ(phones(text, 0), alone) << text;
+    EXPECT_GE(alone.size(), 7U) << text;
+    std::ranges::reverse(sentences);
+  }
+}
+
 // Streets of more languages and scripts, with their customs of numbering: a number after a comma, a letter
 // or "s/n" for the house, a flat or a floor after it.
 // The numbers may be judged before the other finders claim their stretches: what is found is the same as
