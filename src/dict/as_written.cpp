@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/lists.h"
 #include "base/regex.h"
 #include "base/text.h"
 #include "base/utf8.h"
@@ -148,13 +149,18 @@ bool is_ordinary_opener(const Span& guess, std::string_view text, WordsOfText& w
 
 std::vector<Span> citations(std::string_view text) {
   // A passage is judged more than once as it is detected and tokenized: its citations are found once a
-  // thread.
+  // thread. Only where they stand is kept, which holds none of the text once the vault is locked.
   thread_local struct {
     size_t digest = 0, size = 0;
-    std::vector<Span> found;
+    std::vector<std::pair<size_t, size_t>> found;
   } last;
   const size_t digest = std::hash<std::string_view>{}(text);
-  if (last.digest == digest && last.size == text.size()) return last.found;
+  if (last.digest == digest && last.size == text.size()) {
+    return lists::map(last.found, [&](const std::pair<size_t, size_t>& at) {
+      return span_of(text, text.substr(at.first, at.second - at.first), EntityType::Misc,
+                     SpanSource::Pattern);
+    });
+  }
   // Each kind alone: one alternation of them all would be searched for at nearly every position.
   static const std::vector<Regex> kKinds = [] {
     std::vector<Regex> kinds;
@@ -185,7 +191,9 @@ std::vector<Span> citations(std::string_view text) {
     }
     apart.push_back(std::move(citation));
   }
-  last = {digest, text.size(), apart};
+  last = {digest, text.size(), lists::map(apart, [](const Span& span) {
+            return std::pair{span.start, span.end};
+          })};
   return apart;
 }
 

@@ -71,6 +71,7 @@ TEST(Memory, NothingOfADocumentIsLeftInTheProgramOnceItHasLocked) {
   GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
 #endif
   const std::string name = masked("Ottilie Brackenridge"), street = masked("41 Wexcombe Crescent");
+  const std::string cited = masked("[2019] EWHC 4817 (Ch)");  // a citation, which detection leaves as written
   test::Driver driver;
   test::TempFolder folder;
   {
@@ -80,7 +81,7 @@ TEST(Memory, NothingOfADocumentIsLeftInTheProgramOnceItHasLocked) {
     std::string lease;
     for (int clause = 1; clause <= 20; ++clause) {
       lease += text::concat("Clause ", clause, ": the tenant, ", masked(name), ", of ", masked(street),
-                            ", shall keep the premises in repair.\n\n");
+                            ", shall keep the premises in repair, as held in ", masked(cited), ".\n\n");
     }
     test::write_file(folder / "lease.txt", lease);
     wipe(lease);
@@ -101,6 +102,7 @@ TEST(Memory, NothingOfADocumentIsLeftInTheProgramOnceItHasLocked) {
   driver.call("vault_lock");
   EXPECT_FALSE(*holds(name));
   EXPECT_FALSE(*holds(street));
+  EXPECT_FALSE(*holds(cited));
 }
 
 TEST(Memory, TheCoreIsNeverDumpedNorReadByOthers) {
