@@ -127,6 +127,11 @@ constexpr size_t kMostLettersOfAbbreviation = 4;
 constexpr size_t kFewestLettersOfPart = 3;
 constexpr std::array<std::string_view, 5> kJoiningLetters{"s", "es", "n", "en", "e"};
 
+// A vowel of the Latin letters, as a word in capitals writes it.
+bool is_capital_vowel(char32_t c) {
+  return std::u32string_view(U"AEIOUYÀÁÂÃÄÅÆÈÉÊËÌÍÎÏÒÓÔÕÖØÙÚÛÜÝŒĄĘŮ").find(c) != std::u32string_view::npos;
+}
+
 // The word with its first letter as a capital: the noun that ends a compound.
 std::string capitalised(std::string_view word) {
   const text::Char first = text::char_at(word, 0);
@@ -229,6 +234,11 @@ struct Reading {
   // Whether the dictionary knows the word, also as an abbreviation where a full stop follows it ("Nr."), or
   // as a compound.
   bool knows(std::string_view text, std::string_view word) const {
+    // "TJDFT", "STF": capitals without a vowel are an abbreviation, which a dictionary may list as well.
+    if (text::count_chars(word, text::is_letter) > 1 && !text::any_char(word, text::is_lower) &&
+        !text::any_char(word, is_capital_vowel) &&
+        text::all_chars(word, [](char32_t c) { return c < 0x250; }))
+      return false;
     if (spelling.knows(dictionary, word)) return true;
     // In capitals, as a dictionary may not take a word with accents ("HÉBERGEMENT"), or a noun with its
     // capital ("GESCHÄFTSFÜHRER").

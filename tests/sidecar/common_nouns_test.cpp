@@ -103,6 +103,8 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
       // Brazil's spelling is the language's too.
       {"O autor vem propor a presente\n\nAÇÃO DE INDENIZAÇÃO POR DANOS MORAIS\n\nem face da ré, pelos fatos.",
        "AÇÃO DE INDENIZAÇÃO POR DANOS MORAIS", Org, 0.9F, false},
+      // Capitals without a vowel are an abbreviation, though a dictionary lists it.
+      {"O recurso foi julgado pelo TJDFT, conforme a decisão do relator.", "TJDFT", Org, 0.9F, true},
   };
   const Spelling spelling(SPELLING_DATA);
   for (const Case& each : cases) {
