@@ -80,16 +80,10 @@ Spelling::Dictionary* Spelling::find(std::string_view dictionary) const {
 }
 
 bool Spelling::has(std::string_view dictionary) const {
-  return std::ranges::any_of(text::split(dictionary, "+"),
-                             [&](std::string_view one) { return find(one) != nullptr; });
+  return find(dictionary) != nullptr;
 }
 
 bool Spelling::knows(std::string_view dictionary, std::string_view word) const {
-  // "pt_PT+pt_BR": a language spelt two ways, each with its dictionary.
-  if (text::contains(dictionary, "+")) {
-    return std::ranges::any_of(text::split(dictionary, "+"),
-                               [&](std::string_view one) { return knows(one, word); });
-  }
   Dictionary* const found = find(dictionary);
   if (!found) return false;
   if (found->knows(word)) return true;

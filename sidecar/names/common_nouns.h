@@ -35,8 +35,7 @@ namespace quelmor::sidecar {
 inline const std::filesystem::path kSystemDictionaries = "/usr/share/hunspell";
 
 // The spelling dictionaries of a folder (<name>.aff and <name>.dic, named as in languages.h), each read when
-// it is first asked for; a name of several joined by "+" is known to any of them. Safe to share between
-// threads.
+// it is first asked for. Safe to share between threads.
 class Spelling {
  public:
   explicit Spelling(std::filesystem::path folder = kSystemDictionaries);

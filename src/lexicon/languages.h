@@ -1,8 +1,7 @@
 // The small words of each language that detection reads: function words, the words of letters and forms,
 // honorifics, roles, call words, the words of the law, and the names of months and weekdays. Each language is
 // one data file of named sections (data/languages/<code>.txt, whose "locale" line names the language for the
-// calendar's words, and whose "spelling" line the system's spelling dictionary of it, or the dictionaries of
-// its spellings joined by "+": "pt_PT+pt_BR"); adding a language is
+// calendar's words, and whose "spelling" line the system's spelling dictionary of it); adding a language is
 // adding a file. A word is compared in lower case, without the dots of an abbreviation, and counts when any
 // language has it.
 #pragma once

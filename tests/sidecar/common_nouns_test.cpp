@@ -100,9 +100,6 @@ TEST(CommonNouns, InGermanAGuessStandsOnlyWhereSomethingTellsAName) {
        "O GOVERNADOR DO DISTRITO", Person, 0.5F, false},
       // A short abbreviation is a name, though the dictionary knows it.
       {"A denúncia contra o MATO foi arquivada pelo tribunal.", "MATO", Org, 0.9F, true},
-      // Brazil's spelling is the language's too.
-      {"O autor vem propor a presente\n\nAÇÃO DE INDENIZAÇÃO POR DANOS MORAIS\n\nem face da ré, pelos fatos.",
-       "AÇÃO DE INDENIZAÇÃO POR DANOS MORAIS", Org, 0.9F, false},
       // Capitals without a vowel are an abbreviation, though a dictionary lists it.
       {"O recurso foi julgado pelo TJDFT, conforme a decisão do relator.", "TJDFT", Org, 0.9F, true},
   };
