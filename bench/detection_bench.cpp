@@ -541,7 +541,8 @@ BENCHMARK(hostile_texts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillise
   for (const char* file :
        {"tests/dict/data/letters.txt", "bench/data/forms.txt", "bench/data/forms_unseen.txt",
         "bench/data/forms_third.txt", "bench/data/forms_fourth.txt", "bench/data/forms_fifth.txt",
-        "bench/data/forms_sixth.txt", "bench/data/forms_seventh.txt", "bench/data/forms_eighth.txt"}) {
+        "bench/data/forms_sixth.txt", "bench/data/forms_seventh.txt", "bench/data/forms_eighth.txt",
+        "bench/data/forms_ninth.txt"}) {
     const std::string name = text::concat("hand_written/", fs::path(file).stem().string());
     benchmark::RegisterBenchmark(name.c_str(), measure_hand_written, fs::path(file))
         ->Iterations(1)

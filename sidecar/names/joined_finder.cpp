@@ -57,9 +57,11 @@ std::vector<Guess> split_at_parties(std::string_view text, const std::vector<Gue
 // "hey greg, can you help? his name is peter walsh": no word but those that begin a sentence, and "I", is
 // written with a capital.
 bool typed_in_small_letters(std::string_view text) {
-  const auto words = text::words(text, [](char32_t c) { return !text::is_letter(c) && c != '\''; });
+  const auto words =
+      text::words(text, [](char32_t c) { return text::is_space(c) || c == ',' || c == '(' || c == ')'; });
   return std::ranges::none_of(words, [&](std::string_view word) {
-    if (!text::any_char(word, text::is_upper)) return false;
+    // A code is written in capitals in any message: "VRDLCU82H15L219E", "SW1A".
+    if (!text::any_char(word, text::is_upper) || text::any_char(word, text::is_ascii_digit)) return false;
     const size_t at = text::offset_in(text, word);
     const std::string_view before = text::trim_end(text.substr(0, at));
     const bool opens = before.empty() || text::ends_with(before, text::one_of<'.', '!', '?', '\n', ':'>);
@@ -183,6 +185,11 @@ bool JoinedFinder::is_no_name(std::string_view text, const Guess& guess, bool bo
 // Montag") but for a particle at its start; the months and days of the lists are cut only from its end,
 // since some are given names ("Mai Nguyen").
 std::optional<Guess> JoinedFinder::trimmed(std::string_view text, Guess guess) const {
+  // "Patient: Gloria Mendez-Whitaker   MRN: 00418833": a tab or a run of spaces parts the columns of a line,
+  // and no name runs across it.
+  const std::string_view written = text.substr(guess.start, guess.end - guess.start);
+  if (const size_t gap = std::min(written.find("  "), written.find('\t')); gap != std::string_view::npos)
+    guess.end = guess.start + gap;
   const auto is_edge = [&](std::string_view word, bool at_end) {
     if (!text::any_char(word, text::is_letter)) return true;  // a score after a team, a date after a firm
     if (!text::any_char(word, text::is_upper)) {
@@ -329,11 +336,19 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   kept = without_common_nouns(text, std::move(kept), rules_.lexicon(), rules_.spelling());
   if (!typed_in_small_letters(text)) return kept;
   // "his name is peter walsh": a name that the rules read in a text typed in small letters, which capitals
-  // cannot tell and a model taught on written text does not read, stands where nothing else was found.
+  // cannot tell and a model taught on written text does not read, stands where nothing else was found, but
+  // for words that the language uses as its own ("mio commercialista").
+  const std::string dictionary =
+      language ? lexicon::languages::spelling_of(*language).value_or("en_US") : std::string("en_US");
+  const auto words_of_language = [&](std::string_view written) {
+    return std::ranges::all_of(
+        text::words(written, [](char32_t c) { return !text::is_letter(c); }),
+        [&](std::string_view word) { return rules_.spelling().knows(dictionary, word); });
+  };
   for (const Guess& rule : by_rules) {
-    const bool in_small_letters =
-        !text::any_char(text.substr(rule.start, rule.end - rule.start), text::is_upper);
-    if (in_small_letters && rule.end <= reading.read_to &&
+    const std::string_view written = text.substr(rule.start, rule.end - rule.start);
+    const bool in_small_letters = !text::any_char(written, text::is_upper);
+    if (in_small_letters && rule.end <= reading.read_to && !words_of_language(written) &&
         std::ranges::none_of(kept, [&](const Guess& guess) { return overlaps(rule, guess); }))
       kept.push_back(rule);
   }

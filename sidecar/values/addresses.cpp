@@ -200,6 +200,14 @@ bool names_a_date(std::string_view words, const Lexicon& lexicon) {
       [&](std::string_view word) { return lexicon.traits(key_of(word)).any_of(Trait::Calendar); });
 }
 
+// "CAD 71,500", "CHF 5'400": an amount in a currency's code, which no street is named.
+bool names_an_amount(std::string_view street) {
+  static const Regex kAmount(
+      R"(^(?:USD|EUR|GBP|CHF|CAD|AUD|NZD|JPY|CNY|INR|SEK|NOK|DKK|PLN|CZK|HUF|RON|BGN|TRY|ZAR|BRL|MXN|ARS|CLP|COP)"
+      R"(|PEN|RUB|UAH|HKD|SGD|AED|SAR|ILS)[ \t]+\d)");
+  return kAmount.is_match(street);
+}
+
 // "Chapter 217", "Schedule 3": a part of a document, however a town may seem to follow.
 bool names_a_document_part(std::string_view words, const Lexicon& lexicon) {
   return std::ranges::any_of(
@@ -307,7 +315,7 @@ void find_streets(std::string_view text, const Lexicon& lexicon, Claims& claims,
     const bool post_box = is_post_box(street.text);
     const bool numbered = text::any_char(street.text, text::is_ascii_digit) ||
                           text::contains(street.text, "s/n") || has_street_word(street.text) || post_box;
-    if (!numbered || names_a_date(street.text, lexicon) ||
+    if (!numbered || names_a_date(street.text, lexicon) || names_an_amount(street.text) ||
         (!post_box && names_a_document_part(street.text, lexicon)))
       continue;
     size_t end = street.end;

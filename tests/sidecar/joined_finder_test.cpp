@@ -173,7 +173,8 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
                           {"Grupo Editorial Altamira", EntityType::Org},
                           {"de C", EntityType::Org},
                           {"MARIANA", EntityType::Org},
-                          {"COSTA RIBEIRO", EntityType::Location}});
+                          {"COSTA RIBEIRO", EntityType::Location},
+                          {"Gloria Mendez-Whitaker   MRN", EntityType::Person}});
   const JoinedFinder joined(rules(), model);
   // The legal form as written, with its full stops, makes the firm whole.
   EXPECT_THAT(found(joined, "Incassobureau Van der Meulen B.V.\nPostbus 1187, 3800 BD Amersfoort"),
@@ -190,6 +191,8 @@ TEST(JoinedFinder, TheRulesKeepWholeAFirmOrAPersonThatTheModelCuts) {
       ElementsAre("P:Víctor de la Serna"));
   EXPECT_THAT(found(joined, "SP\n\nMARIANA COSTA RIBEIRO, brasileira, solteira, professora."),
               ElementsAre("P:MARIANA COSTA RIBEIRO"));
+  EXPECT_THAT(found(joined, "Patient: Gloria Mendez-Whitaker   MRN: 00418833"),
+              ElementsAre("P:Gloria Mendez-Whitaker"));
   // But a firm's abbreviation after the person is no part of the name.
   EXPECT_THAT(
       found(joined, "Volgens bestuurder-directeur Leo Pardon van de NMBS is de sluiting een noodzaak."),
@@ -218,6 +221,11 @@ TEST(JoinedFinder, KeepsTheRulesNamesInATextTypedInSmallLetters) {
   EXPECT_THAT(found(joined, "hey greg, his name is peter walsh and he says hi to sarah connor"),
               ElementsAre("P:greg", "P:peter walsh", "P:sarah connor"));
   EXPECT_THAT(found(joined, "mark white boxes and will smith the metal"), IsEmpty());
+  // Nor a word of the language that the lists hold as a name.
+  EXPECT_THAT(found(joined,
+                    "ciao, mi scrivi una mail per il mio commercialista? sono luca verdi, codice fiscale "
+                    "VRDLCU82H15L219E"),
+              ElementsAre("P:luca verdi"));
 }
 
 TEST(JoinedFinder, LeavesToTheRulesWhatTheModelDidNotRead) {
