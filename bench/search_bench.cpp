@@ -70,6 +70,11 @@ struct Large {
         }
       });
     });
+    // As the application merges it once a folder's files are read.
+    if (db::chunk::owe_merge_if_in_pieces(conn)) {
+      while (!db::chunk::merge_index_some(conn)) {
+      }
+    }
     for (size_t i = 0; i < kQueries; ++i) queries.push_back(prose.words(1 + i % 4));
     while (long_question.size() < 5000) long_question += " " + prose.word();
   }

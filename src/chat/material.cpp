@@ -30,19 +30,29 @@ void Material::add(db::Connection& conn, std::vector<documents::Hit> passages, b
   }
 }
 
+void Material::start_detecting_question(AppState& state, const Policy& policy) {
+  question_detected_ =
+      std::async(std::launch::async, [question = question_, policy, sensitivity = state.sensitivity(),
+                                      service = state.detector()]() mutable {
+        return dict::detect(question, policy, service, sensitivity);
+      });
+}
+
 void Material::detect(AppState& state, const Policy& policy) {
   const Sensitivity sensitivity = state.sensitivity();
   auto service = state.detector();
-  // The question first, then the passages in their order.
+  const bool question_apart = question_detected_.valid();
+  // The question first, unless it is detected apart, then the passages in their order.
   side_by_side(inputs_.size() + 1, sidecar::kTextsAtOnce, [&](size_t i) {
     if (i == 0) {
-      question_spans_ = dict::detect(question_, policy, service, sensitivity);
+      if (!question_apart) question_spans_ = dict::detect(question_, policy, service, sensitivity);
       return;
     }
     ExcerptInput& input = inputs_[i - 1];
     input.spans = dict::detect_in(input.chunk.text_real, policy, service, sensitivity,
                                   contexts_.at(input.chunk.document_id));
   });
+  if (question_apart) question_spans_ = question_detected_.get();
 }
 
 Material::Tokenized Material::tokenize(db::Connection& conn, const Policy& policy) const {

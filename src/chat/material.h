@@ -2,6 +2,8 @@
 // steps, so what the user reviews is what leaves: gather, detect (outside the vault's lock), tokenize.
 #pragma once
 
+#include <future>
+
 #include "app/state.h"
 #include "dict/detect.h"
 #include "dict/tokenize/tokenize.h"
@@ -45,6 +47,10 @@ class Material {
   // Whole documents are added first. A passage whose text is already held is left out.
   void add(db::Connection& conn, std::vector<documents::Hit> passages, bool whole);
 
+  // Detects the question on a thread of its own, while its passages are gathered; `detect` then waits for it.
+  // `policy` is the effective one, and the same as `detect` is given.
+  void start_detecting_question(AppState& state, const Policy& policy);
+
   // `policy` is the effective one.
   void detect(AppState& state, const Policy& policy);
 
@@ -61,6 +67,7 @@ class Material {
   std::string question_;
   size_t question_offset_ = 0;  // of the trimmed question, in the canonical one
   std::vector<Span> question_spans_;
+  std::future<std::vector<Span>> question_detected_;  // while the question is detected apart
   std::vector<ExcerptInput> inputs_;
   std::map<std::string, dict::DetectContext> contexts_;  // by document
 };

@@ -19,14 +19,18 @@ Preview preview(AppState& state, const PreviewArgs& args) {
   const auto& whole = args.whole_document_ids;
   const auto chosen = lists::without(args.document_ids, whole);
   const bool searches = whole.empty() || !chosen.empty();
+  const Policy policy = state.with_conn([&](db::Connection& conn) {
+    Policy effective = settings::effective_policy_of(conn, workspace_id);
+    if (const auto refusal = tier_refusal(effective); refusal && !whole.empty()) throw *refusal;
+    return effective;
+  });
+  // A long question takes as long to detect as its passages take to be found.
+  material.start_detecting_question(state, policy);
   const auto meaning =
       searches ? indexing::question_meaning(state, state.detector(), workspace_id, material.question())
                : std::nullopt;
 
-  Policy policy;
   state.with_conn([&](db::Connection& conn) {
-    policy = settings::effective_policy_of(conn, workspace_id);
-    if (const auto refusal = tier_refusal(policy); refusal && !whole.empty()) throw *refusal;
     material.add(conn, documents::whole_documents(conn, workspace_id, whole), /*whole=*/true);
     if (!searches) return;
     material.add(conn,

@@ -144,6 +144,42 @@ bool tidy_index_once(Connection& conn) {
   return false;
 }
 
+// An unsigned number as the index writes it: seven bits a byte, the most significant first, each byte but
+// the last with its high bit set, the ninth byte whole. None past the end.
+std::optional<uint64_t> read_number(std::string_view& bytes) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < bytes.size() && i < 9; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (i == 8) {
+      bytes.remove_prefix(9);
+      return value << 8 | byte;
+    }
+    value = value << 7 | (byte & 0x7F);
+    if ((byte & 0x80) == 0) {
+      bytes.remove_prefix(i + 1);
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+// The number of segments that the index is in, from its record of its own structure (the row numbered 10 of
+// its table of data): a cookie of 4 bytes, then, after a mark of a later version of the record if there is
+// one, the number of levels and that of segments. 0 when the record is not as expected.
+uint64_t pieces_of_index(Connection& conn) {
+  constexpr int64_t kStructureRow = 10;
+  constexpr size_t kCookieBytes = 4;
+  constexpr std::string_view kLaterVersion("\xFF\x00\x00\x01", 4);
+  auto rows = conn.query("SELECT block FROM chunk_fts_data WHERE id = ?1", kStructureRow);
+  if (!rows.next()) return 0;
+  std::string_view bytes = chars_of(rows.column<ByteView>(0));
+  if (bytes.size() < kCookieBytes) return 0;
+  bytes.remove_prefix(kCookieBytes);
+  if (bytes.starts_with(kLaterVersion)) bytes.remove_prefix(kLaterVersion.size());
+  if (!read_number(bytes)) return 0;
+  return read_number(bytes).value_or(0);
+}
+
 struct Stored {
   int64_t row = 0;
   std::string id;
@@ -300,6 +336,19 @@ size_t delete_some_for_workspace(Connection& conn, Id workspace_id) {
 
 bool index_owes_merge(Connection& conn) {
   return setting::get(conn, kMergeOwed).has_value() || left_index_exists(conn);
+}
+
+bool index_in_pieces(Connection& conn) {
+  // More than there are levels of merging in a large index, each of which may hold a piece or two.
+  constexpr uint64_t kMostPieces = 8;
+  return pieces_of_index(conn) > kMostPieces;
+}
+
+bool owe_merge_if_in_pieces(Connection& conn) {
+  if (index_owes_merge(conn)) return true;
+  if (!index_in_pieces(conn)) return false;
+  setting::set(conn, kMergeOwed, "1");
+  return true;
 }
 
 bool merge_index_some(Connection& conn, const StepBudget& budget) {

@@ -35,8 +35,17 @@ size_t delete_some_for_workspace(Connection& conn, Id workspace_id);
 // The same for the document's passages of neither its current reading nor the one being stored.
 size_t delete_some_left_over(Connection& conn, Id workspace_id, Id document_id);
 
-// True while the index, or one that it replaced, may hold words of deleted passages.
+// True while the index, or one that it replaced, may hold words of deleted passages, or while a merge of its
+// pieces is owed (see `owe_merge_if_in_pieces`).
 bool index_owes_merge(Connection& conn);
+
+// True when the index is in more pieces than a few, as it is after many passages were added a document at a
+// time. A search looks each of its words up in every piece: merged into one, the words of a long question
+// are found in about half the time.
+bool index_in_pieces(Connection& conn);
+// Records a merge owed (see `merge_index_some`) when the index is in pieces; true when one is owed, for that
+// or for deleted passages' words.
+bool owe_merge_if_in_pieces(Connection& conn);
 // Merges the index a step at a time, each step one transaction, or, where few passages are left, builds it
 // anew from them and clears the old one a step at a time; true once it owes nothing.
 bool merge_index_some(Connection& conn, const StepBudget& budget = {});

@@ -48,8 +48,9 @@ struct Tally {
 std::vector<Found> find_documents(db::Connection& conn, db::Id workspace_id, std::string_view query,
                                   const std::optional<Meaning>& meaning, size_t limit) {
   const auto terms = search_terms(conn, workspace_id, query);
-  const auto close = close_passages(conn, workspace_id, meaning);
+  ClosePassages closeness(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
+  const auto close = closeness.get();
   boost::unordered_flat_map<std::string, Tally> tallies;
   for (const Close& passage : close) tallies[passage.document_id].add(passage);
   for (const WordMatch& passage : matches.passages) tallies[passage.passage->document_id].add(passage);

@@ -29,8 +29,9 @@ std::vector<Hit> ranked_passages(db::Connection& conn, db::Id workspace_id, std:
   const auto terms = search_terms(conn, workspace_id, question);
   const auto is_wanted = [&](const std::string& id) { return !within || lists::contains(*within, id); };
 
-  const auto close = close_passages(conn, workspace_id, meaning);
+  ClosePassages closeness(conn, workspace_id, meaning);
   const auto matches = word_matches(conn, workspace_id, terms);
+  const auto close = closeness.get();
   // By the ids that the two lists hold.
   boost::unordered_flat_map<std::string_view, Evidence> candidates;
   candidates.reserve(close.size() + matches.passages.size());

@@ -173,36 +173,53 @@ std::vector<std::string> search_terms(db::Connection& conn, db::Id workspace_id,
 
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
                                   const std::optional<Meaning>& meaning) {
-  if (!meaning) return {};
-  const auto question = question_of(meaning->vector);
-  if (!question) return {};
-  const auto stored = db::embedding::all_cached(conn, workspace_id, meaning->model);
-  const WholeDot whole = whole_dot();
-  std::vector<const db::embedding::Embedded*> passages;
-  std::vector<float> scores;
-  passages.reserve(stored->size());
-  scores.reserve(stored->size());
-  for (const auto& passage : *stored) {
-    if (passage.vector.size() != meaning->vector.size()) continue;
-    const float score = dot(passage.vector, *question, whole);
-    // A vector that is not a number is close to nothing, and leaves the others' spread as it is.
-    if (!std::isfinite(score)) continue;
-    passages.push_back(&passage);
-    scores.push_back(score);
-  }
-  if (scores.empty()) return {};
+  return ClosePassages(conn, workspace_id, meaning).get();
+}
 
-  const auto [mean, deviation] = spread_of(scores);
-  const bool too_few = scores.size() < kFewestPassagesToCompare &&
-                       db::chunk::count(conn, workspace_id) < kFewestPassagesToCompare;
-  std::vector<Close> close;
-  for (size_t i = 0; i < scores.size(); ++i) {
-    const double z = (scores[i] - mean) / deviation;
-    if (too_few ? scores[i] >= meaning->threshold : z >= kLeastCloseZ) {
-      close.push_back({passages[i]->chunk_id, passages[i]->document_id, z});
-    }
-  }
-  return close;
+ClosePassages::ClosePassages(db::Connection& conn, db::Id workspace_id,
+                             const std::optional<Meaning>& meaning) {
+  std::promise<std::vector<Close>> none;
+  none.set_value({});
+  close_ = none.get_future();
+  if (!meaning) return;
+  auto question = question_of(meaning->vector);
+  if (!question) return;
+  auto stored = db::embedding::all_cached(conn, workspace_id, meaning->model);
+  if (stored->empty()) return;
+  // Fewer than this many vectors may still be of a workspace large enough to compare them: the count of its
+  // passages is read here, while the connection is at hand.
+  const bool few_passages = stored->size() < kFewestPassagesToCompare &&
+                            db::chunk::count(conn, workspace_id) < kFewestPassagesToCompare;
+  close_ = std::async(std::launch::async,
+                      [stored = std::move(stored), question = std::move(*question),
+                       size = meaning->vector.size(), threshold = meaning->threshold, few_passages] {
+                        const WholeDot whole = whole_dot();
+                        std::vector<const db::embedding::Embedded*> passages;
+                        std::vector<float> scores;
+                        passages.reserve(stored->size());
+                        scores.reserve(stored->size());
+                        for (const auto& passage : *stored) {
+                          if (passage.vector.size() != size) continue;
+                          const float score = dot(passage.vector, question, whole);
+                          // A vector that is not a number is close to nothing, and leaves the others' spread
+                          // as it is.
+                          if (!std::isfinite(score)) continue;
+                          passages.push_back(&passage);
+                          scores.push_back(score);
+                        }
+                        std::vector<Close> close;
+                        if (scores.empty()) return close;
+
+                        const auto [mean, deviation] = spread_of(scores);
+                        const bool too_few = scores.size() < kFewestPassagesToCompare && few_passages;
+                        for (size_t i = 0; i < scores.size(); ++i) {
+                          const double z = (scores[i] - mean) / deviation;
+                          if (too_few ? scores[i] >= threshold : z >= kLeastCloseZ) {
+                            close.push_back({passages[i]->chunk_id, passages[i]->document_id, z});
+                          }
+                        }
+                        return close;
+                      });
 }
 
 WordMatches word_matches(db::Connection& conn, db::Id workspace_id, std::span<const std::string> terms) {

@@ -1,6 +1,8 @@
 // How well passages answer a query: by its words and, where there are vectors, by its meaning.
 #pragma once
 
+#include <future>
+
 #include "db/chunk.h"
 #include "documents/stems.h"
 
@@ -23,6 +25,19 @@ struct Close {
 // workspace too small to tell, those that reach the service's threshold.
 std::vector<Close> close_passages(db::Connection& conn, db::Id workspace_id,
                                   const std::optional<Meaning>& meaning);
+
+// The same, weighed on a thread of its own once the vectors are at hand, so that the caller may search by
+// words meanwhile: a large workspace has tens of thousands of vectors to weigh against each query. The
+// connection is not used after the constructor returns.
+class ClosePassages {
+ public:
+  ClosePassages(db::Connection& conn, db::Id workspace_id, const std::optional<Meaning>& meaning);
+  // Waits for them; once only.
+  std::vector<Close> get() { return close_.get(); }
+
+ private:
+  std::future<std::vector<Close>> close_;
+};
 
 // The terms that a query is searched by (`db::chunk::query_terms`). A long one, such as a pasted letter, is
 // searched by its rarest terms among those that the workspace holds: no passage could hold half of all its

@@ -1,6 +1,7 @@
 #include "folder/run.h"
 
 #include "base/ids.h"
+#include "db/chunk.h"
 #include "db/document.h"
 #include "db/folder.h"
 #include "documents/original.h"
@@ -68,6 +69,11 @@ class Run {
     const auto link = link_of(state_, workspace_id_);
     if (const Stop stop = read_files(make_plan(link.path), link.keep_copies)) return stop;
     if (const Stop stop = index()) return stop;
+    // Read a document at a time, the index is left in pieces, in each of which every search looks up its
+    // words.
+    if (state_.with_conn(db::chunk::owe_merge_if_in_pieces)) {
+      state_.in_steps([](const vault::Vault& vault) { return db::chunk::merge_index_some(vault.conn()); });
+    }
     state_.with_conn(
         [&](db::Connection& conn) { db::folder::mark_checked(conn, workspace_id_, ids::now()); });
     return std::nullopt;

@@ -128,6 +128,36 @@ TEST_F(Folder, OnlyChangedContentIsReadAgainAndItsNamesKeepTheirPlaceholders) {
   EXPECT_EQ(blobs(), 1);
 }
 
+// Each document's passages go into the index in a transaction of their own, each a piece of it, which the
+// index merges only now and then. A run leaves it in one piece, finding what it found.
+TEST_F(Folder, ARunLeavesTheIndexInOnePieceFindingWhatItFound) {
+  const auto in_pieces = [&] {
+    return stored([](db::Connection& conn, auto&&...) { return db::chunk::index_in_pieces(conn); });
+  };
+  const auto found = [&] {
+    return lists::map(ask("document_find", {{"query", "clause agreed"}}).items(), [](const json::Value& hit) {
+      return text::concat(hit["document"]["name"].text(), " ", json::dump(hit["score"]));
+    });
+  };
+  // As a large workspace's index is, in few passages: a piece a few of them, merged only when asked.
+  state.with_conn([&](db::Connection& conn) {
+    conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('automerge', 0)");
+    conn.execute("INSERT INTO chunk_fts (chunk_fts, rank) VALUES ('hashsize', 64)");
+  });
+  for (int i = 0; i < 20; ++i) {
+    const std::string content = repeated(text::concat("The clause ", i, " is agreed.\f"), i % 3 + 1);
+    ask("document_add", {{"path", write_file(folder / text::concat("added", i, ".txt"), content).string()}});
+  }
+  ASSERT_TRUE(in_pieces());
+  const auto before = found();
+  ASSERT_THAT(before, SizeIs(20));
+
+  EXPECT_EQ(outcome(check()), "done +0 ~0 =0");
+  EXPECT_FALSE(in_pieces());
+  EXPECT_FALSE(stored([](db::Connection& conn, auto&&...) { return db::chunk::index_owes_merge(conn); }));
+  EXPECT_EQ(found(), before);
+}
+
 TEST_F(Folder, AFileRewrittenWithinItsSecondIsReadAgain) {
   const fs::path file = write_file(root / "a.txt", "one@x.com");
   const auto second = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file));
