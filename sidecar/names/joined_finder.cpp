@@ -347,8 +347,13 @@ std::vector<Guess> JoinedFinder::find(std::string_view text) const {
   };
   for (const Guess& rule : by_rules) {
     const std::string_view written = text.substr(rule.start, rule.end - rule.start);
-    const bool in_small_letters = !text::any_char(written, text::is_upper);
-    if (in_small_letters && rule.end <= reading.read_to && !words_of_language(written) &&
+    // A first name and a surname at least, of no small word: one word alone is as often a word of the
+    // message ("moro", "madrid").
+    const auto words = text::words(written, [](char32_t c) { return !text::is_letter(c); });
+    const bool in_small_letters = !text::any_char(written, text::is_upper) && words.size() >= 2 &&
+                                  std::ranges::none_of(words, lexicon::languages::is_function_word);
+    if (in_small_letters && rule.type == EntityType::Person && rule.end <= reading.read_to &&
+        !words_of_language(written) &&
         std::ranges::none_of(kept, [&](const Guess& guess) { return overlaps(rule, guess); }))
       kept.push_back(rule);
   }

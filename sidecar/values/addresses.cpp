@@ -479,19 +479,29 @@ void find_postcodes(std::string_view text, Claims& claims, std::vector<Guess>& g
   }
 }
 
-// "i live at 22 elm street, springfield": a house number and a street written in small letters, as a message
-// typed in haste writes them, where the street's word is one that names nothing else, and the town after it
-// where the lists know it as one.
+// "i live at 22 elm street, springfield", "abito in via garibaldi 12, torino": a street and its house number
+// written in small letters, as a message typed in haste writes them, and the town after it where the lists
+// know it as one. A street's word that comes first ("via", "calle", "rue") is also a word of other kinds
+// ("via e-mail 5 volte"), so there a word of the name must be one that the lists know as a name or place.
 void find_streets_in_small_letters(std::string_view text, const Lexicon& lexicon, Claims& claims,
                                    std::vector<Guess>& guesses) {
   static const Regex kStreet(
-      R"((?<![\p{L}\p{N}\-.,/])\d{1,5}[a-z]?[ \t]+(?:\p{Ll}[\p{Ll}'’\-]*+[ \t]+){1,3}?)"
+      R"((?<![\p{L}\p{N}\-.,/])(?:\d{1,5}[a-z]?[ \t]+(?:\p{Ll}[\p{Ll}'’\-]*+[ \t]+){1,3}?)"
       R"((?:street|road|avenue|lane|drive|crescent|boulevard|terrace|close|grove|gardens|parkway|st|rd|ave)\b)"
-      R"((?![\p{L}\p{N}]))");
+      R"(|(?:via|viale|corso|piazza|calle|avenida|paseo|plaza|rua|travessa|rue|chemin|avenue|boulevard)[ \t]+)"
+      R"(((?:\p{Ll}[\p{Ll}'’\-]*+[ \t]+){1,3}?)(?:n\.[ \t]?|nº[ \t]?)?\d{1,5}[a-z]?\b))"
+      R"((?![\p{L}\p{N}]|[.,]\d))");
   static const Regex kTown(R"(\G,[ \t]*((\p{Ll}[\p{Ll}'’\-]*+)(?:[ \t]\p{Ll}[\p{Ll}'’\-]*+)?))");
   const Regex::Subject subject(text);
   for (const auto& street : kStreet.find_all(subject)) {
     if (is_small_word_before_number(street.text) || names_a_date(street.text, lexicon)) continue;
+    if (const auto& name = street.group(1);
+        name && std::ranges::none_of(text::words(name->text), [&](auto word) {
+          return !lexicon::languages::is_function_word(word) &&
+                 lexicon.traits(key_of(word))
+                     .any_of({Trait::GivenName, Trait::Surname, Trait::MajorPlace, Trait::MinorPlace});
+        }))
+      continue;
     size_t end = street.end;
     if (const auto town = kTown.find(subject, end)) {  // "new york", or "norwich" of "norwich last year"
       for (const auto& words : {*town->group(1), *town->group(2)}) {

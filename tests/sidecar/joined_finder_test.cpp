@@ -219,8 +219,9 @@ TEST(JoinedFinder, KeepsTheRulesNamesInATextTypedInSmallLetters) {
   const FixedModel model({{"Greg", EntityType::Person}});
   const JoinedFinder joined(rules(), model);
   EXPECT_THAT(found(joined, "hey greg, his name is peter walsh and he says hi to sarah connor"),
-              ElementsAre("P:greg", "P:peter walsh", "P:sarah connor"));
+              ElementsAre("P:peter walsh", "P:sarah connor"));
   EXPECT_THAT(found(joined, "mark white boxes and will smith the metal"), IsEmpty());
+  EXPECT_THAT(found(joined, "te lo mando via email 5 volte al giorno"), IsEmpty());
   // Nor a word of the language that the lists hold as a name.
   EXPECT_THAT(found(joined,
                     "ciao, mi scrivi una mail per il mio commercialista? sono luca verdi, codice fiscale "

@@ -217,6 +217,7 @@ TEST(Values, AddressesOfMoreLanguages) {
       // In small letters, as a message is typed, with the town that the lists know; not a road's number.
       "i live at A[22 elm street, springfield]. he moved to A[14 oak road, norwich] last year.",
       "there are 2 main roads and 3 side streets here.",
+      "abito in A[via garibaldi 12, torino], e te lo mando via email 5 volte.",
       // A Roman number of a floor is no letter of a firm's legal form.
       "Namens onze opdrachtgever, Fietsspeciaalzaak Oudegracht V.O.F., verzoeken wij u.",
   });
