@@ -483,16 +483,12 @@ TEST(Rebuild, ATitleAndACellDrawnApartAreReadWhereTheyStand) {
 
 TEST(Rebuild, TheLinesOfCellsSetRoundTheirRowsOneLineStayInThatRow) {
   TypedPdf pdf;
-  const auto at = [&](float y, std::vector<std::pair<float, std::string>> cells) {
-    pdf.at(y);
-    for (const auto& [x, words] : cells) pdf.put(words, {.x = x});
-  };
-  at(700, {{72, "Kind"}, {222, "Name"}, {372, "Rate"}, {430, "Cost"}, {500, "Note"}});
+  pdf.cells_at(700, {{72, "Kind"}, {222, "Name"}, {372, "Rate"}, {430, "Cost"}, {500, "Note"}});
   for (const auto& [y, kind, rate] :
        {std::tuple(682, "Fixed", "4.29%"), std::tuple(652, "Capped", "4.10%")}) {
-    at(y + 6, {{222, concat("Home Loan ", kind)}, {500, "Only Rate"}});
-    at(y, {{72, kind}, {372, rate}, {430, "5.93%"}});
-    at(y - 6, {{222, "Year"}, {500, "Interest"}});
+    pdf.cells_at(y + 6, {{222, concat("Home Loan ", kind)}, {500, "Only Rate"}});
+    pdf.cells_at(y, {{72, kind}, {372, rate}, {430, "5.93%"}});
+    pdf.cells_at(y - 6, {{222, "Year"}, {500, "Interest"}});
   }
   EXPECT_THAT(outline(pdf),
               ElementsAre("Kind|Name|Rate|Cost|Note / Fixed|Home Loan Fixed Year|4.29%|5.93%|Only "
@@ -501,19 +497,15 @@ TEST(Rebuild, TheLinesOfCellsSetRoundTheirRowsOneLineStayInThatRow) {
 
 TEST(Rebuild, ACellForSeveralRowsDrawnHalfwayDownThemStaysInOneRowWithTheLinesOfItsCells) {
   TypedPdf pdf;
-  const auto at = [&](float y, std::vector<std::pair<float, std::string>> cells) {
-    pdf.at(y);
-    for (const auto& [x, words] : cells) pdf.put(words, {.x = x});
-  };
-  at(700, {{72, "Loan"}, {222, "Rate"}, {300, "Fee"}, {372, "Reference"}, {500, "Cost"}});
-  at(680, {{72, "Loan A"}, {222, "3.84%"}, {500, "4.39%"}});
+  pdf.cells_at(700, {{72, "Loan"}, {222, "Rate"}, {300, "Fee"}, {372, "Reference"}, {500, "Cost"}});
+  pdf.cells_at(680, {{72, "Loan A"}, {222, "3.84%"}, {500, "4.39%"}});
   // The label of the middle row has three lines; the cells for every row stand level with its third.
-  at(656, {{72, "Loan B of"}});
-  at(645, {{72, "a low ratio"}, {222, "3.79%"}, {500, "3.80%"}});
-  at(634, {{300, "-"}, {372, "Variable Rate"}});
-  at(634, {{72, "(70%)"}});
-  at(610, {{72, "Loan C"}, {222, "3.89%"}, {500, "3.90%"}});
-  at(586, {{72, "Loan D"}, {222, "3.99%"}, {500, "4.00%"}});
+  pdf.cells_at(656, {{72, "Loan B of"}});
+  pdf.cells_at(645, {{72, "a low ratio"}, {222, "3.79%"}, {500, "3.80%"}});
+  pdf.cells_at(634, {{300, "-"}, {372, "Variable Rate"}});
+  pdf.cells_at(634, {{72, "(70%)"}});
+  pdf.cells_at(610, {{72, "Loan C"}, {222, "3.89%"}, {500, "3.90%"}});
+  pdf.cells_at(586, {{72, "Loan D"}, {222, "3.99%"}, {500, "4.00%"}});
   EXPECT_THAT(outline(pdf),
               ElementsAre("Loan|Rate|Fee|Reference|Cost / Loan A|3.84%|||4.39% / Loan B of a low "
                           "ratio (70%)|3.79%|-|Variable Rate|3.80% / Loan C|3.89%|||3.90% / Loan "

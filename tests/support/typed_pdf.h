@@ -52,6 +52,12 @@ class TypedPdf {
     }
     return skip();
   }
+  // Cells where the table places them, on the line at `y`: a row's cells drawn apart from its line.
+  TypedPdf& cells_at(float y, const std::vector<std::pair<float, std::string>>& cells) {
+    at(y);
+    for (const auto& [x, words] : cells) put(words, {.x = x});
+    return *this;
+  }
   // "/Stamp Do" draws a form with text at the origin.
   TypedPdf& draw(std::string_view operators) {
     contents_.back().append(operators).append("\n");
